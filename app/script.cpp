@@ -1,0 +1,388 @@
+// The headless keystroke-script runner: start-up without a window, one line
+// of script at a time through the same routines the window uses, shutdown.
+#include "app/script.h"
+
+#include <charconv>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "core/calcstate.h"
+#include "core/events.h"
+#include "core/headless.h"
+#include "core/startup.h"
+#include "core/stores.h"
+#include "core/textutil.h"
+#include "keyboard/keys.h"
+
+namespace zelvan {
+
+namespace {
+
+scripthooks g_hooks;
+
+bool parseint(std::string_view s, long& v) {
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::vector<std::string> words(const std::string& s) {
+  std::vector<std::string> w;
+  std::istringstream in(s);
+  std::string t;
+  while (in >> t) w.push_back(t);
+  return w;
+}
+
+std::string out(const std::string& latin1) { return latin1_to_utf8(rtrim(latin1)); }
+
+std::string annunciators() {
+  std::vector<std::string> v;
+  if (cs.ann_shift) v.push_back("SHIFT");
+  if (cs.ann_user) v.push_back("USER");
+  if (cs.ann_prgm) v.push_back("PRGM");
+  if (cs.ann_alpha) v.push_back("ALPHA");
+  if (cs.ann_angle && !cs.ann_angletext.empty()) v.push_back(cs.ann_angletext);
+  bool* f[] = {&cs.ann_flag0, &cs.ann_flag1, &cs.ann_flag2, &cs.ann_flag3, &cs.ann_flag4};
+  for (int i = 0; i < 5; ++i)
+    if (*f[i]) v.push_back(std::to_string(i));
+  std::string r;
+  for (auto& s : v) r += (r.empty() ? "" : " ") + s;
+  return r;
+}
+
+std::string stackfield(const char* f) {
+  db::stack.gofirst();
+  return out(db::stack.raw(f));
+}
+
+// The program line the way program mode shows it.
+std::string stepline() {
+  if (g_hooks.stepline) return g_hooks.stepline();
+  store& t = db::templ;
+  if (t.eof() || t.bof() || t.count() == 0) return "00 REG 999";
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d ", t.recno());
+  return buf + t.text("line");
+}
+
+// Register address "5", "05" or "5.03": row and column.
+bool parsereg(const std::string& s, int& row, int& col) {
+  size_t dot = s.find('.');
+  long r = 0, c = 0;
+  if (!parseint(s.substr(0, dot), r) || r < 0) return false;
+  if (dot != std::string::npos) {
+    std::string frac = s.substr(dot + 1);
+    if (frac.empty() || frac.size() > 2 || !parseint(frac, c)) return false;
+    if (frac.size() == 1) c *= 10;
+  }
+  if (c > 25) return false;
+  row = int(r);
+  col = int(c);
+  return true;
+}
+
+bool parseclock(const std::string& s, clockreading& c) {
+  int Y, M, D, h, m, sec, hs = 0;
+  char tail = 0;
+  int n = std::sscanf(s.c_str(), "%d-%d-%d %d:%d:%d.%d%c", &Y, &M, &D, &h, &m, &sec, &hs, &tail);
+  if (n != 6 && n != 7) return false;
+  if (M < 1 || M > 12 || D < 1 || D > 31 || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 ||
+      sec > 59 || hs < 0 || hs > 99)
+    return false;
+  c.year = Y;
+  c.month = M;
+  c.day = D;
+  c.hour = h;
+  c.minute = m;
+  c.second = sec;
+  c.hundredths = hs;
+  // Day of the week (0 = Sunday), Sakamoto's method.
+  static const int t[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  int y = Y - (M < 3);
+  c.weekday = (y + y / 4 - y / 100 + y / 400 + t[M - 1] + D) % 7;
+  return true;
+}
+
+class runner {
+ public:
+  runner(std::ostream& o, std::ostream& e, headless& h) : out_(o), err_(e), h_(h) {}
+
+  // Returns false with a reason for a malformed line.
+  bool line(const std::string& raw, std::string& why) {
+    std::string l = raw;
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    std::string t = trim(l);
+    if (t.empty() || t[0] == '#') return true;
+    size_t sp = t.find(' ');
+    std::string cmd = t.substr(0, sp);
+    std::string rest = sp == std::string::npos ? "" : t.substr(sp + 1);
+    auto args = words(rest);
+
+    if (cmd == "key") {
+      if (args.empty()) { why = "key needs at least one key code"; return false; }
+      std::vector<int> codes;
+      for (auto& a : args) {
+        long k;
+        if (!parseint(a, k) || !validkeycode(int(k))) { why = "no key has the code " + a; return false; }
+        codes.push_back(int(k));
+      }
+      for (int k : codes) presskey(k);
+      return true;
+    }
+    if (cmd == "pc") {
+      if (args.empty()) { why = "pc needs at least one key code"; return false; }
+      if (!g_hooks.pckey) { why = "the PC keyboard is not available"; return false; }
+      std::vector<int> codes;
+      for (auto& a : args) {
+        long k;
+        if (!parseint(a, k) || k < 0 || k > 255) { why = "bad PC key code " + a; return false; }
+        codes.push_back(int(k));
+      }
+      for (int k : codes) g_hooks.pckey(k);
+      return true;
+    }
+    if (cmd == "type") {
+      // The text is everything after "type ", blanks included.
+      size_t p = l.find("type");
+      std::string text = p + 5 <= l.size() ? l.substr(p + 5) : "";
+      return typetext(utf8_to_latin1(text), why);
+    }
+    if (cmd == "xeq") {
+      if (rest.empty()) { why = "xeq needs a name"; return false; }
+      size_t p = l.find("xeq");
+      std::string name = utf8_to_latin1(trim(l.substr(p + 4)));
+      std::string check;
+      for (char c : name) {
+        int code;
+        bool sh;
+        if (!alphakey(c, code, sh)) { why = std::string("no key types \"") + latin1_to_utf8(std::string(1, c)) + "\""; return false; }
+      }
+      presskey(32);
+      presskey(4);
+      typetext(name, why);
+      presskey(4);
+      return true;
+    }
+    if (cmd == "config") {
+      long n;
+      if (args.empty() || !parseint(args[0], n) || n < 1 || n > 999) { why = "config needs a record number"; return false; }
+      size_t p = rest.find(args[0]) + args[0].size();
+      std::string value = p < rest.size() ? trim(rest.substr(p)) : "";
+      db::beginop();
+      setconfigvalue(int(n), utf8_to_latin1(value));
+      db::commitop();
+      return true;
+    }
+    if (cmd == "restart") {
+      if (!args.empty()) { why = "restart takes nothing"; return false; }
+      shutdown();
+      std::string e;
+      if (!startup(workfolder_, e)) { why = "start-up failed: " + e; fatal_ = true; return false; }
+      startup_finish();
+      return true;
+    }
+    if (cmd == "sleep") {
+      long ms;
+      if (args.size() != 1 || !parseint(args[0], ms) || ms < 0) { why = "sleep needs milliseconds"; return false; }
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      return true;
+    }
+    if (cmd == "clock") {
+      if (rest == "now") { h_.realclock(); return true; }
+      clockreading c;
+      if (!parseclock(rest, c)) { why = "clock needs YYYY-MM-DD HH:MM:SS.cc or now"; return false; }
+      h_.fixclock(c);
+      return true;
+    }
+    if (cmd == "tick") {
+      static const std::pair<const char*, timerid> names[] = {
+          {"refresh", timerid::refresh}, {"clock", timerid::clock},
+          {"stopwatch", timerid::stopwatch}, {"getkey", timerid::getkey}};
+      if (args.size() != 1) { why = "tick needs a timer name"; return false; }
+      for (auto& [n, id] : names)
+        if (args[0] == n) {
+          if (h_.timer_running(id)) {
+            if (id == timerid::getkey) h_.timer_stop(id);
+            firetimer(id);
+            h_.redraw();
+          }
+          return true;
+        }
+      why = "no timer named " + args[0];
+      return false;
+    }
+    if (cmd == "escape") {
+      long n;
+      if (args.size() != 2 || args[0] != "after" || !parseint(args[1], n) || n < 0) {
+        why = "escape needs: after N";
+        return false;
+      }
+      h_.escapeafter(n);
+      return true;
+    }
+    if (cmd == "show") return show(rest, why);
+    why = "unknown command " + cmd;
+    return false;
+  }
+
+  bool fatal() const { return fatal_; }
+  std::string workfolder_;
+
+ private:
+  bool typetext(const std::string& text, std::string& why) {
+    std::vector<std::pair<int, bool>> keys;
+    for (char c : text) {
+      int code;
+      bool sh;
+      if (!alphakey(c, code, sh)) {
+        why = std::string("no key types \"") + latin1_to_utf8(std::string(1, c)) + "\"";
+        return false;
+      }
+      keys.emplace_back(code, sh);
+    }
+    for (auto [code, sh] : keys) {
+      if (sh) presskey(31);
+      presskey(code);
+    }
+    return true;
+  }
+
+  void print(const std::string& name, const std::string& value) {
+    out_ << name << ": " << value << "\n";
+  }
+
+  bool show(const std::string& what, std::string& why) {
+    db::beginop();
+    bool ok = showitem(what, why);
+    db::commitop();
+    out_.flush();
+    return ok;
+  }
+
+  bool showitem(const std::string& what, std::string& why) {
+    auto a = words(what);
+    if (a.empty()) {
+      print("display", out(cs.displayx));
+      print("expo", out(cs.disp_expo));
+      for (const char* f : {"x", "y", "z", "t", "l", "alpha"}) print(f, stackfield(f));
+      print("annunciators", annunciators());
+      return true;
+    }
+    const std::string& n = a[0];
+    static const char* kfields[] = {"x", "y", "z", "t", "l", "m", "n", "o", "p", "alpha"};
+    if (a.size() == 1) {
+      if (n == "display") { print(n, out(cs.displayx)); return true; }
+      if (n == "expo") { print(n, out(cs.disp_expo)); return true; }
+      for (const char* f : kfields)
+        if (n == f) { print(n, stackfield(f)); return true; }
+      if (n == "step") { print(n, out(stepline())); return true; }
+      if (n == "annunciators") { print(n, annunciators()); return true; }
+      if (n == "prog") {
+        out_ << "prog:\n";
+        store& t = db::templ;
+        int save = t.recno();
+        int k = 0;
+        for (t.gofirst(); !t.eof(); t.skip()) {
+          char buf[16];
+          std::snprintf(buf, sizeof buf, "%02d ", ++k);
+          out_ << buf << out(t.raw("line")) << "\n";
+        }
+        t.go(save);
+        if (save == 0) t.skip(-1);
+        return true;
+      }
+    }
+    if (a.size() == 2) {
+      if (n == "reg") {
+        int row, col;
+        if (!parsereg(a[1], row, col)) { why = "bad register " + a[1]; return false; }
+        store& m = db::memoria;
+        if (row + 1 > m.reccount()) { why = "no register " + a[1] + " (SIZE " + std::to_string(m.reccount()) + ")"; return false; }
+        int f = m.fieldindex(col == 0 ? "mem" : "mem" + std::to_string(col));
+        print("reg " + a[1], out(m.rawat(row + 1, f)));
+        return true;
+      }
+      if (n == "flag") {
+        long k;
+        if (!parseint(a[1], k) || k < 0 || k + 1 > db::flags.reccount()) { why = "no flag " + a[1]; return false; }
+        int f = db::flags.fieldindex("status");
+        print("flag " + a[1], std::to_string(long(db::flags.numat(int(k) + 1, f))));
+        return true;
+      }
+      if (n == "config") {
+        long k;
+        if (!parseint(a[1], k) || k < 1 || k > db::config.reccount()) { why = "no config record " + a[1]; return false; }
+        int f = db::config.fieldindex("value");
+        print("config " + a[1], out(db::config.rawat(int(k), f)));
+        return true;
+      }
+      if (n == "state") {
+        std::string v;
+        if (!calcstate_get(a[1], v)) { why = "no state variable " + a[1]; return false; }
+        print("state " + a[1], out(v));
+        return true;
+      }
+    }
+    why = "cannot show " + what;
+    return false;
+  }
+
+  std::ostream& out_;
+  std::ostream& err_;
+  headless& h_;
+  bool fatal_ = false;
+};
+
+}  // namespace
+
+void setscripthooks(const scripthooks& h) { g_hooks = h; }
+scripthooks& scripthooksref() { return g_hooks; }
+
+int runscript(std::istream& in, const std::string& folder, std::ostream& out, std::ostream& err) {
+  headless h;
+  platform* before = &plat();
+  setplatform(&h);
+  std::string e;
+  if (!startup(folder, e)) {
+    err << "error: " << e << "\n";
+    setplatform(before);
+    return 1;
+  }
+  startup_finish();
+  runner r(out, err, h);
+  r.workfolder_ = workfolder();
+  std::string l;
+  int n = 0;
+  int status = 0;
+  while (std::getline(in, l)) {
+    ++n;
+    std::string why;
+    if (!r.line(l, why)) {
+      out.flush();
+      err << "error: line " << n << ": " << why << "\n";
+      status = 2;
+      break;
+    }
+  }
+  out.flush();
+  if (isstarted()) shutdown();
+  setplatform(before);
+  return status;
+}
+
+int runscriptfile(const std::string& file, const std::string& folder) {
+  if (file == "-") return runscript(std::cin, folder, std::cout, std::cerr);
+  std::ifstream in(file);
+  if (!in) {
+    std::cerr << "error: cannot read script " << file << "\n";
+    return 2;
+  }
+  return runscript(in, folder, std::cout, std::cerr);
+}
+
+}  // namespace zelvan

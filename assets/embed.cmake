@@ -1,0 +1,21 @@
+# Turns the shipped text files under assets/stores and assets/docs into one
+# C++ source with a table of (relative name, contents).
+file(GLOB stores ${SRC}/stores/*.txt)
+file(GLOB docs ${SRC}/docs/*)
+set(body "#include <string_view>\n#include <utility>\n#include <vector>\nnamespace zelvan {\nconst std::vector<std::pair<std::string_view, std::string_view>>& shipped_files() {\n  static const std::vector<std::pair<std::string_view, std::string_view>> files = {\n")
+foreach(f ${stores} ${docs})
+  file(RELATIVE_PATH rel ${SRC} ${f})
+  file(READ ${f} hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  set(chunk "")
+  if(hexlen GREATER 0)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
+    # split into lines of manageable length for the compiler
+    string(REGEX REPLACE "((\\\\x[0-9a-f][0-9a-f]){64})" "\\1\"\n\"" escaped "${escaped}")
+    set(chunk "${escaped}")
+  endif()
+  string(APPEND body "    {\"${rel}\", std::string_view(\"${chunk}\", ${hexlen} / 2)},\n")
+endforeach()
+string(APPEND body "  };\n  return files;\n}\n}  // namespace zelvan\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,43 @@
+// The platform without windows: for the script runner and the tests. Pauses
+// cost no time (results never depend on them), timers fire only when asked
+// to, and the clock can be fixed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/platform.h"
+
+namespace zelvan {
+
+class headless : public platform {
+ public:
+  clockreading now() override;
+  void pause_ns(std::int64_t ns) override { pausedns += ns; }
+  void timer_start(timerid id, int ms) override;
+  void timer_stop(timerid id) override;
+  bool timer_running(timerid id) override;
+  bool escape_pressed() override;
+  void redraw() override;
+  void message(const std::string& text) override { messages.push_back(text); }
+  void sound(const std::string& wavfile) override { sounds.push_back(wavfile); }
+  void printer_line(const std::string& line) override { printed.push_back(line); }
+  void window(const std::string& opener, const std::string& what) override {
+    windowcalls.push_back(opener + " " + what);
+  }
+
+  void fixclock(const clockreading& c) { fixed = c; }
+  void realclock() { fixed.reset(); }
+  // Escape is "pressed" once the run has executed this many steps.
+  void escapeafter(long steps) { escapesteps = steps; }
+  void countstep() { if (escapesteps > 0) --escapesteps; }
+
+  std::optional<clockreading> fixed;
+  std::int64_t pausedns = 0;
+  long escapesteps = -1;
+  int timerms[5] = {0, 0, 0, 0, 0};
+  std::vector<std::string> messages, sounds, printed, windowcalls;
+};
+
+}  // namespace zelvan

@@ -1,0 +1,361 @@
+#include "core/startup.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+
+#include "core/calcstate.h"
+#include "core/platform.h"
+#include "core/shipped.h"
+#include "core/stores.h"
+#include "core/textutil.h"
+#include "display/display.h"
+#include "extensions/tones.h"
+#include "functions/flags.h"
+
+namespace zelvan {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_folder;
+bool g_started = false;
+void (*g_runprog)() = nullptr;
+
+struct slot {
+  store* s;
+  const char* rel;
+};
+
+const slot kslots[] = {
+    {&db::stack, "dat/stack.41c"},       {&db::memoria, "mem.41c"},
+    {&db::templ, "template.41c"},        {&db::flags, "dat/flags.41c"},
+    {&db::mapuser, "dat/mapuser.41c"},   {&db::tones, "dat/tones.41c"},
+    {&db::prgcolors, "dat/prgcolors.41c"}, {&db::prgdictionary, "dat/prgdictionary.41c"},
+    {&db::trace, "dat/trace.41c"},       {&db::xtoa, "dat/xtoa.41c"},
+    {&db::obj, "dat/objects.41c"},
+};
+
+int toint(const std::string& s, int fallback = 0) {
+  std::string t = trim(s);
+  double d = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+  if (r.ec != std::errc() || !std::isfinite(d)) return fallback;
+  if (d > 2e9) return 2000000000;
+  if (d < -2e9) return -2000000000;
+  return int(d);
+}
+
+std::int64_t tocount(const std::string& s) {
+  std::string t = trim(s);
+  double d = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+  if (r.ec != std::errc() || !std::isfinite(d) || d < 0) return 0;
+  return d > 9e15 ? std::int64_t(9e15) : std::int64_t(d);
+}
+
+// The instance count is written back as a whole number of at most 2 digits.
+std::string counttext(int n) {
+  n = std::clamp(n, 0, 99);
+  return std::to_string(n);
+}
+
+}  // namespace
+
+const std::string& workfolder() { return g_folder; }
+std::string wpath(const std::string& relative) { return g_folder + "/" + relative; }
+
+std::string defaultworkfolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) return std::string(xdg) + "/zelvan";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.local/share/zelvan";
+}
+
+bool prepareworkfolder(const std::string& folder, std::string& err) {
+  std::error_code ec;
+  for (const char* sub : {"", "/dat", "/programs", "/extendedmem", "/docs", "/bmps", "/sounds"}) {
+    fs::create_directories(folder + sub, ec);
+    if (ec) { err = folder + sub + ": " + ec.message(); return false; }
+  }
+  if (!createmissingstores(folder, err)) return false;
+  return installshippeddocs(folder, err);
+}
+
+std::string configvalue(int n) {
+  store& c = db::config;
+  int save = c.recno();
+  std::string v;
+  if (c.go(n)) v = c.text("value");
+  c.go(save);
+  return v;
+}
+
+void setconfigvalue(int n, const std::string& value) {
+  store& c = db::config;
+  int save = c.recno();
+  while (c.reccount() < n) c.appendblank();
+  if (c.go(n)) c.set("value", value);
+  c.go(save);
+}
+
+int instances() { return toint(configvalue(30)); }
+
+bool refusedwithinstances() {
+  if (instances() <= 1) return false;
+  plat().message("Option is not available with\n instances > 1");
+  return true;
+}
+
+void initsets() {
+  // Files are overwritten and stores emptied without asking, deleted records
+  // are hidden and text "=" compares as far as the right side reaches: all of
+  // these are how the store layer and the text helpers already behave.
+}
+
+bool initdbfs(std::string& err) {
+  for (store* s : db::all()) s->close();
+  for (auto& sl : kslots)
+    if (!sl.s->open(wpath(sl.rel), false, err)) return false;
+  return true;
+}
+
+void initforms() {
+  cs.formname = "Calculator";
+#define OPENFLAG(n) cs.n = false;
+  OPENFLAG(openstack) OPENFLAG(openstackext) OPENFLAG(openstk2d) OPENFLAG(openmemory)
+  OPENFLAG(openprogram) OPENFLAG(openflags) OPENFLAG(openstatus) OPENFLAG(openusermap)
+  OPENFLAG(openprint) OPENFLAG(opentones) OPENFLAG(openconfig) OPENFLAG(opendisplay)
+  OPENFLAG(openinternals) OPENFLAG(opencmd) OPENFLAG(openprgcolors) OPENFLAG(opentrace)
+  OPENFLAG(opensubs) OPENFLAG(openextmem) OPENFLAG(openplot) OPENFLAG(openturbo)
+#undef OPENFLAG
+  cs.mgotoprog = cs.mgotomem = cs.mgototone = cs.mgotocfg = cs.mgotocolor = cs.mgototrace = 1;
+  cs.mgotoasn = "11";
+  cs.nameprog = cs.msaveas = "prog41c";
+  cs.msavemem = "mem41c";
+  cs.msaveflg = "flags41c";
+  cs.msaveton = "tones41c";
+  cs.msavecfg = "config41";
+  cs.msaveasn = "user41";
+  cs.msavetrc = "trace41";
+}
+
+void initinternals() {
+  // Everything but what start-up has already decided goes back to its start
+  // value.
+  calcstate fresh;
+  fresh.first_instance = cs.first_instance;
+  fresh.mystack = cs.mystack;
+  fresh.formname = cs.formname;
+  fresh.allowedkeys = ZELVAN_ALLKEYS;
+  cs = fresh;
+}
+
+void readconfig() {
+  store& c = db::config;
+  auto rec = [&](int n) { return c.go(n) ? c.text("value") : std::string(); };
+
+  std::string v = upper(rec(1));
+  cs.fix = begins(v, "FIX");
+  cs.sci = !cs.fix && begins(v, "SCI");
+  cs.eng = !cs.fix && !cs.sci && begins(v, "ENG");
+
+  cs.numdec = std::clamp(toint(rec(2), 4), 0, 9);
+  // The formatting routines take their digits from the stack record, so both
+  // start from the same setting.
+  db::stack.gofirst();
+  db::stack.setnum("decimals", cs.numdec);
+
+  v = upper(rec(3));
+  cs.deg = begins(v, "DEG");
+  cs.rad = !cs.deg && begins(v, "RAD");
+  cs.grad = !cs.deg && !cs.rad && begins(v, "GRAD");
+  // Full-precision radians per unit, so SIN 30 is exactly 0.5 in DEG.
+  cs.factor = cs.deg ? std::numbers::pi / 180.0 : cs.grad ? std::numbers::pi / 200.0 : 1.0;
+
+  cs.statorigen = std::max(0, toint(rec(4), 11));
+  cs.beepwav = rec(5);
+  cs.goose = rec(6).substr(0, 2);
+  cs.delaycommand = tocount(rec(7));
+  cs.delaygto = tocount(rec(8));
+  cs.delayview = tocount(rec(9));
+  cs.delaycld = tocount(rec(10));
+  cs.delaycat = tocount(rec(11));
+  cs.bkpictcalc = rec(12);
+  {
+    std::string rgb = rec(13);
+    int parts[3] = {236, 233, 216};
+    size_t p = 0;
+    for (int i = 0; i < 3 && p <= rgb.size(); ++i) {
+      size_t q = rgb.find(',', p);
+      parts[i] = std::clamp(toint(rgb.substr(p, q == std::string::npos ? std::string::npos : q - p), parts[i]), 0, 255);
+      if (q == std::string::npos) break;
+      p = q + 1;
+    }
+    cs.backred = parts[0];
+    cs.backgreen = parts[1];
+    cs.backblue = parts[2];
+  }
+  cs.prgchildpicture = rec(14);
+  cs.memchildpicture = rec(15);
+  cs.trcchildpicture = rec(16);
+  cs.flgchildpicture = rec(17);
+  cs.stkchildpicture = rec(18);
+  cs.usrchildpicture = rec(19);
+  cs.tonchildpicture = rec(20);
+  cs.cfgchildpicture = rec(21);
+  cs.prcchildpicture = rec(22);
+  cs.subchildpicture = rec(23);
+  cs.bckflgcolor = rec(24);
+  cs.widthmax = std::clamp(toint(rec(25), 12), 1, 40);
+  cs.anchomax = cs.widthmax;
+  cs.maxmantisa = std::clamp(toint(rec(26), 10), 1, 15);
+  cs.mfontname = rec(27);
+  cs.mfontsize = toint(rec(28), 20);
+  cs.mfontstyle = begins(upper(rec(29)), "YES") ? "B" : "N";
+  cs.max_e = std::clamp(toint(rec(31), 2), 2, 3) + 1;
+  cs.psemiliseg = std::max(0, toint(rec(32), 1000));
+  cs.curfilextmem = rec(33);
+  if (!cs.curfilextmem.empty()) {
+    // A file name never reaches outside the extended-memory folder.
+    std::string name = fs::path(cs.curfilextmem).filename().string();
+    std::string err;
+    if (name.empty() || name == "." || name == ".." || !db::extmem.open(wpath("extendedmem/" + name), false, err))
+      cs.curfilextmem = "";
+  }
+  c.gofirst();
+  db::select(c);
+}
+
+void inisubs() {
+  store& s = db::stack;
+  s.gofirst();
+  for (const char* f : {"sub1", "sub2", "sub3", "sub4", "sub5", "sub6"}) s.setnum(f, 0);
+}
+
+void initflags() {
+  for (int n = 12; n <= 20; ++n) clearflag(n);
+  clearflag(22);
+  clearflag(23);
+  setflag(26);
+}
+
+void setrunprog(void (*fn)()) { g_runprog = fn; }
+
+void runprog() {
+  if (g_runprog) g_runprog();
+}
+
+bool isstarted() { return g_started; }
+
+bool startup(const std::string& folder, std::string& err) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(folder, ec);
+  g_folder = (ec ? fs::path(folder) : abs).lexically_normal().string();
+  while (g_folder.size() > 1 && g_folder.back() == '/') g_folder.pop_back();
+  if (!prepareworkfolder(g_folder, err)) return false;
+
+  db::beginop();
+  // 1.
+  cs = calcstate{};
+  cs.memory2d = true;
+  cs.allowedkeys = ZELVAN_ALLKEYS;
+  cs.allstack = true;
+  // 2.
+  initsets();
+  if (!initdbfs(err)) {
+    for (store* s : db::all()) s->close();
+    return false;
+  }
+  // 3. The levels beyond T are the fields st04 ... st99.
+  {
+    int extra = 0;
+    for (auto& f : db::stack.fields())
+      if (f.name.size() == 4 && begins(f.name, "st") && std::isdigit((unsigned char)f.name[2])) ++extra;
+    cs.mystack = 4 + extra;
+  }
+  // 4. Instance probe: the exclusive open only succeeds when no other
+  // instance has the configuration store open.
+  cs.first_instance = true;
+  {
+    std::string perr;
+    if (db::config.open(wpath("dat/config.41c"), true, perr)) {
+      db::config.go(30);
+      db::config.set("value", "0");
+      if (!db::config.flush(perr)) {
+        err = perr;
+        db::config.close();
+        for (store* s : db::all()) s->close();
+        return false;
+      }
+      db::config.close();
+    } else {
+      cs.first_instance = false;
+    }
+    if (!db::config.open(wpath("dat/config.41c"), false, err)) {
+      for (store* s : db::all()) s->close();
+      return false;
+    }
+  }
+  // 5.
+  initforms();
+  initinternals();
+  readconfig();
+  // 6.
+  setconfigvalue(30, counttext(instances() + 1));
+  // 7.
+  inisubs();
+  db::config.go(1);
+  db::stack.gofirst();
+  db::select(db::stack);
+  // 8.
+  cs.init_calc = true;
+  showdisplay();
+  cs.init_calc = false;
+  // 9.
+  initflags();
+  // 10.
+  if (!db::back_picts.open(wpath("dat/back_picts.41c"), false, err)) {
+    // This instance will not run: it must not stay counted.
+    setconfigvalue(30, counttext(instances() - 1));
+    db::commitop();
+    for (store* s : db::all()) s->close();
+    return false;
+  }
+  db::back_picts.gofirst();
+  g_started = true;
+  db::commitop();
+  return true;
+}
+
+void startup_finish() {
+  db::beginop();
+  // 13.
+  showdisplay();
+  // 14.
+  if (flagset(11)) {
+    beep();
+    runprog();
+    plat().redraw();
+  }
+  clearflag(11);
+  db::commitop();
+}
+
+void shutdown() {
+  if (!g_started) return;
+  db::beginop();
+  setconfigvalue(30, counttext(instances() - 1));
+  db::commitop();
+  plat().window("keydisp", "close");
+  plat().window("keycmd", "close");
+  std::error_code ec;
+  if (fs::exists(wpath("0.dbf"), ec)) fs::rename(wpath("0.dbf"), wpath("1.dbf"), ec);
+  for (store* s : db::all()) s->close();
+  g_started = false;
+}
+
+}  // namespace zelvan

@@ -1,0 +1,961 @@
+#include "core/stores.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/textutil.h"
+
+namespace zelvan {
+
+namespace fs = std::filesystem;
+
+const std::string store::emptytext_;
+
+namespace {
+
+std::uint64_t g_opseq = 1;
+
+const char* kindname(fieldkind k) {
+  switch (k) {
+    case fieldkind::number: return "N";
+    case fieldkind::logical: return "L";
+    default: return "C";
+  }
+}
+
+fieldkind kindof(std::string_view s) {
+  if (s == "N") return fieldkind::number;
+  if (s == "L") return fieldkind::logical;
+  return fieldkind::text;
+}
+
+// Field names become column names, so only plain identifiers are accepted.
+bool validname(std::string_view n) {
+  if (n.empty() || n.size() > 40) return false;
+  for (char c : n)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return !(n[0] >= '0' && n[0] <= '9');
+}
+
+std::string qname(std::string_view n) { return "\"" + std::string(n) + "\""; }
+
+double leadingnumber(std::string_view s) {
+  s = ltrimv(s);
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  size_t end = i;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    size_t k = j;
+    while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
+    if (k > j) end = k;
+  }
+  std::string t(s.substr(0, end));
+  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+  double d = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+  if (r.ec == std::errc::result_out_of_range) {
+    // from_chars leaves d alone on overflow; give the sign of infinity or 0
+    bool neg = !t.empty() && t[0] == '-';
+    size_t e = t.find_first_of("eE");
+    bool tiny = e != std::string::npos && e + 1 < t.size() && t[e + 1] == '-';
+    return tiny ? 0.0 : (neg ? -HUGE_VAL : HUGE_VAL);
+  }
+  return d;
+}
+
+class stmt {
+ public:
+  stmt(sqlite3* db, const std::string& sql) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s_, nullptr) != SQLITE_OK) s_ = nullptr;
+  }
+  ~stmt() { sqlite3_finalize(s_); }
+  sqlite3_stmt* get() { return s_; }
+  explicit operator bool() const { return s_ != nullptr; }
+
+ private:
+  sqlite3_stmt* s_ = nullptr;
+};
+
+bool exec(sqlite3* db, const char* sql, std::string& err) {
+  char* msg = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+    err = msg ? msg : sqlite3_errmsg(db);
+    sqlite3_free(msg);
+    return false;
+  }
+  return true;
+}
+
+std::string createsql(const std::vector<fielddef>& fields) {
+  std::string sql = "CREATE TABLE records(recno INTEGER PRIMARY KEY, deleted_ INTEGER NOT NULL DEFAULT 0";
+  for (auto& f : fields) {
+    sql += ", " + qname(f.name);
+    sql += f.kind == fieldkind::text ? " TEXT NOT NULL DEFAULT ''" : " REAL NOT NULL DEFAULT 0";
+  }
+  sql += ")";
+  return sql;
+}
+
+bool writefields(sqlite3* db, const std::vector<fielddef>& fields, std::string& err) {
+  if (!exec(db, "DELETE FROM fields", err)) return false;
+  stmt ins(db, "INSERT INTO fields(ord, name, kind, width, decimals) VALUES(?,?,?,?,?)");
+  if (!ins) { err = sqlite3_errmsg(db); return false; }
+  int ord = 1;
+  for (auto& f : fields) {
+    sqlite3_bind_int(ins.get(), 1, ord++);
+    sqlite3_bind_text(ins.get(), 2, f.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins.get(), 3, kindname(f.kind), -1, SQLITE_STATIC);
+    sqlite3_bind_int(ins.get(), 4, f.width);
+    sqlite3_bind_int(ins.get(), 5, f.decimals);
+    if (sqlite3_step(ins.get()) != SQLITE_DONE) { err = sqlite3_errmsg(db); return false; }
+    sqlite3_reset(ins.get());
+  }
+  return true;
+}
+
+void configure(sqlite3* db) {
+  sqlite3_busy_timeout(db, 5000);
+  std::string ignore;
+  // A committed operation must survive a power cut.
+  exec(db, "PRAGMA synchronous=FULL", ignore);
+}
+
+}  // namespace
+
+store::store(std::string name) : name_(std::move(name)) {}
+
+store::~store() { close(); }
+
+// --- opening ---------------------------------------------------------------
+
+bool store::create(const std::string& path, const std::vector<fielddef>& fields,
+                   std::string& err) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) { err = path + ": already exists"; return false; }
+  for (auto& f : fields)
+    if (!validname(f.name)) { err = "bad field name \"" + f.name + "\""; return false; }
+  std::string tmp = path + ".new";
+  fs::remove(tmp, ec);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    err = path + ": " + (db ? sqlite3_errmsg(db) : "cannot create");
+    sqlite3_close(db);
+    return false;
+  }
+  // Built under a temporary name in rollback mode and renamed when complete,
+  // so a crash never leaves half a store under the real name.
+  bool ok = exec(db, "BEGIN", err) &&
+            exec(db, "CREATE TABLE fields(ord INTEGER PRIMARY KEY, name TEXT NOT NULL, kind TEXT NOT NULL, width INTEGER NOT NULL, decimals INTEGER NOT NULL)", err) &&
+            exec(db, createsql(fields).c_str(), err) && writefields(db, fields, err) &&
+            exec(db, "COMMIT", err) && exec(db, "PRAGMA journal_mode=WAL", err);
+  sqlite3_close(db);
+  if (!ok) {
+    err = path + ": " + err;
+    fs::remove(tmp, ec);
+    return false;
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) { err = path + ": " + ec.message(); fs::remove(tmp, ec); return false; }
+  fs::remove(tmp + "-wal", ec);
+  fs::remove(tmp + "-shm", ec);
+  return true;
+}
+
+bool store::lock(bool exclusive, std::string& err) {
+  std::string lp = path_ + "-lock";
+  lockfd_ = ::open(lp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lockfd_ < 0) {
+    // A read-only folder: no instance can take the store exclusively either.
+    if (!exclusive) return true;
+    err = path_ + ": " + std::strerror(errno);
+    return false;
+  }
+  if (exclusive) {
+    if (flock(lockfd_, LOCK_EX | LOCK_NB) == 0) return true;
+    err = path_ + ": in use by another instance";
+  } else {
+    // An exclusive holder is rebuilding the store; that takes moments.
+    for (int i = 0; i < 300; ++i) {
+      if (flock(lockfd_, LOCK_SH | LOCK_NB) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    err = path_ + ": held exclusively by another instance";
+  }
+  ::close(lockfd_);
+  lockfd_ = -1;
+  return false;
+}
+
+void store::unlock() {
+  if (lockfd_ >= 0) ::close(lockfd_);
+  lockfd_ = -1;
+}
+
+bool store::open(const std::string& path, bool exclusive, std::string& err) {
+  close();
+  path_ = path;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) { err = path + ": no such store file"; return false; }
+  if (!lock(exclusive, err)) return false;
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    err = path + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open");
+    sqlite3_close(db_);
+    db_ = nullptr;
+    unlock();
+    return false;
+  }
+  configure(db_);
+  exclusive_ = exclusive;
+  // Reading the field table first: a file that is not a store fails here,
+  // before anything (such as the journal mode) is written to it.
+  if (!loadschema(err)) {
+    err = path + ": not a valid store (" + err + ")";
+    close();
+    return false;
+  }
+  std::string e2;
+  exec(db_, "PRAGMA journal_mode=WAL", e2);
+  pos_ = 1;
+  if (!load(err)) {
+    err = path + ": " + err;
+    close();
+    return false;
+  }
+  checkedseq_ = g_opseq;
+  gofirst();
+  return true;
+}
+
+void store::close() {
+  finalize();
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+  unlock();
+  exclusive_ = false;
+  recs_.clear();
+  fields_.clear();
+  fieldmap_.clear();
+  dirtylist_.clear();
+  firstnew_ = -1;
+  rewrite_ = false;
+  version_ = -1;
+  pos_ = 1;
+}
+
+bool store::reopen(bool exclusive, std::string& err) {
+  if (path_.empty()) { err = name_ + ": not open"; return false; }
+  std::string p = path_;
+  int pos = pos_;
+  std::string flusherr;
+  if (dirty()) flush(flusherr);
+  close();
+  bool ok = open(p, exclusive, err);
+  if (!ok && exclusive) {
+    std::string e2;
+    open(p, false, e2);
+  }
+  if (isopen()) pos_ = std::min(pos, int(recs_.size()) + 1);
+  return ok;
+}
+
+void store::finalize() {
+  for (auto* s : {stversion_, stinsert_, stdelflag_, stmaxrec_}) sqlite3_finalize(s);
+  stversion_ = stinsert_ = stdelflag_ = stmaxrec_ = nullptr;
+  for (auto* s : stupdate_) sqlite3_finalize(s);
+  stupdate_.clear();
+}
+
+void store::prepare() {
+  finalize();
+  sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &stversion_, nullptr);
+  sqlite3_prepare_v2(db_, "UPDATE records SET deleted_=?1 WHERE recno=?2", -1, &stdelflag_, nullptr);
+  sqlite3_prepare_v2(db_, "SELECT coalesce(max(recno),0) FROM records", -1, &stmaxrec_, nullptr);
+  std::string ins = "INSERT INTO records(recno, deleted_";
+  std::string vals = "?1, ?2";
+  int n = 3;
+  for (auto& f : fields_) {
+    ins += ", " + qname(f.name);
+    vals += ", ?" + std::to_string(n++);
+  }
+  ins += ") VALUES(" + vals + ")";
+  sqlite3_prepare_v2(db_, ins.c_str(), -1, &stinsert_, nullptr);
+  for (auto& f : fields_) {
+    sqlite3_stmt* s = nullptr;
+    std::string sql = "UPDATE records SET " + qname(f.name) + "=?1 WHERE recno=?2";
+    sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
+    stupdate_.push_back(s);
+  }
+}
+
+bool store::loadschema(std::string& err) {
+  stmt q(db_, "SELECT name, kind, width, decimals FROM fields ORDER BY ord");
+  if (!q) { err = sqlite3_errmsg(db_); return false; }
+  std::vector<fielddef> f;
+  int rc;
+  while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+    fielddef d;
+    auto t = sqlite3_column_text(q.get(), 0);
+    d.name = t ? reinterpret_cast<const char*>(t) : "";
+    auto k = sqlite3_column_text(q.get(), 1);
+    d.kind = kindof(k ? reinterpret_cast<const char*>(k) : "C");
+    d.width = std::max(1, sqlite3_column_int(q.get(), 2));
+    d.decimals = std::max(0, sqlite3_column_int(q.get(), 3));
+    if (!validname(d.name)) { err = "bad field name"; return false; }
+    f.push_back(d);
+  }
+  if (rc != SQLITE_DONE) { err = sqlite3_errmsg(db_); return false; }
+  bool changed = f.size() != fields_.size();
+  for (size_t i = 0; !changed && i < f.size(); ++i)
+    changed = f[i].name != fields_[i].name || f[i].kind != fields_[i].kind;
+  fields_ = std::move(f);
+  fieldmap_.clear();
+  for (int i = 0; i < int(fields_.size()); ++i) fieldmap_.emplace_back(fields_[i].name, i);
+  std::sort(fieldmap_.begin(), fieldmap_.end());
+  if (changed || !stinsert_) prepare();
+  return true;
+}
+
+bool store::load(std::string& err) {
+  // The version is taken before the read: a commit that slips in between
+  // only causes one more reload later.
+  if (stversion_ && sqlite3_step(stversion_) == SQLITE_ROW) version_ = sqlite3_column_int64(stversion_, 0);
+  if (stversion_) sqlite3_reset(stversion_);
+  std::string e;
+  if (!exec(db_, "BEGIN", e)) { err = e; return false; }
+  bool ok = loadschema(err);
+  if (ok) {
+    std::string sql = "SELECT recno, deleted_";
+    for (auto& f : fields_) sql += ", " + qname(f.name);
+    sql += " FROM records ORDER BY recno";
+    stmt q(db_, sql);
+    if (!q) { err = sqlite3_errmsg(db_); ok = false; }
+    std::vector<rec> recs;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+      rec r;
+      r.deleted = sqlite3_column_int(q.get(), 1) != 0;
+      r.c.resize(fields_.size());
+      for (size_t i = 0; i < fields_.size(); ++i) {
+        int col = int(i) + 2;
+        if (fields_[i].kind == fieldkind::text) {
+          auto t = sqlite3_column_text(q.get(), col);
+          if (t) r.c[i].s.assign(reinterpret_cast<const char*>(t), sqlite3_column_bytes(q.get(), col));
+        } else {
+          r.c[i].d = sqlite3_column_double(q.get(), col);
+        }
+      }
+      recs.push_back(std::move(r));
+    }
+    if (ok && rc != SQLITE_DONE) { err = sqlite3_errmsg(db_); ok = false; }
+    if (ok) recs_ = std::move(recs);
+  }
+  exec(db_, ok ? "COMMIT" : "ROLLBACK", e);
+  dirtylist_.clear();
+  firstnew_ = -1;
+  rewrite_ = false;
+  pos_ = std::clamp(pos_, 0, int(recs_.size()) + 1);
+  return ok;
+}
+
+void store::touch() {
+  if (checkedseq_ == g_opseq || !db_) return;
+  checkedseq_ = g_opseq;
+  // Pending changes that a failed commit left behind are written first.
+  if (dirty()) return;
+  if (!stversion_) return;
+  std::int64_t v = version_;
+  if (sqlite3_step(stversion_) == SQLITE_ROW) v = sqlite3_column_int64(stversion_, 0);
+  sqlite3_reset(stversion_);
+  if (v != version_) {
+    std::string err;
+    load(err);
+  }
+}
+
+// --- cursor ----------------------------------------------------------------
+
+bool store::go(int n) {
+  touch();
+  if (n >= 1 && n <= int(recs_.size()) && !recs_[n - 1].deleted) {
+    pos_ = n;
+    return true;
+  }
+  pos_ = int(recs_.size()) + 1;
+  return false;
+}
+
+void store::gofirst() {
+  touch();
+  pos_ = 1;
+  while (pos_ <= int(recs_.size()) && recs_[pos_ - 1].deleted) ++pos_;
+}
+
+void store::golast() {
+  touch();
+  int p = int(recs_.size());
+  while (p >= 1 && recs_[p - 1].deleted) --p;
+  pos_ = p >= 1 ? p : int(recs_.size()) + 1;
+}
+
+void store::skip(int k) {
+  touch();
+  int n = int(recs_.size());
+  while (k > 0) {
+    if (pos_ > n) return;
+    ++pos_;
+    while (pos_ <= n && recs_[pos_ - 1].deleted) ++pos_;
+    --k;
+  }
+  while (k < 0) {
+    if (pos_ <= 0) return;
+    if (pos_ > n + 1) pos_ = n + 1;
+    --pos_;
+    while (pos_ >= 1 && recs_[pos_ - 1].deleted) --pos_;
+    ++k;
+  }
+}
+
+int store::count() {
+  touch();
+  int c = 0;
+  for (auto& r : recs_) c += !r.deleted;
+  return c;
+}
+
+// --- fields ----------------------------------------------------------------
+
+int store::fieldindex(std::string_view name) {
+  touch();
+  auto it = std::lower_bound(fieldmap_.begin(), fieldmap_.end(), name,
+                             [](const auto& p, std::string_view n) { return p.first < n; });
+  if (it != fieldmap_.end() && it->first == name) return it->second;
+  return -1;
+}
+
+store::cell* store::cellat(int field) {
+  touch();
+  if (pos_ < 1 || pos_ > int(recs_.size()) || field < 0 || field >= int(fields_.size())) return nullptr;
+  return &recs_[pos_ - 1].c[field];
+}
+
+const std::string& store::raw(int field) {
+  cell* c = cellat(field);
+  return c && fields_[field].kind == fieldkind::text ? c->s : emptytext_;
+}
+double store::num(int field) {
+  cell* c = cellat(field);
+  if (!c) return 0;
+  return fields_[field].kind == fieldkind::text ? leadingnumber(c->s) : c->d;
+}
+const std::string& store::raw(std::string_view field) { return raw(fieldindex(field)); }
+std::string store::text(std::string_view field) {
+  int f = fieldindex(field);
+  if (f >= 0 && fields_[f].kind != fieldkind::text) {
+    cell* c = cellat(f);
+    return c ? formatnumber(fields_[f], c->d, false) : std::string();
+  }
+  return trim(raw(f));
+}
+double store::num(std::string_view field) { return num(fieldindex(field)); }
+bool store::logical(std::string_view field) { return num(fieldindex(field)) != 0; }
+
+void store::markdirty(int r, int f) {
+  if (rewrite_ || (firstnew_ >= 0 && r >= firstnew_)) return;
+  cell& c = recs_[r].c[f];
+  if (c.dirty) return;
+  c.dirty = true;
+  dirtylist_.emplace_back(r, f);
+}
+
+void store::putcell(int f, cell& c, std::string_view value) {
+  const fielddef& fd = fields_[f];
+  if (fd.kind == fieldkind::text) {
+    if (int(value.size()) > fd.width) value = value.substr(0, fd.width);
+    c.s.assign(value);
+  } else if (fd.kind == fieldkind::logical) {
+    std::string v = upper(trim(value));
+    c.d = (v == "T" || v == "TRUE" || v == "Y" || v == "1" || v == ".T.") ? 1 : 0;
+  } else {
+    c.d = leadingnumber(value);
+  }
+}
+
+void store::set(int field, std::string_view value) {
+  cell* c = cellat(field);
+  if (!c) return;
+  putcell(field, *c, value);
+  markdirty(pos_ - 1, field);
+}
+void store::setnum(int field, double value) {
+  cell* c = cellat(field);
+  if (!c) return;
+  if (fields_[field].kind == fieldkind::text) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    putcell(field, *c, buf);
+  } else {
+    c->d = value;
+  }
+  markdirty(pos_ - 1, field);
+}
+void store::set(std::string_view field, std::string_view value) { set(fieldindex(field), value); }
+void store::setnum(std::string_view field, double value) { setnum(fieldindex(field), value); }
+void store::setlogical(std::string_view field, bool value) { setnum(fieldindex(field), value ? 1 : 0); }
+
+const std::string& store::rawat(int n, int field) {
+  touch();
+  if (n < 1 || n > int(recs_.size()) || field < 0 || field >= int(fields_.size())) return emptytext_;
+  return recs_[n - 1].c[field].s;
+}
+double store::numat(int n, int field) {
+  touch();
+  if (n < 1 || n > int(recs_.size()) || field < 0 || field >= int(fields_.size())) return 0;
+  auto& c = recs_[n - 1].c[field];
+  return fields_[field].kind == fieldkind::text ? leadingnumber(c.s) : c.d;
+}
+void store::setat(int n, int field, std::string_view value) {
+  touch();
+  if (n < 1 || n > int(recs_.size()) || field < 0 || field >= int(fields_.size())) return;
+  putcell(field, recs_[n - 1].c[field], value);
+  markdirty(n - 1, field);
+}
+void store::setnumat(int n, int field, double value) {
+  int save = pos_;
+  pos_ = n;
+  setnum(field, value);
+  pos_ = save;
+}
+
+// --- records ---------------------------------------------------------------
+
+void store::appendblank() {
+  touch();
+  if (!db_) return;
+  rec r;
+  r.c.resize(fields_.size());
+  recs_.push_back(std::move(r));
+  if (firstnew_ < 0 && !rewrite_) firstnew_ = int(recs_.size()) - 1;
+  pos_ = int(recs_.size());
+}
+
+void store::remove() {
+  touch();
+  if (pos_ < 1 || pos_ > int(recs_.size())) return;
+  rec& r = recs_[pos_ - 1];
+  if (r.deleted) return;
+  r.deleted = true;
+  if (!rewrite_ && !(firstnew_ >= 0 && pos_ - 1 >= firstnew_)) r.deldirty = true;
+  // A deletion is recorded like a field change so it goes out with the rest.
+  if (r.deldirty) dirtylist_.emplace_back(pos_ - 1, -1);
+}
+
+void store::compact() {
+  touch();
+  int n = int(recs_.size());
+  // The cursor keeps its record, or moves to the next one that survives.
+  int before = 0;
+  for (int i = 0; i < std::min(pos_ - 1, n); ++i) before += !recs_[i].deleted;
+  std::vector<rec> kept;
+  for (auto& r : recs_)
+    if (!r.deleted) kept.push_back(std::move(r));
+  recs_ = std::move(kept);
+  if (pos_ > 0) pos_ = pos_ > n ? int(recs_.size()) + 1 : std::min(before + 1, int(recs_.size()) + 1);
+  rewrite_ = true;
+  dirtylist_.clear();
+  firstnew_ = -1;
+}
+
+void store::empty() {
+  touch();
+  recs_.clear();
+  pos_ = 1;
+  rewrite_ = true;
+  dirtylist_.clear();
+  firstnew_ = -1;
+}
+
+bool store::locate(const std::function<bool()>& test, bool fromcurrent) {
+  touch();
+  int start = fromcurrent ? std::max(pos_, 1) : 1;
+  for (int i = start; i <= int(recs_.size()); ++i) {
+    if (recs_[i - 1].deleted) continue;
+    pos_ = i;
+    if (test()) return true;
+  }
+  pos_ = int(recs_.size()) + 1;
+  return false;
+}
+
+// --- structure ---------------------------------------------------------------
+
+bool store::addfield(const fielddef& f, std::string_view fill) {
+  touch();
+  if (!db_ || !validname(f.name) || fieldindex(f.name) >= 0) return false;
+  fields_.push_back(f);
+  fieldmap_.emplace_back(f.name, int(fields_.size()) - 1);
+  std::sort(fieldmap_.begin(), fieldmap_.end());
+  for (auto& r : recs_) {
+    r.c.emplace_back();
+    putcell(int(fields_.size()) - 1, r.c.back(), fill);
+  }
+  rewrite_ = true;
+  dirtylist_.clear();
+  firstnew_ = -1;
+  return true;
+}
+
+bool store::dropfield(std::string_view name) {
+  int f = fieldindex(name);
+  if (f < 0) return false;
+  fields_.erase(fields_.begin() + f);
+  for (auto& r : recs_) r.c.erase(r.c.begin() + f);
+  fieldmap_.clear();
+  for (int i = 0; i < int(fields_.size()); ++i) fieldmap_.emplace_back(fields_[i].name, i);
+  std::sort(fieldmap_.begin(), fieldmap_.end());
+  rewrite_ = true;
+  dirtylist_.clear();
+  firstnew_ = -1;
+  return true;
+}
+
+// --- transactions ------------------------------------------------------------
+
+bool store::fullrewrite(std::string& err) {
+  if (!exec(db_, "DROP TABLE IF EXISTS records", err)) return false;
+  if (!exec(db_, createsql(fields_).c_str(), err)) return false;
+  if (!writefields(db_, fields_, err)) return false;
+  prepare();
+  for (int i = 0; i < int(recs_.size()); ++i) {
+    sqlite3_bind_int(stinsert_, 1, i + 1);
+    sqlite3_bind_int(stinsert_, 2, recs_[i].deleted);
+    for (size_t f = 0; f < fields_.size(); ++f) {
+      auto& c = recs_[i].c[f];
+      if (fields_[f].kind == fieldkind::text)
+        sqlite3_bind_text(stinsert_, int(f) + 3, c.s.data(), int(c.s.size()), SQLITE_STATIC);
+      else
+        sqlite3_bind_double(stinsert_, int(f) + 3, c.d);
+    }
+    int rc = sqlite3_step(stinsert_);
+    sqlite3_reset(stinsert_);
+    if (rc != SQLITE_DONE) { err = sqlite3_errmsg(db_); return false; }
+  }
+  return true;
+}
+
+bool store::flush(std::string& err) {
+  if (!db_ || !dirty()) return true;
+  if (!exec(db_, "BEGIN IMMEDIATE", err)) { err = path_ + ": " + err; return false; }
+  std::int64_t before = version_;
+  if (sqlite3_step(stversion_) == SQLITE_ROW) before = sqlite3_column_int64(stversion_, 0);
+  sqlite3_reset(stversion_);
+  bool othersmeanwhile = before != version_;
+  bool ok = true;
+  bool renumbered = false;
+  if (rewrite_) {
+    ok = fullrewrite(err);
+  } else {
+    for (auto [r, f] : dirtylist_) {
+      if (!ok) break;
+      sqlite3_stmt* s;
+      if (f < 0) {
+        s = stdelflag_;
+        sqlite3_bind_int(s, 1, recs_[r].deleted);
+      } else {
+        s = stupdate_[f];
+        auto& c = recs_[r].c[f];
+        if (fields_[f].kind == fieldkind::text)
+          sqlite3_bind_text(s, 1, c.s.data(), int(c.s.size()), SQLITE_STATIC);
+        else
+          sqlite3_bind_double(s, 1, c.d);
+      }
+      sqlite3_bind_int(s, 2, r + 1);
+      if (sqlite3_step(s) != SQLITE_DONE) { err = sqlite3_errmsg(db_); ok = false; }
+      sqlite3_reset(s);
+    }
+    if (ok && firstnew_ >= 0) {
+      // Another instance may have appended meanwhile: new records go after
+      // whatever the file holds now, and the cache is reloaded afterwards.
+      int base = firstnew_;
+      if (sqlite3_step(stmaxrec_) == SQLITE_ROW) base = sqlite3_column_int(stmaxrec_, 0);
+      sqlite3_reset(stmaxrec_);
+      renumbered = base != firstnew_;
+      for (int i = firstnew_; ok && i < int(recs_.size()); ++i) {
+        sqlite3_bind_int(stinsert_, 1, base + (i - firstnew_) + 1);
+        sqlite3_bind_int(stinsert_, 2, recs_[i].deleted);
+        for (size_t f = 0; f < fields_.size(); ++f) {
+          auto& c = recs_[i].c[f];
+          if (fields_[f].kind == fieldkind::text)
+            sqlite3_bind_text(stinsert_, int(f) + 3, c.s.data(), int(c.s.size()), SQLITE_STATIC);
+          else
+            sqlite3_bind_double(stinsert_, int(f) + 3, c.d);
+        }
+        if (sqlite3_step(stinsert_) != SQLITE_DONE) { err = sqlite3_errmsg(db_); ok = false; }
+        sqlite3_reset(stinsert_);
+      }
+    }
+  }
+  std::string e2;
+  if (ok && !exec(db_, "COMMIT", err)) ok = false;
+  if (!ok) {
+    exec(db_, "ROLLBACK", e2);
+    err = path_ + ": " + err;
+    return false;
+  }
+  for (auto [r, f] : dirtylist_) {
+    if (f < 0) recs_[r].deldirty = false;
+    else recs_[r].c[f].dirty = false;
+  }
+  dirtylist_.clear();
+  firstnew_ = -1;
+  rewrite_ = false;
+  if (othersmeanwhile || renumbered) {
+    // Our view missed what the others wrote; read it all back next time.
+    version_ = -1;
+    checkedseq_ = 0;
+  }
+  return true;
+}
+
+void store::discard() {
+  if (!db_) return;
+  std::string err;
+  for (auto& r : recs_)
+    for (auto& c : r.c) c.dirty = false;
+  load(err);
+}
+
+// --- text files ------------------------------------------------------------
+
+std::string store::formatnumber(const fielddef& f, double d, bool fixedwidth) const {
+  char buf[64];
+  if (f.kind == fieldkind::logical) return d != 0 ? "T" : "F";
+  if (f.decimals > 0)
+    std::snprintf(buf, sizeof buf, "%.*f", f.decimals, d);
+  else if (std::fabs(d) < 1e15 && d == std::floor(d))
+    std::snprintf(buf, sizeof buf, "%.0f", d);
+  else
+    std::snprintf(buf, sizeof buf, "%.15g", d);
+  std::string s = buf;
+  if (s == "-0") s = "0";
+  if (fixedwidth && int(s.size()) < f.width) s.insert(0, f.width - s.size(), ' ');
+  return s;
+}
+
+namespace {
+std::vector<int> selectfields(store& st, const std::vector<std::string>& only, std::string& err) {
+  std::vector<int> idx;
+  if (only.empty()) {
+    for (int i = 0; i < st.fieldcount(); ++i) idx.push_back(i);
+    return idx;
+  }
+  for (auto& n : only) {
+    int f = st.fieldindex(n);
+    if (f < 0) { err = "no field " + n; return {}; }
+    idx.push_back(f);
+  }
+  return idx;
+}
+}  // namespace
+
+bool store::copyto(const std::string& file, fileform form, std::string& err,
+                   const std::vector<std::string>& only) {
+  touch();
+  if (!db_) { err = name_ + ": not open"; return false; }
+  std::string e;
+  auto idx = selectfields(*this, only, e);
+  if (!e.empty()) { err = e; return false; }
+  std::string tmp = file + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) { err = file + ": cannot write"; return false; }
+    for (auto& r : recs_) {
+      if (r.deleted) continue;
+      std::string line;
+      bool first = true;
+      for (int f : idx) {
+        const fielddef& fd = fields_[f];
+        const cell& c = r.c[f];
+        if (form == fileform::fixed) {
+          if (fd.kind == fieldkind::text) {
+            std::string v = c.s.substr(0, fd.width);
+            v.resize(fd.width, ' ');
+            line += v;
+          } else {
+            std::string v = formatnumber(fd, c.d, true);
+            if (int(v.size()) > fd.width) v = std::string(fd.width, '*');
+            line += v;
+          }
+          continue;
+        }
+        if (!first) line += form == fileform::comma ? "," : " ";
+        first = false;
+        if (fd.kind == fieldkind::text) {
+          std::string v = trim(c.s);
+          if (form == fileform::comma) {
+            std::string q = "\"";
+            for (char ch : v) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+            line += q + "\"";
+          } else {
+            line += v;
+          }
+        } else {
+          line += formatnumber(fd, c.d, false);
+        }
+      }
+      out << line << "\r\n";
+    }
+    out.flush();
+    if (!out) { err = file + ": cannot write"; return false; }
+  }
+  std::error_code ec;
+  fs::rename(tmp, file, ec);
+  if (ec) { err = file + ": " + ec.message(); fs::remove(tmp, ec); return false; }
+  return true;
+}
+
+bool store::appendfrom(const std::string& file, fileform form, std::string& err,
+                       const std::vector<std::string>& only, bool restinlast) {
+  touch();
+  if (!db_) { err = name_ + ": not open"; return false; }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) { err = file + ": cannot read"; return false; }
+  std::string e;
+  auto idx = selectfields(*this, only, e);
+  if (!e.empty()) { err = e; return false; }
+  // Parse everything first: a file that cannot be read adds nothing.
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line == "\x1a") continue;
+    std::vector<std::string> vals;
+    if (form == fileform::fixed) {
+      size_t p = 0;
+      for (int f : idx) {
+        int w = fields_[f].width;
+        vals.push_back(p < line.size() ? line.substr(p, w) : std::string());
+        p += w;
+      }
+    } else if (form == fileform::blank) {
+      size_t p = 0;
+      for (size_t k = 0; k < idx.size(); ++k) {
+        while (p < line.size() && line[p] == ' ') ++p;
+        if (restinlast && k + 1 == idx.size()) {
+          vals.push_back(rtrim(line.substr(std::min(p, line.size()))));
+          break;
+        }
+        size_t q = line.find(' ', p);
+        if (q == std::string::npos) q = line.size();
+        vals.push_back(line.substr(std::min(p, line.size()), q - std::min(p, line.size())));
+        p = q;
+      }
+    } else {
+      size_t p = 0;
+      while (vals.size() < idx.size() && p <= line.size()) {
+        while (p < line.size() && line[p] == ' ') ++p;
+        std::string v;
+        if (p < line.size() && line[p] == '"') {
+          ++p;
+          while (p < line.size()) {
+            if (line[p] == '"') {
+              if (p + 1 < line.size() && line[p + 1] == '"') { v += '"'; p += 2; continue; }
+              ++p;
+              break;
+            }
+            v += line[p++];
+          }
+          size_t q = line.find(',', p);
+          p = q == std::string::npos ? line.size() + 1 : q + 1;
+        } else {
+          size_t q = line.find(',', p);
+          if (q == std::string::npos) q = line.size();
+          v = trim(line.substr(p, q - p));
+          p = q + 1;
+        }
+        vals.push_back(v);
+      }
+    }
+    rows.push_back(std::move(vals));
+  }
+  if (in.bad()) { err = file + ": read error"; return false; }
+  for (auto& vals : rows) {
+    appendblank();
+    for (size_t k = 0; k < vals.size() && k < idx.size(); ++k)
+      putcell(idx[k], recs_[pos_ - 1].c[idx[k]], vals[k]);
+  }
+  return true;
+}
+
+// --- the calculator's stores -------------------------------------------------
+
+namespace db {
+
+store stack("stack"), memoria("memoria"), templ("template"), flags("flags"),
+    mapuser("mapuser"), tones("tones"), prgcolors("prgcolors"),
+    prgdictionary("prgdictionary"), trace("trace"), xtoa("xtoa"), obj("obj"),
+    extmem("extmem"), config("config"), back_picts("back_picts");
+
+namespace {
+std::string g_lasterror;
+store* g_current = &stack;
+}  // namespace
+
+std::vector<store*> all() {
+  return {&stack, &memoria, &templ, &flags, &mapuser, &tones, &prgcolors, &prgdictionary,
+          &trace, &xtoa, &obj, &extmem, &config, &back_picts};
+}
+
+store* byname(std::string_view name) {
+  for (store* s : all())
+    if (s->name() == name) return s;
+  return nullptr;
+}
+
+void beginop() { ++g_opseq; }
+
+bool commitop() {
+  bool ok = true;
+  for (store* s : all()) {
+    if (!s->isopen() || !s->dirty()) continue;
+    std::string err;
+    if (!s->flush(err)) {
+      ok = false;
+      g_lasterror = err;
+    }
+  }
+  // The next operation looks again for other instances' writes.
+  ++g_opseq;
+  return ok;
+}
+
+const std::string& lasterror() { return g_lasterror; }
+std::uint64_t opseq() { return g_opseq; }
+
+store* current() { return g_current; }
+void select(store& s) { g_current = &s; }
+
+}  // namespace db
+
+}  // namespace zelvan
