@@ -22,7 +22,11 @@ namespace zelvan {
 
 namespace {
 
-scripthooks g_hooks;
+scripthooks& hooks() {
+  static scripthooks h;
+  return h;
+}
+#define g_hooks hooks()
 
 bool parseint(std::string_view s, long& v) {
   if (s.empty()) return false;

@@ -122,7 +122,7 @@ Dec readdec(std::string_view s) {
 // leading number), judged on the digits so that 1E-999999 is not zero.
 bool readszero(std::string_view s) { return readdec(s).dig.empty(); }
 
-// `d` rounded to `d` decimals.
+// `v` rounded to `decimals` decimals.
 Dec roundto(const Dec& v, long long decimals) {
     Dec r = v;
     if (r.dig.empty()) return r;
