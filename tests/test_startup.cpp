@@ -1,0 +1,322 @@
+// Start-up and shutdown of an instance, the working folder, and instances
+// running side by side.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "app/script.h"
+#include "core/calcstate.h"
+#include "core/headless.h"
+#include "core/startup.h"
+#include "core/stores.h"
+#include "functions/flags.h"
+
+using namespace zelvan;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct folder {
+  fs::path p;
+  folder() {
+    p = fs::temp_directory_path() /
+        ("zelvan-start-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
+  }
+  ~folder() {
+    std::error_code ec;
+    fs::remove_all(p, ec);
+  }
+  std::string str() const { return p.string(); }
+};
+
+struct result {
+  int status;
+  std::string out, err;
+};
+
+result script(const std::string& folder, const std::string& text) {
+  std::istringstream in(text);
+  std::ostringstream out, err;
+  int st = runscript(in, folder, out, err);
+  return {st, out.str(), err.str()};
+}
+
+std::string showline(const std::string& folder, const std::string& what) {
+  auto r = script(folder, "show " + what + "\n");
+  std::string prefix = what + ": ";
+  auto p = r.out.find(prefix);
+  if (p == std::string::npos) return "<" + r.out + r.err + ">";
+  auto e = r.out.find('\n', p);
+  return r.out.substr(p + prefix.size(), e - p - prefix.size());
+}
+
+// Runs the built program as a separate process with a script; returns its
+// output once it ends.
+struct process {
+  FILE* f = nullptr;
+  process(const std::string& folder, const std::string& text) {
+    std::string tmp = folder + "-script-" + std::to_string(std::random_device{}());
+    std::ofstream(tmp) << text;
+    std::string cmd = std::string(ZELVAN_BINARY) + " --script " + tmp + " --workdir " + folder + " 2>&1";
+    f = popen(cmd.c_str(), "r");
+  }
+  std::string finish() {
+    std::string r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.append(buf, n);
+    pclose(f);
+    return r;
+  }
+};
+
+// A started calculator on a folder, with the headless platform.
+struct started {
+  headless h;
+  explicit started(const std::string& folder) {
+    setplatform(&h);
+    std::string err;
+    ok = startup(folder, err);
+    error = err;
+    if (ok) startup_finish();
+  }
+  ~started() {
+    if (isstarted()) shutdown();
+    setplatform(nullptr);
+  }
+  bool ok;
+  std::string error;
+};
+
+}  // namespace
+
+TEST(Startup, AFirstStartCreatesAndFillsTheWorkingFolder) {
+  folder f;
+  ASSERT_FALSE(fs::exists(f.p));
+  started s(f.str());
+  ASSERT_TRUE(s.ok) << s.error;
+  for (const char* d : {"dat", "programs", "extendedmem", "docs", "bmps"})
+    EXPECT_TRUE(fs::is_directory(f.p / d)) << d;
+  EXPECT_TRUE(fs::exists(f.p / "mem.41c"));
+  EXPECT_TRUE(fs::exists(f.p / "template.41c"));
+  EXPECT_TRUE(fs::exists(f.p / "dat/stack.41c"));
+  EXPECT_EQ(db::memoria.reccount(), 100);
+  db::memoria.go(100);
+  EXPECT_EQ(db::memoria.num("memnumber"), 99);
+  EXPECT_EQ(db::memoria.text("mem25"), "0");
+  EXPECT_EQ(db::flags.reccount(), 56);
+  EXPECT_TRUE(flagset(26));
+  EXPECT_FALSE(flagset(11));
+  EXPECT_EQ(db::mapuser.reccount(), 68);
+  EXPECT_TRUE(db::mapuser.locate([] { return db::mapuser.text("keycod") == "-84"; }));
+  EXPECT_EQ(db::mapuser.text("keyproc"), "NULL");
+  EXPECT_EQ(db::templ.reccount(), 0);
+  EXPECT_EQ(db::xtoa.reccount(), 256);
+  EXPECT_EQ(db::tones.reccount(), 10);
+  EXPECT_GE(db::back_picts.reccount(), 21);
+  EXPECT_GT(db::prgdictionary.reccount(), 100);
+  db::stack.gofirst();
+  for (const char* fld : {"x", "y", "z", "t", "l", "m", "n", "o", "p", "x3", "t3"})
+    EXPECT_EQ(db::stack.text(fld), "0") << fld;
+  EXPECT_EQ(db::stack.text("alpha"), "");
+  EXPECT_EQ(cs.mystack, 4);
+  // Every configuration record the calculator reads has a value and a comment.
+  for (int n : {1, 2, 3, 4, 6, 7, 8, 25, 26, 27, 28, 29, 30, 31, 32, 74, 80}) {
+    db::config.go(n);
+    EXPECT_NE(db::config.text("value"), "") << n;
+    EXPECT_NE(db::config.text("comment"), "") << n;
+  }
+  EXPECT_TRUE(cs.fix);
+  EXPECT_EQ(cs.numdec, 4);
+  EXPECT_TRUE(cs.deg);
+  EXPECT_DOUBLE_EQ(cs.factor, std::numbers::pi / 180);
+  EXPECT_EQ(cs.statorigen, 11);
+  EXPECT_EQ(cs.widthmax, 12);
+  EXPECT_EQ(cs.maxmantisa, 10);
+  EXPECT_EQ(cs.max_e, 3);
+  EXPECT_EQ(cs.psemiliseg, 1000);
+  EXPECT_EQ(cs.goose.size(), 2u);
+  EXPECT_TRUE(fs::exists(f.p / "docs/HELP.htm"));
+}
+
+TEST(Startup, TheInstanceCountIsResetByTheOnlyInstance) {
+  folder f;
+  EXPECT_EQ(showline(f.str(), "config 30"), "1");
+  EXPECT_EQ(showline(f.str(), "config 30"), "1") << "a clean shutdown uncounts";
+  // Left over by instances that ended without closing.
+  auto r = script(f.str(), "config 30 3\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(showline(f.str(), "config 30"), "1");
+}
+
+TEST(Startup, ConfigurationValuesAreReadAsWritten) {
+  folder f;
+  struct row {
+    const char* script;
+    const char* state;
+    const char* value;
+  } rows[] = {
+      {"config 6 abcdef\n", "goose", "ab"},
+      {"config 29 yes\n", "mfontstyle", "B"},
+      {"config 29 NO\n", "mfontstyle", "N"},
+      {"config 1 sci\n", "sci", "true"},
+      {"config 1 ENGINEERING\n", "eng", "true"},
+      {"config 1 XYZ\n", "fix", "false"},
+      {"config 1 XYZ\n", "sci", "false"},
+      {"config 3 grad\n", "grad", "true"},
+      {"config 3 radians\n", "rad", "true"},
+      {"config 3 XYZ\n", "deg", "false"},
+      {"config 2 7\n", "numdec", "7"},
+      {"config 31 3\n", "max_e", "4"},
+      {"config 25 15\n", "widthmax", "15"},
+      {"config 8 nonsense\n", "delaygto", "0"},
+  };
+  for (auto& r : rows) {
+    auto res = script(f.str(), std::string(r.script) + "restart\nshow state " + r.state + "\n");
+    EXPECT_EQ(res.status, 0) << res.err;
+    EXPECT_NE(res.out.find(std::string("state ") + r.state + ": " + r.value + "\n"), std::string::npos)
+        << r.script << " -> " << res.out;
+  }
+  // The digit count goes into the stack record as well, for the formatting
+  // routines.
+  {
+    started s(f.str());
+    ASSERT_TRUE(s.ok);
+    db::stack.gofirst();
+    EXPECT_EQ(db::stack.num("decimals"), 7);
+  }
+}
+
+TEST(Startup, GradAndRadSetTheirFactor) {
+  folder f;
+  script(f.str(), "config 3 GRAD\n");
+  {
+    started s(f.str());
+    ASSERT_TRUE(s.ok);
+    EXPECT_DOUBLE_EQ(cs.factor, std::numbers::pi / 200);
+  }
+  script(f.str(), "config 3 RAD\n");
+  started s(f.str());
+  EXPECT_DOUBLE_EQ(cs.factor, 1.0);
+}
+
+TEST(Startup, FlagElevenStartsAProgramOnceAndIsCleared) {
+  folder f;
+  static int runs;
+  runs = 0;
+  setrunprog([] { ++runs; });
+  {
+    started s(f.str());
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(runs, 0) << "nothing runs with flag 11 clear";
+    db::beginop();
+    setflag(11);
+    setflag(15);  // one of the flags every start clears
+    db::commitop();
+  }
+  {
+    started s(f.str());
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(s.h.sounds.size(), 1u) << "BEEP sounds before the automatic start";
+    EXPECT_NE(s.h.sounds[0].find("beep.wav"), std::string::npos);
+    EXPECT_FALSE(flagset(11));
+    EXPECT_FALSE(flagset(15));
+  }
+  {
+    started s(f.str());
+    EXPECT_EQ(runs, 1) << "flag 11 was cleared on disk too";
+  }
+  setrunprog(nullptr);
+}
+
+TEST(Startup, ShutdownGivesTheStopSignal) {
+  folder f;
+  script(f.str(), "");
+  std::ofstream(f.p / "0.dbf") << "x";
+  script(f.str(), "");
+  EXPECT_FALSE(fs::exists(f.p / "0.dbf"));
+  EXPECT_TRUE(fs::exists(f.p / "1.dbf"));
+}
+
+TEST(Startup, ABrokenStoreStopsStartUpAndIsLeftUntouched) {
+  folder f;
+  script(f.str(), "");
+  const std::string junk = "not a store at all";
+  { std::ofstream(f.p / "dat/flags.41c", std::ios::trunc) << junk; }
+  auto r = script(f.str(), "show\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("flags.41c"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  std::ifstream in(f.p / "dat/flags.41c");
+  std::string back((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(back, junk);
+  // The instance was not counted.
+  store c("config");
+  std::string err;
+  ASSERT_TRUE(c.open((f.p / "dat/config.41c").string(), false, err)) << err;
+  c.go(30);
+  EXPECT_EQ(c.text("value"), "0");
+}
+
+TEST(Startup, AMissingStoreIsRecreatedAndTheOthersKeepTheirContents) {
+  folder f;
+  {
+    started s(f.str());
+    ASSERT_TRUE(s.ok);
+    db::beginop();
+    db::memoria.go(6);
+    db::memoria.set("mem", "42");
+    db::commitop();
+  }
+  fs::remove(f.p / "dat/mapuser.41c");
+  started s(f.str());
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_EQ(db::mapuser.reccount(), 68);
+  db::memoria.go(6);
+  EXPECT_EQ(db::memoria.text("mem"), "42");
+}
+
+TEST(Startup, TheExtendedMemoryFileNeverReachesOutsideItsFolder) {
+  folder f;
+  script(f.str(), "config 33 ../../mem.41c\n");
+  {
+    started s(f.str());
+    ASSERT_TRUE(s.ok);
+    EXPECT_FALSE(db::extmem.isopen());
+    EXPECT_EQ(cs.curfilextmem, "");
+  }
+  script(f.str(), "config 33\n");
+  started s(f.str());
+  EXPECT_FALSE(db::extmem.isopen()) << "blank: no file open";
+}
+
+// Two processes on one folder.
+TEST(Startup, TwoInstancesShareTheFolder) {
+  folder f;
+  script(f.str(), "");
+  process first(f.str(),
+                "show config 30\nsleep 1500\nshow config 30\nshow config 50\nsleep 1200\nshow config 30\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  {
+    // The first holds the stores: an exclusive open fails.
+    store c("config");
+    std::string err;
+    EXPECT_FALSE(c.open((f.p / "dat/config.41c").string(), true, err));
+  }
+  process second(f.str(), "show config 30\nconfig 50 hello\nsleep 1200\nshow config 30\n");
+  std::string out2 = second.finish();
+  std::string out1 = first.finish();
+  EXPECT_EQ(out2, "config 30: 2\nconfig 30: 2\n");
+  EXPECT_EQ(out1, "config 30: 1\nconfig 30: 2\nconfig 50: hello\nconfig 30: 1\n");
+  EXPECT_EQ(showline(f.str(), "config 30"), "1");
+}
