@@ -29,9 +29,9 @@ class headless : public platform {
 
   void fixclock(const clockreading& c) { fixed = c; }
   void realclock() { fixed.reset(); }
-  // Escape is "pressed" once the run has executed this many steps.
+  // The next run sees Escape before its step steps+1: escape_pressed() is
+  // asked once before every step.
   void escapeafter(long steps) { escapesteps = steps; }
-  void countstep() { if (escapesteps > 0) --escapesteps; }
 
   std::optional<clockreading> fixed;
   std::int64_t pausedns = 0;
