@@ -647,21 +647,26 @@ bool store::fullrewrite(std::string& err) {
   if (!exec(db_, createsql(fields_).c_str(), err)) return false;
   if (!writefields(db_, fields_, err)) return false;
   prepare();
-  for (int i = 0; i < int(recs_.size()); ++i) {
-    sqlite3_bind_int(stinsert_, 1, i + 1);
-    sqlite3_bind_int(stinsert_, 2, recs_[i].deleted);
-    for (size_t f = 0; f < fields_.size(); ++f) {
-      auto& c = recs_[i].c[f];
-      if (fields_[f].kind == fieldkind::text)
-        sqlite3_bind_text(stinsert_, int(f) + 3, c.s.data(), int(c.s.size()), SQLITE_STATIC);
-      else
-        sqlite3_bind_double(stinsert_, int(f) + 3, c.d);
-    }
-    int rc = sqlite3_step(stinsert_);
-    sqlite3_reset(stinsert_);
-    if (rc != SQLITE_DONE) { err = sqlite3_errmsg(db_); return false; }
-  }
+  for (int i = 0; i < int(recs_.size()); ++i)
+    if (!insertrecord(i, i + 1, err)) return false;
   return true;
+}
+
+bool store::insertrecord(int i, int recno, std::string& err) {
+  sqlite3_bind_int(stinsert_, 1, recno);
+  sqlite3_bind_int(stinsert_, 2, recs_[i].deleted);
+  for (size_t f = 0; f < fields_.size(); ++f) bindcell(stinsert_, int(f) + 3, int(f), recs_[i].c[f]);
+  int rc = sqlite3_step(stinsert_);
+  sqlite3_reset(stinsert_);
+  if (rc != SQLITE_DONE) { err = sqlite3_errmsg(db_); return false; }
+  return true;
+}
+
+void store::bindcell(sqlite3_stmt* s, int param, int f, const cell& c) {
+  if (fields_[f].kind == fieldkind::text)
+    sqlite3_bind_text(s, param, c.s.data(), int(c.s.size()), SQLITE_STATIC);
+  else
+    sqlite3_bind_double(s, param, c.d);
 }
 
 bool store::flush(std::string& err) {
@@ -684,11 +689,7 @@ bool store::flush(std::string& err) {
         sqlite3_bind_int(s, 1, recs_[r].deleted);
       } else {
         s = stupdate_[f];
-        auto& c = recs_[r].c[f];
-        if (fields_[f].kind == fieldkind::text)
-          sqlite3_bind_text(s, 1, c.s.data(), int(c.s.size()), SQLITE_STATIC);
-        else
-          sqlite3_bind_double(s, 1, c.d);
+        bindcell(s, 1, f, recs_[r].c[f]);
       }
       sqlite3_bind_int(s, 2, r + 1);
       if (sqlite3_step(s) != SQLITE_DONE) { err = sqlite3_errmsg(db_); ok = false; }
@@ -701,19 +702,8 @@ bool store::flush(std::string& err) {
       if (sqlite3_step(stmaxrec_) == SQLITE_ROW) base = sqlite3_column_int(stmaxrec_, 0);
       sqlite3_reset(stmaxrec_);
       renumbered = base != firstnew_;
-      for (int i = firstnew_; ok && i < int(recs_.size()); ++i) {
-        sqlite3_bind_int(stinsert_, 1, base + (i - firstnew_) + 1);
-        sqlite3_bind_int(stinsert_, 2, recs_[i].deleted);
-        for (size_t f = 0; f < fields_.size(); ++f) {
-          auto& c = recs_[i].c[f];
-          if (fields_[f].kind == fieldkind::text)
-            sqlite3_bind_text(stinsert_, int(f) + 3, c.s.data(), int(c.s.size()), SQLITE_STATIC);
-          else
-            sqlite3_bind_double(stinsert_, int(f) + 3, c.d);
-        }
-        if (sqlite3_step(stinsert_) != SQLITE_DONE) { err = sqlite3_errmsg(db_); ok = false; }
-        sqlite3_reset(stinsert_);
-      }
+      for (int i = firstnew_; ok && i < int(recs_.size()); ++i)
+        ok = insertrecord(i, base + (i - firstnew_) + 1, err);
     }
   }
   std::string e2;

@@ -171,6 +171,8 @@ class store {
   void markdirty(int r, int f);
   cell* cellat(int field);
   bool fullrewrite(std::string& err);
+  bool insertrecord(int index, int recno, std::string& err);
+  void bindcell(sqlite3_stmt* s, int param, int field, const cell& c);
   void putcell(int f, cell& c, std::string_view value);
   std::string formatnumber(const fielddef& f, double d, bool fixedwidth) const;
 

@@ -1,42 +1,19 @@
 // The script runner's contract: its commands, its output format, its errors.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <random>
-#include <sstream>
 
 #include "app/script.h"
+#include "tests/support.h"
 
 using namespace zelvan;
 namespace fs = std::filesystem;
 
+using zelvan::testing::runlines;
+using folder = zelvan::testing::tempfolder;
+
 namespace {
-
-struct folder {
-  fs::path p;
-  folder() {
-    p = fs::temp_directory_path() /
-        ("zelvan-script-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
-  }
-  ~folder() {
-    std::error_code ec;
-    fs::remove_all(p, ec);
-  }
-};
-
-struct result {
-  int status;
-  std::string out, err;
-};
-
-result run(const folder& f, const std::string& text) {
-  std::istringstream in(text);
-  std::ostringstream out, err;
-  int st = runscript(in, f.p.string(), out, err);
-  return {st, out.str(), err.str()};
-}
-
+zelvan::testing::scriptresult run(const folder& f, const std::string& text) { return runlines(f.str(), text); }
 }  // namespace
 
 TEST(Script, ShowPrintsTheBlockInItsOrder) {

@@ -19,36 +19,17 @@
 #include "core/startup.h"
 #include "core/stores.h"
 #include "functions/flags.h"
+#include "tests/support.h"
 
 using namespace zelvan;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct folder {
-  fs::path p;
-  folder() {
-    p = fs::temp_directory_path() /
-        ("zelvan-start-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
-  }
-  ~folder() {
-    std::error_code ec;
-    fs::remove_all(p, ec);
-  }
-  std::string str() const { return p.string(); }
-};
+using folder = zelvan::testing::tempfolder;
+using zelvan::testing::runlines;
 
-struct result {
-  int status;
-  std::string out, err;
-};
-
-result script(const std::string& folder, const std::string& text) {
-  std::istringstream in(text);
-  std::ostringstream out, err;
-  int st = runscript(in, folder, out, err);
-  return {st, out.str(), err.str()};
-}
+zelvan::testing::scriptresult script(const std::string& f, const std::string& text) { return runlines(f, text); }
 
 std::string showline(const std::string& folder, const std::string& what) {
   auto r = script(folder, "show " + what + "\n");

@@ -11,24 +11,15 @@
 #include <thread>
 
 #include "core/stores.h"
+#include "tests/support.h"
 
 using namespace zelvan;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct tempdir {
-  fs::path p;
-  tempdir() {
-    p = fs::temp_directory_path() / ("zelvan-stores-" + std::to_string(getpid()) + "-" +
-                                     std::to_string(std::random_device{}()));
-    fs::create_directories(p);
-  }
-  ~tempdir() {
-    std::error_code ec;
-    fs::remove_all(p, ec);
-  }
-  std::string file(const std::string& n) const { return (p / n).string(); }
+struct tempdir : zelvan::testing::tempfolder {
+  tempdir() : tempfolder(true) {}
 };
 
 std::vector<fielddef> stepfields() {
