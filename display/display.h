@@ -1,6 +1,8 @@
 // Composition of the display line, the exponent box and the annunciators.
 #pragma once
 
+#include <string>
+
 namespace zelvan {
 
 // Composes displayx and disp_expo from the calculator state.
@@ -12,5 +14,13 @@ void calcrefresh();
 void defaultstatus();
 // Shows or hides the hint labels of the shifted alpha characters.
 void view_lower();
+
+// The SCI and ENG forms of a value text as the display uses them: the digits
+// come from the stack record's `decimals` (copied into numdec) and the
+// exponent text goes into disp_expo. The printer and the trace use these
+// too, so formatting any value changes the exponent box until the next
+// composition.
+std::string tosci(const std::string& x);
+std::string toeng(const std::string& x);
 
 }  // namespace zelvan

@@ -20,8 +20,14 @@ void clst();
 void lastx();
 void cllast();
 void enter();
+// The composite clear "CL*": CLST, CLA, CLRG, CLLAST, CLFLAGS, FIX 4.
+void clall();
 // A stack value formatted for the execution trace.
 std::string convert(const std::string& text);
+
+// The highest extra level in use (st04 ... st99), 0 when the stack has only
+// X, Y, Z and T.
+int laststlevel();
 
 // Helpers every function that stores a result shares.
 // The stack record's value text of level `f` ("x", "y", ... "st05").
@@ -31,5 +37,12 @@ double stackval(const char* f);  // the value as a number
 // Puts a failing function's message on show: hayerror, msgstatus,
 // viewstatus, msgsent.
 void seterror(const std::string& message);
+
+// A result text held within the calculator's range, judged on the decimal
+// text itself (so exponents no double can hold are caught too): a magnitude
+// above 9.999999999E99 becomes +-9.999999999E99, a nonzero magnitude below
+// 1E-99 becomes "0"; every other text is returned unchanged. Texts that do
+// not read as a number are returned unchanged.
+std::string fitrange(const std::string& text);
 
 }  // namespace zelvan

@@ -5,6 +5,11 @@
 
 namespace zelvan {
 
+// The key masks a prompt sets (one character per key, "0" ignores it).
+inline constexpr const char* kmasksto = "100000000000001000000011111111111111110";
+inline constexpr const char* kmasklabel = "100100000000001000000010111011101110110";
+inline constexpr const char* kmaskother = "100000000000001000000010111011101110110";
+
 // Opens a prompt for the function `name` with a parameter of `width` digits.
 void begincommand(const std::string& name, int width);
 // The same without touching the key mask or the display (program mode,
@@ -15,5 +20,27 @@ void entrapar(int width);
 void endwithstack();
 // The parameter branch of the end of number entry: the prompt is complete.
 void endparameter();
+
+// What the keys do to an open prompt. Each returns true when the key was
+// taken by the prompt and the handler has nothing more to do.
+//
+// Shift (key 31): with nothing typed, a one-digit prompt becomes two digits
+// and, unless the prompt is a LBL prompt or IND is on already, turns
+// indirect («STO IND __»). False when the key must toggle the shift as usual
+// (also while an XEQ, GTO, LBL or ASN name is typed in alpha mode).
+bool promptshift();
+// Point (key 83) with nothing typed: "ST _" for a stack register, or the
+// GTO. prompt from a GTO prompt without IND. False when the point is an
+// ordinary key here (digits typed, no prompt, alpha name entry).
+bool promptpoint();
+// −, +, ×, ÷ (op '-', '+', '*', '/') in a STO prompt with nothing typed:
+// the prompt becomes ST−, ST+, ST* or ST/. False when the key is not a
+// prompt key now.
+bool promptarith(char op);
+// A register-letter key while "ST _" waits (STO L, RCL M, ENTER N, CHS O,
+// EEX P, 9 T, 6 X, × Y, 1 Z): the letter completes the command.
+bool promptletter(char letter);
+// Back-arrow with nothing typed: the prompt is abandoned without effect.
+void cancelprompt();
 
 }  // namespace zelvan

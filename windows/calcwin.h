@@ -1,25 +1,140 @@
-// The calculator window.
+// The calculator window: the picture of the calculator with its key
+// pictures, the display and exponent boxes, the annunciators, the front
+// buttons, the popup menu and the program speed window.
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
+#include <map>
+#include <vector>
+
+#include "windows/calcassets.h"
+#include "windows/turbowin.h"
+
+class QMenu;
+class QAction;
 
 namespace zelvan {
+
+class qtplatform;
+
+// One key picture. Pressing it shows the key going down (the top keys slide
+// sideways as pairs); a click runs the key.
+class keypicture : public QWidget {
+  Q_OBJECT
+ public:
+  keypicture(int code, calcpicture pic, QWidget* parent);
+  int code() const { return code_; }
+  // The place the picture rests at.
+  void sethome(const QPoint& p);
+  QPoint home() const { return home_; }
+  // A top key moves together with its partner, left (-1) or right (+1).
+  void setpartner(keypicture* partner, int direction);
+
+ signals:
+  void clicked(int code);
+  void rightclicked(int code);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  void pressedlook(bool down);
+
+  int code_;
+  calcpicture pic_;
+  QPoint home_;
+  keypicture* partner_ = nullptr;
+  int direction_ = 0;
+  bool down_ = false;
+};
+
+// A front button: a click and a right-click of its own.
+class frontbutton : public QPushButton {
+  Q_OBJECT
+ public:
+  using QPushButton::QPushButton;
+ signals:
+  void rightclicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+};
 
 class calcwin : public QWidget {
   Q_OBJECT
  public:
-  explicit calcwin(QWidget* parent = nullptr);
-  // Shows the calculator state: display, exponent box, annunciators.
+  explicit calcwin(qtplatform& qp, QWidget* parent = nullptr);
+  ~calcwin() override;
+
+  // Shows the calculator state: display, exponent box, annunciators, hint
+  // labels, turbo indicator.
   void refresh();
+  // Places the display, the exponent box and the annunciators from the
+  // display geometry of the calculator state.
+  void applygeometry();
+
+  // What the elements do, as the user reaches them.
+  void clickkey(int code);
+  void pckey(int code, int modifiers);
+  void switchfront();
+  void toggleturbo();
+  void setspeed(int choice);
+  void keyturbo();
+  void showmenu(const QPoint& global);
+  void showabout();
+  void showhelp();
+  void choosefont();
+
+  keypicture* key(int code) const;
+  QMenu* menu() const { return menu_; }
+  turbowin* speedwindow() const { return turbo_; }
+  QWidget* aboutwindow() const { return about_; }
+  QLabel* displaybox() const { return display_; }
+  QLabel* exponentbox() const { return expo_; }
+
+ signals:
+  // The window has closed: the calculator ends.
+  void closed();
 
  protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
   void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
-  QLabel* display_;
-  QLabel* expo_;
-  QLabel* annun_;
+  void buildkeys();
+  void buildlabels();
+  void buildfront();
+  void buildmenu();
+  void open(const std::string& opener);
+  void act(const std::function<void()>& fn);
+  void applydisplayfont();
+  void fitdisplay();
+
+  qtplatform& qp_;
+  calcpicture body_;
+  std::map<int, keypicture*> keys_;
+  QLabel* display_ = nullptr;
+  QLabel* expo_ = nullptr;
+  QFont dispfont_, expofont_;
+  std::vector<QLabel*> annun_;  // shift, user, prgm, alpha, angle, flag0 .. flag4
+  std::vector<QLabel*> hints_;
+  QWidget* turboind_ = nullptr;
+  std::vector<frontbutton*> front_;
+  QWidget* frontstrip_ = nullptr;
+  QMenu* menu_ = nullptr;
+  std::vector<QAction*> skin_;
+  QPointer<turbowin> turbo_;
+  QPointer<QWidget> about_;
+  bool closepending_ = false;
 };
 
 }  // namespace zelvan

@@ -3,24 +3,67 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 
 #include "core/events.h"
+#include "core/stores.h"
 #include "core/textutil.h"
 #include "display/display.h"
+#include "windows/openers.h"
+
+#ifdef ZELVAN_HAVE_MULTIMEDIA
+#include <QSoundEffect>
+#else
+class QSoundEffect {};
+#endif
 
 namespace zelvan {
 
+namespace {
+
+// How often a running program lets the window paint and looks for Escape:
+// often enough to look live, rarely enough to cost nothing per step.
+constexpr int kpumpms = 15;
+
+bool isinput(QEvent::Type t) {
+  switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 qtplatform::qtplatform(QObject* parent) : QObject(parent) {
   for (int i = 1; i <= 4; ++i) {
-    QObject::connect(&timers_[i], &QTimer::timeout, this, [this, i] {
-      if (i == int(timerid::getkey)) timers_[i].stop();
-      firetimer(timerid(i));
-      redraw();
-    });
+    timers_[i].setObjectName(QStringLiteral("timer%1").arg(i));
+    QObject::connect(&timers_[i], &QTimer::timeout, this, [this, i] { tick(timerid(i)); });
   }
+  if (qApp) qApp->installEventFilter(this);
+}
+
+qtplatform::~qtplatform() {
+  if (qApp) qApp->removeEventFilter(this);
 }
 
 clockreading qtplatform::now() {
@@ -37,28 +80,100 @@ clockreading qtplatform::now() {
   return c;
 }
 
-// The window keeps painting during a pause, but takes no input but Escape.
+void qtplatform::pump(bool force) {
+  if (!force && lastpump_.isValid() && lastpump_.elapsed() < kpumpms) return;
+  lastpump_.restart();
+  // Input arrives too, so that Escape is seen; the filter keeps every other
+  // key and click away from the calculator while it is busy.
+  QApplication::processEvents(QEventLoop::AllEvents);
+}
+
 void qtplatform::pause_ns(std::int64_t ns) {
   if (ns <= 0) return;
   QElapsedTimer t;
   t.start();
-  while (t.nsecsElapsed() < ns && !escape) {
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  pump(true);
+  // A pause ends early when the user stops the program: the runner will see
+  // Escape before its next step anyway.
+  while (!escape_) {
     std::int64_t left = ns - t.nsecsElapsed();
+    if (left <= 0) break;
     if (left > 2000000) QThread::msleep(1);
-    else if (left > 0) QThread::usleep(std::max<std::int64_t>(1, left / 1000));
+    else QThread::usleep(std::max<unsigned long>(1, (unsigned long)(left / 1000)));
+    pump(false);
   }
 }
 
-void qtplatform::timer_start(timerid id, int ms) { timers_[int(id)].start(ms); }
-void qtplatform::timer_stop(timerid id) { timers_[int(id)].stop(); }
-bool qtplatform::timer_running(timerid id) { return timers_[int(id)].isActive(); }
+void qtplatform::timer_start(timerid id, int ms) {
+  int i = int(id);
+  if (i < 1 || i > 4) return;
+  timers_[i].start(std::max(1, ms));
+}
 
-bool qtplatform::escape_pressed() { return escape; }
+void qtplatform::timer_stop(timerid id) {
+  int i = int(id);
+  if (i < 1 || i > 4) return;
+  timers_[i].stop();
+  pending_[i] = false;
+}
+
+bool qtplatform::timer_running(timerid id) {
+  int i = int(id);
+  return i >= 1 && i <= 4 && timers_[i].isActive();
+}
+
+int qtplatform::timer_interval(timerid id) const {
+  int i = int(id);
+  return i >= 1 && i <= 4 && timers_[i].isActive() ? timers_[i].interval() : 0;
+}
+
+void qtplatform::tick(timerid id) {
+  int i = int(id);
+  if (i < 1 || i > 4) return;
+  // The GETKEY time-out fires once.
+  if (id == timerid::getkey) timers_[i].stop();
+  if (depth_ > 0) {
+    pending_[i] = true;
+    return;
+  }
+  operation([id] {
+    firetimer(id);
+    db::beginop();
+    plat().redraw();
+    db::commitop();
+  });
+}
+
+void qtplatform::operation(const std::function<void()>& fn) {
+  if (depth_ == 0) escape_ = false;
+  ++depth_;
+  fn();
+  --depth_;
+  if (depth_ > 0) return;
+  escape_ = false;
+  // Ticks that waited for the action, in timer order. A tick may itself
+  // leave another pending (a program it resumed), so go round until none.
+  for (int round = 0; round < 8; ++round) {
+    bool any = false;
+    for (int i = 1; i <= 4; ++i) {
+      if (!pending_[i]) continue;
+      pending_[i] = false;
+      any = true;
+      tick(timerid(i));
+    }
+    if (!any) break;
+  }
+  if (onidle) onidle();
+}
+
+bool qtplatform::escape_pressed() {
+  pump(false);
+  return escape_;
+}
 
 void qtplatform::run_progress() {
   if (onredraw) onredraw();
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  pump(false);
 }
 
 void qtplatform::redraw() {
@@ -67,17 +182,52 @@ void qtplatform::redraw() {
 }
 
 void qtplatform::window(const std::string& opener, const std::string& what) {
-  if (onwindow) onwindow(opener, what);
+  callopener(opener, what.empty() ? "open" : what);
 }
 
 void qtplatform::message(const std::string& text) {
-  QMessageBox::information(nullptr, "zelvan", QString::fromStdString(latin1_to_utf8(text)));
+  messages.push_back(text);
+  if (!modalmessages) return;
+  ++modal_;
+  QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Zelvan"),
+                           QString::fromLatin1(text.data(), qsizetype(text.size())));
+  --modal_;
 }
 
-void qtplatform::sound(const std::string& wavfile) { (void)wavfile; QApplication::beep(); }
+void qtplatform::sound(const std::string& wavfile) {
+#ifdef ZELVAN_HAVE_MULTIMEDIA
+  QString path = QString::fromStdString(wavfile);
+  if (!wavfile.empty() && QFileInfo(path).isFile()) {
+    auto& fx = sounds_[wavfile];
+    if (!fx) {
+      fx = std::make_unique<QSoundEffect>();
+      fx->setSource(QUrl::fromLocalFile(path));
+    }
+    fx->play();
+    return;
+  }
+#else
+  (void)wavfile;
+#endif
+  QApplication::beep();
+}
 
 void qtplatform::open_document(const std::string& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  documents.push_back(path);
+  if (!opendocuments) return;
+  if (!QFileInfo(QString::fromStdString(path)).isFile()) {
+    message(utf8_to_latin1(path) + ": not found");
+    return;
+  }
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
+    message("No browser could be started for " + utf8_to_latin1(path));
+}
+
+bool qtplatform::eventFilter(QObject* watched, QEvent* event) {
+  if (depth_ == 0 || modal_ > 0 || !isinput(event->type())) return QObject::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+    escape_ = true;
+  return true;
 }
 
 }  // namespace zelvan

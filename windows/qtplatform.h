@@ -1,12 +1,20 @@
-// The platform for the calculator window: Qt timers, message boxes, sound.
+// The platform of the calculator window: Qt timers, pauses that keep the
+// window painting, Escape for a running program, message boxes, sound and
+// the system's browser.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/platform.h"
+
+class QSoundEffect;
 
 namespace zelvan {
 
@@ -14,6 +22,8 @@ class qtplatform : public QObject, public platform {
   Q_OBJECT
  public:
   explicit qtplatform(QObject* parent = nullptr);
+  ~qtplatform() override;
+
   clockreading now() override;
   void pause_ns(std::int64_t ns) override;
   void timer_start(timerid id, int ms) override;
@@ -27,12 +37,45 @@ class qtplatform : public QObject, public platform {
   void sound(const std::string& wavfile) override;
   void open_document(const std::string& path) override;
 
+  // Runs one user action (a key, a timer tick, a menu choice) to its end.
+  // While it runs, the window keeps painting but takes no key and no click
+  // except Escape, which asks a running program to stop. Timer ticks that
+  // come meanwhile wait for the action to end.
+  void operation(const std::function<void()>& fn);
+  bool busy() const { return depth_ > 0; }
+  // Escape as the user would press it during a run.
+  void requestescape() { escape_ = true; }
+
+  // One tick of a timer, exactly as when it fires.
+  void tick(timerid id);
+  int timer_interval(timerid id) const;
+
+  // The window shows the calculator state (display, annunciators ...).
   std::function<void()> onredraw;
-  std::function<void(const std::string&, const std::string&)> onwindow;
-  bool escape = false;
+  // Called when the outermost action has ended (a close asked for during a
+  // run is carried out then).
+  std::function<void()> onidle;
+
+  // Message boxes wait for the user; tests turn that off and read messages.
+  bool modalmessages = true;
+  // The system's browser is started only when true.
+  bool opendocuments = true;
+  std::vector<std::string> messages;
+  std::vector<std::string> documents;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void pump(bool force);
+
   QTimer timers_[5];
+  int depth_ = 0;
+  int modal_ = 0;
+  bool escape_ = false;
+  bool pending_[5] = {};
+  QElapsedTimer lastpump_;
+  std::map<std::string, std::unique_ptr<QSoundEffect>> sounds_;
 };
 
 }  // namespace zelvan

@@ -1,39 +1,73 @@
 #include "windows/shell.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QMessageBox>
+#include <QShortcut>
 
 #include "core/startup.h"
-#include "core/textutil.h"
+#include "windows/calcassets.h"
 #include "windows/calcwin.h"
 #include "windows/qtplatform.h"
 
 namespace zelvan {
 
-int runwindow(int argc, char** argv, const std::string& folder) {
-  QApplication app(argc, argv);
-  app.setApplicationName("zelvan");
-  qtplatform qp;
-  setplatform(&qp);
-  std::string err;
+calcsession::calcsession() : qp_(new qtplatform) {}
+
+calcsession::~calcsession() {
+  close();
+  delete qp_;
+}
+
+bool calcsession::open(const std::string& folder, std::string& err) {
+  if (window_) return true;
+  setplatform(qp_);
   if (!startup(folder, err)) {
-    QMessageBox::critical(nullptr, "zelvan", QString::fromStdString(latin1_to_utf8(err)));
     setplatform(nullptr);
-    return 1;
+    return false;
   }
-  int status;
-  {
-    calcwin w;
-    qp.onredraw = [&w] { w.refresh(); };
-    if (instances() > 1) w.move(w.pos() + QPoint(10, 10));
-    w.show();
-    startup_finish();
-    w.refresh();
-    status = app.exec();
-    qp.onredraw = nullptr;
+  if (!installpictures(workfolder(), err)) {
+    // The window still opens: the program's own pictures stand in.
+    qp_->messages.push_back(err);
+    err.clear();
   }
+  window_ = new calcwin(*qp_);
+  window_->show();
+  qp_->operation([] { startup_finish(); });
+  window_->refresh();
+  return true;
+}
+
+void calcsession::close() {
+  if (!window_) return;
+  calcwin* w = window_;
+  window_ = nullptr;
+  if (w->isVisible()) w->close();
+  delete w;
   shutdown();
   setplatform(nullptr);
+}
+
+int runwindow(int argc, char** argv, const std::string& folder) {
+  QApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("zelvan"));
+  app.setApplicationDisplayName(QStringLiteral("Zelvan"));
+  // Closing the calculator window ends the program even while a side
+  // window is still open.
+  app.setQuitOnLastWindowClosed(false);
+  calcsession s;
+  std::string err;
+  if (!s.open(folder, err)) {
+    QMessageBox::critical(nullptr, QStringLiteral("Zelvan"), QString::fromStdString(err));
+    return 1;
+  }
+  QObject::connect(s.window(), &calcwin::closed, &app, &QApplication::quit);
+  // Alt+Q ends the program at once, from any of its windows.
+  auto* quit = new QShortcut(QKeySequence(QStringLiteral("Alt+Q")), s.window());
+  quit->setContext(Qt::ApplicationShortcut);
+  QObject::connect(quit, &QShortcut::activated, &app, &QApplication::quit);
+  int status = app.exec();
+  s.close();
   return status;
 }
 

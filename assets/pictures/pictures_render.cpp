@@ -19,8 +19,10 @@ const QColor kBodyEdge(0x3d, 0x35, 0x2f);
 const QColor kKeyboardPanel(0x26, 0x1f, 0x1b);
 const QColor kHousing(0x0c, 0x0b, 0x0a);
 const QColor kHousingEdge(0x34, 0x2e, 0x29);
-const QColor kLcdTop(0x9c, 0xab, 0x98);
-const QColor kLcdBottom(0x86, 0x97, 0x84);
+// The LCD glass in the green of the display box's default background, so the
+// display box and the exponent box read as parts of one liquid-crystal panel.
+const QColor kLcdTop(0x7a, 0xbc, 0x9d);
+const QColor kLcdBottom(0x6a, 0xaa, 0x8c);
 const QColor kGold(0xe3, 0xa8, 0x3e);
 const QColor kBlue(0x6c, 0xb4, 0xff);
 const QColor kLegend(0xf5, 0xf2, 0xeb);
@@ -178,7 +180,7 @@ QImage renderBody(int scale) {
     p.setBrush(g);
     p.drawRoundedRect(QRectF(lcd.x, lcd.y, lcd.w, lcd.h), 3, 3);
     // Inner shadow along the top and left, as if the glass sits below the bezel.
-    p.setPen(QPen(QColor(0x5e, 0x6b, 0x5c), 1.5));
+    p.setPen(QPen(QColor(0x46, 0x6e, 0x5a), 1.5));
     p.drawLine(QPointF(lcd.x + 2, lcd.y + 1), QPointF(lcd.right() - 2, lcd.y + 1));
     p.drawLine(QPointF(lcd.x + 1, lcd.y + 2), QPointF(lcd.x + 1, lcd.bottom() - 2));
 

@@ -1,0 +1,153 @@
+#include "functions/conditions.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/calcstate.h"
+#include "core/routines.h"
+#include "core/stores.h"
+#include "core/textutil.h"
+#include "display/format.h"
+#include "functions/stack.h"
+#include "programming/trace.h"
+
+namespace zelvan {
+
+namespace {
+
+enum class rel { eq, ne, lt, le, gt, ge };
+
+// The data register whose number is the value of Y; one that names no
+// register reads as the empty text. Kept in this one place so it can follow
+// the register layer.
+std::string registerofy() {
+  double n = val(stackget("y"));
+  if (!(n >= 0 && n == std::trunc(n) && n < db::memoria.reccount())) return "";
+  return db::memoria.rawat(static_cast<int>(n) + 1, db::memoria.fieldindex("mem"));
+}
+
+bool ordered(rel r, double a, double b) {
+  switch (r) {
+    case rel::eq: return a == b;
+    case rel::ne: return a != b;
+    case rel::lt: return a < b;
+    case rel::le: return a <= b;
+    case rel::gt: return a > b;
+    case rel::ge: return a >= b;
+  }
+  return false;
+}
+
+// X against `other`. The equality tests compare numbers when `numeric`,
+// otherwise the trimmed texts exactly; "#" is the opposite of "=".
+bool against(rel r, const std::string& x, const std::string& other, bool numeric) {
+  if (r == rel::eq || r == rel::ne) {
+    bool same = numeric ? val(x) == val(other) : trim(x) == trim(other);
+    return same == (r == rel::eq);
+  }
+  return ordered(r, val(x), val(other));
+}
+
+bool withzero(rel r) { return ordered(r, val(stackget("x")), 0); }
+
+bool withy(rel r, bool programform) {
+  std::string x = stackget("x"), y = stackget("y");
+  bool numeric = isnumeric(x) && (!programform || isnumeric(y));
+  return against(r, x, y, numeric);
+}
+
+bool withregister(rel r, bool programform) {
+  std::string x = stackget("x");
+  bool numeric = isnumeric(x) && (!programform || isnumeric(stackget("y")));
+  return against(r, x, registerofy(), numeric);
+}
+
+void answer(bool yes) {
+  cs.msgsent = yes ? "YES" : "NO";
+  cs.msgstatus = true;
+  cs.disablestack = "NO";
+}
+
+// A false test leaves out the next program line: the test writes its own
+// trace line, the runner's line after it is suppressed (the pointer no
+// longer stands on the test), and the pointer moves one step on so the
+// runner's advance passes over the next line.
+void skipunless(bool yes) {
+  if (yes) return;
+  tracewri();
+  cs.skiptrace = true;
+  db::templ.skip(1);
+}
+
+}  // namespace
+
+void txigual0() { answer(withzero(rel::eq)); }
+void txdif0() { answer(withzero(rel::ne)); }
+void txmenor0() { answer(withzero(rel::lt)); }
+void txmenig0() { answer(withzero(rel::le)); }
+void txmayor0() { answer(withzero(rel::gt)); }
+void txigualy() { answer(withy(rel::eq, false)); }
+void txdify() { answer(withy(rel::ne, false)); }
+void txmenory() { answer(withy(rel::lt, false)); }
+void txmenigy() { answer(withy(rel::le, false)); }
+void txmayory() { answer(withy(rel::gt, false)); }
+void txequalnn() { answer(withregister(rel::eq, false)); }
+void txdifnn() { answer(withregister(rel::ne, false)); }
+void txmenornn() { answer(withregister(rel::lt, false)); }
+void txmeneqnn() { answer(withregister(rel::le, false)); }
+void txmayornn() { answer(withregister(rel::gt, false)); }
+void txmayeqnn() { answer(withregister(rel::ge, false)); }
+
+void xigual0() { skipunless(withzero(rel::eq)); }
+void xdif0() { skipunless(withzero(rel::ne)); }
+void xmenor0() { skipunless(withzero(rel::lt)); }
+void xmenigu0() { skipunless(withzero(rel::le)); }
+void xmayor0() { skipunless(withzero(rel::gt)); }
+void xigualy() { skipunless(withy(rel::eq, true)); }
+void xdify() { skipunless(withy(rel::ne, true)); }
+void xmenory() { skipunless(withy(rel::lt, true)); }
+void xmeniguy() { skipunless(withy(rel::le, true)); }
+void xmayory() { skipunless(withy(rel::gt, true)); }
+void xequalnn() { skipunless(withregister(rel::eq, true)); }
+void xdifnn() { skipunless(withregister(rel::ne, true)); }
+void xmenornn() { skipunless(withregister(rel::lt, true)); }
+void xmeneqnn() { skipunless(withregister(rel::le, true)); }
+void xmayornn() { skipunless(withregister(rel::gt, true)); }
+void xmayeqnn() { skipunless(withregister(rel::ge, true)); }
+
+namespace {
+const routinereg r_txigual0("txigual0", txigual0);
+const routinereg r_txdif0("txdif0", txdif0);
+const routinereg r_txmenor0("txmenor0", txmenor0);
+const routinereg r_txmenig0("txmenig0", txmenig0);
+const routinereg r_txmayor0("txmayor0", txmayor0);
+const routinereg r_txigualy("txigualy", txigualy);
+const routinereg r_txdify("txdify", txdify);
+const routinereg r_txmenory("txmenory", txmenory);
+const routinereg r_txmenigy("txmenigy", txmenigy);
+const routinereg r_txmayory("txmayory", txmayory);
+const routinereg r_txequalnn("txequalnn", txequalnn);
+const routinereg r_txdifnn("txdifnn", txdifnn);
+const routinereg r_txmenornn("txmenornn", txmenornn);
+const routinereg r_txmeneqnn("txmeneqnn", txmeneqnn);
+const routinereg r_txmayornn("txmayornn", txmayornn);
+const routinereg r_txmayeqnn("txmayeqnn", txmayeqnn);
+const routinereg r_xigual0("xigual0", xigual0);
+const routinereg r_xdif0("xdif0", xdif0);
+const routinereg r_xmenor0("xmenor0", xmenor0);
+const routinereg r_xmenigu0("xmenigu0", xmenigu0);
+const routinereg r_xmayor0("xmayor0", xmayor0);
+const routinereg r_xigualy("xigualy", xigualy);
+const routinereg r_xdify("xdify", xdify);
+const routinereg r_xmenory("xmenory", xmenory);
+const routinereg r_xmeniguy("xmeniguy", xmeniguy);
+const routinereg r_xmayory("xmayory", xmayory);
+const routinereg r_xequalnn("xequalnn", xequalnn);
+const routinereg r_xdifnn("xdifnn", xdifnn);
+const routinereg r_xmenornn("xmenornn", xmenornn);
+const routinereg r_xmeneqnn("xmeneqnn", xmeneqnn);
+const routinereg r_xmayornn("xmayornn", xmayornn);
+const routinereg r_xmayeqnn("xmayeqnn", xmayeqnn);
+}  // namespace
+
+}  // namespace zelvan

@@ -1,0 +1,631 @@
+// The program runner. Each stored step is parsed once into the routine it
+// runs and the values it needs; the parsed form is kept per record and
+// reused as long as the record still holds the same text, so a loop costs
+// a comparison of the step text and one call per step, whatever the size
+// of program memory.
+#include "programming/runner.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "core/calcstate.h"
+#include "core/platform.h"
+#include "core/routines.h"
+#include "core/startup.h"
+#include "core/stores.h"
+#include "core/textutil.h"
+#include "display/display.h"
+#include "display/format.h"
+#include "functions/numtext.h"
+#include "functions/registers.h"
+#include "functions/stack.h"
+#include "keyboard/keys.h"
+#include "programming/pmem.h"
+#include "programming/trace.h"
+#include "programming/xeqtable.h"
+
+namespace zelvan {
+
+namespace {
+
+// What the loop does after a step.
+enum class after : unsigned char {
+  next,       // advance to the next step
+  stay,       // do not advance (a new program was loaded on its step 1)
+  stopnext,   // advance unless on the last step, then end the run
+  stopstay,   // end the run with the pointer on this step
+  stopafter,  // advance (past the end too), then end the run
+};
+
+struct parsed;
+using stepfn = after (*)(const parsed&);
+
+struct parsed {
+  std::string src;       // the stored text this was made from
+  bool valid = false;
+  std::string prepared;  // the command text the routines read
+  stepfn run = nullptr;
+  routinefn routine = nullptr;
+  const char* proc = nullptr;
+  std::string value;     // number: the X text; text step: the text; label
+  bool append = false;
+  bool numeric = false;
+  bool indirect = false;
+  bool offstop = false;
+  bool promptstop = false;
+};
+
+// A deque, so a step's entry stays put while a nested run (EVAL) adds more.
+std::deque<parsed> g_cache;
+
+// How a run ended, for the clean-up after the loop.
+bool g_promptstop = false;
+bool g_offstop = false;
+
+void pausecount(std::int64_t count) {
+  if (count > 0) plat().pause_ns(count * 10);
+}
+
+void showrunning() {
+  cs.msgsent = cs.goose;
+  cs.msgstatus = true;
+}
+
+void redrawrun() {
+  showdisplay();
+  plat().run_progress();
+}
+
+// --- alpha register text steps ------------------------------------------------
+
+std::string alphatext() {
+  return rtrim(db::stack.rawat(1, db::stack.fieldindex("alpha")));
+}
+
+void setalpha(const std::string& s) {
+  db::stack.setat(1, db::stack.fieldindex("alpha"), s.substr(0, 24));
+}
+
+// The text between an opening quote at `from` and a closing quote that is
+// the last character, at most 15 characters, blanks held as no-break spaces.
+std::string quoted(const std::string& s, size_t from) {
+  std::string t = from < s.size() ? s.substr(from) : "";
+  if (!t.empty() && (t.back() == '"' || t.back() == '\'')) t.pop_back();
+  t = t.substr(0, 15);
+  for (char& c : t)
+    if (c == ' ') c = '\xA0';
+  return t;
+}
+
+after textstep(const parsed& p) {
+  if (p.append)
+    setalpha(alphatext() + p.value);
+  else
+    setalpha(p.value);
+  return after::next;
+}
+
+// --- numbers -------------------------------------------------------------------
+
+after numberstep(const parsed& p) {
+  if (cs.disablestack != "SI") subestac();
+  stackput("x", p.value);
+  cs.disablestack = "NO";
+  return after::next;
+}
+
+// --- routines --------------------------------------------------------------------
+
+after callstep(const parsed& p) {
+  if (p.routine)
+    p.routine();
+  else
+    callroutine(p.proc);
+  return after::next;
+}
+
+after nothing(const parsed&) { return after::next; }
+
+after badparameter(const parsed&) {
+  seterror("NONEXISTENT");
+  return after::next;
+}
+
+// --- flow --------------------------------------------------------------------------
+
+labelref steplabel(const parsed& p) {
+  if (p.indirect) return readlabel(p.src);
+  labelref l;
+  l.ok = true;
+  l.numeric = p.numeric;
+  l.label = p.value;
+  return l;
+}
+
+after gtostep(const parsed& p) {
+  tracewri();
+  if (!gotolabel(steplabel(p))) {
+    cs.skiptrace = true;
+    return after::next;
+  }
+  if (!cs.viewstatus) {
+    std::string base = cs.msgstatus ? cs.msgsent : cs.goose;
+    base.insert(0, 1, ' ');
+    cs.msgsent = base.size() > 14 ? cs.goose : base;
+    cs.msgstatus = true;
+  }
+  pausecount(cs.delaygto);
+  redrawrun();
+  return after::next;
+}
+
+void pushreturn(int rec) {
+  store& s = db::stack;
+  s.gofirst();
+  static const char* const f[] = {"sub1", "sub2", "sub3", "sub4", "sub5", "sub6"};
+  for (int i = 5; i > 0; --i) s.setnum(f[i], s.num(f[i - 1]));
+  s.setnum("sub1", rec);
+}
+
+int popreturn() {
+  store& s = db::stack;
+  s.gofirst();
+  static const char* const f[] = {"sub1", "sub2", "sub3", "sub4", "sub5", "sub6"};
+  double top = s.num("sub1");
+  for (int i = 0; i < 5; ++i) s.setnum(f[i], s.num(f[i + 1]));
+  s.setnum("sub6", 0);
+  // Only a whole record number is an address; anything else ends the run.
+  if (!(top >= 1 && top == std::floor(top) && top < 2e9)) return 0;
+  return int(top);
+}
+
+after xeqstep(const parsed& p) {
+  pushreturn(pointerstep());
+  tracewri();
+  if (!gotolabel(steplabel(p))) cs.skiptrace = true;
+  return after::next;
+}
+
+after rtnstep(const parsed&) {
+  tracewri();
+  cs.retornar = popreturn();
+  cs.skiptrace = true;
+  if (cs.retornar == 0) return after::stopstay;
+  // A return address that no longer names a step ends the run after the end.
+  db::templ.go(cs.retornar);
+  return after::next;
+}
+
+after stopstep(const parsed&) { return after::stopnext; }
+
+after getkeystep(const parsed&) {
+  cs.getkeynoprog = false;
+  cs.ingetkey = true;
+  plat().timer_start(timerid::getkey, 10000);
+  showdisplay();
+  return after::stopnext;
+}
+
+after offstep(const parsed&) {
+  g_offstop = true;
+  return after::stopnext;
+}
+
+after promptstep(const parsed&) {
+  cs.expo_visible = false;
+  g_promptstop = true;
+  return after::stopafter;
+}
+
+after psestep(const parsed&) { pse(); return after::next; }
+
+after cldstep(const parsed&) {
+  cs.viewstatus = false;
+  showrunning();
+  pausecount(cs.delaycld);
+  redrawrun();
+  return after::next;
+}
+
+after getpstep(const parsed& p) {
+  std::uint64_t before = progversion();
+  int at = pointerstep();
+  callstep(p);
+  // Only a program that was really loaded starts on its step 1; a failed
+  // GETP must not run itself again and again.
+  if (progversion() != before || pointerstep() != at) return after::stay;
+  return after::next;
+}
+
+after aviewstep(const parsed& p) {
+  callstep(p);
+  showdisplay();
+  pausecount(cs.delayview);
+  plat().run_progress();
+  return after::next;
+}
+
+// --- parsing ---------------------------------------------------------------------
+
+// The command text of a stored step: upper case, except that the last
+// character of an LBL, GTO or XEQ step keeps its case (local labels a to e).
+std::string preparestep(const std::string& raw) {
+  std::string t = rtrim(raw);
+  bool keeplast = begins(t, "LBL") || begins(t, "GTO") || begins(t, "XEQ");
+  std::string u = upper(t);
+  if (keeplast && !t.empty()) u.back() = t.back();
+  return u;
+}
+
+// Whether anything follows the name of a parameter function.
+bool hasparameter(const std::string& text, const char* name) {
+  size_t n = std::string_view(name).size();
+  return text.size() > n + 1 && !trim(text.substr(n)).empty();
+}
+
+void parse(parsed& p, const std::string& raw) {
+  p = parsed{};
+  p.src = raw;
+  p.valid = true;
+  p.prepared = preparestep(raw);
+  const std::string& t = p.prepared;
+  if (!t.empty() && isnumeric(t)) {
+    p.run = numberstep;
+    p.value = numberstepvalue(t);
+    return;
+  }
+  if (begins(t, "\"|")) {
+    p.run = textstep;
+    p.append = true;
+    p.value = quoted(t, 2);
+    return;
+  }
+  if (begins(t, "^")) {
+    p.run = textstep;
+    std::string s = rtrim(t.substr(1)).substr(0, 15);
+    p.value = rtrim(s);
+    return;
+  }
+  if (begins(t, "\"") || begins(t, "'")) {
+    p.run = textstep;
+    p.value = quoted(t, 1);
+    return;
+  }
+  if (begins(t, "->") || begins(t, ">-")) {
+    p.run = textstep;
+    p.append = true;
+    if (t.size() > 2 && (t[2] == '"' || t[2] == '\''))
+      p.value = quoted(t, 3);
+    else
+      p.value = t.substr(2, 15);
+    return;
+  }
+  if (begins(t, ">\"")) {
+    p.run = textstep;
+    p.append = true;
+    p.value = quoted(t, 2);
+    return;
+  }
+  const cmdrow* row = matchstep(t);
+  if (!row) {
+    p.run = nothing;
+    return;
+  }
+  bool needsparameter = row->flow == stepflow::call || row->flow == stepflow::aview;
+  if (row->width > 0 && needsparameter && !hasparameter(t, row->name)) {
+    p.run = badparameter;
+    return;
+  }
+  switch (row->flow) {
+    case stepflow::call:
+    case stepflow::getp:
+    case stepflow::aview:
+      p.proc = row->progproc ? row->progproc : row->proc;
+      if (!p.proc) {
+        p.run = nothing;
+        return;
+      }
+      p.routine = findroutine(p.proc);
+      p.run = row->flow == stepflow::getp ? getpstep : row->flow == stepflow::aview ? aviewstep : callstep;
+      return;
+    case stepflow::none:
+    case stepflow::lbl:
+      p.run = nothing;
+      return;
+    case stepflow::gto:
+    case stepflow::xeq: {
+      if (begins(t, "GTO.")) {
+        // A step number is no label: such a step can never jump.
+        p.run = badparameter;
+        return;
+      }
+      // The label keeps the case it was keyed in, like the LBL it names.
+      labelref l = readlabel(rtrim(raw));
+      if (!l.ok) {
+        p.run = badparameter;
+        return;
+      }
+      std::string rest = upper(trim(raw.size() > 4 ? raw.substr(4) : ""));
+      p.indirect = begins(rest, "IND");
+      p.numeric = l.numeric;
+      p.value = l.label;
+      p.run = row->flow == stepflow::gto ? gtostep : xeqstep;
+      return;
+    }
+    case stepflow::rtn: p.run = rtnstep; return;
+    case stepflow::stop: p.run = stopstep; return;
+    case stepflow::getkey: p.run = getkeystep; return;
+    case stepflow::off: p.run = offstep; return;
+    case stepflow::prompt:
+      p.proc = "prprompt";
+      p.run = promptstep;
+      return;
+    case stepflow::pse: p.run = psestep; return;
+    case stepflow::cld: p.run = cldstep; return;
+  }
+  p.run = nothing;
+}
+
+const parsed& stepat(int rec, const std::string& raw) {
+  if (rec >= int(g_cache.size())) g_cache.resize(rec + 64);
+  parsed& p = g_cache[rec];
+  if (!p.valid || p.src != raw) {
+    // A step changed under the runner (POKE, another instance): labels may
+    // have moved too.
+    if (p.valid) progchanged();
+    parse(p, raw);
+  }
+  return p;
+}
+
+// --- counters ----------------------------------------------------------------------
+
+void isgdse(bool isg) {
+  regref r;
+  if (!resolveaddress(cs.preslinea, 4, r, true)) return;
+  double v = refval(r);
+  double a = std::fabs(v);
+  double f = a - std::trunc(a);
+  double w = (f + 0.0000001) * 1000;
+  double fff = std::trunc(w);
+  double ii = std::trunc((w - fff) * 100);
+  if (ii == 0) ii = 1;
+  double nv, counter;
+  if (v >= 0) {
+    nv = isg ? v + ii : v - ii;
+    counter = std::trunc(nv);
+  } else {
+    // A negative counter counts through zero like a positive one: the sign
+    // belongs to ccccc, the fraction fffii keeps its digits.
+    counter = -std::trunc(a) + (isg ? ii : -ii);
+    nv = counter < 0 ? -(-counter + f) : counter + f;
+  }
+  refput(r, shorttext(nv));
+  cs.disablestack = "NO";
+  if (!cs.prog) return;
+  if (isg ? counter > fff : counter <= fff) skipnextstep();
+}
+
+void setformat(int which) {
+  double value = 0;
+  char letter = 0;
+  paramkind k = resolvevalue(cs.preslinea, 4, kstackletters, value, letter);
+  if (k == paramkind::letter) {
+    char f[2] = {char(std::tolower((unsigned char)letter)), 0};
+    value = stackval(f);
+  } else if (k == paramkind::none) {
+    seterror("NONEXISTENT");
+    return;
+  }
+  double n = std::trunc(value);
+  if (!(n >= 0 && n <= 9)) {
+    seterror(cs.mierrmsg);
+    return;
+  }
+  cs.fix = which == 0;
+  cs.sci = which == 1;
+  cs.eng = which == 2;
+  cs.numdec = int(n);
+  setconfigvalue(2, std::string(1, char('0' + cs.numdec)));
+  db::stack.setat(1, db::stack.fieldindex("decimals"), std::to_string(cs.numdec));
+}
+
+// --- the loop ----------------------------------------------------------------------
+
+using clk = std::chrono::steady_clock;
+clk::duration g_commitevery = std::chrono::milliseconds(10);
+
+}  // namespace
+
+void setcommitinterval(int ms) { g_commitevery = std::chrono::milliseconds(ms); }
+
+std::string numberstepvalue(const std::string& text) {
+  double v = val(text);
+  // The fixed text keeps 13 decimals; a smaller number keyed as a step would
+  // come out as 0, so it keeps its digits in exponent form instead.
+  if (v != 0 && std::fabs(v) < 1e-3 && std::isfinite(v)) return expotext(v, 13);
+  return shorttext(v);
+}
+
+void skipnextstep() {
+  tracewri();
+  cs.skiptrace = true;
+  db::templ.skip(1);
+}
+
+void prog() {
+  // EVAL inside a program may start a run of its own; the outer run goes
+  // on afterwards as it was.
+  static int depth = 0;
+  bool outerprompt = g_promptstop, outeroff = g_offstop;
+  ++depth;
+  store& t = db::templ;
+  cs.endprog = 0;
+  cs.hayerror = false;
+  cs.prog = true;
+  cs.viewstatus = false;
+  g_promptstop = g_offstop = false;
+  if (cs.run != "SI") t.gofirst();
+  const int li = t.fieldindex("line");
+  auto lastcommit = clk::now();
+  int untilclock = 16;
+  bool passedend = false;
+  for (;;) {
+    if (t.bof() || t.eof()) {
+      passedend = true;
+      break;
+    }
+    if (plat().escape_pressed()) cs.endprog = 1;
+    if (cs.endprog == 1) break;
+    db::select(t);
+    const int rec = t.recno();
+    const parsed& p = stepat(rec, t.raw(li));
+    cs.preslinea = p.prepared;
+    after a = p.run(p);
+    tracewri();
+    if (cs.hayerror) break;
+    if (a == after::stopstay) break;
+    if (a == after::stopnext) {
+      t.skip(1);
+      if (t.eof()) t.golast();
+      break;
+    }
+    if (a == after::stopafter) {
+      t.skip(1);
+      break;
+    }
+    if (a == after::next) t.skip(1);
+    if (cs.unsolopaso) {
+      passedend = t.bof() || t.eof();
+      break;
+    }
+    if (--untilclock <= 0) {
+      untilclock = 16;
+      auto now = clk::now();
+      if (now - lastcommit >= g_commitevery) {
+        db::commitop();
+        db::beginop();
+        lastcommit = now;
+      }
+    }
+  }
+  cs.prog = false;
+  cs.unsolopaso = false;
+  cs.skiptrace = false;
+  if (g_promptstop) {
+    prprompt();
+  } else if (!g_offstop) {
+    if (!cs.viewstatus) cs.msgstatus = false;
+    showdisplay();
+  }
+  // Past the last step the window's refresh puts the pointer on it.
+  if (passedend) db::select(t);
+  db::commitop();
+  db::beginop();
+  if (g_offstop) {
+    if (keyhandler h = getkeyhandler(1)) h();
+  }
+  if (--depth > 0) {
+    cs.prog = true;
+    g_promptstop = outerprompt;
+    g_offstop = outeroff;
+  }
+}
+
+void singlesst() {
+  cs.unsolopaso = true;
+  cs.run = "SI";
+  showrunning();
+  redrawrun();
+  prog();
+  afterrun(false);
+}
+
+void afterrun(bool keepview) {
+  if (cs.promptstatus || (keepview && cs.viewstatus)) {
+    cs.promptstatus = false;
+    return;
+  }
+  cs.run = "NO";
+  cs.msgstatus = false;
+  showdisplay();
+}
+
+void prisg() { isgdse(true); }
+void prdse() { isgdse(false); }
+void prfix() { setformat(0); }
+void prsci() { setformat(1); }
+void preng() { setformat(2); }
+
+void prview() {
+  regref r;
+  if (!resolveaddress(cs.preslinea, 5, r, true)) return;
+  cs.msgsent = trim(refget(r));
+  cs.msgstatus = true;
+  cs.viewstatus = true;
+  showdisplay();
+  if (cs.prog) {
+    pausecount(cs.delayview);
+    plat().run_progress();
+  }
+}
+
+void prprompt() {
+  std::string a = trim(alphatext());
+  cs.msgsent = a;
+  cs.msgstatus = true;
+  cs.promptstatus = true;
+  cs.viewstatus = false;
+  if (a.size() <= 14) {
+    showdisplay();
+    return;
+  }
+  for (size_t i = 0; i + 14 <= a.size(); ++i) {
+    cs.displayx = a.substr(i, 14);
+    plat().run_progress();
+    pausecount(10000000);
+  }
+}
+
+void pse() {
+  if (!cs.prog) return;
+  if (!cs.viewstatus) {
+    cs.msgstatus = false;
+    redrawrun();
+  }
+  if (cs.psemiliseg > 0) plat().pause_ns(std::int64_t(cs.psemiliseg) * 1000000);
+  if (!cs.viewstatus) {
+    showrunning();
+    redrawrun();
+  }
+}
+
+void prxeq() {
+  pushreturn(pointerstep());
+  gotolabel(readlabel(cs.preslinea));
+}
+
+void prrtn() {
+  tracewri();
+  cs.retornar = popreturn();
+  cs.skiptrace = true;
+  if (cs.retornar != 0) db::templ.go(cs.retornar);
+}
+
+void prentrax() {
+  if (cs.disablestack != "SI") subestac();
+  stackput("x", numberstepvalue(cs.preslinea));
+  cs.disablestack = "NO";
+}
+
+namespace {
+const routinereg r1("prisg", prisg), r2("prdse", prdse), r3("prfix", prfix), r4("prsci", prsci),
+    r5("preng", preng), r6("prview", prview), r7("prprompt", prprompt), r8("pse", pse),
+    r9("prxeq", prxeq), r10("prrtn", prrtn), r11("prentrax", prentrax),
+    r12("singlesst", singlesst);
+}  // namespace
+
+}  // namespace zelvan

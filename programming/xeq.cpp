@@ -1,0 +1,339 @@
+// XEQ by name: the run-mode table, program files and labels by name, the
+// steps recorded in program mode, and the runs started from labels.
+#include "programming/xeq.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "core/calcstate.h"
+#include "core/platform.h"
+#include "core/routines.h"
+#include "core/startup.h"
+#include "core/stores.h"
+#include "core/textutil.h"
+#include "display/display.h"
+#include "functions/flags.h"
+#include "functions/numtext.h"
+#include "functions/stack.h"
+#include "keyboard/keys.h"
+#include "keyboard/numentry.h"
+#include "keyboard/prompts.h"
+#include "programming/pmem.h"
+#include "programming/progmem.h"
+#include "programming/runner.h"
+#include "programming/xeqtable.h"
+
+namespace zelvan {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void closeprompt() {
+  cs.entrandopar = "NO";
+  cs.inxeq = cs.inlbl = cs.ingto = false;
+}
+
+void leavealpha() {
+  cs.entrandonumero = "NO";
+  cs.entrandoalfa = "NO";
+  cs.anchoalfa = 0;
+  cs.alphamode = false;
+  cs.rpnmode = true;
+  cs.ann_alpha = false;
+  clearflag(48);
+}
+
+// The parameter width the dictionary gives a name recorded as a bare step;
+// -1 when the dictionary does not hold it.
+int dictionarywidth(const std::string& name) {
+  store& d = db::prgdictionary;
+  int kf = d.fieldindex("keycommand"), nf = d.fieldindex("nparameter");
+  if (kf < 0) return -1;
+  int n = d.reccount();
+  std::string_view want = rtrimv(name);
+  for (int r = 1; r <= n; ++r)
+    if (rtrimv(d.rawat(r, kf)) == want) return int(d.numat(r, nf));
+  return -1;
+}
+
+bool islocalletter(const std::string& name) {
+  return name.size() == 1 && std::string_view("ABCDEFGHIJabcde").find(name[0]) != std::string_view::npos;
+}
+
+// Program mode: the name becomes a step after the current one.
+void recordname(const std::string& name, bool xeq, bool lbl) {
+  const char* word = xeq ? "XEQ" : lbl ? "LBL" : "GTO";
+  bool prompt = false;
+  int width = 0;
+  std::string step;
+  if (islocalletter(name)) {
+    step = std::string(word) + " " + name;
+  } else if (xeq && (width = dictionarywidth(name)) >= 0) {
+    step = name;
+    prompt = width > 0;
+  } else {
+    step = std::string(word) + " \"" + name + "\"";
+  }
+  insertstep(step);
+  if (prompt) {
+    cs.contxeq = true;
+    contcommand(name + " ", width);
+  }
+}
+
+void runprogramfile(const std::string& name, const std::string& path) {
+  if (refusedwithinstances()) {
+    leavealpha();
+    closeprompt();
+    return;
+  }
+  std::string err;
+  if (!loadprogram(path, err)) {
+    seterror("FILE ERROR");
+    closeprompt();
+    return;
+  }
+  if (cs.openprogram) plat().window("keyprg", "close");
+  cs.msgsent = cs.goose;
+  cs.msgstatus = true;
+  leavealpha();
+  closeprompt();
+  cs.nameprog = cs.msaveas = name;
+  cs.run = "SI";
+  showdisplay();
+  plat().run_progress();
+  prog();
+  afterrun(true);
+}
+
+void runlabel(const std::string& name) {
+  labelref l;
+  l.ok = true;
+  l.label = name.size() == 1 ? name : "\"" + name + "\"";
+  closeprompt();
+  if (!gotolabel(l)) return;
+  xeqnumlabel();
+  if (!db::templ.eof()) db::templ.skip(1);
+}
+
+std::mt19937_64& generator() {
+  static std::mt19937_64 g{std::random_device{}()};
+  return g;
+}
+
+void putrandom() {
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  subestac();
+  stackput("x", fixedtext(u(generator())));
+  cs.disablestack = "NO";
+}
+
+void seed() {
+  double v = stackval("x");
+  std::uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof v);
+  std::memcpy(&bits, &v, sizeof bits);
+  generator().seed(bits);
+  putrandom();
+}
+
+void rand() { putrandom(); }
+
+void eex() {
+  cs.entrandopar = "NO";
+  cs.entrandonumero = "NO";
+  cs.ancho = 0;
+  entranum("E");
+}
+
+const routinereg r1("seed", seed), r2("rand", rand), r3("eex", eex),
+    r4("xeqnumlabel", xeqnumlabel), r5("clp", clp), r6("rtn", rtn), r7("bst", bst), r8("sst", sst),
+    r9("delsteps", delsteps), r10("prgto", prgto), r11("prgtodot", prgtodot);
+
+}  // namespace
+
+bool xeqcommand(const std::string& name) {
+  const cmdrow* row = findxeq(name);
+  if (!row) return false;
+  std::string n = row->name;
+  cs.preslinea = n;
+  if (n == "ARCL" || n == "ASTO") {
+    cs.displayx = n + " ";
+    cs.disp_expo = "";
+    cs.inastoarcl = true;
+    entrapar(2);
+    return true;
+  }
+  if (row->width > 0) {
+    begincommand(n, row->width);
+    return true;
+  }
+  cs.entrandopar = "NO";
+  if (n == "AON") {
+    if (!callroutine("aon")) {
+      cs.alphamode = true;
+      cs.rpnmode = false;
+      cs.ann_alpha = true;
+      cs.expo_visible = false;
+      setflag(48);
+    }
+    cs.xeq_aon = true;
+  } else if (n == "OFF") {
+    closeprompt();
+    if (keyhandler h = getkeyhandler(1)) h();
+  } else if (n == "GETKEY") {
+    cs.getkeynoprog = true;
+    cs.ingetkey = true;
+    plat().timer_start(timerid::getkey, 10000);
+  } else if (row->proc) {
+    callroutine(row->proc);
+  }
+  return true;
+}
+
+std::string programfile(const std::string& name) {
+  // Only a plain file name: nothing that could lead out of the two folders.
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos)
+    return "";
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 32) return "";
+  std::string want = upper(latin1_to_utf8(name)) + ".PRG";
+  for (const std::string& dir : {workfolder(), wpath("programs")}) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code e2;
+      if (!it->is_regular_file(e2)) continue;
+      if (upper(it->path().filename().string()) == want) return it->path().string();
+    }
+  }
+  return "";
+}
+
+bool loadprogram(const std::string& path, std::string& err) {
+  std::vector<std::string> lines;
+  if (!readprogramfile(path, lines, err)) return false;
+  store& t = db::templ;
+  // Loading needs program memory for itself alone; pending changes go out
+  // first, since reopening drops them.
+  if (!t.flush(err)) return false;
+  if (!t.reopen(true, err)) return false;
+  replaceprogram(lines);
+  bool ok = t.flush(err);
+  if (!ok) t.discard();
+  std::string e2;
+  t.reopen(false, e2);
+  t.go(1);
+  progchanged();
+  return ok;
+}
+
+void endxeq() {
+  std::string d = (cs.entrandoalfa == "SI" ? cs.leftalpha : std::string()) + cs.displayx;
+  while (!d.empty() && d.back() == '_') d.pop_back();
+  if (cs.prgmmode) {
+    // The step number in front, when the alpha entry left it there.
+    size_t k = 0;
+    while (k < d.size() && d[k] >= '0' && d[k] <= '9') ++k;
+    if (k > 0 && k < d.size() && d[k] == ' ') d.erase(0, k + 1);
+  }
+  if (d.size() < 5 && !cs.inasn) {
+    closeprompt();
+    showdisplay();
+    return;
+  }
+  if (cs.inasn) {
+    cs.msgsent = rtrim(d);
+    cs.msgstatus = true;
+    cs.entrandopar = "NO";
+    cs.inxeq = false;
+    return;
+  }
+  bool xeq = cs.inxeq, lbl = cs.inlbl, gto = cs.ingto;
+  cs.inxeq = cs.inlbl = cs.ingto = false;
+  cs.ancho = cs.mantisa = cs.exp_entra = 0;
+  if (cs.prgmmode) {
+    size_t b = d.find(' ');
+    std::string name = rtrim(b == std::string::npos ? "" : d.substr(b + 1));
+    cs.entrandopar = "NO";
+    recordname(name, xeq, lbl);
+    if (!cs.contxeq) showdisplay();
+    else cs.displayx = steptext();
+    return;
+  }
+  std::string name = rtrim(d.substr(4));
+  if (lbl) {
+    defaultstatus();
+    showdisplay();
+    return;
+  }
+  if (gto) {
+    cs.entrandopar = "NO";
+    labelref l;
+    l.ok = true;
+    l.label = "\"" + name + "\"";
+    gotolabel(l, true);
+    showdisplay();
+    return;
+  }
+  if (const cmdrow* row = findxeq(name)) {
+    bool off = std::string_view(row->name) == "OFF";
+    xeqcommand(name);
+    if (off) return;
+    showdisplay();
+    return;
+  }
+  std::string file = programfile(name);
+  if (!file.empty()) {
+    runprogramfile(name, file);
+    return;
+  }
+  runlabel(name);
+  showdisplay();
+}
+
+void xeqnumlabel() {
+  cs.run = "SI";
+  cs.msgsent = cs.goose;
+  cs.msgstatus = true;
+  showdisplay();
+  plat().run_progress();
+  prog();
+  afterrun(true);
+}
+
+void xeqalphalabel(const std::string& label) {
+  store& t = db::templ;
+  if (stepcount() == 0) {
+    cs.existlabel = false;
+    return;
+  }
+  int keep = pointerstep();
+  if (keep == 0) keep = stepcount();
+  int found = 0;
+  int n = stepcount();
+  for (int r = 1; r <= n && !found; ++r) {
+    std::string s = steplinetext(r);
+    if (begins(s, "LBL " + label) || begins(s, "lbl " + label) || s == "LBL \"" + label + "\"")
+      found = r;
+  }
+  if (!found) {
+    cs.existlabel = false;
+    t.go(keep);
+    return;
+  }
+  cs.existlabel = true;
+  disptox();
+  cs.run = "SI";
+  cs.msgsent = cs.goose;
+  cs.msgstatus = true;
+  t.go(found);
+  showdisplay();
+  plat().run_progress();
+  prog();
+  afterrun(false);
+}
+
+}  // namespace zelvan

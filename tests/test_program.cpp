@@ -1,0 +1,254 @@
+// Program memory: the step display, inserting and deleting, moving the
+// pointer, labels, DEL, CLP, and memory that survives a restart.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/calcstate.h"
+#include "core/headless.h"
+#include "core/startup.h"
+#include "core/stores.h"
+#include "core/textutil.h"
+#include "programming/pmem.h"
+#include "programming/progmem.h"
+#include "tests/support.h"
+
+using namespace zelvan;
+using zelvan::testing::runlines;
+using zelvan::testing::shown;
+using folder = zelvan::testing::tempfolder;
+
+namespace {
+
+std::string listing(const std::vector<std::string>& steps) {
+  std::string s = "prog:\n";
+  for (size_t i = 0; i < steps.size(); ++i) s += stepnumber(int(i + 1)) + " " + steps[i] + "\n";
+  return s;
+}
+
+// The lines of a script that key a program of number steps 1 ... n.
+std::string keynumbers(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) {
+    std::string d = std::to_string(i);
+    for (char c : d) {
+      static const char* k[] = {"82", "72", "73", "74", "62", "63", "64", "52", "53", "54"};
+      s += std::string("key ") + k[c - '0'] + "\n";
+    }
+    s += "key 41\n";  // ENTER^ ends each number
+  }
+  return s;
+}
+
+class Memory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    before_ = &plat();
+    setplatform(&h_);
+    std::string err;
+    ASSERT_TRUE(startup(f_.str(), err)) << err;
+    db::beginop();
+  }
+  void TearDown() override {
+    db::commitop();
+    shutdown();
+    setplatform(before_);
+  }
+  std::vector<std::string> steps() {
+    std::vector<std::string> v;
+    for (int r = 1; r <= stepcount(); ++r) {
+      EXPECT_EQ(db::templ.numat(r, db::templ.fieldindex("step")), r);
+      v.push_back(steplinetext(r));
+    }
+    return v;
+  }
+  folder f_;
+  headless h_;
+  platform* before_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Memory, InsertAfterThePointerRenumbers) {
+  replaceprogram({"A", "B", "C"});
+  EXPECT_EQ(pointerstep(), 1);
+  insertstep("X<>Y");
+  EXPECT_EQ(steps(), (std::vector<std::string>{"A", "X<>Y", "B", "C"}));
+  EXPECT_EQ(pointerstep(), 2);
+  db::templ.go(4);
+  insertstep("END");
+  EXPECT_EQ(steps(), (std::vector<std::string>{"A", "X<>Y", "B", "C", "END"}));
+  EXPECT_EQ(pointerstep(), 5);
+  // Before the first step the new step becomes step 1.
+  db::templ.go(6);
+  EXPECT_EQ(steptext(), "00 REG 999");
+  insertstep("TOP");
+  EXPECT_EQ(steps(), (std::vector<std::string>{"TOP", "A", "X<>Y", "B", "C", "END"}));
+  EXPECT_EQ(steptext(), "01 TOP");
+}
+
+TEST_F(Memory, DeleteRenumbersAndMovesBack) {
+  replaceprogram({"A", "B", "C", "D"});
+  db::templ.go(3);
+  deletesteps(1);
+  EXPECT_EQ(steps(), (std::vector<std::string>{"A", "B", "D"}));
+  EXPECT_EQ(pointerstep(), 2);
+  db::templ.go(1);
+  deletesteps(1);
+  EXPECT_EQ(steps(), (std::vector<std::string>{"B", "D"}));
+  EXPECT_EQ(pointerstep(), 1);
+  deletesteps(5);
+  EXPECT_TRUE(steps().empty());
+  EXPECT_EQ(steptext(), "00 REG 999");
+  // Inserting after deletions keeps step numbers equal to records.
+  insertstep("X");
+  insertstep("Y");
+  EXPECT_EQ(steps(), (std::vector<std::string>{"X", "Y"}));
+}
+
+TEST_F(Memory, StepNumbersAndTheDisplay) {
+  EXPECT_EQ(stepnumber(5), "05");
+  EXPECT_EQ(stepnumber(123), "123");
+  EXPECT_EQ(stepnumber(1000), "1000");
+  EXPECT_EQ(steptext(), "00 REG 999");
+  EXPECT_EQ(nextstepprefix(), "01 ");
+  replaceprogram({"STO 05"});
+  EXPECT_EQ(steptext(), "01 STO 05");
+  EXPECT_EQ(nextstepprefix(), "02 ");
+  cs.contxeq = true;
+  EXPECT_EQ(steptext(), "01 STO 05 _");
+  cs.contxeq = false;
+}
+
+TEST_F(Memory, LabelSearchWrapsAndEndsWhereItStarted) {
+  replaceprogram({"LBL 05", "LBL \"ABCD\"", "X", "LBL 05", "Y", "lbl \"abc\"", "LBL A", "LBL a"});
+  db::templ.go(2);
+  EXPECT_EQ(findlabel("05", true), 4);
+  db::templ.go(5);
+  EXPECT_EQ(findlabel("05", true), 1);  // wraps
+  db::templ.go(4);
+  EXPECT_EQ(findlabel("05", true), 1);  // the start step is examined last
+  replaceprogram({"X", "LBL 07"});
+  db::templ.go(2);
+  EXPECT_EQ(findlabel("07", true), 2);
+  replaceprogram({"LBL 05", "LBL \"ABCD\"", "X", "lbl \"abc\"", "LBL A", "LBL a"});
+  EXPECT_EQ(findlabel("\"ABC\"", false), 0);
+  EXPECT_EQ(findlabel("\"abc\"", false), 4);
+  EXPECT_EQ(findlabel("A", false), 5);
+  EXPECT_EQ(findlabel("a", false), 6);
+  EXPECT_EQ(findlabel("06", true), 0);
+  // A long name is compared whole.
+  replaceprogram({"LBL \"ABCDEFGHIJKLM\"", "LBL \"ABCDEFGHIJKL\""});
+  EXPECT_EQ(findlabel("\"ABCDEFGHIJKLM\"", false), 1);
+  EXPECT_EQ(firstlabel("\"ABCDEFGHIJKL\"", false), 2);
+}
+
+TEST_F(Memory, IndirectLabels) {
+  replaceprogram({"LBL \"ABC\"", "LBL 07", "LBL A"});
+  int mem = db::memoria.fieldindex("mem");
+  db::memoria.setat(13, mem, "7");
+  EXPECT_TRUE(gotolabel(readlabel("GTO IND 12")));
+  EXPECT_EQ(pointerstep(), 2);
+  db::memoria.setat(13, mem, "\"ABC\"");
+  EXPECT_TRUE(gotolabel(readlabel("GTO IND 12")));
+  EXPECT_EQ(pointerstep(), 1);
+  db::stack.setat(1, db::stack.fieldindex("x"), "A");
+  EXPECT_TRUE(gotolabel(readlabel("XEQ IND X")));
+  EXPECT_EQ(pointerstep(), 3);
+  // A register beyond the SIZE names nothing.
+  EXPECT_FALSE(readlabel("GTO IND").ok);
+  EXPECT_FALSE(readlabel("GTO IND Q").ok);
+  EXPECT_FALSE(gotolabel(readlabel("GTO IND Q")));
+  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
+  EXPECT_EQ(pointerstep(), 3);
+}
+
+TEST_F(Memory, ProgramFilesReadWhole) {
+  std::vector<std::string> lines;
+  std::string err;
+  EXPECT_FALSE(readprogramfile(f_.file("none.prg"), lines, err));
+  EXPECT_TRUE(lines.empty());
+  {
+    std::ofstream o(f_.file("p.prg"), std::ios::binary);
+    o << "LBL \"A\"   \r\n\"\xC3\xA9T\xC3\xA9\"\r\n\r\nRTN\r\n\x1a";
+  }
+  ASSERT_TRUE(readprogramfile(f_.file("p.prg"), lines, err)) << err;
+  EXPECT_EQ(lines, (std::vector<std::string>{"LBL \"A\"", "\"\xE9T\xE9\"", "", "RTN"}));
+}
+
+// --- by keystrokes -------------------------------------------------------------
+
+TEST(Program, KeyingStepsAndEditing) {
+  folder f;
+  auto r = runlines(f.str(),
+                    "key 03\nshow step\nkey 23\nshow step\nkey 24\nkey 25\n"
+                    "key 31 35\nkey 31 35\nshow step\nkey 21\nshow prog\n"
+                    "key 35\nkey 35\nshow step\nkey 44\nshow step\nshow prog\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("step: 00 REG 999\nstep: 01 SIN\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("step: 01 SIN\n" + listing({"SIN", "X<>Y", "COS", "TAN"})), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("step: 04 TAN\nstep: 03 COS\n" + listing({"SIN", "X<>Y", "COS"})), std::string::npos)
+      << r.out;
+}
+
+TEST(Program, SstWrapsAndBstWraps) {
+  folder f;
+  auto r = runlines(f.str(), "key 03\nkey 23 24 25\nkey 35\nshow step\nkey 31 35\nshow step\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("step: 01 SIN\nstep: 03 TAN\n"), std::string::npos) << r.out;
+}
+
+TEST(Program, DelFromTheKeyboard) {
+  folder f;
+  std::string s = "key 03\n" + keynumbers(10) + "key 03\n";
+  // The pointer to step 4 (of 20: each number is followed by ENTER^), then DEL 002.
+  s += "key 31 34 83 82 82 62\nxeq DEL\nkey 82 82 73\nshow prog\n";
+  auto r = runlines(f.str(), s);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> want;
+  for (int i = 1; i <= 10; ++i) {
+    want.push_back(std::to_string(i));
+    want.push_back("ENTER^");
+  }
+  want.erase(want.begin() + 3, want.begin() + 5);
+  EXPECT_NE(r.out.find(listing(want)), std::string::npos) << r.out;
+}
+
+TEST(Program, GtoStepNumber) {
+  folder f;
+  std::string s = "key 03\n" + keynumbers(10) + "key 03\n";
+  s += "key 31 34 83 82 82 52\nkey 03\nshow step\nkey 03\n";
+  s += "key 31 34 83 54 54 54\nkey 03\nshow step\n";
+  auto r = runlines(f.str(), s);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("step: 07 4\nstep: 20 ENTER^\n"), std::string::npos) << r.out;
+}
+
+TEST(Program, GtoIndirectFromTheKeyboard) {
+  folder f;
+  auto r = runlines(f.str(),
+                    "key 03\nkey 31 33 52 82\nkey 23\nkey 31 33 82 52\nkey 24\nkey 03\n"
+                    "key 52\nkey 33 72 73\nkey 31 34 31 72 73\nkey 03\nshow step\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "step"), "03 LBL 07");
+}
+
+TEST(Program, ClpAndRtn) {
+  folder f;
+  auto r = runlines(f.str(),
+                    "key 03\nkey 23 24 25\nkey 03\nkey 31 43\nkey 03\nshow step\nkey 03\n"
+                    "config 30 2\nxeq CLP\nshow prog\nconfig 30 1\nxeq CLP\nkey 03\nshow step\nshow prog\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("step: 01 SIN\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(listing({"SIN", "COS", "TAN"})), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("step: 00 REG 999\nprog:\n"), std::string::npos) << r.out;
+}
+
+TEST(Program, MemorySurvivesARestart) {
+  folder f;
+  auto r = runlines(f.str(), "key 03\nkey 23 24 25\nkey 03\nrestart\nshow prog\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(listing({"SIN", "COS", "TAN"})), std::string::npos) << r.out;
+}

@@ -1,0 +1,281 @@
+// XEQ by name: the run-mode table, the dictionary that program mode records
+// from, program files and labels by name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/headless.h"
+#include "core/startup.h"
+#include "core/stores.h"
+#include "core/textutil.h"
+#include "programming/xeq.h"
+#include "programming/xeqtable.h"
+#include "tests/support.h"
+
+using namespace zelvan;
+using zelvan::testing::runlines;
+using zelvan::testing::shown;
+using folder = zelvan::testing::tempfolder;
+
+namespace {
+
+// The shipped dictionary as the first start writes it: name -> nparameter.
+std::map<std::string, int> shippeddictionary() {
+  folder f;
+  headless h;
+  platform* before = &plat();
+  setplatform(&h);
+  std::string err;
+  std::map<std::string, int> d;
+  if (startup(f.str(), err)) {
+    store& s = db::prgdictionary;
+    int kf = s.fieldindex("keycommand"), nf = s.fieldindex("nparameter");
+    for (int r = 1; r <= s.reccount(); ++r) d[rtrim(s.rawat(r, kf))] = int(s.numat(r, nf));
+    shutdown();
+  }
+  setplatform(before);
+  return d;
+}
+
+}  // namespace
+
+TEST(XeqTable, HoldsTheRunModeNamesOnce) {
+  auto rows = xeqrows();
+  EXPECT_EQ(rows.size(), 220u);
+  std::set<std::string> names;
+  for (auto* r : rows) EXPECT_TRUE(names.insert(r->name).second) << r->name;
+  // Lookup is exact: case and a longer or shorter name do not match.
+  EXPECT_NE(findxeq("SIN"), nullptr);
+  EXPECT_NE(findxeq("SIN  "), nullptr);
+  EXPECT_EQ(findxeq("sin"), nullptr);
+  EXPECT_EQ(findxeq("SI"), nullptr);
+  EXPECT_EQ(findxeq("GTO"), nullptr);
+  EXPECT_EQ(std::string(findxeq("SIN")->proc), "seno");
+  EXPECT_EQ(std::string(findxeq("X<=Y?")->proc), "txmenigy");
+  EXPECT_EQ(std::string(findxeq("X<=Y?")->progproc), "xmeniguy");
+}
+
+TEST(XeqTable, PromptWidthsOfTheParameterNames) {
+  const std::map<std::string, int> widths = {
+      {"CAT", 1},  {"CF", 2},   {"DEL", 3},  {"DSE", 2},  {"ENG", 1},  {"FC?C", 2}, {"FC?", 2},
+      {"FIX", 1},  {"FS?C", 2}, {"FS?", 2},  {"ISG", 2},  {"LBL", 2},  {"RCL", 2},  {"SCI", 1},
+      {"SF", 2},   {"SREG", 2}, {"SIZE", 3}, {"ST+", 2},  {"ST-", 2},  {"ST*", 2},  {"ST/", 2},
+      {"ST^", 2},  {"STO", 2},  {"TONE", 1}, {"VIEW", 2}, {"X<>", 2},  {"ARCL", 2}, {"ASTO", 2}};
+  for (auto* r : xeqrows()) {
+    auto it = widths.find(r->name);
+    EXPECT_EQ(r->width, it == widths.end() ? 0 : it->second) << r->name;
+  }
+}
+
+TEST(XeqTable, DictionaryHoldsEveryNameWithItsWidth) {
+  auto d = shippeddictionary();
+  ASSERT_FALSE(d.empty());
+  // Every name XEQ knows, and every name the runner executes as a bare
+  // step, is recorded as itself with the width of its prompt.
+  for (const cmdrow& r : commandtable()) {
+    auto it = d.find(r.name);
+    ASSERT_NE(it, d.end()) << r.name << " is missing from prgdictionary";
+    EXPECT_EQ(it->second, r.inxeq ? r.width : 0) << r.name;
+  }
+}
+
+struct matchcase {
+  const char* step;
+  const char* row;  // nullptr: no row
+};
+
+class StepMatch : public ::testing::TestWithParam<matchcase> {};
+
+TEST_P(StepMatch, FirstPrefixInRunOrder) {
+  const matchcase& c = GetParam();
+  const cmdrow* r = matchstep(c.step);
+  if (!c.row) {
+    EXPECT_EQ(r, nullptr) << c.step << " matched " << (r ? r->name : "");
+  } else {
+    ASSERT_NE(r, nullptr) << c.step;
+    EXPECT_EQ(std::string(r->name), c.row) << c.step;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, StepMatch,
+    ::testing::Values(matchcase{"CLFLAGS", "CLFLAGS"}, matchcase{"CLFL", "CLFL"},
+                      matchcase{"X<=NN?", "X<=NN?"}, matchcase{"X<NN?", "X<NN?"},
+                      matchcase{"X<>Y", "X<>Y"}, matchcase{"X<> 05", "X<>"},
+                      matchcase{"-", "-"}, matchcase{"- ", "-"}, matchcase{"-X", nullptr},
+                      matchcase{"STO 05", "STO"}, matchcase{"STO", "STO"}, matchcase{"STOP", "STOP"},
+                      matchcase{"STOSTEP", "STOSTEP"}, matchcase{"ST+ IND 05", "ST+"},
+                      matchcase{"RCL 05", "RCL"}, matchcase{"RCLPTA", "RCLPTA"},
+                      matchcase{"E^X-1", "E^X-1"}, matchcase{"E^X", "E^X"},
+                      matchcase{"ENTER^", "ENTER^"}, matchcase{"ENTER", "ENTER"},
+                      matchcase{"END", "END"}, matchcase{"RTN", "RTN"}, matchcase{"DATE+", "DATE+"},
+                      matchcase{"LN1+X", "LN1+X"}, matchcase{"SIGN", "SIGN"}, matchcase{"SIN", "SIN"},
+                      matchcase{"GTO 01", "GTO"}, matchcase{"XEQ \"A\"", "XEQ"},
+                      matchcase{"DEL 005", nullptr}, matchcase{"CLP", nullptr},
+                      matchcase{"CAT 2", nullptr}, matchcase{"PEEK", nullptr},
+                      matchcase{"", nullptr}));
+
+// --- by keystrokes -------------------------------------------------------------
+
+TEST(Xeq, RunModeRunsTheFunction) {
+  folder f;
+  auto r = runlines(f.str(), "key 73 82\nxeq SQRT\nshow x\nkey 72 82\nxeq LOG\nshow x\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "x"), "1");
+  EXPECT_NE(r.out.find("x: 4.4721359549996\n"), std::string::npos) << r.out;
+}
+
+TEST(Xeq, ProgramModeRecordsNamesAndLabels) {
+  folder f;
+  auto r = runlines(f.str(),
+                    "key 03\n"
+                    "xeq SIN\nshow step\n"
+                    "xeq FOO\nshow step\n"
+                    "xeq A\nshow step\n"
+                    "key 31 33 04\ntype c\nkey 04\nshow step\n"
+                    "key 31 34 04\ntype BAR\nkey 04\nshow step\n"
+                    "key 31 33 04\ntype BAR\nkey 04\nshow step\n"
+                    "xeq STO\nshow step\nkey 72 73\nshow step\n"
+                    "xeq\nshow step\n"
+                    "show prog\n");
+  ASSERT_EQ(r.status, 2);  // the bare "xeq" line is malformed: everything before it ran
+  EXPECT_NE(r.out.find("step: 01 SIN\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("step: 02 XEQ \"FOO\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("step: 03 XEQ A\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("step: 04 LBL c\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("step: 05 GTO \"BAR\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("step: 06 LBL \"BAR\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("step: 07 STO _\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("step: 07 STO 12\n"), std::string::npos) << r.out;
+}
+
+TEST(Xeq, EmptyNameOnlyClosesThePrompt) {
+  folder f;
+  auto r = runlines(f.str(), "key 72\nkey 32 04 04\nshow x\nshow state entrandopar\nshow state inxeq\nkey 61\nshow x\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "state entrandopar"), "NO");
+  EXPECT_EQ(shown(r.out, "state inxeq"), "false");
+  EXPECT_EQ(shown(r.out, "x"), "1");
+}
+
+TEST(Xeq, AonLeavesAlphaModeOn) {
+  folder f;
+  auto r = runlines(f.str(), "xeq AON\nshow state alphamode\nshow annunciators\nshow flag 48\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "state alphamode"), "true");
+  EXPECT_EQ(shown(r.out, "annunciators"), "ALPHA");
+  EXPECT_EQ(shown(r.out, "flag 48"), "1");
+}
+
+TEST(Xeq, UnknownNameIsNonexistent) {
+  folder f;
+  auto r = runlines(f.str(), "xeq FOO\nshow display\nshow state hayerror\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "display"), "NONEXISTENT");
+}
+
+TEST(Xeq, ProgramFileRunsFromItsFirstStep) {
+  folder f(true);
+  std::filesystem::create_directories(f.p / "programs");
+  {
+    std::ofstream o(f.file("programs/foo.prg"), std::ios::binary);
+    o << "LBL \"FOO\"\r\n7\r\nENTER^\r\n6\r\n*\r\nRTN\r\n";
+  }
+  auto r = runlines(f.str(), "xeq FOO\nshow x\nshow prog\nshow state nameprog\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "x"), "42");
+  EXPECT_NE(r.out.find("prog:\n01 LBL \"FOO\"\n02 7\n03 ENTER^\n04 6\n05 *\n06 RTN\n"), std::string::npos) << r.out;
+  EXPECT_EQ(shown(r.out, "state nameprog"), "FOO");
+}
+
+TEST(Xeq, WorkingFolderFileWinsOverPrograms) {
+  folder f(true);
+  std::filesystem::create_directories(f.p / "programs");
+  { std::ofstream(f.file("programs/TWO.PRG")) << "1\n"; }
+  { std::ofstream(f.file("Two.prg")) << "2\n"; }
+  auto r = runlines(f.str(), "xeq TWO\nshow x\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "x"), "2");
+}
+
+TEST(Xeq, NamesThatArePathsReachNoFile) {
+  folder f(true);
+  std::filesystem::create_directories(f.p / "programs");
+  // A program outside both folders, and one in a subfolder.
+  std::string outside = f.str() + "-outside";
+  std::filesystem::create_directories(outside);
+  { std::ofstream(outside + "/EVIL.prg") << "666\n"; }
+  std::filesystem::create_directories(f.p / "programs/sub");
+  { std::ofstream(f.file("programs/sub/IN.prg")) << "5\n"; }
+  EXPECT_EQ(programfile("../" + std::filesystem::path(outside).filename().string() + "/EVIL"), "");
+  auto r = runlines(f.str(), "key 72\nxeq ..\nshow display\nxeq SUB:IN\nshow display\nshow x\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "display"), "NONEXISTENT");
+  EXPECT_EQ(shown(r.out, "x"), "1");
+  std::filesystem::remove_all(outside);
+}
+
+TEST(Xeq, UnreadableProgramFileLeavesMemoryAlone) {
+  folder f(true);
+  std::filesystem::create_directories(f.p / "programs");
+  // A folder named like a program file cannot be read as one.
+  std::filesystem::create_directories(f.p / "BAD.prg");
+  auto r = runlines(f.str(), "key 03\nxeq SIN\nxeq COS\nkey 03\nxeq BAD\nshow prog\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("prog:\n01 SIN\n02 COS\n"), std::string::npos) << r.out;
+}
+
+TEST(Xeq, ProgramFileRefusedWithSeveralInstances) {
+  folder f(true);
+  std::filesystem::create_directories(f.p / "programs");
+  { std::ofstream(f.file("programs/P.prg")) << "9\n"; }
+  // The instance count is what the refusal goes by.
+  auto r = runlines(f.str(), "key 03\nxeq SIN\nkey 03\nconfig 30 2\nxeq P\nshow prog\nshow state alphamode\nshow x\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("prog:\n01 SIN\n"), std::string::npos) << r.out;
+  EXPECT_EQ(shown(r.out, "state alphamode"), "false");
+  EXPECT_EQ(shown(r.out, "x"), "0");
+}
+
+TEST(Xeq, NameAsGlobalLabelRunsAndStepsPastTheReturn) {
+  folder f;
+  auto r = runlines(f.str(),
+                    "key 03\nkey 31 33 04\ntype AB\nkey 04\nkey 74\nkey 31 43\nkey 72\nkey 03\n"
+                    "xeq AB\nshow x\nshow step\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "x"), "3");
+  EXPECT_EQ(shown(r.out, "step"), "04 1");
+}
+
+TEST(Xeq, GtoByNameSearchesFromTheTop) {
+  folder f;
+  auto r = runlines(f.str(),
+                    "key 03\nkey 31 33 04\ntype ABC\nkey 04\nkey 31 33 04\ntype ABCD\nkey 04\n"
+                    "key 31 33 04\ntype ABC\nkey 04\nkey 03\n"
+                    "key 31 34 04\ntype ABC\nkey 04\nshow step\n"
+                    "key 31 34 04\ntype ABC\nkey 04\nshow step\n"
+                    "key 31 34 04\ntype XY\nkey 04\nshow display\nkey 44\nshow step\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("step: 01 LBL \"ABC\"\nstep: 01 LBL \"ABC\"\n"), std::string::npos) << r.out;
+  EXPECT_EQ(shown(r.out, "display"), "NONEXISTENT");
+}
+
+TEST(Xeq, SeedMakesRandReproducible) {
+  folder f;
+  auto r = runlines(f.str(), "key 72\nxeq SEED\nshow x\nxeq RAND\nshow x\nkey 72\nxeq SEED\nshow x\nxeq RAND\nshow x\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> xs;
+  std::istringstream in(r.out);
+  for (std::string l; std::getline(in, l);) xs.push_back(l);
+  ASSERT_EQ(xs.size(), 4u);
+  EXPECT_EQ(xs[0], xs[2]);
+  EXPECT_EQ(xs[1], xs[3]);
+  EXPECT_NE(xs[0], xs[1]);
+  double v = std::stod(xs[1].substr(3));
+  EXPECT_GE(v, 0);
+  EXPECT_LT(v, 1);
+}

@@ -1,0 +1,266 @@
+// The calculator window's pictures and display font: what a new working
+// folder gets, what the user may replace, and what stands in for a picture
+// or a font that is missing or broken.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
+#include <QTest>
+
+#include "tests/windows/winsupport.h"
+
+using namespace zelvan;
+using namespace zelvan::testing;
+
+namespace {
+
+// Writes configuration record n of a folder's store directly, as a user
+// editing the configuration before a start would.
+bool setrecord(const std::string& folder, int n, const std::string& value) {
+  store c("config");
+  std::string err;
+  if (!c.open(folder + "/dat/config.41c", false, err)) return false;
+  c.go(n);
+  c.set("value", value);
+  bool ok = c.flush(err);
+  c.close();
+  return ok;
+}
+
+QColor centrecolour(QWidget* w) {
+  QImage img = w->grab().toImage();
+  return img.pixelColor(img.width() / 2, img.height() / 2);
+}
+
+}  // namespace
+
+class TestCalcwinLook : public QObject {
+  Q_OBJECT
+
+  calcfixture* f = nullptr;
+
+  // A first start makes the folder; the test changes it; a second start.
+  void restart(const std::function<void()>& change) {
+    f->session.close();
+    change();
+    QVERIFY(f->open());
+  }
+
+ private slots:
+  void init() {
+    f = new calcfixture;
+    QVERIFY(f->open());
+  }
+  void cleanup() {
+    delete f;
+    f = nullptr;
+  }
+
+  void aNewFolderGetsEveryPictureAtBothScales() {
+    QDir bmps(QString::fromStdString(f->folder.file("bmps")));
+    QStringList names = {"back41", "add", "teclaon", "teclauser", "teclaprgm", "teclaalpha"};
+    for (int r = 1; r <= 8; ++r)
+      for (int c = 1; c <= (r <= 3 ? 5 : 4); ++c) names << QStringLiteral("tecla%1%2").arg(r).arg(c);
+    QCOMPARE(names.size(), 40);
+    for (const QString& n : names) {
+      QImage one(bmps.filePath(n + ".bmp")), two(bmps.filePath(n + "@2x.bmp"));
+      QVERIFY2(!one.isNull(), qPrintable(n));
+      QCOMPARE(two.size(), one.size() * 2);
+    }
+    QVERIFY(QFileInfo::exists(bmps.filePath("layout.txt")));
+    // The keys sit where the layout puts them.
+    QFile layout(bmps.filePath("layout.txt"));
+    QVERIFY(layout.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(layout.readAll());
+    QVERIFY(text.contains(QStringLiteral("tecla84.bmp %1 %2 ").arg(f->win().key(84)->x()).arg(f->win().key(84)->y())));
+    QCOMPARE(f->win().size(), QImage(bmps.filePath("back41.bmp")).size());
+  }
+
+  void picturesInTheFolderAreTheOnesShownAndNeverOverwritten() {
+    QString add = QString::fromStdString(f->folder.file("bmps/add.bmp"));
+    QString layoutfile = QString::fromStdString(f->folder.file("bmps/layout.txt"));
+    restart([&] {
+      // The user's own turbo indicator, and ENTER moved by the layout.
+      QImage mine(56, 16, QImage::Format_RGB32);
+      mine.fill(QColor(255, 0, 0));
+      QVERIFY(mine.save(add, "BMP"));
+      QFile::remove(QString::fromStdString(f->folder.file("bmps/add@2x.bmp")));
+      QFile l(layoutfile);
+      QVERIFY(l.open(QIODevice::ReadOnly));
+      QString t = QString::fromUtf8(l.readAll());
+      l.close();
+      QStringList lines = t.split('\n');
+      for (QString& line : lines)
+        if (line.startsWith("tecla41.bmp ")) {
+          QStringList w = line.split(' ');
+          w[2] = QString::number(w[2].toInt() + 5);
+          line = w.join(' ');
+        }
+      QVERIFY(l.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      l.write(lines.join('\n').toUtf8());
+    });
+    QCOMPARE(QImage(add).pixelColor(3, 3), QColor(255, 0, 0));
+    cs.turbomode = true;
+    f->win().refresh();
+    QWidget* ind = f->win().findChild<QWidget*>("turbo");
+    QVERIFY(ind->isVisible());
+    QCOMPARE(centrecolour(ind), QColor(255, 0, 0));
+    QRect enter(f->win().key(41)->pos(), f->win().key(41)->size());
+    QCOMPARE(enter.top(), f->win().key(42)->y() + 5);
+    cs.turbomode = false;
+  }
+
+  void brokenOrMissingPicturesFallBackToTheProgramsOwn() {
+    restart([&] {
+      QFile broken(QString::fromStdString(f->folder.file("bmps/tecla11.bmp")));
+      QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      broken.write("not a picture");
+      broken.close();
+      QFile::remove(QString::fromStdString(f->folder.file("bmps/tecla11@2x.bmp")));
+      QFile::remove(QString::fromStdString(f->folder.file("bmps/back41.bmp")));
+      QFile::remove(QString::fromStdString(f->folder.file("bmps/back41@2x.bmp")));
+      QFile layout(QString::fromStdString(f->folder.file("bmps/layout.txt")));
+      QVERIFY(layout.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      layout.write("tecla11.bmp twelve 3 4 5\n");
+    });
+    // The missing pictures come back; the broken one stays as the user left it.
+    QVERIFY(QFileInfo::exists(QString::fromStdString(f->folder.file("bmps/back41.bmp"))));
+    QFile broken(QString::fromStdString(f->folder.file("bmps/tecla11.bmp")));
+    QVERIFY(broken.open(QIODevice::ReadOnly));
+    QCOMPARE(broken.readAll(), QByteArray("not a picture"));
+    // The key is drawn from the program's own picture, in the program's own
+    // layout, and still works.
+    QWidget* k = f->win().key(11);
+    QVERIFY(k->width() > 20 && k->height() > 20);
+    QColor c = centrecolour(k);
+    QVERIFY2(c.lightness() < 120, qPrintable(c.name()));
+    keyspy spy;
+    f->click(11);
+    QCOMPARE(keyspy::presses[11], 1);
+  }
+
+  void theDisplayFontComesFromTheConfiguration_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("bold");
+    QTest::addColumn<bool>("found");      // the family is used as asked
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("isbold");
+    QTest::newRow("the 14-segment font") << "DSEG14 Classic" << "20" << "NO" << true << 20 << false;
+    QTest::newRow("bold as written") << "DSEG14 Classic" << "18" << "YES" << true << 18 << true;
+    QTest::newRow("yes in small letters is not bold here") << "DSEG14 Classic" << "18" << "yes" << true << 18 << false;
+    QTest::newRow("a font the system lacks") << "No Such Font 4711" << "16" << "NO" << false << 16 << false;
+    QTest::newRow("no font named") << "" << "20" << "NO" << false << 20 << false;
+    QTest::newRow("a size that is no number") << "DSEG14 Classic" << "big" << "NO" << true << 20 << false;
+  }
+  void theDisplayFontComesFromTheConfiguration() {
+    QFETCH(QString, name);
+    QFETCH(QString, size);
+    QFETCH(QString, bold);
+    QFETCH(bool, found);
+    QFETCH(int, points);
+    QFETCH(bool, isbold);
+    restart([&] {
+      QVERIFY(setrecord(f->folder.str(), 27, name.toStdString()));
+      QVERIFY(setrecord(f->folder.str(), 28, size.toStdString()));
+      QVERIFY(setrecord(f->folder.str(), 29, bold.toStdString()));
+    });
+    // The font as the display box was given it (before any shrinking of a
+    // long text), on the exponent box too.
+    cs.displayx = "1";
+    cs.disp_expo = "1";
+    f->win().refresh();
+    for (QLabel* box : {f->win().displaybox(), f->win().exponentbox()}) {
+      QFont font = box->font();
+      QCOMPARE(font.pointSize(), points);
+      QCOMPARE(font.bold(), isbold);
+      if (found) {
+        QCOMPARE(QFontInfo(font).family(), name);
+      } else {
+        // A monospaced stand-in, never the missing family.
+        QVERIFY(QFontInfo(font).fixedPitch());
+        QVERIFY(QFontInfo(font).family() != name || name.isEmpty());
+      }
+    }
+    // Bold follows the record as written; the style variable reads it in
+    // any case.
+    QCOMPARE(QString::fromStdString(cs.mfontstyle), bold.toUpper().startsWith("YES") ? QStringLiteral("B") : QStringLiteral("N"));
+  }
+
+  void aLongTextIsDrawnSmallerNotCutOff() {
+    QLabel* d = f->win().displaybox();
+    int full = d->font().pointSize();
+    cs.displayx = "ABCDEFGHIJKLMNOPQRSTUVWX";
+    f->win().refresh();
+    QVERIFY(d->font().pointSize() < full);
+    QVERIFY(QFontMetrics(d->font()).horizontalAdvance(d->text()) <= d->contentsRect().width());
+    cs.displayx = "1";
+    f->win().refresh();
+    QCOMPARE(d->font().pointSize(), full);
+  }
+
+  void theKeyedBlankShowsAsABlank() {
+    cs.displayx = std::string("A") + '\xA0' + "B_";
+    f->win().refresh();
+    QCOMPARE(f->display(), QStringLiteral("A B_"));
+  }
+
+  void annunciatorsFollowTheState() {
+    struct row {
+      const char* label;
+      bool* state;
+    };
+    const row rows[] = {{"shift", &cs.ann_shift}, {"user", &cs.ann_user},   {"prgm", &cs.ann_prgm},
+                        {"alpha", &cs.ann_alpha}, {"flag0", &cs.ann_flag0}, {"flag1", &cs.ann_flag1},
+                        {"flag2", &cs.ann_flag2}, {"flag3", &cs.ann_flag3}, {"flag4", &cs.ann_flag4}};
+    for (auto& r : rows) {
+      QLabel* l = f->win().findChild<QLabel*>(r.label);
+      *r.state = true;
+      f->win().refresh();
+      QVERIFY2(l->isVisible(), r.label);
+      // On the annunciator row, inside the display's width, clear of the others.
+      QCOMPARE(l->y(), cs.annun_top);
+      QVERIFY(l->x() >= cs.disp_left && l->geometry().right() <= cs.exp_left + cs.exp_width);
+      for (auto& o : rows)
+        if (o.label != r.label)
+          QVERIFY2(!l->geometry().intersects(f->win().findChild<QLabel*>(o.label)->geometry()), o.label);
+      *r.state = false;
+      f->win().refresh();
+      QVERIFY(!l->isVisible());
+    }
+    QLabel* angle = f->win().findChild<QLabel*>("angle");
+    for (const char* t : {"RAD", "GRAD"}) {
+      cs.ann_angle = true;
+      cs.ann_angletext = t;
+      f->win().refresh();
+      QVERIFY(angle->isVisible());
+      QCOMPARE(angle->text(), QString::fromLatin1(t));
+    }
+    cs.ann_angle = false;
+    cs.ann_angletext = "";
+    f->win().refresh();
+    QVERIFY(!angle->isVisible());
+    // The texts of the labels.
+    const std::pair<const char*, const char*> texts[] = {{"shift", "SHIFT"}, {"user", "USER"}, {"prgm", "PRGM"},
+                                                         {"alpha", "ALPHA"}, {"flag3", "3"}};
+    for (auto& [n, t] : texts) QCOMPARE(f->win().findChild<QLabel*>(n)->text(), QString::fromLatin1(t));
+  }
+
+  void theExponentBoxShowsAndHidesWithTheState() {
+    cs.disp_expo = "-05";
+    cs.expo_visible = true;
+    f->win().refresh();
+    QVERIFY(f->win().exponentbox()->isVisible());
+    QCOMPARE(f->win().exponentbox()->text(), QStringLiteral("-05"));
+    QLabel* e = f->win().exponentbox();
+    QVERIFY(QFontMetrics(e->font()).horizontalAdvance(e->text()) <= e->contentsRect().width());
+    cs.expo_visible = false;
+    f->win().refresh();
+    QVERIFY(!f->win().exponentbox()->isVisible());
+  }
+};
+
+QTEST_MAIN(TestCalcwinLook)
+#include "test_calcwin_look.moc"

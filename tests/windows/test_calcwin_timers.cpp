@@ -1,0 +1,211 @@
+// The calculator window's timers, and the window while a program runs.
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include "core/platform.h"
+#include "tests/windows/winsupport.h"
+
+using namespace zelvan;
+using namespace zelvan::testing;
+
+namespace {
+
+QAction* menuentry(calcwin& w, const QString& sub, const QString& name) {
+  for (QAction* a : w.menu()->actions())
+    if (a->text() == sub && a->menu())
+      for (QAction* b : a->menu()->actions())
+        if (b->text() == name) return b;
+  return nullptr;
+}
+
+// Another instance on the same folder writes X into the shared stack store.
+void otherinstancewritesx(const std::string& folder, const std::string& value) {
+  store other("stack");
+  std::string err;
+  QVERIFY(other.open(folder + "/dat/stack.41c", false, err));
+  other.gofirst();
+  other.set("x", value);
+  QVERIFY(other.flush(err));
+  other.close();
+}
+
+// Stands for a running program: runs until Escape, letting the window
+// paint, as the program runner does between its steps.
+int g_steps = 0;
+bool g_stopped = false;
+void longrun() {
+  g_steps = 0;
+  g_stopped = false;
+  cs.displayx = "RUNNING";
+  plat().run_progress();
+  while (g_steps < 20000) {
+    ++g_steps;
+    if (plat().escape_pressed()) {
+      g_stopped = true;
+      break;
+    }
+    plat().pause_ns(200000);
+  }
+  cs.displayx = g_stopped ? "STOPPED" : "RAN OUT";
+}
+
+}  // namespace
+
+class TestCalcwinTimers : public QObject {
+  Q_OBJECT
+
+  calcfixture* f = nullptr;
+
+ private slots:
+  void init() {
+    f = new calcfixture;
+    QVERIFY(f->open());
+  }
+  void cleanup() {
+    delete f;
+    f = nullptr;
+  }
+
+  void timersAreStoppedAtOpening() {
+    for (timerid t : {timerid::refresh, timerid::clock, timerid::stopwatch, timerid::getkey})
+      QVERIFY(!f->qp().timer_running(t));
+  }
+
+  void enableAndDisableRefresh() {
+    QAction* on = menuentry(f->win(), "From other calculator instances", "Enable refresh");
+    QAction* off = menuentry(f->win(), "From other calculator instances", "Disable refresh");
+    QVERIFY(on && off);
+    on->trigger();
+    QVERIFY(f->qp().timer_running(timerid::refresh));
+    QCOMPARE(f->qp().timer_interval(timerid::refresh), 1000);
+    off->trigger();
+    QVERIFY(!f->qp().timer_running(timerid::refresh));
+  }
+
+  void refreshShowsAValueWrittenByAnotherInstance() {
+    menuentry(f->win(), "From other calculator instances", "Enable refresh")->trigger();
+    QVERIFY(!f->display().startsWith("42"));
+    otherinstancewritesx(f->folder.str(), "42");
+    f->qp().tick(timerid::refresh);
+    QVERIFY2(f->display().startsWith("42"), qPrintable(f->display()));
+    QCOMPARE(f->x(), std::string("42"));
+    // The real timer does the same within its second.
+    otherinstancewritesx(f->folder.str(), "17");
+    QTRY_VERIFY_WITH_TIMEOUT(f->display().startsWith("17"), 3000);
+  }
+
+  void refreshLeavesANumberOrTextBeingTyped() {
+    otherinstancewritesx(f->folder.str(), "42");
+    cs.entrandonumero = "SI";
+    cs.displayx = "12_";
+    f->qp().tick(timerid::refresh);
+    QCOMPARE(f->display(), QStringLiteral("12_"));
+    cs.entrandonumero = "NO";
+    cs.entrandoalfa = "SI";
+    cs.displayx = "AB_";
+    f->qp().tick(timerid::refresh);
+    QCOMPARE(f->display(), QStringLiteral("AB_"));
+    cs.entrandoalfa = "NO";
+  }
+
+  void refreshInAlphaModeShowsTheAlphaRegister() {
+    store other("stack");
+    std::string err;
+    QVERIFY(other.open(f->folder.file("dat/stack.41c"), false, err));
+    other.gofirst();
+    other.set("alpha", "HELLO");
+    QVERIFY(other.flush(err));
+    other.close();
+    cs.alphamode = true;
+    db::select(db::memoria);
+    f->qp().tick(timerid::refresh);
+    QCOMPARE(f->display(), QStringLiteral("HELLO"));
+    cs.alphamode = false;
+  }
+
+  void refreshLeavesTheCurrentStoreAsItWas() {
+    db::select(db::memoria);
+    f->qp().tick(timerid::refresh);
+    QCOMPARE(db::current(), &db::memoria);
+  }
+
+  void getkeyFromTheKeyboardTimesOutToZero() {
+    // 5 in X, then XEQ "GETKEY" typed in alpha mode.
+    f->click(63);
+    f->click(41);
+    f->pctext("K");
+    f->pc(Qt::Key_F5);
+    f->pctext("GETKEY");
+    f->pc(Qt::Key_F5);
+    QVERIFY(cs.ingetkey);
+    QVERIFY(cs.getkeynoprog);
+    QCOMPARE(f->display(), QString());
+    QVERIFY(f->qp().timer_running(timerid::getkey));
+    QCOMPARE(f->qp().timer_interval(timerid::getkey), 10000);
+    f->qp().tick(timerid::getkey);
+    QVERIFY(!cs.ingetkey);
+    QVERIFY(!cs.getkeynoprog);
+    QVERIFY(!f->qp().timer_running(timerid::getkey));
+    QCOMPARE(f->x(), std::string("0"));
+    db::stack.gofirst();
+    QCOMPARE(trim(db::stack.raw("y")).substr(0, 1), std::string("5"));
+    QCOMPARE(f->display(), QStringLiteral("0.0000"));
+  }
+
+  void whileAProgramRunsOnlyEscapeIsServed() {
+    keyspy spy;
+    setkeyhandler(84, longrun);
+    // While the run goes on: a click on a key, a typed digit, a Tab, a right
+    // click for the menu, a timer tick; then Escape.
+    QTimer::singleShot(30, [this] {
+      QVERIFY(f->qp().busy());
+      QCOMPARE(f->display(), QStringLiteral("RUNNING"));
+      f->click(72);
+      f->pctext("7");
+      f->pc(Qt::Key_Tab, "\t");
+      QTest::mousePress(&f->win(), Qt::RightButton, {}, QPoint(190, f->win().height() - 6));
+      f->qp().tick(timerid::refresh);
+      otherinstancewritesx(f->folder.str(), "99");
+    });
+    QTimer::singleShot(120, [this] {
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+      QApplication::sendEvent(f->win().displaybox(), &esc);
+    });
+    f->click(84);
+    QVERIFY(g_stopped);
+    QVERIFY(!f->qp().busy());
+    QCOMPARE(spy.total(), 0);
+    QVERIFY(!cs.turbomode);
+    QCOMPARE(f->win().windowTitle(), QStringLiteral("rizorod"));
+    QVERIFY(!f->win().menu()->isVisible());
+    // The tick waited for the run and came after it.
+    QVERIFY2(f->display().startsWith("99"), qPrintable(f->display()));
+    // Escape outside a run does nothing at all.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    QApplication::sendEvent(f->win().displaybox(), &esc);
+    QCOMPARE(spy.total(), 0);
+  }
+
+  void closingDuringARunStopsItFirst() {
+    keyspy spy;
+    setkeyhandler(84, longrun);
+    bool closed = false;
+    QObject::connect(&f->win(), &calcwin::closed, [&] { closed = true; });
+    QTimer::singleShot(40, [this, &closed] {
+      f->win().close();
+      // The run is still going: the window waits for it.
+      QVERIFY(!closed);
+      QVERIFY(f->win().isVisible());
+    });
+    f->click(84);
+    QVERIFY(g_stopped);
+    QVERIFY(g_steps < 20000);
+    QVERIFY(closed);
+    QVERIFY(!f->win().isVisible());
+  }
+};
+
+QTEST_MAIN(TestCalcwinTimers)
+#include "test_calcwin_timers.moc"

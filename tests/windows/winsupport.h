@@ -1,0 +1,119 @@
+// What the window tests share: a calculator window on a fresh working
+// folder, and ways to work it as a user would.
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
+#include <array>
+#include <string>
+
+#include "core/calcstate.h"
+#include "core/stores.h"
+#include "core/textutil.h"
+#include "keyboard/keys.h"
+#include "tests/support.h"
+#include "windows/calcwin.h"
+#include "windows/openers.h"
+#include "windows/qtplatform.h"
+#include "windows/shell.h"
+
+namespace zelvan::testing {
+
+// A window on a fresh folder; closed and shut down at the end.
+struct calcfixture {
+  tempfolder folder;
+  calcsession session;
+
+  bool open() {
+    std::string err;
+    if (!session.open(folder.str(), err)) {
+      qWarning("start-up failed: %s", err.c_str());
+      return false;
+    }
+    session.platform().modalmessages = false;
+    session.platform().opendocuments = false;
+    clearopenercalls();
+    return true;
+  }
+  calcwin& win() { return *session.window(); }
+  qtplatform& qp() { return session.platform(); }
+
+  // A click on a key picture: press and release where it rests.
+  void click(int code) {
+    keypicture* k = win().key(code);
+    QTest::mouseClick(k, Qt::LeftButton, {}, QPoint(k->width() / 2, k->height() / 2));
+  }
+  void clicks(std::initializer_list<int> codes) {
+    for (int c : codes) click(c);
+  }
+  void pc(Qt::Key key, const QString& text = QString(), Qt::KeyboardModifiers mods = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(win().displaybox(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(win().displaybox(), &release);
+  }
+  // A printable character typed on the PC keyboard.
+  void pctext(const QString& s) {
+    for (QChar c : s) {
+      Qt::Key k = c.isLetter() ? Qt::Key(Qt::Key_A + (c.toUpper().unicode() - 'A'))
+                  : c.isDigit() ? Qt::Key(Qt::Key_0 + (c.unicode() - '0'))
+                                : Qt::Key(c.unicode());
+      pc(k, QString(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+  }
+  QString display() { return win().displaybox()->text(); }
+  std::string x() {
+    db::stack.gofirst();
+    return trim(db::stack.raw("x"));
+  }
+};
+
+// Replaces every key handler with one that counts its presses, and puts the
+// real ones back at the end.
+struct keyspy {
+  static constexpr int kcodes[39] = {1,  2,  3,  4,  11, 12, 13, 14, 15, 21, 22, 23, 24,
+                                     25, 31, 32, 33, 34, 35, 41, 42, 43, 44, 51, 52, 53,
+                                     54, 61, 62, 63, 64, 71, 72, 73, 74, 81, 82, 83, 84};
+  static inline std::array<int, 85> presses{};
+  static inline std::array<bool, 85> expoatpress{};
+  static inline int lastcode = 0;
+  std::array<keyhandler, 85> saved{};
+
+  keyspy() {
+    presses.fill(0);
+    lastcode = 0;
+    for (int c : kcodes) {
+      saved[c] = getkeyhandler(c);
+      setkeyhandler(c, handlerfor(c));
+    }
+  }
+  ~keyspy() {
+    for (int c : kcodes) setkeyhandler(c, saved[c]);
+  }
+  int total() const {
+    int n = 0;
+    for (int p : presses) n += p;
+    return n;
+  }
+
+  template <int C>
+  static void hit() {
+    ++presses[C];
+    expoatpress[C] = cs.expo_visible;
+    lastcode = C;
+    cs.displayx = "HIT " + std::to_string(C);
+  }
+  static keyhandler handlerfor(int c) {
+    static const std::array<keyhandler, 85> table = [] {
+      std::array<keyhandler, 85> t{};
+      [&]<int... I>(std::integer_sequence<int, I...>) { ((t[I] = &hit<I>), ...); }
+      (std::make_integer_sequence<int, 85>{});
+      return t;
+    }();
+    return table[c];
+  }
+};
+
+}  // namespace zelvan::testing
