@@ -17,6 +17,7 @@
 #include "functions/flags.h"
 #include "functions/numtext.h"
 #include "functions/stack.h"
+#include "extensions/tones.h"
 #include "keyboard/keys.h"
 #include "keyboard/numentry.h"
 #include "keyboard/prompts.h"
@@ -149,9 +150,26 @@ void eex() {
   entranum("E");
 }
 
+// The automatic start (flag 11): a run from the pointer, as R/S.
+void autostart() {
+  cs.run = "SI";
+  cs.msgsent = cs.goose;
+  cs.msgstatus = true;
+  showdisplay();
+  plat().run_progress();
+  prog();
+  afterrun(true);
+}
+
+const bool g_autostart = [] {
+  setrunprog(autostart);
+  return true;
+}();
+
 const routinereg r1("seed", seed), r2("rand", rand), r3("eex", eex),
     r4("xeqnumlabel", xeqnumlabel), r5("clp", clp), r6("rtn", rtn), r7("bst", bst), r8("sst", sst),
-    r9("delsteps", delsteps), r10("prgto", prgto), r11("prgtodot", prgtodot);
+    r9("delsteps", delsteps), r10("prgto", prgto), r11("prgtodot", prgtodot),
+    r12("chs", chs), r13("beep", beep);
 
 }  // namespace
 

@@ -20,7 +20,7 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
-class Display : public ::testing::Test {
+class EngineDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     setplatform(&h);
@@ -56,7 +56,7 @@ struct shown {
   const char* xafter;  // X in the store afterwards
 };
 
-TEST_F(Display, XInEachFormat) {
+TEST_F(EngineDisplay, XInEachFormat) {
   const shown rows[] = {
       // FIX: more than 12 digits are rounded to the digits of the format.
       {'F', 4, "3.14159265358979", "3.1416", "", "3.14159265358979"},
@@ -110,7 +110,7 @@ TEST_F(Display, XInEachFormat) {
   }
 }
 
-TEST_F(Display, AlphaDataInXIsShownAsStored) {
+TEST_F(EngineDisplay, AlphaDataInXIsShownAsStored) {
   format('F', 4);
   for (const char* x : {"HELLO", "\"123   \"", "1.5 junk"}) {
     stackput("x", x);
@@ -120,7 +120,7 @@ TEST_F(Display, AlphaDataInXIsShownAsStored) {
   }
 }
 
-TEST_F(Display, MessagesThatReadAsNumbersAreFormatted) {
+TEST_F(EngineDisplay, MessagesThatReadAsNumbersAreFormatted) {
   struct row {
     char kind;
     int digits;
@@ -147,7 +147,7 @@ TEST_F(Display, MessagesThatReadAsNumbersAreFormatted) {
   }
 }
 
-TEST_F(Display, TheFirstCaseThatAppliesDecides) {
+TEST_F(EngineDisplay, TheFirstCaseThatAppliesDecides) {
   format('F', 4);
   stackput("x", "5");
   stackput("alpha", "ABC");
@@ -203,7 +203,7 @@ TEST_F(Display, TheFirstCaseThatAppliesDecides) {
   cs.init_calc = false;
 }
 
-TEST_F(Display, RefreshSetsFlagAndAngleAnnunciators) {
+TEST_F(EngineDisplay, RefreshSetsFlagAndAngleAnnunciators) {
   setflag(0);
   setflag(3);
   cs.deg = false;
@@ -234,7 +234,7 @@ TEST_F(Display, RefreshSetsFlagAndAngleAnnunciators) {
   cs.power = "ON";
 }
 
-TEST_F(Display, RefreshRedrawsTheOpenSideWindowsInOrder) {
+TEST_F(EngineDisplay, RefreshRedrawsTheOpenSideWindowsInOrder) {
   h.windowcalls.clear();
   calcrefresh();
   EXPECT_TRUE(h.windowcalls.empty());
@@ -250,7 +250,7 @@ TEST_F(Display, RefreshRedrawsTheOpenSideWindowsInOrder) {
   EXPECT_EQ(std::count(h.windowcalls.begin(), h.windowcalls.end(), "keyprg focus"), 0);
 }
 
-TEST_F(Display, RestStateAndHintLabels) {
+TEST_F(EngineDisplay, RestStateAndHintLabels) {
   cs.entrandopar = cs.entrandonumero = "SI";
   cs.widthmax = 12;
   cs.anchomax = 2;

@@ -13,6 +13,7 @@
 #include "core/headless.h"
 #include "core/routines.h"
 #include "core/startup.h"
+#include "core/textutil.h"
 #include "core/stores.h"
 #include "display/display.h"
 #include "display/format.h"
@@ -33,7 +34,7 @@ namespace {
 
 // A started calculator; keys are pressed as whole operations, and every
 // look at the state is an operation of its own.
-class Keys : public ::testing::Test {
+class EngineKeys : public ::testing::Test {
  protected:
   void SetUp() override {
     setplatform(&h);
@@ -127,7 +128,7 @@ const keyrow kkeys[] = {
     {83, true, "lastx", "LASTX"},      {84, false, nullptr, "STOP"},
 };
 
-TEST_F(Keys, RunModeCallsTheKeysFunction) {
+TEST_F(EngineKeys, RunModeCallsTheKeysFunction) {
   for (const keyrow& k : kkeys) {
     if (!k.routine) continue;
     SCOPED_TRACE(std::to_string(k.code) + (k.shifted ? " shifted" : ""));
@@ -141,7 +142,7 @@ TEST_F(Keys, RunModeCallsTheKeysFunction) {
   }
 }
 
-TEST_F(Keys, ProgramModeInsertsTheKeysStep) {
+TEST_F(EngineKeys, ProgramModeInsertsTheKeysStep) {
   for (const keyrow& k : kkeys) {
     SCOPED_TRACE(std::to_string(k.code) + (k.shifted ? " shifted" : ""));
     rest();
@@ -158,7 +159,7 @@ TEST_F(Keys, ProgramModeInsertsTheKeysStep) {
   }
 }
 
-TEST_F(Keys, ANumberTypedInProgramModeIsRecordedBeforeTheNextStep) {
+TEST_F(EngineKeys, ANumberTypedInProgramModeIsRecordedBeforeTheNextStep) {
   presskey(3);
   keys({72, 73, 61});  // 1 2 +
   EXPECT_EQ(currentstep(), "+");
@@ -176,7 +177,7 @@ struct promptrow {
   const char* prompt;
 };
 
-TEST_F(Keys, PromptKeysOpenTheirPrompts) {
+TEST_F(EngineKeys, PromptKeysOpenTheirPrompts) {
   const promptrow rows[] = {
       {32, false, "XEQ __"}, {33, false, "STO __"}, {33, true, "LBL __"}, {34, false, "RCL __"},
       {34, true, "GTO __"},  {41, true, "CAT _"},   {42, true, "ISG __"}, {52, true, "SF __"},
@@ -199,7 +200,7 @@ TEST_F(Keys, PromptKeysOpenTheirPrompts) {
   }
 }
 
-TEST_F(Keys, AlphaModeTypesTheKeysCharacters) {
+TEST_F(EngineKeys, AlphaModeTypesTheKeysCharacters) {
   struct row {
     std::vector<int> codes;
     bool shifted;
@@ -225,7 +226,7 @@ TEST_F(Keys, AlphaModeTypesTheKeysCharacters) {
   }
 }
 
-TEST_F(Keys, UserModeRunsTheLocalLabelOfTheKeysLetter) {
+TEST_F(EngineKeys, UserModeRunsTheLocalLabelOfTheKeysLetter) {
   struct row {
     int code;
     bool shifted;
@@ -260,7 +261,7 @@ TEST_F(Keys, UserModeRunsTheLocalLabelOfTheKeysLetter) {
   }
 }
 
-TEST_F(Keys, UserModeDigitsKeepTheEntryGoing) {
+TEST_F(EngineKeys, UserModeDigitsKeepTheEntryGoing) {
   presskey(2);
   EXPECT_TRUE(inop([] { return cs.usermode && cs.ann_user && flagset(27); }));
   keys({72, 73, 74, 62, 63, 64, 52, 53, 54, 82, 72});
@@ -273,7 +274,7 @@ TEST_F(Keys, UserModeDigitsKeepTheEntryGoing) {
   EXPECT_FALSE(inop([] { return cs.usermode || cs.ann_user || flagset(27); }));
 }
 
-TEST_F(Keys, TheGateIgnoresKeysButNotDigits) {
+TEST_F(EngineKeys, TheGateIgnoresKeysButNotDigits) {
   setstack("x", "4");
   inop([] {
     cs.allowedkeys = std::string(39, '0');
@@ -305,7 +306,7 @@ TEST_F(Keys, TheGateIgnoresKeysButNotDigits) {
   }
 }
 
-TEST_F(Keys, PowerOffBlanksEverythingAndOnlyOnWorks) {
+TEST_F(EngineKeys, PowerOffBlanksEverythingAndOnlyOnWorks) {
   keys({2, 3, 72});  // USER, PRGM, a digit being typed
   inop([] {
     setflag(22);
@@ -344,7 +345,7 @@ TEST_F(Keys, PowerOffBlanksEverythingAndOnlyOnWorks) {
   });
 }
 
-TEST_F(Keys, ShiftIsOneKeyAndLeavesAMessage) {
+TEST_F(EngineKeys, ShiftIsOneKeyAndLeavesAMessage) {
   setstack("y", "1");
   setstack("x", "0");
   presskey(81);  // DATA ERROR
@@ -368,7 +369,7 @@ TEST_F(Keys, ShiftIsOneKeyAndLeavesAMessage) {
   EXPECT_EQ(stack("y"), "1");
 }
 
-TEST_F(Keys, StoArithmeticAndItsLimits) {
+TEST_F(EngineKeys, StoArithmeticAndItsLimits) {
   keys({33, 51});
   EXPECT_EQ(inop([] { return cs.displayx; }), "ST- _");
   keys({61});
@@ -397,7 +398,7 @@ TEST_F(Keys, StoArithmeticAndItsLimits) {
   EXPECT_EQ(val(stack("x")), -2);
 }
 
-TEST_F(Keys, GetkeyCapturesTheNextKey) {
+TEST_F(EngineKeys, GetkeyCapturesTheNextKey) {
   struct row {
     std::vector<int> codes;
     const char* x;
@@ -440,7 +441,7 @@ TEST_F(Keys, GetkeyCapturesTheNextKey) {
   EXPECT_FALSE(h.timer_running(timerid::getkey));
 }
 
-TEST_F(Keys, BackArrowInEachSituation) {
+TEST_F(EngineKeys, BackArrowInEachSituation) {
   // Program mode: the current step goes.
   keys({3, 61, 51});
   EXPECT_EQ(currentstep(), "-");
@@ -466,7 +467,7 @@ TEST_F(Keys, BackArrowInEachSituation) {
   EXPECT_FALSE(inop([] { return cs.hayerror || cs.msgstatus; }));
 }
 
-TEST(PcKeys, EveryCodeReachesItsKey) {
+TEST(EnginePcKeys, EveryCodeReachesItsKey) {
   struct row {
     int pc;
     int key;
@@ -484,7 +485,7 @@ TEST(PcKeys, EveryCodeReachesItsKey) {
   for (char c = 'A'; c <= 'Z'; ++c) EXPECT_EQ(pckeytarget(c), pckeytarget(c - 'A' + 'a')) << c;
 }
 
-TEST(PcKeys, TypedKeysWorkTheCalculator) {
+TEST(EnginePcKeys, TypedKeysWorkTheCalculator) {
   folder f;
   auto r = runlines(f.str(), "pc 49 13 50 43\nshow x\nshow display\npc 9\nshow state turbomode\n");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -493,7 +494,7 @@ TEST(PcKeys, TypedKeysWorkTheCalculator) {
   EXPECT_EQ(shown(r.out, "state turbomode"), "true");
 }
 
-TEST(PcKeys, LettersTypeTheNameInAlphaMode) {
+TEST(EnginePcKeys, LettersTypeTheNameInAlphaMode) {
   folder f;
   auto r = runlines(f.str(), "key 04\npc 72 101 108 112\nkey 04\nshow alpha\n");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -502,7 +503,7 @@ TEST(PcKeys, LettersTypeTheNameInAlphaMode) {
   EXPECT_EQ(shown(r.out, "alpha"), "HELP");
 }
 
-TEST(GetkeyScript, ByNameThroughXeq) {
+TEST(EngineGetkey, ByNameThroughXeq) {
   folder f;
   auto r = runlines(f.str(), "key 72\nxeq GETKEY\nshow state ingetkey\nshow display\nkey 71\nshow x\nshow y\n"
                              "xeq GETKEY\ntick getkey\nshow x\nshow y\nshow z\n");

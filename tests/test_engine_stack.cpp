@@ -20,7 +20,7 @@ using folder = zelvan::testing::tempfolder;
 namespace {
 
 // A started calculator with one operation open for the whole test.
-class Stack : public ::testing::Test {
+class EngineStack : public ::testing::Test {
  protected:
   void SetUp() override {
     setplatform(&h);
@@ -55,7 +55,7 @@ struct arith {
   const char* want;
 };
 
-TEST_F(Stack, ArithmeticWritesTheTextsOfItsPaths) {
+TEST_F(EngineStack, ArithmeticWritesTheTextsOfItsPaths) {
   const arith rows[] = {
       // Ordinary paths: fixed text with 13 decimals, trimmed.
       {"2", "3", mas, "5.0000000000000"},
@@ -93,7 +93,7 @@ TEST_F(Stack, ArithmeticWritesTheTextsOfItsPaths) {
   }
 }
 
-TEST_F(Stack, ResultsStayWithinTheCalculatorsRange) {
+TEST_F(EngineStack, ResultsStayWithinTheCalculatorsRange) {
   // Whatever the path, a result above 9.999999999E99 is held at that size
   // and one below 1E-99 becomes 0: no text reads back as another number.
   const arith rows[] = {
@@ -118,7 +118,7 @@ TEST_F(Stack, ResultsStayWithinTheCalculatorsRange) {
   }
 }
 
-TEST_F(Stack, OperandsOfVeryDifferentSizeKeepTheLargerOne) {
+TEST_F(EngineStack, OperandsOfVeryDifferentSizeKeepTheLargerOne) {
   // Relative to the smaller exponent the larger operand lies far beyond the
   // range; the result must not be clamped on the way.
   set("y", "1E60");
@@ -131,7 +131,7 @@ TEST_F(Stack, OperandsOfVeryDifferentSizeKeepTheLargerOne) {
   EXPECT_NEAR(val(get("x")) / -1e70, 1.0, 1e-12) << get("x");
 }
 
-TEST_F(Stack, SmallMantissasCountTheirExponentsOnce) {
+TEST_F(EngineStack, SmallMantissasCountTheirExponentsOnce) {
   // 1E-16 (written 0.00000000001E-5) times 1E-11 is 1E-27.
   set("y", "0.00000000001");
   set("x", "0.00000000001E-5");
@@ -139,7 +139,7 @@ TEST_F(Stack, SmallMantissasCountTheirExponentsOnce) {
   EXPECT_NEAR(val(get("x")) / 1e-27, 1.0, 1e-9) << get("x");
 }
 
-TEST_F(Stack, DivisionByZeroShowsDataErrorAndKeepsTheStack) {
+TEST_F(EngineStack, DivisionByZeroShowsDataErrorAndKeepsTheStack) {
   set("y", "1");
   set("x", "0");
   set("l", "9");
@@ -163,7 +163,7 @@ TEST_F(Stack, DivisionByZeroShowsDataErrorAndKeepsTheStack) {
   }
 }
 
-TEST_F(Stack, NegativeResultsReadBackAsTheirValues) {
+TEST_F(EngineStack, NegativeResultsReadBackAsTheirValues) {
   const arith rows[] = {{"1", "-4", divide, "-0.25"},   {"-1", "3", divide, "-0.333333333333"},
                         {"-1E-5", "2E-5", menos, "-3E-5"}, {"-2E-7", "3", por, "-6E-7"},
                         {"-3", "0.00001", por, "-3E-5"}};
@@ -176,7 +176,7 @@ TEST_F(Stack, NegativeResultsReadBackAsTheirValues) {
   }
 }
 
-TEST_F(Stack, DropDuplicatesTheTopLevel) {
+TEST_F(EngineStack, DropDuplicatesTheTopLevel) {
   set("x", "1");
   set("y", "2");
   set("z", "3");
@@ -200,7 +200,7 @@ TEST_F(Stack, DropDuplicatesTheTopLevel) {
   EXPECT_EQ(get("st07"), "14");
 }
 
-TEST_F(Stack, LiftMovesEveryLevelUp) {
+TEST_F(EngineStack, LiftMovesEveryLevelUp) {
   set("x", "1");
   set("y", "2");
   set("z", "3");
@@ -221,7 +221,7 @@ TEST_F(Stack, LiftMovesEveryLevelUp) {
   for (const char* f : {"x", "y", "z", "t", "st04"}) EXPECT_EQ(get(f), "0") << f;
 }
 
-TEST_F(Stack, LiftOverManyLevels) {
+TEST_F(EngineStack, LiftOverManyLevels) {
   levels(6);
   set("t", "T");
   set("st04", "A");
@@ -233,7 +233,7 @@ TEST_F(Stack, LiftOverManyLevels) {
   EXPECT_EQ(get("st06"), "B");
 }
 
-TEST_F(Stack, RollsAndExchangeTouchOnlyTheFourLevels) {
+TEST_F(EngineStack, RollsAndExchangeTouchOnlyTheFourLevels) {
   levels(5);
   struct roll {
     void (*op)();
@@ -258,7 +258,7 @@ TEST_F(Stack, RollsAndExchangeTouchOnlyTheFourLevels) {
   }
 }
 
-TEST_F(Stack, TheLiftFlagAfterEachOperation) {
+TEST_F(EngineStack, TheLiftFlagAfterEachOperation) {
   set("x", "2");
   enter();
   EXPECT_EQ(cs.disablestack, "SI");
@@ -292,7 +292,7 @@ TEST_F(Stack, TheLiftFlagAfterEachOperation) {
   EXPECT_EQ(get("l"), "0");
 }
 
-TEST_F(Stack, CompositeClearEmptiesStackAlphaAndLastX) {
+TEST_F(EngineStack, CompositeClearEmptiesStackAlphaAndLastX) {
   set("x", "1");
   set("t", "4");
   set("l", "3");
@@ -307,7 +307,7 @@ TEST_F(Stack, CompositeClearEmptiesStackAlphaAndLastX) {
   EXPECT_EQ(db::stack.num("decimals"), 4);
 }
 
-TEST(FitRange, HoldsTextsWithinRangeAndLeavesTheRest) {
+TEST(EngineFitRange, HoldsTextsWithinRangeAndLeavesTheRest) {
   struct row {
     const char* in;
     const char* out;
@@ -332,7 +332,7 @@ TEST(FitRange, HoldsTextsWithinRangeAndLeavesTheRest) {
   for (const row& r : rows) EXPECT_EQ(fitrange(r.in), r.out) << r.in;
 }
 
-TEST_F(Stack, TraceFormOfAValue) {
+TEST_F(EngineStack, TraceFormOfAValue) {
   cs.fix = true;
   cs.sci = cs.eng = false;
   cs.numdec = 4;
@@ -351,7 +351,7 @@ TEST_F(Stack, TraceFormOfAValue) {
   EXPECT_EQ(cs.disp_expo, "03");
 }
 
-TEST_F(Stack, SetErrorPutsTheMessageOnShow) {
+TEST_F(EngineStack, SetErrorPutsTheMessageOnShow) {
   seterror("NONEXISTENT");
   EXPECT_TRUE(cs.hayerror);
   EXPECT_TRUE(cs.msgstatus);

@@ -20,11 +20,13 @@ QString bmppath(const QString& file) {
   return QString::fromStdString(wpath("bmps/")) + file;
 }
 
+// Read afresh each time (not through the pixmap cache), so a picture the
+// user replaced shows at the next opening of the window.
 QPixmap readpixmap(const QString& file) {
-  QPixmap p;
-  if (QFileInfo::exists(bmppath(file))) p.load(bmppath(file));
-  if (p.isNull() && QFileInfo::exists(kresource + file)) p.load(kresource + file);
-  return p;
+  QImage img;
+  if (QFileInfo::exists(bmppath(file))) img.load(bmppath(file));
+  if (img.isNull() && QFileInfo::exists(kresource + file)) img.load(kresource + file);
+  return img.isNull() ? QPixmap() : QPixmap::fromImage(img);
 }
 
 QString scaledfile(const QString& file) {
@@ -113,8 +115,10 @@ QFont displayfont(const QString& family, int pointsize, bool bold, bool* found) 
   if (have) {
     f = QFont(family);
   } else {
-    f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                   QStringLiteral("Noto Sans Mono"), QStringLiteral("monospace")});
     f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
   }
   f.setPointSize(pointsize > 0 ? pointsize : 20);
   f.setBold(bold);

@@ -92,6 +92,25 @@ const hintdef khints[] = {{"lowera", "a", 11},    {"lowerb", "b", 12},     {"low
                           {"minor", "<", 24},     {"major", ">", 25},      {"raise", "^", 41},
                           {"currency", "$", 43},  {"percentage", "%", 22}, {"dot", ".", 83}};
 
+// A picture that takes no clicks, drawn at the screen's pixel ratio each
+// time it paints.
+class pictureview : public QWidget {
+ public:
+  pictureview(calcpicture pic, QWidget* parent) : QWidget(parent), pic_(std::move(pic)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(rect(), pic_.forratio(devicePixelRatioF()));
+  }
+
+ private:
+  calcpicture pic_;
+};
+
 // A read-only box: clicks on it do nothing, not even open the menu.
 class inertlabel : public QLabel {
  public:
@@ -276,7 +295,6 @@ void calcwin::buildkeys() {
     auto* k = new keypicture(code, pic, this);
     k->resize(r.size());
     k->sethome(r.topLeft());
-    k->setToolTip(QString());
     connect(k, &keypicture::clicked, this, &calcwin::clickkey);
     if (code == 32)
       connect(k, &keypicture::rightclicked, this, [this] { open("keycommands"); });
@@ -291,19 +309,18 @@ void calcwin::buildkeys() {
   calcpicture add = loadpicture(QStringLiteral("add.bmp"));
   QRect r(162, 125, 56, 16);
   placeof(QStringLiteral("add.bmp"), r);
-  auto* t = new QLabel(this);
-  t->setObjectName(QStringLiteral("turbo"));
-  t->setAttribute(Qt::WA_TransparentForMouseEvents);
-  t->setGeometry(r);
-  t->setScaledContents(true);
-  if (!add.isnull()) {
-    t->setPixmap(add.forratio(devicePixelRatioF()));
+  if (add.isnull()) {
+    auto* t = new QLabel(QStringLiteral("TURBO"), this);
+    t->setStyleSheet(QStringLiteral("color:#ffb84a; font: bold 10px 'DejaVu Sans';"));
+    t->setAlignment(Qt::AlignCenter);
+    t->setAttribute(Qt::WA_TransparentForMouseEvents);
+    turboind_ = t;
   } else {
-    t->setText(QStringLiteral("TURBO"));
-    t->setStyleSheet(QStringLiteral("color:#ffb84a;"));
+    turboind_ = new pictureview(add, this);
   }
-  t->hide();
-  turboind_ = t;
+  turboind_->setObjectName(QStringLiteral("turbo"));
+  turboind_->setGeometry(r);
+  turboind_->hide();
 }
 
 void calcwin::buildlabels() {

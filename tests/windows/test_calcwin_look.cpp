@@ -63,7 +63,7 @@ class TestCalcwinLook : public QObject {
     QStringList names = {"back41", "add", "teclaon", "teclauser", "teclaprgm", "teclaalpha"};
     for (int r = 1; r <= 8; ++r)
       for (int c = 1; c <= (r <= 3 ? 5 : 4); ++c) names << QStringLiteral("tecla%1%2").arg(r).arg(c);
-    QCOMPARE(names.size(), 40);
+    QCOMPARE(names.size(), 41);
     for (const QString& n : names) {
       QImage one(bmps.filePath(n + ".bmp")), two(bmps.filePath(n + "@2x.bmp"));
       QVERIFY2(!one.isNull(), qPrintable(n));
@@ -162,6 +162,11 @@ class TestCalcwinLook : public QObject {
     QFETCH(bool, found);
     QFETCH(int, points);
     QFETCH(bool, isbold);
+    if (found) {
+      // The program carries the font when its build machine had it.
+      displayfont(name, 10, false);
+      if (!QFontDatabase::hasFamily(name)) QSKIP("the 14-segment font is neither installed nor built in");
+    }
     restart([&] {
       QVERIFY(setrecord(f->folder.str(), 27, name.toStdString()));
       QVERIFY(setrecord(f->folder.str(), 28, size.toStdString()));
@@ -180,7 +185,8 @@ class TestCalcwinLook : public QObject {
         QCOMPARE(QFontInfo(font).family(), name);
       } else {
         // A monospaced stand-in, never the missing family.
-        QVERIFY(QFontInfo(font).fixedPitch());
+        QFontMetrics m(font);
+        QCOMPARE(m.horizontalAdvance("i"), m.horizontalAdvance("W"));
         QVERIFY(QFontInfo(font).family() != name || name.isEmpty());
       }
     }

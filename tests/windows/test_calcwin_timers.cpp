@@ -188,6 +188,32 @@ class TestCalcwinTimers : public QObject {
     QCOMPARE(spy.total(), 0);
   }
 
+  void aProgramLoopRunsUntilEscapeAndTheWindowKeepsPainting() {
+    // LBL 11, GTO 11 keyed in program mode; RTN to its top; R/S.
+    f->clicks({3, 31, 33, 72, 72, 31, 34, 72, 72, 3, 31, 43});
+    bool running = false;
+    QString during;
+    QTimer::singleShot(150, [&] {
+      running = f->qp().busy() && cs.run == "SI";
+      during = f->display();
+      // A digit clicked meanwhile is not served, now or later.
+      f->click(63);
+    });
+    QTimer::singleShot(350, [this] {
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+      QApplication::sendEvent(f->win().displaybox(), &esc);
+    });
+    f->click(84);
+    QVERIFY(running);
+    // The running indicator, not the number.
+    QVERIFY2(!during.isEmpty() && !during.startsWith("0.0000"), qPrintable(during));
+    QCOMPARE(cs.run, std::string("NO"));
+    QVERIFY(!f->qp().busy());
+    QCOMPARE(f->x(), std::string("0"));
+    QCoreApplication::processEvents();
+    QVERIFY2(!f->display().contains("5"), qPrintable(f->display()));
+  }
+
   void closingDuringARunStopsItFirst() {
     keyspy spy;
     setkeyhandler(84, longrun);
