@@ -444,10 +444,12 @@ void setcommitinterval(int ms) { g_commitevery = std::chrono::milliseconds(ms); 
 
 std::string numberstepvalue(const std::string& text) {
   double v = val(text);
-  // The fixed text keeps 13 decimals; a smaller number keyed as a step would
-  // come out as 0, so it keeps its digits in exponent form instead.
-  if (v != 0 && std::fabs(v) < 1e-3 && std::isfinite(v)) return expotext(v, 13);
-  return shorttext(v);
+  std::string s = shorttext(v);
+  // The fixed text keeps 13 decimals: a number so small that it would lose
+  // its digits there (1E-20 would become 0) keeps them in exponent form.
+  double back = val(s);
+  if (v != 0 && std::isfinite(v) && std::fabs(back - v) > 1e-10 * std::fabs(v)) return expotext(v, 13);
+  return s;
 }
 
 void skipnextstep() {

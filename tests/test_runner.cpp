@@ -72,6 +72,17 @@ TEST_F(Runner, NumberStepsLiftAndKeepTheirValue) {
   EXPECT_EQ(pointerstep(), 6);
 }
 
+TEST(NumberSteps, ValueInX) {
+  EXPECT_EQ(numberstepvalue("12"), "12");
+  EXPECT_EQ(numberstepvalue("-3.50"), "-3.5");
+  EXPECT_EQ(numberstepvalue("0.0005"), "0.0005");
+  EXPECT_EQ(numberstepvalue("1.5E-3"), "0.0015");
+  EXPECT_EQ(numberstepvalue("1E5"), "100000");
+  EXPECT_EQ(numberstepvalue("1.23456789E-9"), "1.23456789E-9");
+  EXPECT_EQ(numberstepvalue("1E-20"), "1E-20");
+  EXPECT_EQ(numberstepvalue("0"), "0");
+}
+
 TEST_F(Runner, AfterEnterTheNextNumberOverwritesX) {
   load({"4", "ENTER^", "5"});
   runfrom(1);

@@ -279,3 +279,20 @@ TEST(Xeq, SeedMakesRandReproducible) {
   EXPECT_GE(v, 0);
   EXPECT_LT(v, 1);
 }
+
+TEST(Xeq, ClearAllByName) {
+  folder f;
+  auto r = runlines(f.str(),
+                    "key 72\nkey 41\nkey 73\nkey 33 82 63\nkey 31 52 82 72\nkey 31 73 63\nkey 04\ntype AB\nkey 04\n"
+                    "xeq CL*\nshow x\nshow y\nshow l\nshow alpha\nshow reg 05\nshow flag 1\nshow state numdec\n"
+                    "show state fix\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "x: 0\ny: 0\nl: 0\nalpha: \nreg 05: 0\nflag 1: 0\nstate numdec: 4\nstate fix: true\n");
+}
+
+TEST(Xeq, ClflagsStepClearsTheFlags) {
+  folder f;
+  auto r = runlines(f.str(), "key 31 52 82 62\nkey 03\nxeq CLFLAGS\nkey 03\nkey 31 43\nkey 84\nshow flag 4\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "flag 4"), "0");
+}

@@ -1,9 +1,11 @@
 #include "windows/shell.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QKeySequence>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
-#include <QShortcut>
 
 #include "core/startup.h"
 #include "windows/calcassets.h"
@@ -62,10 +64,17 @@ int runwindow(int argc, char** argv, const std::string& folder) {
     return 1;
   }
   QObject::connect(s.window(), &calcwin::closed, &app, &QApplication::quit);
-  // Alt+Q ends the program at once, from any of its windows.
-  auto* quit = new QShortcut(QKeySequence(QStringLiteral("Alt+Q")), s.window());
-  quit->setContext(Qt::ApplicationShortcut);
-  QObject::connect(quit, &QShortcut::activated, &app, &QApplication::quit);
+  // The application's frame window stays minimised; its one menu entry,
+  // Quit (Alt+Q), ends the program from any of its windows.
+  QMainWindow frame;
+  frame.setWindowTitle(QStringLiteral("Zelvan"));
+  QAction* quit = frame.menuBar()->addAction(QStringLiteral("Quit"));
+  quit->setShortcut(QKeySequence(QStringLiteral("Alt+Q")));
+  quit->setShortcutContext(Qt::ApplicationShortcut);
+  QObject::connect(quit, &QAction::triggered, &app, &QApplication::quit);
+  frame.showMinimized();
+  s.window()->raise();
+  s.window()->activateWindow();
   int status = app.exec();
   s.close();
   return status;
