@@ -108,14 +108,30 @@ bool exec(sqlite3* db, const char* sql, std::string& err) {
   return true;
 }
 
-std::string createsql(const std::vector<fielddef>& fields) {
-  std::string sql = "CREATE TABLE records(recno INTEGER PRIMARY KEY, deleted_ INTEGER NOT NULL DEFAULT 0";
-  for (auto& f : fields) {
-    sql += ", " + qname(f.name);
-    sql += f.kind == fieldkind::text ? " TEXT NOT NULL DEFAULT ''" : " REAL NOT NULL DEFAULT 0";
+// Records are kept on disk in chunks of consecutive records, one table row
+// a chunk: inserting or deleting a step at the top of a long program, or
+// loading one, rewrites a few hundred rows instead of one row a record.
+constexpr int kchunk = 64;
+
+const char* kchunksql = "CREATE TABLE chunks(id INTEGER PRIMARY KEY, n INTEGER NOT NULL, data BLOB NOT NULL)";
+
+void putvarint(std::string& out, std::uint64_t v) {
+  while (v >= 0x80) {
+    out += char(0x80 | (v & 0x7F));
+    v >>= 7;
   }
-  sql += ")";
-  return sql;
+  out += char(v);
+}
+
+bool getvarint(const unsigned char*& p, const unsigned char* end, std::uint64_t& v) {
+  v = 0;
+  for (int shift = 0; shift < 64; shift += 7) {
+    if (p >= end) return false;
+    unsigned char c = *p++;
+    v |= std::uint64_t(c & 0x7F) << shift;
+    if (!(c & 0x80)) return true;
+  }
+  return false;
 }
 
 bool writefields(sqlite3* db, const std::vector<fielddef>& fields, std::string& err) {
@@ -168,7 +184,7 @@ bool store::create(const std::string& path, const std::vector<fielddef>& fields,
   // so a crash never leaves half a store under the real name.
   bool ok = exec(db, "BEGIN", err) &&
             exec(db, "CREATE TABLE fields(ord INTEGER PRIMARY KEY, name TEXT NOT NULL, kind TEXT NOT NULL, width INTEGER NOT NULL, decimals INTEGER NOT NULL)", err) &&
-            exec(db, createsql(fields).c_str(), err) && writefields(db, fields, err) &&
+            exec(db, kchunksql, err) && writefields(db, fields, err) &&
             exec(db, "COMMIT", err) && exec(db, "PRAGMA journal_mode=WAL", err);
   sqlite3_close(db);
   if (!ok) {
@@ -281,32 +297,79 @@ bool store::reopen(bool exclusive, std::string& err) {
 }
 
 void store::finalize() {
-  for (auto* s : {stversion_, stinsert_, stdelflag_, stmaxrec_}) sqlite3_finalize(s);
-  stversion_ = stinsert_ = stdelflag_ = stmaxrec_ = nullptr;
-  for (auto* s : stupdate_) sqlite3_finalize(s);
-  stupdate_.clear();
+  for (auto* st : {stversion_, stputchunk_, stcutchunks_}) sqlite3_finalize(st);
+  stversion_ = stputchunk_ = stcutchunks_ = nullptr;
 }
 
 void store::prepare() {
   finalize();
   sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &stversion_, nullptr);
-  sqlite3_prepare_v2(db_, "UPDATE records SET deleted_=?1 WHERE recno=?2", -1, &stdelflag_, nullptr);
-  sqlite3_prepare_v2(db_, "SELECT coalesce(max(recno),0) FROM records", -1, &stmaxrec_, nullptr);
-  std::string ins = "INSERT INTO records(recno, deleted_";
-  std::string vals = "?1, ?2";
-  int n = 3;
-  for (auto& f : fields_) {
-    ins += ", " + qname(f.name);
-    vals += ", ?" + std::to_string(n++);
+  sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO chunks(id, n, data) VALUES(?1, ?2, ?3)", -1, &stputchunk_, nullptr);
+  sqlite3_prepare_v2(db_, "DELETE FROM chunks WHERE id >= ?1", -1, &stcutchunks_, nullptr);
+}
+
+std::string store::encodechunk(const std::vector<rec>& recs, int first, int n) const {
+  std::string out;
+  for (int i = first; i < first + n; ++i) {
+    const rec& r = recs[i];
+    out += char(r.deleted ? 1 : 0);
+    for (size_t f = 0; f < fields_.size(); ++f) {
+      if (fields_[f].kind == fieldkind::text) {
+        putvarint(out, r.c[f].s.size());
+        out += r.c[f].s;
+      } else {
+        char b[8];
+        std::memcpy(b, &r.c[f].d, 8);
+        out.append(b, 8);
+      }
+    }
   }
-  ins += ") VALUES(" + vals + ")";
-  sqlite3_prepare_v2(db_, ins.c_str(), -1, &stinsert_, nullptr);
-  for (auto& f : fields_) {
-    sqlite3_stmt* s = nullptr;
-    std::string sql = "UPDATE records SET " + qname(f.name) + "=?1 WHERE recno=?2";
-    sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
-    stupdate_.push_back(s);
+  return out;
+}
+
+bool store::decodechunk(const unsigned char* p, size_t size, int n, std::vector<rec>& out) const {
+  const unsigned char* end = p + size;
+  for (int i = 0; i < n; ++i) {
+    rec r;
+    if (p >= end) return false;
+    r.deleted = *p++ != 0;
+    r.c.resize(fields_.size());
+    for (size_t f = 0; f < fields_.size(); ++f) {
+      if (fields_[f].kind == fieldkind::text) {
+        std::uint64_t len;
+        if (!getvarint(p, end, len) || len > size_t(end - p)) return false;
+        r.c[f].s.assign(reinterpret_cast<const char*>(p), len);
+        p += len;
+      } else {
+        if (end - p < 8) return false;
+        std::memcpy(&r.c[f].d, p, 8);
+        p += 8;
+      }
+    }
+    out.push_back(std::move(r));
   }
+  return p == end;
+}
+
+bool store::readrecords(std::vector<rec>& recs, std::string& err) {
+  stmt q(db_, "SELECT id, n, data FROM chunks ORDER BY id");
+  if (!q) { err = sqlite3_errmsg(db_); return false; }
+  int rc;
+  std::int64_t expect = 0;
+  while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+    std::int64_t id = sqlite3_column_int64(q.get(), 0);
+    int n = sqlite3_column_int(q.get(), 1);
+    auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(q.get(), 2));
+    size_t size = size_t(sqlite3_column_bytes(q.get(), 2));
+    if (id != expect || n < 0 || n > kchunk || (n > 0 && !data) ||
+        !decodechunk(data, size, n, recs)) {
+      err = "damaged records";
+      return false;
+    }
+    ++expect;
+  }
+  if (rc != SQLITE_DONE) { err = sqlite3_errmsg(db_); return false; }
+  return true;
 }
 
 bool store::loadschema(std::string& err) {
@@ -333,7 +396,8 @@ bool store::loadschema(std::string& err) {
   fieldmap_.clear();
   for (int i = 0; i < int(fields_.size()); ++i) fieldmap_.emplace_back(fields_[i].name, i);
   std::sort(fieldmap_.begin(), fieldmap_.end());
-  if (changed || !stinsert_) prepare();
+  ++schemagen_;
+  if (changed || !stputchunk_) prepare();
   return true;
 }
 
@@ -346,33 +410,16 @@ bool store::load(std::string& err) {
   if (!exec(db_, "BEGIN", e)) { err = e; return false; }
   bool ok = loadschema(err);
   if (ok) {
-    std::string sql = "SELECT recno, deleted_";
-    for (auto& f : fields_) sql += ", " + qname(f.name);
-    sql += " FROM records ORDER BY recno";
-    stmt q(db_, sql);
-    if (!q) { err = sqlite3_errmsg(db_); ok = false; }
     std::vector<rec> recs;
-    int rc = SQLITE_DONE;
-    while (ok && (rc = sqlite3_step(q.get())) == SQLITE_ROW) {
-      rec r;
-      r.deleted = sqlite3_column_int(q.get(), 1) != 0;
-      r.c.resize(fields_.size());
-      for (size_t i = 0; i < fields_.size(); ++i) {
-        int col = int(i) + 2;
-        if (fields_[i].kind == fieldkind::text) {
-          auto t = sqlite3_column_text(q.get(), col);
-          if (t) r.c[i].s.assign(reinterpret_cast<const char*>(t), sqlite3_column_bytes(q.get(), col));
-        } else {
-          r.c[i].d = sqlite3_column_double(q.get(), col);
-        }
-      }
-      recs.push_back(std::move(r));
+    ok = readrecords(recs, err);
+    if (ok) {
+      recs_ = std::move(recs);
+      ++gen_;
     }
-    if (ok && rc != SQLITE_DONE) { err = sqlite3_errmsg(db_); ok = false; }
-    if (ok) recs_ = std::move(recs);
   }
   exec(db_, ok ? "COMMIT" : "ROLLBACK", e);
   dirtylist_.clear();
+  dirtychunks_.clear();
   firstnew_ = -1;
   rewrite_ = false;
   pos_ = std::clamp(pos_, 0, int(recs_.size()) + 1);
@@ -448,10 +495,18 @@ int store::count() {
 
 int store::fieldindex(std::string_view name) {
   touch();
+  // Routines look their fields up by name on every step of a running
+  // program; a small cache keyed by the name's text keeps that cheap.
+  size_t h = name.empty() ? 0 : (size_t(name[0]) * 7 + size_t(name.back()) * 3 + name.size()) & 15;
+  auto& e = fieldcache_[h];
+  if (e.gen == schemagen_ && e.name == name) return e.index;
   auto it = std::lower_bound(fieldmap_.begin(), fieldmap_.end(), name,
                              [](const auto& p, std::string_view n) { return p.first < n; });
-  if (it != fieldmap_.end() && it->first == name) return it->second;
-  return -1;
+  int idx = (it != fieldmap_.end() && it->first == name) ? it->second : -1;
+  e.name.assign(name);
+  e.index = idx;
+  e.gen = schemagen_;
+  return idx;
 }
 
 store::cell* store::cellat(int field) {
@@ -482,14 +537,22 @@ double store::num(std::string_view field) { return num(fieldindex(field)); }
 bool store::logical(std::string_view field) { return num(fieldindex(field)) != 0; }
 
 void store::markdirty(int r, int f) {
-  if (rewrite_ || (firstnew_ >= 0 && r >= firstnew_)) return;
-  cell& c = recs_[r].c[f];
-  if (c.dirty) return;
-  c.dirty = true;
+  if (rewrite_) return;
+  dirtychunks_.insert(r / kchunk);
+  if (firstnew_ >= 0 && r >= firstnew_) return;
+  if (f < 0) {
+    if (recs_[r].deldirty) return;
+    recs_[r].deldirty = true;
+  } else {
+    cell& c = recs_[r].c[f];
+    if (c.dirty) return;
+    c.dirty = true;
+  }
   dirtylist_.emplace_back(r, f);
 }
 
 void store::putcell(int f, cell& c, std::string_view value) {
+  ++gen_;
   const fielddef& fd = fields_[f];
   if (fd.kind == fieldkind::text) {
     if (int(value.size()) > fd.width) value = value.substr(0, fd.width);
@@ -517,6 +580,7 @@ void store::setnum(int field, double value) {
     putcell(field, *c, buf);
   } else {
     c->d = value;
+    ++gen_;
   }
   markdirty(pos_ - 1, field);
 }
@@ -556,8 +620,10 @@ void store::appendblank() {
   rec r;
   r.c.resize(fields_.size());
   recs_.push_back(std::move(r));
+  ++gen_;
   if (firstnew_ < 0 && !rewrite_) firstnew_ = int(recs_.size()) - 1;
   pos_ = int(recs_.size());
+  markdirty(pos_ - 1, -1);
 }
 
 void store::remove() {
@@ -566,9 +632,8 @@ void store::remove() {
   rec& r = recs_[pos_ - 1];
   if (r.deleted) return;
   r.deleted = true;
-  if (!rewrite_ && !(firstnew_ >= 0 && pos_ - 1 >= firstnew_)) r.deldirty = true;
-  // A deletion is recorded like a field change so it goes out with the rest.
-  if (r.deldirty) dirtylist_.emplace_back(pos_ - 1, -1);
+  ++gen_;
+  markdirty(pos_ - 1, -1);
 }
 
 void store::compact() {
@@ -581,6 +646,7 @@ void store::compact() {
   for (auto& r : recs_)
     if (!r.deleted) kept.push_back(std::move(r));
   recs_ = std::move(kept);
+  ++gen_;
   if (pos_ > 0) pos_ = pos_ > n ? int(recs_.size()) + 1 : std::min(before + 1, int(recs_.size()) + 1);
   rewrite_ = true;
   dirtylist_.clear();
@@ -590,6 +656,7 @@ void store::compact() {
 void store::empty() {
   touch();
   recs_.clear();
+  ++gen_;
   pos_ = 1;
   rewrite_ = true;
   dirtylist_.clear();
@@ -616,6 +683,8 @@ bool store::addfield(const fielddef& f, std::string_view fill) {
   fields_.push_back(f);
   fieldmap_.emplace_back(f.name, int(fields_.size()) - 1);
   std::sort(fieldmap_.begin(), fieldmap_.end());
+  ++schemagen_;
+  ++gen_;
   for (auto& r : recs_) {
     r.c.emplace_back();
     putcell(int(fields_.size()) - 1, r.c.back(), fill);
@@ -634,6 +703,8 @@ bool store::dropfield(std::string_view name) {
   fieldmap_.clear();
   for (int i = 0; i < int(fields_.size()); ++i) fieldmap_.emplace_back(fields_[i].name, i);
   std::sort(fieldmap_.begin(), fieldmap_.end());
+  ++schemagen_;
+  ++gen_;
   rewrite_ = true;
   dirtylist_.clear();
   firstnew_ = -1;
@@ -642,69 +713,81 @@ bool store::dropfield(std::string_view name) {
 
 // --- transactions ------------------------------------------------------------
 
-bool store::fullrewrite(std::string& err) {
-  if (!exec(db_, "DROP TABLE IF EXISTS records", err)) return false;
-  if (!exec(db_, createsql(fields_).c_str(), err)) return false;
-  if (!writefields(db_, fields_, err)) return false;
-  prepare();
-  for (int i = 0; i < int(recs_.size()); ++i)
-    if (!insertrecord(i, i + 1, err)) return false;
-  return true;
-}
-
-bool store::insertrecord(int i, int recno, std::string& err) {
-  sqlite3_bind_int(stinsert_, 1, recno);
-  sqlite3_bind_int(stinsert_, 2, recs_[i].deleted);
-  for (size_t f = 0; f < fields_.size(); ++f) bindcell(stinsert_, int(f) + 3, int(f), recs_[i].c[f]);
-  int rc = sqlite3_step(stinsert_);
-  sqlite3_reset(stinsert_);
+bool store::writechunk(int c, std::string& err) {
+  int first = c * kchunk;
+  int n = std::min(kchunk, int(recs_.size()) - first);
+  if (n <= 0) return true;
+  std::string data = encodechunk(recs_, first, n);
+  sqlite3_bind_int64(stputchunk_, 1, c);
+  sqlite3_bind_int(stputchunk_, 2, n);
+  sqlite3_bind_blob(stputchunk_, 3, data.data(), int(data.size()), SQLITE_STATIC);
+  int rc = sqlite3_step(stputchunk_);
+  sqlite3_reset(stputchunk_);
   if (rc != SQLITE_DONE) { err = sqlite3_errmsg(db_); return false; }
   return true;
 }
 
-void store::bindcell(sqlite3_stmt* s, int param, int f, const cell& c) {
-  if (fields_[f].kind == fieldkind::text)
-    sqlite3_bind_text(s, param, c.s.data(), int(c.s.size()), SQLITE_STATIC);
-  else
-    sqlite3_bind_double(s, param, c.d);
+bool store::fullrewrite(std::string& err) {
+  if (!writefields(db_, fields_, err)) return false;
+  int chunks = (int(recs_.size()) + kchunk - 1) / kchunk;
+  for (int c = 0; c < chunks; ++c)
+    if (!writechunk(c, err)) return false;
+  sqlite3_bind_int64(stcutchunks_, 1, chunks);
+  int rc = sqlite3_step(stcutchunks_);
+  sqlite3_reset(stcutchunks_);
+  if (rc != SQLITE_DONE) { err = sqlite3_errmsg(db_); return false; }
+  return true;
+}
+
+// Another instance committed since this one last read the file: its writes
+// are taken in, and this operation's own changes laid over them field by
+// field, so the later write stands for each field and both instances'
+// appended records are kept.
+bool store::mergeothers(std::string& err) {
+  std::vector<fielddef> mine = fields_;
+  if (!loadschema(err)) return false;
+  bool sameschema = mine.size() == fields_.size();
+  for (size_t i = 0; sameschema && i < mine.size(); ++i)
+    sameschema = mine[i].name == fields_[i].name && mine[i].kind == fields_[i].kind;
+  if (!sameschema || rewrite_) {
+    // A store restructured meanwhile: this instance's view is written whole.
+    fields_ = mine;
+    fieldmap_.clear();
+    for (int i = 0; i < int(fields_.size()); ++i) fieldmap_.emplace_back(fields_[i].name, i);
+    std::sort(fieldmap_.begin(), fieldmap_.end());
+    ++schemagen_;
+    rewrite_ = true;
+    return true;
+  }
+  std::vector<rec> disk;
+  if (!readrecords(disk, err)) return false;
+  int base = firstnew_ >= 0 ? firstnew_ : int(recs_.size());
+  for (auto [r, f] : dirtylist_) {
+    if (r >= base || r >= int(disk.size())) continue;
+    if (f < 0) disk[r].deleted = recs_[r].deleted;
+    else disk[r].c[f] = recs_[r].c[f];
+  }
+  for (int i = base; i < int(recs_.size()); ++i) disk.push_back(recs_[i]);
+  recs_ = std::move(disk);
+  ++gen_;
+  pos_ = std::clamp(pos_, 0, int(recs_.size()) + 1);
+  rewrite_ = true;
+  return true;
 }
 
 bool store::flush(std::string& err) {
   if (!db_ || !dirty()) return true;
   if (!exec(db_, "BEGIN IMMEDIATE", err)) { err = path_ + ": " + err; return false; }
-  std::int64_t before = version_;
-  if (sqlite3_step(stversion_) == SQLITE_ROW) before = sqlite3_column_int64(stversion_, 0);
+  std::int64_t now = version_;
+  if (sqlite3_step(stversion_) == SQLITE_ROW) now = sqlite3_column_int64(stversion_, 0);
   sqlite3_reset(stversion_);
-  bool othersmeanwhile = before != version_;
   bool ok = true;
-  bool renumbered = false;
-  if (rewrite_) {
+  if (now != version_) ok = mergeothers(err);
+  if (ok && rewrite_) {
     ok = fullrewrite(err);
-  } else {
-    for (auto [r, f] : dirtylist_) {
-      if (!ok) break;
-      sqlite3_stmt* s;
-      if (f < 0) {
-        s = stdelflag_;
-        sqlite3_bind_int(s, 1, recs_[r].deleted);
-      } else {
-        s = stupdate_[f];
-        bindcell(s, 1, f, recs_[r].c[f]);
-      }
-      sqlite3_bind_int(s, 2, r + 1);
-      if (sqlite3_step(s) != SQLITE_DONE) { err = sqlite3_errmsg(db_); ok = false; }
-      sqlite3_reset(s);
-    }
-    if (ok && firstnew_ >= 0) {
-      // Another instance may have appended meanwhile: new records go after
-      // whatever the file holds now, and the cache is reloaded afterwards.
-      int base = firstnew_;
-      if (sqlite3_step(stmaxrec_) == SQLITE_ROW) base = sqlite3_column_int(stmaxrec_, 0);
-      sqlite3_reset(stmaxrec_);
-      renumbered = base != firstnew_;
-      for (int i = firstnew_; ok && i < int(recs_.size()); ++i)
-        ok = insertrecord(i, base + (i - firstnew_) + 1, err);
-    }
+  } else if (ok) {
+    for (int c : dirtychunks_)
+      if (ok) ok = writechunk(c, err);
   }
   std::string e2;
   if (ok && !exec(db_, "COMMIT", err)) ok = false;
@@ -714,17 +797,17 @@ bool store::flush(std::string& err) {
     return false;
   }
   for (auto [r, f] : dirtylist_) {
+    if (r >= int(recs_.size())) continue;
     if (f < 0) recs_[r].deldirty = false;
     else recs_[r].c[f].dirty = false;
   }
   dirtylist_.clear();
+  dirtychunks_.clear();
   firstnew_ = -1;
   rewrite_ = false;
-  if (othersmeanwhile || renumbered) {
-    // Our view missed what the others wrote; read it all back next time.
-    version_ = -1;
-    checkedseq_ = 0;
-  }
+  // What is on disk now is exactly this view.
+  if (sqlite3_step(stversion_) == SQLITE_ROW) version_ = sqlite3_column_int64(stversion_, 0);
+  sqlite3_reset(stversion_);
   return true;
 }
 

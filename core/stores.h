@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,13 +142,17 @@ class store {
                   const std::vector<std::string>& only = {}, bool restinlast = false);
 
   // --- transactions (driven by db::beginop and db::commitop) -------------
-  bool dirty() const { return rewrite_ || !dirtylist_.empty() || firstnew_ >= 0; }
+  bool dirty() const { return rewrite_ || !dirtychunks_.empty() || firstnew_ >= 0; }
   // Writes pending changes in one transaction.
   bool flush(std::string& err);
   // Drops pending changes and reloads from the file.
   void discard();
   // Makes the next use check for other instances' commits.
   void invalidate() { checkedseq_ = 0; }
+  // Changes whenever a record, a field or the structure changes, by this
+  // instance or (seen at a reload) by another: caches built on the contents
+  // compare it.
+  std::uint64_t generation() { touch(); return gen_; }
 
  private:
   struct cell {
@@ -171,8 +176,11 @@ class store {
   void markdirty(int r, int f);
   cell* cellat(int field);
   bool fullrewrite(std::string& err);
-  bool insertrecord(int index, int recno, std::string& err);
-  void bindcell(sqlite3_stmt* s, int param, int field, const cell& c);
+  bool writechunk(int chunk, std::string& err);
+  bool mergeothers(std::string& err);
+  std::string encodechunk(const std::vector<rec>& recs, int first, int n) const;
+  bool decodechunk(const unsigned char* p, size_t size, int n, std::vector<rec>& out) const;
+  bool readrecords(std::vector<rec>& recs, std::string& err);
   void putcell(int f, cell& c, std::string_view value);
   std::string formatnumber(const fielddef& f, double d, bool fixedwidth) const;
 
@@ -187,13 +195,20 @@ class store {
   std::vector<std::pair<int, int>> dirtylist_;  // (record index, field index)
   int firstnew_ = -1;      // index of the first appended record not yet written
   bool rewrite_ = false;   // structure changed: the whole file is rewritten
+  struct cachedfield {
+    std::string name;
+    int index = -1;
+    std::uint64_t gen = 0;
+  };
+  cachedfield fieldcache_[16];
+  std::uint64_t schemagen_ = 1;
+  std::uint64_t gen_ = 1;
   std::int64_t version_ = -1;
   std::uint64_t checkedseq_ = 0;
   sqlite3_stmt* stversion_ = nullptr;
-  sqlite3_stmt* stinsert_ = nullptr;
-  sqlite3_stmt* stdelflag_ = nullptr;
-  sqlite3_stmt* stmaxrec_ = nullptr;
-  std::vector<sqlite3_stmt*> stupdate_;
+  sqlite3_stmt* stputchunk_ = nullptr;
+  sqlite3_stmt* stcutchunks_ = nullptr;
+  std::set<int> dirtychunks_;
   static const std::string emptytext_;
 };
 

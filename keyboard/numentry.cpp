@@ -4,7 +4,9 @@
 // program mode.
 #include "keyboard/numentry.h"
 
+#include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "core/calcstate.h"
 #include "core/platform.h"
@@ -44,6 +46,18 @@ void togglesign(std::string& s) {
 size_t prefixend(const std::string& d) {
   size_t b = d.find(' ');
   return b == std::string::npos ? 0 : b + 1;
+}
+
+// The mantissa digits of a run-mode entry as its start counts them: the
+// digits typed, and the point of a number begun with it ("0." counts two).
+// Taking back a point must not give back a digit.
+int mantissadigits(const std::string& d) {
+  std::string_view t = d;
+  if (!t.empty() && t[0] == '-') t.remove_prefix(1);
+  int n = 0;
+  for (char c : t)
+    if (c >= '0' && c <= '9') ++n;
+  return n + (t.starts_with("0.") ? 1 : 0);
 }
 
 void startentry(const std::string& key) {
@@ -133,13 +147,16 @@ void backentry() {
     return;
   }
   if (cs.ancho > 1 || (cs.ancho == 1 && prompt)) {
+    const char removed = cs.displayx.empty() ? '\0' : cs.displayx.back();
     if (!cs.displayx.empty()) cs.displayx.pop_back();
     cs.displayx += "_";
     cs.ancho -= 1;
-    if (cs.exponent == "NO")
-      cs.mantisa -= 1;
-    else
+    if (cs.exponent == "YES")
       cs.exp_entra -= 1;
+    else if (prompt)
+      cs.mantisa = std::max(0, cs.mantisa - (removed >= '0' && removed <= '9' ? 1 : 0));
+    else
+      cs.mantisa = mantissadigits(cs.displayx);
   }
 }
 

@@ -46,6 +46,7 @@ using stepfn = after (*)(const parsed&);
 struct parsed {
   std::string src;       // the stored text this was made from
   bool valid = false;
+  std::uint64_t version = 0;  // program memory as it was when parsed
   std::string prepared;  // the command text the routines read
   stepfn run = nullptr;
   routinefn routine = nullptr;
@@ -65,8 +66,13 @@ std::deque<parsed> g_cache;
 bool g_promptstop = false;
 bool g_offstop = false;
 
+// Set by a pause, so the run commits after it instead of 16 steps later.
+bool g_paused = false;
+
 void pausecount(std::int64_t count) {
-  if (count > 0) plat().pause_ns(count * 10);
+  if (count <= 0) return;
+  plat().pause_ns(count * 10);
+  g_paused = true;
 }
 
 void showrunning() {
@@ -373,10 +379,11 @@ const parsed& stepat(int rec, const std::string& raw) {
   if (rec >= int(g_cache.size())) g_cache.resize(rec + 64);
   parsed& p = g_cache[rec];
   if (!p.valid || p.src != raw) {
-    // A step changed under the runner (POKE, another instance): labels may
-    // have moved too.
-    if (p.valid) progchanged();
+    // A step changed under the runner without a word (another instance):
+    // labels may have moved too. Changes already announced need nothing.
+    if (p.valid && p.version == progversion()) progchanged();
     parse(p, raw);
+    p.version = progversion();
   }
   return p;
 }
@@ -504,8 +511,9 @@ void prog() {
       passedend = t.bof() || t.eof();
       break;
     }
-    if (--untilclock <= 0) {
+    if (--untilclock <= 0 || g_paused) {
       untilclock = 16;
+      g_paused = false;
       auto now = clk::now();
       if (now - lastcommit >= g_commitevery) {
         db::commitop();
@@ -598,7 +606,10 @@ void pse() {
     cs.msgstatus = false;
     redrawrun();
   }
-  if (cs.psemiliseg > 0) plat().pause_ns(std::int64_t(cs.psemiliseg) * 1000000);
+  if (cs.psemiliseg > 0) {
+    plat().pause_ns(std::int64_t(cs.psemiliseg) * 1000000);
+    g_paused = true;
+  }
   if (!cs.viewstatus) {
     showrunning();
     redrawrun();

@@ -275,6 +275,21 @@ TEST(Store, CommittedWritesAreSeenByAnotherConnection) {
   EXPECT_EQ(a.text("line"), "from a");
   a.go(4);
   EXPECT_EQ(a.text("line"), "from b");
+  // Two fields of one record written by both at once: each keeps its write,
+  // and for the same field the later commit stands.
+  db::beginop();
+  a.go(1);
+  b.go(1);
+  a.set("line", "line by a");
+  a.setnum("step", 10);
+  b.setnum("step", 20);
+  ASSERT_TRUE(a.flush(err));
+  ASSERT_TRUE(b.flush(err));
+  db::beginop();
+  a.go(1);
+  EXPECT_EQ(a.text("line"), "line by a");
+  EXPECT_EQ(a.num("step"), 20);
+  EXPECT_EQ(b.text("line"), "line by a");
 }
 
 TEST(Store, ExclusiveOpenFailsWhileAnotherHoldsTheStore) {
