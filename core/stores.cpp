@@ -282,17 +282,40 @@ void store::close() {
 
 bool store::reopen(bool exclusive, std::string& err) {
   if (path_.empty()) { err = name_ + ": not open"; return false; }
-  std::string p = path_;
-  int pos = pos_;
+  if (!db_) return open(path_, exclusive, err);
   std::string flusherr;
-  if (dirty()) flush(flusherr);
-  close();
-  bool ok = open(p, exclusive, err);
-  if (!ok && exclusive) {
-    std::string e2;
-    open(p, false, e2);
+  if (dirty() && !flush(flusherr)) { err = flusherr; return false; }
+  if (exclusive == exclusive_) return true;
+  // The database connection stays: only the lock changes, and the next use
+  // still sees, through the data version, whatever another instance wrote
+  // while no lock was held.
+  if (lockfd_ < 0) {
+    if (!exclusive) { exclusive_ = false; return true; }
+    err = path_ + ": cannot be opened for this instance alone";
+    return false;
   }
-  if (isopen()) pos_ = std::min(pos, int(recs_.size()) + 1);
+  bool ok = true;
+  bool needshared = !exclusive;
+  if (exclusive) {
+    if (flock(lockfd_, LOCK_EX | LOCK_NB) == 0) {
+      exclusive_ = true;
+    } else {
+      err = path_ + ": in use by another instance";
+      ok = false;
+      needshared = true;  // a failed upgrade may have dropped the shared lock
+    }
+  }
+  if (needshared) {
+    exclusive_ = false;
+    bool got = false;
+    for (int i = 0; i < 300 && !got; ++i) {
+      got = flock(lockfd_, LOCK_SH | LOCK_NB) == 0;
+      if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!got && ok) { err = path_ + ": held exclusively by another instance"; ok = false; }
+  }
+  checkedseq_ = 0;
+  touch();
   return ok;
 }
 

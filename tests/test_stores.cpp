@@ -310,6 +310,20 @@ TEST(Store, ExclusiveOpenFailsWhileAnotherHoldsTheStore) {
   // reopen() goes from exclusive back to shared.
   ASSERT_TRUE(b.reopen(false, err)) << err;
   EXPECT_TRUE(a.open(d.file("a.41c"), false, err)) << err;
+  // An upgrade refused while the other holds the store leaves this one
+  // working shared; once the other is gone it succeeds.
+  EXPECT_FALSE(a.reopen(true, err));
+  EXPECT_FALSE(a.isexclusive());
+  db::beginop();
+  a.appendblank();
+  a.set("line", "still shared");
+  ASSERT_TRUE(a.flush(err)) << err;
+  db::beginop();
+  b.golast();
+  EXPECT_EQ(b.text("line"), "still shared");
+  b.close();
+  EXPECT_TRUE(a.reopen(true, err)) << err;
+  EXPECT_FALSE(b.open(d.file("a.41c"), true, err));
 }
 
 TEST(Store, AFileThatIsNotAStoreIsRefusedAndLeftUntouched) {
