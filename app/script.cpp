@@ -144,7 +144,7 @@ class runner {
       std::vector<int> codes;
       for (auto& a : args) {
         long k;
-        if (!parseint(a, k) || k < 0 || k > 255) { why = "bad PC key code " + a; return false; }
+        if (!parseint(a, k) || k < -8 || k > 255) { why = "bad PC key code " + a; return false; }
         codes.push_back(int(k));
       }
       for (int k : codes) g_hooks.pckey(k);

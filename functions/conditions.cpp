@@ -9,7 +9,7 @@
 #include "core/textutil.h"
 #include "display/format.h"
 #include "functions/stack.h"
-#include "programming/trace.h"
+#include "programming/runner.h"
 
 namespace zelvan {
 
@@ -73,10 +73,7 @@ void answer(bool yes) {
 // longer stands on the test), and the pointer moves one step on so the
 // runner's advance passes over the next line.
 void skipunless(bool yes) {
-  if (yes) return;
-  tracewri();
-  cs.skiptrace = true;
-  db::templ.skip(1);
+  if (!yes) skipnextstep();
 }
 
 }  // namespace

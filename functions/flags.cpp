@@ -10,7 +10,7 @@
 #include "display/format.h"
 #include "functions/registers.h"
 #include "functions/stack.h"
-#include "programming/trace.h"
+#include "programming/runner.h"
 
 namespace zelvan {
 
@@ -113,11 +113,7 @@ void keytest(testkind k) {
 void programtest(testkind k) {
   bool yes;
   if (!flagtest(k, yes)) return;
-  if (!yes) {
-    tracewri();
-    cs.skiptrace = true;
-    db::templ.skip(1);
-  }
+  if (!yes) skipnextstep();
 }
 
 }  // namespace
