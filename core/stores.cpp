@@ -114,6 +114,8 @@ bool exec(sqlite3* db, const char* sql, std::string& err) {
 constexpr int kchunk = 64;
 
 const char* kchunksql = "CREATE TABLE chunks(id INTEGER PRIMARY KEY, n INTEGER NOT NULL, data BLOB NOT NULL)";
+// The current record survives a restart: the program pointer is one.
+const char* kcursorsql = "CREATE TABLE IF NOT EXISTS cursor(id INTEGER PRIMARY KEY, recno INTEGER NOT NULL)";
 
 void putvarint(std::string& out, std::uint64_t v) {
   while (v >= 0x80) {
@@ -184,7 +186,7 @@ bool store::create(const std::string& path, const std::vector<fielddef>& fields,
   // so a crash never leaves half a store under the real name.
   bool ok = exec(db, "BEGIN", err) &&
             exec(db, "CREATE TABLE fields(ord INTEGER PRIMARY KEY, name TEXT NOT NULL, kind TEXT NOT NULL, width INTEGER NOT NULL, decimals INTEGER NOT NULL)", err) &&
-            exec(db, kchunksql, err) && writefields(db, fields, err) &&
+            exec(db, kchunksql, err) && exec(db, kcursorsql, err) && writefields(db, fields, err) &&
             exec(db, "COMMIT", err) && exec(db, "PRAGMA journal_mode=WAL", err);
   sqlite3_close(db);
   if (!ok) {
@@ -261,11 +263,21 @@ bool store::open(const std::string& path, bool exclusive, std::string& err) {
   }
   checkedseq_ = g_opseq;
   gofirst();
+  {
+    std::string e3;
+    exec(db_, kcursorsql, e3);
+    stmt q(db_, "SELECT recno FROM cursor WHERE id = 1");
+    if (q && sqlite3_step(q.get()) == SQLITE_ROW)
+      pos_ = std::clamp(sqlite3_column_int(q.get(), 0), 0, int(recs_.size()) + 1);
+    sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO cursor(id, recno) VALUES(1, ?1)", -1, &stcursor_, nullptr);
+  }
+  savedpos_ = pos_;
   return true;
 }
 
 void store::close() {
   finalize();
+  closecursor();
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
   unlock();
@@ -322,6 +334,11 @@ bool store::reopen(bool exclusive, std::string& err) {
 void store::finalize() {
   for (auto* st : {stversion_, stputchunk_, stcutchunks_}) sqlite3_finalize(st);
   stversion_ = stputchunk_ = stcutchunks_ = nullptr;
+}
+
+void store::closecursor() {
+  sqlite3_finalize(stcursor_);
+  stcursor_ = nullptr;
 }
 
 void store::prepare() {
@@ -799,18 +816,26 @@ bool store::mergeothers(std::string& err) {
 }
 
 bool store::flush(std::string& err) {
-  if (!db_ || !dirty()) return true;
+  if (!db_ || !needsflush()) return true;
   if (!exec(db_, "BEGIN IMMEDIATE", err)) { err = path_ + ": " + err; return false; }
   std::int64_t now = version_;
   if (sqlite3_step(stversion_) == SQLITE_ROW) now = sqlite3_column_int64(stversion_, 0);
   sqlite3_reset(stversion_);
   bool ok = true;
-  if (now != version_) ok = mergeothers(err);
+  bool datadirty = dirty();
+  // Only the cursor moved: others' writes are left for the next reload.
+  bool othersunseen = now != version_ && !datadirty;
+  if (now != version_ && datadirty) ok = mergeothers(err);
   if (ok && rewrite_) {
     ok = fullrewrite(err);
   } else if (ok) {
     for (int c : dirtychunks_)
       if (ok) ok = writechunk(c, err);
+  }
+  if (ok && pos_ != savedpos_ && stcursor_) {
+    sqlite3_bind_int(stcursor_, 1, pos_);
+    if (sqlite3_step(stcursor_) != SQLITE_DONE) { err = sqlite3_errmsg(db_); ok = false; }
+    sqlite3_reset(stcursor_);
   }
   std::string e2;
   if (ok && !exec(db_, "COMMIT", err)) ok = false;
@@ -819,6 +844,7 @@ bool store::flush(std::string& err) {
     err = path_ + ": " + err;
     return false;
   }
+  savedpos_ = pos_;
   for (auto [r, f] : dirtylist_) {
     if (r >= int(recs_.size())) continue;
     if (f < 0) recs_[r].deldirty = false;
@@ -828,8 +854,9 @@ bool store::flush(std::string& err) {
   dirtychunks_.clear();
   firstnew_ = -1;
   rewrite_ = false;
-  // What is on disk now is exactly this view.
-  if (sqlite3_step(stversion_) == SQLITE_ROW) version_ = sqlite3_column_int64(stversion_, 0);
+  // What is on disk now is exactly this view, unless others' writes were
+  // passed over above.
+  if (!othersunseen && sqlite3_step(stversion_) == SQLITE_ROW) version_ = sqlite3_column_int64(stversion_, 0);
   sqlite3_reset(stversion_);
   return true;
 }
@@ -1034,7 +1061,7 @@ void beginop() { ++g_opseq; }
 bool commitop() {
   bool ok = true;
   for (store* s : all()) {
-    if (!s->isopen() || !s->dirty()) continue;
+    if (!s->isopen() || !s->needsflush()) continue;
     std::string err;
     if (!s->flush(err)) {
       ok = false;

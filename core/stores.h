@@ -143,6 +143,8 @@ class store {
 
   // --- transactions (driven by db::beginop and db::commitop) -------------
   bool dirty() const { return rewrite_ || !dirtychunks_.empty() || firstnew_ >= 0; }
+  // Changed records, or a current record that moved since the last commit.
+  bool needsflush() const { return dirty() || (db_ && pos_ != savedpos_); }
   // Writes pending changes in one transaction.
   bool flush(std::string& err);
   // Drops pending changes and reloads from the file.
@@ -206,6 +208,9 @@ class store {
   std::int64_t version_ = -1;
   std::uint64_t checkedseq_ = 0;
   sqlite3_stmt* stversion_ = nullptr;
+  void closecursor();
+  sqlite3_stmt* stcursor_ = nullptr;
+  int savedpos_ = -1;
   sqlite3_stmt* stputchunk_ = nullptr;
   sqlite3_stmt* stcutchunks_ = nullptr;
   std::set<int> dirtychunks_;

@@ -301,3 +301,10 @@ TEST(Startup, TwoInstancesShareTheFolder) {
   EXPECT_EQ(out1, "config 30: 1\nconfig 30: 2\nconfig 50: hello\nconfig 30: 1\n");
   EXPECT_EQ(showline(f.str(), "config 30"), "1");
 }
+
+TEST(Startup, TheProgramPointerSurvivesARestart) {
+  folder f;
+  auto r = script(f.str(), "key 03 72 41 73 41\nkey 31 35\nshow step\nkey 03\nrestart\nkey 03\nshow step\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "step: 03 2\nstep: 03 2\n");
+}

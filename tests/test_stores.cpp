@@ -392,3 +392,26 @@ TEST(Store, AKilledProcessLeavesWholeOperations) {
     if (s.recno() > 2) EXPECT_EQ(s.text("line"), a);
   }
 }
+
+TEST(Store, TheCurrentRecordSurvivesAReopen) {
+  tempdir d;
+  std::string err;
+  {
+    store s("t");
+    ASSERT_TRUE(s.create(d.file("a.41c"), stepfields(), err));
+    ASSERT_TRUE(s.open(d.file("a.41c"), false, err));
+    fill(s, 5);
+    db::beginop();
+    s.go(4);
+    ASSERT_TRUE(s.flush(err)) << err;  // a move alone is written too
+  }
+  store s("t");
+  ASSERT_TRUE(s.open(d.file("a.41c"), false, err));
+  EXPECT_EQ(s.recno(), 4);
+  s.skip();
+  s.skip();
+  ASSERT_TRUE(s.flush(err));
+  s.close();
+  ASSERT_TRUE(s.open(d.file("a.41c"), false, err));
+  EXPECT_TRUE(s.eof()) << "end-of-store is a position like any other";
+}
