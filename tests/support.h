@@ -57,3 +57,33 @@ inline std::string shown(const std::string& out, const std::string& name) {
 }
 
 }  // namespace zelvan::testing
+
+#include <gtest/gtest.h>
+
+#include "core/headless.h"
+#include "core/startup.h"
+#include "core/stores.h"
+
+namespace zelvan::testing {
+
+// A calculator started on a fresh folder with the headless platform, one
+// operation open for the whole test.
+class calctest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setplatform(&h);
+    std::string err;
+    ASSERT_TRUE(startup(f.str(), err)) << err;
+    startup_finish();
+    db::beginop();
+  }
+  void TearDown() override {
+    db::commitop();
+    if (isstarted()) shutdown();
+    setplatform(nullptr);
+  }
+  headless h;
+  tempfolder f;
+};
+
+}  // namespace zelvan::testing

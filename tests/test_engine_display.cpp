@@ -20,20 +20,8 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
-class EngineDisplay : public ::testing::Test {
+class EngineDisplay : public zelvan::testing::calctest {
  protected:
-  void SetUp() override {
-    setplatform(&h);
-    std::string err;
-    ASSERT_TRUE(startup(f.str(), err)) << err;
-    startup_finish();
-    db::beginop();
-  }
-  void TearDown() override {
-    db::commitop();
-    if (isstarted()) shutdown();
-    setplatform(nullptr);
-  }
   void format(char kind, int digits) {
     cs.fix = kind == 'F';
     cs.sci = kind == 'S';
@@ -43,8 +31,6 @@ class EngineDisplay : public ::testing::Test {
     db::stack.setnum("decimals", digits);
   }
 
-  headless h;
-  folder f;
 };
 
 struct shown {

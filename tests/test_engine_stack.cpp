@@ -20,20 +20,8 @@ using folder = zelvan::testing::tempfolder;
 namespace {
 
 // A started calculator with one operation open for the whole test.
-class EngineStack : public ::testing::Test {
+class EngineStack : public zelvan::testing::calctest {
  protected:
-  void SetUp() override {
-    setplatform(&h);
-    std::string err;
-    ASSERT_TRUE(startup(f.str(), err)) << err;
-    startup_finish();
-    db::beginop();
-  }
-  void TearDown() override {
-    db::commitop();
-    if (isstarted()) shutdown();
-    setplatform(nullptr);
-  }
   void set(const char* field, const std::string& v) { stackput(field, v); }
   std::string get(const char* field) { return stackget(field); }
   void levels(int top) {
@@ -44,8 +32,6 @@ class EngineStack : public ::testing::Test {
     }
   }
 
-  headless h;
-  folder f;
 };
 
 struct arith {

@@ -22,20 +22,8 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
-class Flags : public ::testing::Test {
+class Flags : public zelvan::testing::calctest {
  protected:
-  void SetUp() override {
-    setplatform(&h);
-    std::string err;
-    ASSERT_TRUE(startup(f.str(), err)) << err;
-    startup_finish();
-    db::beginop();
-  }
-  void TearDown() override {
-    db::commitop();
-    if (isstarted()) shutdown();
-    setplatform(nullptr);
-  }
   void run(void (*fn)(), const std::string& text) {
     cs.preslinea = text;
     cs.hayerror = false;
@@ -70,8 +58,6 @@ class Flags : public ::testing::Test {
     progchanged();
   }
 
-  folder f;
-  headless h;
 };
 
 TEST_F(Flags, SetAndClearByEveryForm) {

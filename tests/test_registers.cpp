@@ -27,20 +27,8 @@ using folder = zelvan::testing::tempfolder;
 namespace {
 
 // A started calculator, one operation open for the whole test.
-class Registers : public ::testing::Test {
+class Registers : public zelvan::testing::calctest {
  protected:
-  void SetUp() override {
-    setplatform(&h);
-    std::string err;
-    ASSERT_TRUE(startup(f.str(), err)) << err;
-    startup_finish();
-    db::beginop();
-  }
-  void TearDown() override {
-    db::commitop();
-    if (isstarted()) shutdown();
-    setplatform(nullptr);
-  }
 
   static std::string col(int c) { return c == 0 ? "mem" : "mem" + std::to_string(c); }
   void setreg(int n, const std::string& v, int c = 0) {
@@ -77,8 +65,6 @@ class Registers : public ::testing::Test {
   }
   bool nonexistent() { return cs.hayerror && cs.msgstatus && cs.msgsent == "NONEXISTENT"; }
 
-  folder f;
-  headless h;
 };
 
 // --- addresses ---------------------------------------------------------------
