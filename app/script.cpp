@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -381,8 +382,9 @@ int runscript(std::istream& in, const std::string& folder, std::ostream& out, st
 
 int runscriptfile(const std::string& file, const std::string& folder) {
   if (file == "-") return runscript(std::cin, folder, std::cout, std::cerr);
+  std::error_code ec;
   std::ifstream in(file);
-  if (!in) {
+  if (!in || std::filesystem::is_directory(file, ec)) {
     std::cerr << "error: cannot read script " << file << "\n";
     return 2;
   }

@@ -111,5 +111,7 @@ TEST(Script, GoodClockLinesAreTaken) {
 
 TEST(Script, AMissingScriptFileIsAnError) {
   EXPECT_EQ(runscriptfile("/nonexistent/script.txt", "/tmp/zelvan-never-created"), 2);
+  EXPECT_EQ(runscriptfile(fs::temp_directory_path().string(), "/tmp/zelvan-never-created"), 2)
+      << "a folder is no script";
   EXPECT_FALSE(fs::exists("/tmp/zelvan-never-created"));
 }
