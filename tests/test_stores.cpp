@@ -415,3 +415,56 @@ TEST(Store, TheCurrentRecordSurvivesAReopen) {
   ASSERT_TRUE(s.open(d.file("a.41c"), false, err));
   EXPECT_TRUE(s.eof()) << "end-of-store is a position like any other";
 }
+
+// Two processes writing the same store at once, each its own records: no
+// write is lost and every append of both is kept.
+TEST(Store, TwoWritersAtOnceLoseNothing) {
+  tempdir d;
+  std::string err;
+  {
+    store s("t");
+    ASSERT_TRUE(s.create(d.file("w.41c"), stepfields(), err));
+    ASSERT_TRUE(s.open(d.file("w.41c"), false, err));
+    fill(s, 2);
+  }
+  const int rounds = 300;
+  pid_t kids[2];
+  for (int k = 0; k < 2; ++k) {
+    kids[k] = fork();
+    ASSERT_GE(kids[k], 0);
+    if (kids[k] == 0) {
+      store s("t");
+      std::string e;
+      if (!s.open(d.file("w.41c"), false, e)) _exit(3);
+      for (int i = 1; i <= rounds; ++i) {
+        db::beginop();
+        s.go(k + 1);
+        s.setnum("step", i);
+        s.golast();
+        s.appendblank();
+        s.set("line", "w" + std::to_string(k));
+        if (!s.flush(e)) _exit(4);
+      }
+      _exit(0);
+    }
+  }
+  for (pid_t p : kids) {
+    int status = 0;
+    waitpid(p, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  store s("t");
+  ASSERT_TRUE(s.open(d.file("w.41c"), false, err));
+  EXPECT_EQ(s.reccount(), 2 + 2 * rounds);
+  s.go(1);
+  EXPECT_EQ(s.num("step"), rounds);
+  s.go(2);
+  EXPECT_EQ(s.num("step"), rounds);
+  int w0 = 0, w1 = 0;
+  for (s.go(3); !s.eof(); s.skip()) {
+    w0 += s.text("line") == "w0";
+    w1 += s.text("line") == "w1";
+  }
+  EXPECT_EQ(w0, rounds);
+  EXPECT_EQ(w1, rounds);
+}
