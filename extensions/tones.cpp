@@ -2,6 +2,7 @@
 
 #include "core/calcstate.h"
 #include "core/platform.h"
+#include "core/routines.h"
 #include "core/startup.h"
 #include "functions/flags.h"
 
@@ -10,6 +11,10 @@ namespace zelvan {
 void beep() {
   if (!flagset(26)) return;
   plat().sound(wpath("sounds/" + cs.beepwav));
+}
+
+namespace {
+const routinereg r_beep("beep", beep);
 }
 
 }  // namespace zelvan

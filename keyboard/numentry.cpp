@@ -4,6 +4,8 @@
 // program mode.
 #include "keyboard/numentry.h"
 
+#include "core/routines.h"
+
 #include <algorithm>
 #include <limits>
 #include <string_view>
@@ -365,6 +367,10 @@ void delaypause(long long count) {
   if (count <= 0) return;
   const long long limit = std::numeric_limits<long long>::max() / 10;
   plat().pause_ns(count > limit ? limit * 10 : count * 10);
+}
+
+namespace {
+const routinereg r_chs("chs", chs);
 }
 
 }  // namespace zelvan

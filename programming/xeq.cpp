@@ -168,8 +168,7 @@ const bool g_autostart = [] {
 
 const routinereg r1("seed", seed), r2("rand", rand), r3("eex", eex),
     r4("xeqnumlabel", xeqnumlabel), r5("clp", clp), r6("rtn", rtn), r7("bst", bst), r8("sst", sst),
-    r9("delsteps", delsteps), r10("prgto", prgto), r11("prgtodot", prgtodot),
-    r12("chs", chs), r13("beep", beep);
+    r9("delsteps", delsteps), r10("prgto", prgto), r11("prgtodot", prgtodot);
 
 }  // namespace
 
