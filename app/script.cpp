@@ -18,16 +18,13 @@
 #include "core/stores.h"
 #include "core/textutil.h"
 #include "keyboard/keys.h"
+#include "keyboard/pckeys.h"
+#include "programming/pmem.h"
 
 namespace zelvan {
 
 namespace {
 
-scripthooks& hooks() {
-  static scripthooks h;
-  return h;
-}
-#define g_hooks hooks()
 
 bool parseint(std::string_view s, long& v) {
   if (s.empty()) return false;
@@ -63,16 +60,6 @@ std::string annunciators() {
 std::string stackfield(const char* f) {
   db::stack.gofirst();
   return out(db::stack.raw(f));
-}
-
-// The program line the way program mode shows it.
-std::string stepline() {
-  if (g_hooks.stepline) return g_hooks.stepline();
-  store& t = db::templ;
-  if (t.eof() || t.bof() || t.count() == 0) return "00 REG 999";
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d ", t.recno());
-  return buf + t.text("line");
 }
 
 // Register address "5", "05" or "5.03": row and column.
@@ -141,14 +128,13 @@ class runner {
     }
     if (cmd == "pc") {
       if (args.empty()) { why = "pc needs at least one key code"; return false; }
-      if (!g_hooks.pckey) { why = "the PC keyboard is not available"; return false; }
       std::vector<int> codes;
       for (auto& a : args) {
         long k;
         if (!parseint(a, k) || k < -8 || k > 255) { why = "bad PC key code " + a; return false; }
         codes.push_back(int(k));
       }
-      for (int k : codes) g_hooks.pckey(k);
+      for (int k : codes) pckeypress(k, 0);
       return true;
     }
     if (cmd == "type") {
@@ -160,16 +146,11 @@ class runner {
     if (cmd == "xeq") {
       if (rest.empty()) { why = "xeq needs a name"; return false; }
       size_t p = l.find("xeq");
-      std::string name = utf8_to_latin1(trim(l.substr(p + 4)));
-      std::string check;
-      for (char c : name) {
-        int code;
-        bool sh;
-        if (!alphakey(c, code, sh)) { why = std::string("no key types \"") + latin1_to_utf8(std::string(1, c)) + "\""; return false; }
-      }
+      std::vector<std::pair<int, bool>> keys;
+      if (!alphakeys(utf8_to_latin1(trim(l.substr(p + 4))), keys, why)) return false;
       presskey(32);
       presskey(4);
-      typetext(name, why);
+      press(keys);
       presskey(4);
       return true;
     }
@@ -239,8 +220,10 @@ class runner {
   std::string workfolder_;
 
  private:
-  bool typetext(const std::string& text, std::string& why) {
-    std::vector<std::pair<int, bool>> keys;
+  // The keys that type a text in alpha mode; false, pressing nothing, when
+  // a character has no key.
+  static bool alphakeys(const std::string& text, std::vector<std::pair<int, bool>>& keys,
+                        std::string& why) {
     for (char c : text) {
       int code;
       bool sh;
@@ -250,10 +233,20 @@ class runner {
       }
       keys.emplace_back(code, sh);
     }
+    return true;
+  }
+
+  static void press(const std::vector<std::pair<int, bool>>& keys) {
     for (auto [code, sh] : keys) {
       if (sh) presskey(31);
       presskey(code);
     }
+  }
+
+  bool typetext(const std::string& text, std::string& why) {
+    std::vector<std::pair<int, bool>> keys;
+    if (!alphakeys(text, keys, why)) return false;
+    press(keys);
     return true;
   }
 
@@ -285,20 +278,12 @@ class runner {
       if (n == "expo") { print(n, out(cs.disp_expo)); return true; }
       for (const char* f : kfields)
         if (n == f) { print(n, stackfield(f)); return true; }
-      if (n == "step") { print(n, out(stepline())); return true; }
+      if (n == "step") { print(n, out(steptext())); return true; }
       if (n == "annunciators") { print(n, annunciators()); return true; }
       if (n == "prog") {
         out_ << "prog:\n";
-        store& t = db::templ;
-        int save = t.recno();
-        int k = 0;
-        for (t.gofirst(); !t.eof(); t.skip()) {
-          char buf[16];
-          std::snprintf(buf, sizeof buf, "%02d ", ++k);
-          out_ << buf << out(t.raw("line")) << "\n";
-        }
-        t.go(save);
-        if (save == 0) t.skip(-1);
+        for (int k = 1, last = stepcount(); k <= last; ++k)
+          out_ << stepnumber(k) << " " << out(steplinetext(k)) << "\n";
         return true;
       }
     }
@@ -344,9 +329,6 @@ class runner {
 };
 
 }  // namespace
-
-void setscripthooks(const scripthooks& h) { g_hooks = h; }
-scripthooks& scripthooksref() { return g_hooks; }
 
 int runscript(std::istream& in, const std::string& folder, std::ostream& out, std::ostream& err) {
   headless h;

@@ -1,7 +1,6 @@
 // The keystroke-script runner behind "zelvan --script".
 #pragma once
 
-#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -11,13 +10,5 @@ namespace zelvan {
 // calculator could not start, 2 a malformed line).
 int runscript(std::istream& in, const std::string& folder, std::ostream& out, std::ostream& err);
 int runscriptfile(const std::string& file, const std::string& folder);
-
-// Filled by the subsystems that provide them.
-struct scripthooks {
-  std::function<void(int)> pckey;          // one PC key code
-  std::function<std::string()> stepline;   // the program line as program mode shows it
-};
-void setscripthooks(const scripthooks& h);
-scripthooks& scripthooksref();
 
 }  // namespace zelvan

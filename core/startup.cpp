@@ -104,9 +104,11 @@ void setconfigvalue(int n, const std::string& value) {
 
 int instances() { return toint(configvalue(30)); }
 
+void instancesmessage() { plat().message("Option is not available with\n instances > 1"); }
+
 bool refusedwithinstances() {
   if (instances() <= 1) return false;
-  plat().message("Option is not available with\n instances > 1");
+  instancesmessage();
   return true;
 }
 

@@ -52,5 +52,7 @@ int instances();
 // "Option is not available with" / " instances > 1": true (and the message
 // shown) when the operation must be refused.
 bool refusedwithinstances();
+// The same message alone, for an operation that found its store held.
+void instancesmessage();
 
 }  // namespace zelvan

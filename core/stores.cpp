@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "core/textutil.h"
+#include "display/format.h"
 
 namespace zelvan {
 
@@ -48,41 +49,6 @@ bool validname(std::string_view n) {
   for (char c : n)
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
   return !(n[0] >= '0' && n[0] <= '9');
-}
-
-std::string qname(std::string_view n) { return "\"" + std::string(n) + "\""; }
-
-double leadingnumber(std::string_view s) {
-  s = ltrimv(s);
-  size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  size_t end = i;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
-    size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    size_t k = j;
-    while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
-    if (k > j) end = k;
-  }
-  std::string t(s.substr(0, end));
-  if (!t.empty() && t[0] == '+') t.erase(0, 1);
-  double d = 0;
-  auto r = std::from_chars(t.data(), t.data() + t.size(), d);
-  if (r.ec == std::errc::result_out_of_range) {
-    // from_chars leaves d alone on overflow; give the sign of infinity or 0
-    bool neg = !t.empty() && t[0] == '-';
-    size_t e = t.find_first_of("eE");
-    bool tiny = e != std::string::npos && e + 1 < t.size() && t[e + 1] == '-';
-    return tiny ? 0.0 : (neg ? -HUGE_VAL : HUGE_VAL);
-  }
-  return d;
 }
 
 class stmt {
@@ -282,12 +248,10 @@ void store::close() {
   db_ = nullptr;
   unlock();
   exclusive_ = false;
+  forgetchanges();
   recs_.clear();
   fields_.clear();
   fieldmap_.clear();
-  dirtylist_.clear();
-  firstnew_ = -1;
-  rewrite_ = false;
   version_ = -1;
   pos_ = 1;
 }
@@ -458,10 +422,7 @@ bool store::load(std::string& err) {
     }
   }
   exec(db_, ok ? "COMMIT" : "ROLLBACK", e);
-  dirtylist_.clear();
-  dirtychunks_.clear();
-  firstnew_ = -1;
-  rewrite_ = false;
+  forgetchanges();
   pos_ = std::clamp(pos_, 0, int(recs_.size()) + 1);
   return ok;
 }
@@ -562,7 +523,7 @@ const std::string& store::raw(int field) {
 double store::num(int field) {
   cell* c = cellat(field);
   if (!c) return 0;
-  return fields_[field].kind == fieldkind::text ? leadingnumber(c->s) : c->d;
+  return fields_[field].kind == fieldkind::text ? val(c->s) : c->d;
 }
 const std::string& store::raw(std::string_view field) { return raw(fieldindex(field)); }
 std::string store::text(std::string_view field) {
@@ -601,7 +562,7 @@ void store::putcell(int f, cell& c, std::string_view value) {
     std::string v = upper(trim(value));
     c.d = (v == "T" || v == "TRUE" || v == "Y" || v == "1" || v == ".T.") ? 1 : 0;
   } else {
-    c.d = leadingnumber(value);
+    c.d = val(std::string(value));
   }
 }
 
@@ -637,7 +598,7 @@ double store::numat(int n, int field) {
   touch();
   if (n < 1 || n > int(recs_.size()) || field < 0 || field >= int(fields_.size())) return 0;
   auto& c = recs_[n - 1].c[field];
-  return fields_[field].kind == fieldkind::text ? leadingnumber(c.s) : c.d;
+  return fields_[field].kind == fieldkind::text ? val(c.s) : c.d;
 }
 void store::setat(int n, int field, std::string_view value) {
   touch();
@@ -678,6 +639,7 @@ void store::remove() {
 
 void store::compact() {
   touch();
+  restructure();
   int n = int(recs_.size());
   // The cursor keeps its record, or moves to the next one that survives.
   int before = 0;
@@ -688,19 +650,14 @@ void store::compact() {
   recs_ = std::move(kept);
   ++gen_;
   if (pos_ > 0) pos_ = pos_ > n ? int(recs_.size()) + 1 : std::min(before + 1, int(recs_.size()) + 1);
-  rewrite_ = true;
-  dirtylist_.clear();
-  firstnew_ = -1;
 }
 
 void store::empty() {
   touch();
+  restructure();
   recs_.clear();
   ++gen_;
   pos_ = 1;
-  rewrite_ = true;
-  dirtylist_.clear();
-  firstnew_ = -1;
 }
 
 bool store::locate(const std::function<bool()>& test, bool fromcurrent) {
@@ -720,6 +677,7 @@ bool store::locate(const std::function<bool()>& test, bool fromcurrent) {
 bool store::addfield(const fielddef& f, std::string_view fill) {
   touch();
   if (!db_ || !validname(f.name) || fieldindex(f.name) >= 0) return false;
+  restructure();
   fields_.push_back(f);
   fieldmap_.emplace_back(f.name, int(fields_.size()) - 1);
   std::sort(fieldmap_.begin(), fieldmap_.end());
@@ -729,15 +687,13 @@ bool store::addfield(const fielddef& f, std::string_view fill) {
     r.c.emplace_back();
     putcell(int(fields_.size()) - 1, r.c.back(), fill);
   }
-  rewrite_ = true;
-  dirtylist_.clear();
-  firstnew_ = -1;
   return true;
 }
 
 bool store::dropfield(std::string_view name) {
   int f = fieldindex(name);
   if (f < 0) return false;
+  restructure();
   fields_.erase(fields_.begin() + f);
   for (auto& r : recs_) r.c.erase(r.c.begin() + f);
   fieldmap_.clear();
@@ -745,13 +701,29 @@ bool store::dropfield(std::string_view name) {
   std::sort(fieldmap_.begin(), fieldmap_.end());
   ++schemagen_;
   ++gen_;
-  rewrite_ = true;
-  dirtylist_.clear();
-  firstnew_ = -1;
   return true;
 }
 
 // --- transactions ------------------------------------------------------------
+
+void store::forgetchanges() {
+  for (auto [r, f] : dirtylist_) {
+    if (r >= int(recs_.size())) continue;
+    if (f < 0) recs_[r].deldirty = false;
+    else if (f < int(recs_[r].c.size())) recs_[r].c[f].dirty = false;
+  }
+  dirtylist_.clear();
+  dirtychunks_.clear();
+  firstnew_ = -1;
+  rewrite_ = false;
+}
+
+// Compaction, emptying and field changes write the whole store at the next
+// commit, so the record of single changes is dropped before records move.
+void store::restructure() {
+  forgetchanges();
+  rewrite_ = true;
+}
 
 bool store::writechunk(int c, std::string& err) {
   int first = c * kchunk;
@@ -845,15 +817,7 @@ bool store::flush(std::string& err) {
     return false;
   }
   savedpos_ = pos_;
-  for (auto [r, f] : dirtylist_) {
-    if (r >= int(recs_.size())) continue;
-    if (f < 0) recs_[r].deldirty = false;
-    else recs_[r].c[f].dirty = false;
-  }
-  dirtylist_.clear();
-  dirtychunks_.clear();
-  firstnew_ = -1;
-  rewrite_ = false;
+  forgetchanges();
   // What is on disk now is exactly this view, unless others' writes were
   // passed over above.
   if (!othersunseen && sqlite3_step(stversion_) == SQLITE_ROW) version_ = sqlite3_column_int64(stversion_, 0);

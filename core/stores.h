@@ -177,6 +177,8 @@ class store {
   void unlock();
   void markdirty(int r, int f);
   cell* cellat(int field);
+  void forgetchanges();
+  void restructure();
   bool fullrewrite(std::string& err);
   bool writechunk(int chunk, std::string& err);
   bool mergeothers(std::string& err);

@@ -6,6 +6,7 @@
 #include "core/calcstate.h"
 #include "core/platform.h"
 #include "core/routines.h"
+#include "core/startup.h"
 #include "core/stores.h"
 #include "core/textutil.h"
 #include "display/format.h"
@@ -229,8 +230,6 @@ void prstomax() { storearith(storeop::pow); }
 
 namespace {
 
-const char* const kinstances = "Option is not available with\n instances > 1";
-
 // Changes the number of registers to n. The store is taken for this
 // instance alone while records are dropped or added; another instance that
 // has it open keeps it shared and the size unchanged.
@@ -239,7 +238,7 @@ void sizeto(int n) {
   store& m = db::memoria;
   std::string err;
   if (!m.reopen(true, err)) {
-    plat().message(kinstances);
+    instancesmessage();
     cs.hayerror = true;
     return;
   }

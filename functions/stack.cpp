@@ -69,7 +69,7 @@ bool haseexp(const std::string& s) { return s.find('E') != std::string::npos; }
 const char* const kstack4[] = {"x", "y", "z", "t"};
 
 std::string levelname(int n) {
-  char buf[8];
+  char buf[16];
   std::snprintf(buf, sizeof buf, "st%02d", n);
   return buf;
 }

@@ -1,6 +1,5 @@
 #include "keyboard/pckeys.h"
 
-#include "app/script.h"
 #include "core/calcstate.h"
 #include "core/platform.h"
 #include "core/stores.h"
@@ -76,12 +75,5 @@ void pckeypress(int nkeycode, int nshiftaltctrl) {
     plat().window("switchfront", "toggle");
   }
 }
-
-namespace {
-const bool hooked = [] {
-  scripthooksref().pckey = [](int code) { pckeypress(code, 0); };
-  return true;
-}();
-}  // namespace
 
 }  // namespace zelvan
