@@ -902,12 +902,7 @@ void key84() {
     else
       disptox();
     if (!(!cs.alphamode && runassigned(84, nullptr))) {
-      cs.run = "SI";
-      cs.msgsent = cs.goose;
-      cs.msgstatus = true;
-      showdisplay();
-      plat().run_progress();
-      prog();
+      startrun();
       if (!(cs.promptstatus || (!cs.alphamode && cs.viewstatus))) {
         cs.run = "NO";
         cs.msgstatus = false;

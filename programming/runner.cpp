@@ -465,6 +465,13 @@ void skipnextstep() {
   db::templ.skip(1);
 }
 
+void startrun() {
+  cs.run = "SI";
+  showrunning();
+  redrawrun();
+  prog();
+}
+
 void prog() {
   // EVAL inside a program may start a run of its own; the outer run goes
   // on afterwards as it was.

@@ -7,6 +7,8 @@ namespace zelvan {
 
 // Runs the program from the pointer until it stops.
 void prog();
+// A run started by the user: the running indicator on show, then prog().
+void startrun();
 // SST in run mode: one step.
 void singlesst();
 

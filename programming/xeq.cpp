@@ -98,15 +98,10 @@ void runprogramfile(const std::string& name, const std::string& path) {
     return;
   }
   if (cs.openprogram) plat().window("keyprg", "close");
-  cs.msgsent = cs.goose;
-  cs.msgstatus = true;
   leavealpha();
   closeprompt();
   cs.nameprog = cs.msaveas = name;
-  cs.run = "SI";
-  showdisplay();
-  plat().run_progress();
-  prog();
+  startrun();
   afterrun(true);
 }
 
@@ -150,19 +145,9 @@ void eex() {
   entranum("E");
 }
 
-// The automatic start (flag 11): a run from the pointer, as R/S.
-void autostart() {
-  cs.run = "SI";
-  cs.msgsent = cs.goose;
-  cs.msgstatus = true;
-  showdisplay();
-  plat().run_progress();
-  prog();
-  afterrun(true);
-}
-
+// The automatic start (flag 11) is a run from the pointer, as R/S.
 const bool g_autostart = [] {
-  setrunprog(autostart);
+  setrunprog(xeqnumlabel);
   return true;
 }();
 
@@ -312,12 +297,7 @@ void endxeq() {
 }
 
 void xeqnumlabel() {
-  cs.run = "SI";
-  cs.msgsent = cs.goose;
-  cs.msgstatus = true;
-  showdisplay();
-  plat().run_progress();
-  prog();
+  startrun();
   afterrun(true);
 }
 
@@ -343,13 +323,8 @@ void xeqalphalabel(const std::string& label) {
   }
   cs.existlabel = true;
   disptox();
-  cs.run = "SI";
-  cs.msgsent = cs.goose;
-  cs.msgstatus = true;
   t.go(found);
-  showdisplay();
-  plat().run_progress();
-  prog();
+  startrun();
   afterrun(false);
 }
 
