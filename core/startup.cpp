@@ -284,20 +284,17 @@ bool startup(const std::string& folder, std::string& err) {
   cs.first_instance = true;
   {
     std::string perr;
+    bool opened;
     if (db::config.open(wpath("dat/config.41c"), true, perr)) {
       db::config.go(30);
       db::config.set("value", "0");
-      if (!db::config.flush(perr)) {
-        err = perr;
-        db::config.close();
-        for (store* s : db::all()) s->close();
-        return false;
-      }
-      db::config.close();
+      // Back to shared use; the reset count is written on the way.
+      opened = db::config.reopen(false, err);
     } else {
       cs.first_instance = false;
+      opened = db::config.open(wpath("dat/config.41c"), false, err);
     }
-    if (!db::config.open(wpath("dat/config.41c"), false, err)) {
+    if (!opened) {
       for (store* s : db::all()) s->close();
       return false;
     }
