@@ -1,11 +1,14 @@
 #include "core/events.h"
 
+#include "core/routines.h"
 #include "core/stores.h"
 
 namespace zelvan {
 
 namespace {
-timerhandler g_handlers[5] = {};
+// The GETKEY time-out belongs to the keyboard; the window installs the
+// others while it is open.
+timerhandler g_handlers[5] = {nullptr, nullptr, nullptr, nullptr, getkeytimeout};
 }
 
 void settimerhandler(timerid id, timerhandler fn) { g_handlers[int(id)] = fn; }

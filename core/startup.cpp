@@ -8,6 +8,7 @@
 
 #include "core/calcstate.h"
 #include "core/platform.h"
+#include "core/routines.h"
 #include "core/shipped.h"
 #include "core/stores.h"
 #include "core/textutil.h"
@@ -23,7 +24,8 @@ namespace {
 
 std::string g_folder;
 bool g_started = false;
-void (*g_runprog)() = nullptr;
+// The automatic start (flag 11) is a run from the pointer, as R/S.
+void (*g_runprog)() = xeqnumlabel;
 
 struct slot {
   store* s;
@@ -245,7 +247,7 @@ void initflags() {
   setflag(26);
 }
 
-void setrunprog(void (*fn)()) { g_runprog = fn; }
+void setrunprog(void (*fn)()) { g_runprog = fn ? fn : xeqnumlabel; }
 
 void runprog() {
   if (g_runprog) g_runprog();

@@ -40,7 +40,7 @@ void initflags();
 
 // The automatic program start (flag 11 at start-up and power-on).
 void runprog();
-// Installed by the programming subsystem: what runprog runs.
+// Replaces what runprog runs (a run from the pointer); nullptr restores it.
 void setrunprog(void (*fn)());
 
 // Configuration record n, value trimmed ("" when the record is missing).

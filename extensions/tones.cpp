@@ -14,7 +14,6 @@ void beep() {
 }
 
 namespace {
-const routinereg r_beep("beep", beep);
 }
 
 }  // namespace zelvan

@@ -112,39 +112,5 @@ void xmeneqnn() { skipunless(withregister(rel::le, true)); }
 void xmayornn() { skipunless(withregister(rel::gt, true)); }
 void xmayeqnn() { skipunless(withregister(rel::ge, true)); }
 
-namespace {
-const routinereg r_txigual0("txigual0", txigual0);
-const routinereg r_txdif0("txdif0", txdif0);
-const routinereg r_txmenor0("txmenor0", txmenor0);
-const routinereg r_txmenig0("txmenig0", txmenig0);
-const routinereg r_txmayor0("txmayor0", txmayor0);
-const routinereg r_txigualy("txigualy", txigualy);
-const routinereg r_txdify("txdify", txdify);
-const routinereg r_txmenory("txmenory", txmenory);
-const routinereg r_txmenigy("txmenigy", txmenigy);
-const routinereg r_txmayory("txmayory", txmayory);
-const routinereg r_txequalnn("txequalnn", txequalnn);
-const routinereg r_txdifnn("txdifnn", txdifnn);
-const routinereg r_txmenornn("txmenornn", txmenornn);
-const routinereg r_txmeneqnn("txmeneqnn", txmeneqnn);
-const routinereg r_txmayornn("txmayornn", txmayornn);
-const routinereg r_txmayeqnn("txmayeqnn", txmayeqnn);
-const routinereg r_xigual0("xigual0", xigual0);
-const routinereg r_xdif0("xdif0", xdif0);
-const routinereg r_xmenor0("xmenor0", xmenor0);
-const routinereg r_xmenigu0("xmenigu0", xmenigu0);
-const routinereg r_xmayor0("xmayor0", xmayor0);
-const routinereg r_xigualy("xigualy", xigualy);
-const routinereg r_xdify("xdify", xdify);
-const routinereg r_xmenory("xmenory", xmenory);
-const routinereg r_xmeniguy("xmeniguy", xmeniguy);
-const routinereg r_xmayory("xmayory", xmayory);
-const routinereg r_xequalnn("xequalnn", xequalnn);
-const routinereg r_xdifnn("xdifnn", xdifnn);
-const routinereg r_xmenornn("xmenornn", xmenornn);
-const routinereg r_xmeneqnn("xmeneqnn", xmeneqnn);
-const routinereg r_xmayornn("xmayornn", xmayornn);
-const routinereg r_xmayeqnn("xmayeqnn", xmayeqnn);
-}  // namespace
 
 }  // namespace zelvan

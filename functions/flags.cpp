@@ -166,11 +166,5 @@ void xswapf() {
   cs.disablestack = "NO";
 }
 
-namespace {
-const routinereg r1("prsf", prsf), r2("prcf", prcf), r3("keyisfs", keyisfs),
-    r4("keyisfc", keyisfc), r5("keyisfsc", keyisfsc), r6("keyisfcc", keyisfcc),
-    r7("prisfs", prisfs), r8("prisfc", prisfc), r9("prisfsc", prisfsc), r10("prisfcc", prisfcc),
-    r11("clflags", clflags), r12("xswapf", xswapf);
-}  // namespace
 
 }  // namespace zelvan

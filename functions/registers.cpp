@@ -403,12 +403,5 @@ void regswap() {
   }
 }
 
-namespace {
-const routinereg r1("prsto", prsto), r2("prrcl", prrcl), r3("prstomas", prstomas),
-    r4("prstomenos", prstomenos), r5("prstopor", prstopor), r6("prstodivide", prstodivide),
-    r7("prstomax", prstomax), r8("prxintmm", prxintmm), r9("prsize", prsize), r10("psize", psize),
-    r11("cualsize", cualsize), r12("clrg", clrg), r13("clrgx", clrgx), r14("regmove", regmove),
-    r15("regswap", regswap);
-}  // namespace
 
 }  // namespace zelvan

@@ -529,46 +529,5 @@ void hmsmenos() {
   hmsresult(y >= 0 && x >= 0 && tohr(y) >= tohr(x) ? hmssub(y, x) : tohms(tohr(y) - tohr(x)));
 }
 
-namespace {
-const routinereg r_unsobrex("unsobrex", unsobrex);
-const routinereg r_x2("x2", x2);
-const routinereg r_sqrroot("sqrroot", sqrroot);
-const routinereg r_yalax("yalax", yalax);
-const routinereg r_diezalax("diezalax", diezalax);
-const routinereg r_ealax("ealax", ealax);
-const routinereg r_ealax_1("ealax_1", ealax_1);
-const routinereg r_logbasex("logbasex", logbasex);
-const routinereg r_logbasee("logbasee", logbasee);
-const routinereg r_ln1masx("ln1masx", ln1masx);
-const routinereg r_seno("seno", seno);
-const routinereg r_coseno("coseno", coseno);
-const routinereg r_tangente("tangente", tangente);
-const routinereg r_aseno("aseno", aseno);
-const routinereg r_acoseno("acoseno", acoseno);
-const routinereg r_atangent("atangent", atangent);
-const routinereg r_ptor("ptor", ptor);
-const routinereg r_rtop("rtop", rtop);
-const routinereg r_prdtor("prdtor", prdtor);
-const routinereg r_prrtod("prrtod", prrtod);
-const routinereg r_deg("deg", deg);
-const routinereg r_rad("rad", rad);
-const routinereg r_grad("grad", grad);
-const routinereg r_prpi("prpi", prpi);
-const routinereg r_porcent("porcent", porcent);
-const routinereg r_porcench("porcench", porcench);
-const routinereg r_integerpart("integerpart", integerpart);
-const routinereg r_frc("frc", frc);
-const routinereg r_prabs("prabs", prabs);
-const routinereg r_prsign("prsign", prsign);
-const routinereg r_prmod("prmod", prmod);
-const routinereg r_rnd("rnd", rnd);
-const routinereg r_fact("fact", fact);
-const routinereg r_oct("oct", oct);
-const routinereg r_dec("dec", dec);
-const routinereg r_hms("hms", hms);
-const routinereg r_hr("hr", hr);
-const routinereg r_hmsmas("hmsmas", hmsmas);
-const routinereg r_hmsmenos("hmsmenos", hmsmenos);
-}  // namespace
 
 }  // namespace zelvan

@@ -8,8 +8,8 @@
 // engine's number texts, LAST X and the lift flag set. A result beyond the
 // calculator's range is refused with "OUT OF RANGE" and an argument outside
 // a function's domain with "DATA ERROR"; the stack is then left as it was.
-// Every routine is also registered by its name for the key handlers, XEQ
-// and the program runner.
+// Every routine is also in the command table (functions/routines.def) for
+// the key handlers, XEQ and the program runner.
 #pragma once
 
 namespace zelvan {

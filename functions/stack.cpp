@@ -321,19 +321,11 @@ void enter() {
 void clall() {
   clst();
   cla();
-  callroutine("clrg");
+  clrg();
   cllast();
-  callroutine("clflags");
-  // FIX 4 as the completed command; set directly while that command is not
-  // there yet.
+  clflags();
   cs.preslinea = "FIX 4";
-  if (!callroutine("prfix")) {
-    cs.fix = true;
-    cs.sci = cs.eng = false;
-    cs.numdec = 4;
-    stk().setnum("decimals", 4);
-  }
-  stk();
+  prfix();
 }
 
 std::string convert(const std::string& text) {
@@ -343,12 +335,5 @@ std::string convert(const std::string& text) {
   return trim(fmtfixed(trim(text), 20, cs.numdec));
 }
 
-namespace {
-const routinereg r_mas("mas", mas), r_menos("menos", menos), r_por("por", por),
-    r_divide("divide", divide), r_rdn("rdn", rdn), r_rup("rup", rup), r_xintery("xintery", xintery),
-    r_clx("clx", clx), r_clst("clst", clst), r_lastx("lastx", lastx), r_cllast("cllast", cllast),
-    r_enter("enter", enter), r_clall("clall", clall), r_subestac("subestac", subestac),
-    r_bajastac("bajastac", bajastac);
-}  // namespace
 
 }  // namespace zelvan

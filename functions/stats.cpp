@@ -162,14 +162,5 @@ void sregquestion() {
   cs.disablestack = "NO";
 }
 
-namespace {
-const routinereg r_sigmamas("sigmamas", sigmamas);
-const routinereg r_sigmamen("sigmamen", sigmamen);
-const routinereg r_clsigma("clsigma", clsigma);
-const routinereg r_mean("mean", mean);
-const routinereg r_sdev("sdev", sdev);
-const routinereg r_psigmarg("psigmarg", psigmarg);
-const routinereg r_sregquestion("sregquestion", sregquestion);
-}  // namespace
 
 }  // namespace zelvan

@@ -138,8 +138,5 @@ void cla() {
   cs.displayx = "";
 }
 
-namespace {
-const routinereg r_cla("cla", cla);
-}  // namespace
 
 }  // namespace zelvan

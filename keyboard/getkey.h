@@ -1,7 +1,7 @@
 // GETKEY and the key handlers. Each handler is one key of the calculator
 // (key01 ... key04 for the top row, key11 ... key84 by row and column); they
-// are registered with setkeyhandler and, by the same names, as routines, so
-// the runner can resume with key84 and OFF can switch off with key01.
+// are the keys' handlers and, by the same names, routines of the command
+// table, so the runner can resume with key84 and OFF can switch off with key01.
 #pragma once
 
 namespace zelvan {

@@ -142,8 +142,8 @@ bool runassignedkeeping(int code, const char* label) {
 
 struct fnkey {
   int code;
-  const char* fn;
-  const char* fnshift;
+  rid fn;
+  rid fnshift;
   const char* step;
   const char* stepshift;
   const char* label;
@@ -152,20 +152,20 @@ struct fnkey {
 };
 
 const fnkey kfn[] = {
-    {11, "sigmamas", "sigmamen", "S+", "S-", "A", "a", 0},
-    {12, "unsobrex", "yalax", "1/X", "Y^X", "B", "b", 0},
-    {13, "sqrroot", "x2", "SQRT", "X^2", "C", "c", 0},
-    {14, "logbasex", "diezalax", "LOG", "10^X", "D", "d", 0},
-    {15, "logbasee", "ealax", "LN", "E^X", "E", "e", 0},
-    {21, "xintery", "clsigma", "X<>Y", "CLS", "F", "f", 0},
-    {22, "rdn", "porcent", "RDN", "%", "G", "g", 0},
-    {23, "seno", "aseno", "SIN", "ASIN", "H", "h", 0},
-    {24, "coseno", "acoseno", "COS", "ACOS", "I", "i", 0},
-    {25, "tangente", "atangent", "TAN", "ATAN", "J", "j", 0},
-    {51, "menos", "txigualy", "-", "X=Y?", "Q", "q", '-'},
-    {61, "mas", "txmenigy", "+", "X<=Y?", "U", "u", '+'},
-    {71, "por", "txmayory", "*", "X>Y?", "Y", "y", '*'},
-    {81, "divide", "txigual0", "/", "X=0?", ":", "/", '/'},
+    {11, rid::sigmamas, rid::sigmamen, "S+", "S-", "A", "a", 0},
+    {12, rid::unsobrex, rid::yalax, "1/X", "Y^X", "B", "b", 0},
+    {13, rid::sqrroot, rid::x2, "SQRT", "X^2", "C", "c", 0},
+    {14, rid::logbasex, rid::diezalax, "LOG", "10^X", "D", "d", 0},
+    {15, rid::logbasee, rid::ealax, "LN", "E^X", "E", "e", 0},
+    {21, rid::xintery, rid::clsigma, "X<>Y", "CLS", "F", "f", 0},
+    {22, rid::rdn, rid::porcent, "RDN", "%", "G", "g", 0},
+    {23, rid::seno, rid::aseno, "SIN", "ASIN", "H", "h", 0},
+    {24, rid::coseno, rid::acoseno, "COS", "ACOS", "I", "i", 0},
+    {25, rid::tangente, rid::atangent, "TAN", "ATAN", "J", "j", 0},
+    {51, rid::menos, rid::txigualy, "-", "X=Y?", "Q", "q", '-'},
+    {61, rid::mas, rid::txmenigy, "+", "X<=Y?", "U", "u", '+'},
+    {71, rid::por, rid::txmayory, "*", "X>Y?", "Y", "y", '*'},
+    {81, rid::divide, rid::txigual0, "/", "X=0?", ":", "/", '/'},
 };
 
 void functionkey(const fnkey& k) {
@@ -203,7 +203,7 @@ struct digitkey {
   char digit;
   const char* prompt;  // the shifted key's prompt, or null
   int width;
-  const char* fnshift;  // the shifted key's function, or null
+  rid fnshift;  // the shifted key's function, or none
   const char* stepshift;
   const char* label;  // local labels; null: none
   const char* labelshift;
@@ -211,19 +211,19 @@ struct digitkey {
 };
 
 const digitkey kdigits[] = {
-    {52, '7', "SF", 2, nullptr, nullptr, "R", "R", 0},
-    {53, '8', "CF", 2, nullptr, nullptr, "S", "S", 0},
-    {54, '9', "FS?", 2, nullptr, nullptr, "T", "T", 'T'},
-    {62, '4', nullptr, 0, "beep", "BEEP", "V", "V", 0},
-    {63, '5', nullptr, 0, "ptor", "P-R", "W", "W", 0},
-    {64, '6', nullptr, 0, "rtop", "R-P", "X", "X", 'X'},
-    {72, '1', "FIX", 1, nullptr, nullptr, "Z", "Z", 'Z'},
-    {73, '2', "SCI", 1, nullptr, nullptr, "=", "=", 0},
-    {74, '3', "ENG", 1, nullptr, nullptr, "?", "?", 0},
-    {82, '0', nullptr, 0, "prpi", "PI", nullptr, nullptr, 0},
+    {52, '7', "SF", 2, rid::none, nullptr, "R", "R", 0},
+    {53, '8', "CF", 2, rid::none, nullptr, "S", "S", 0},
+    {54, '9', "FS?", 2, rid::none, nullptr, "T", "T", 'T'},
+    {62, '4', nullptr, 0, rid::beep, "BEEP", "V", "V", 0},
+    {63, '5', nullptr, 0, rid::ptor, "P-R", "W", "W", 0},
+    {64, '6', nullptr, 0, rid::rtop, "R-P", "X", "X", 'X'},
+    {72, '1', "FIX", 1, rid::none, nullptr, "Z", "Z", 'Z'},
+    {73, '2', "SCI", 1, rid::none, nullptr, "=", "=", 0},
+    {74, '3', "ENG", 1, rid::none, nullptr, "?", "?", 0},
+    {82, '0', nullptr, 0, rid::prpi, "PI", nullptr, nullptr, 0},
 };
 
-void shiftedfunction(const char* prompt, int width, const char* fn) {
+void shiftedfunction(const char* prompt, int width, rid fn) {
   if (prompt)
     begincommand(prompt, width);
   else
@@ -364,7 +364,7 @@ void getkeytimeout() {
 
 void key01() {
   if (cs.shift && poweron()) {
-    callroutine("clock");
+    callroutine(rid::clock);
     cs.shift = false;
     cs.ann_shift = false;
     return;
@@ -632,7 +632,7 @@ void key41() {
   cs.msgstatus = false;
   if (cs.runsw && !cs.shift && !cs.alphamode && !cs.prgmmode) {
     // A split time of the running stopwatch.
-    callroutine("swsplit");
+    callroutine(rid::swsplit);
     finish();
     return;
   }
@@ -649,7 +649,7 @@ void key41() {
       if (cs.shift)
         begincommand("CAT", 1);
       else
-        callroutine("enter");
+        callroutine(rid::enter);
     }
   }
   finish();
@@ -795,11 +795,11 @@ void key44() {
     if (!runassignedkeeping(44, nullptr)) {
       if (cs.shift) {
         disptox();
-        callroutine("clx");
+        callroutine(rid::clx);
       } else if (typing) {
         entranum("BACK");
       } else {
-        callroutine("clx");
+        callroutine(rid::clx);
       }
     }
   }
@@ -849,7 +849,7 @@ void key83() {
     }
   } else if (cs.shift) {
     disptox();
-    if (!runassigned(83, ",")) callroutine("lastx");
+    if (!runassigned(83, ",")) callroutine(rid::lastx);
   } else if (!runassignedkeeping(83, ",")) {
     entranum(".");
   }
@@ -861,7 +861,7 @@ void key84() {
   if (!gate(84)) return;
   if (capturegetkey(84)) return;
   if (cs.runsw) {
-    callroutine("swrs");
+    callroutine(rid::swrs);
     finish();
     return;
   }
@@ -914,38 +914,5 @@ void key84() {
   finish();
   blankifoff();
 }
-
-namespace {
-
-struct handlerreg {
-  int code;
-  keyhandler fn;
-  const char* name;
-};
-
-const handlerreg khandlers[] = {
-    {1, key01, "key01"},   {2, key02, "key02"},   {3, key03, "key03"},   {4, key04, "key04"},
-    {11, key11, "key11"},  {12, key12, "key12"},  {13, key13, "key13"},  {14, key14, "key14"},
-    {15, key15, "key15"},  {21, key21, "key21"},  {22, key22, "key22"},  {23, key23, "key23"},
-    {24, key24, "key24"},  {25, key25, "key25"},  {31, key31, "key31"},  {32, key32, "key32"},
-    {33, key33, "key33"},  {34, key34, "key34"},  {35, key35, "key35"},  {41, key41, "key41"},
-    {42, key42, "key42"},  {43, key43, "key43"},  {44, key44, "key44"},  {51, key51, "key51"},
-    {52, key52, "key52"},  {53, key53, "key53"},  {54, key54, "key54"},  {61, key61, "key61"},
-    {62, key62, "key62"},  {63, key63, "key63"},  {64, key64, "key64"},  {71, key71, "key71"},
-    {72, key72, "key72"},  {73, key73, "key73"},  {74, key74, "key74"},  {81, key81, "key81"},
-    {82, key82, "key82"},  {83, key83, "key83"},  {84, key84, "key84"},
-};
-
-const bool registered = [] {
-  for (auto& h : khandlers) {
-    setkeyhandler(h.code, h.fn);
-    defroutine(h.name, h.fn);
-  }
-  defroutine("getkey", getkey);
-  settimerhandler(timerid::getkey, getkeytimeout);
-  return true;
-}();
-
-}  // namespace
 
 }  // namespace zelvan

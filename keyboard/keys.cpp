@@ -1,6 +1,7 @@
 #include "keyboard/keys.h"
 
 #include "core/platform.h"
+#include "core/routines.h"
 #include "core/stores.h"
 
 namespace zelvan {
@@ -11,7 +12,11 @@ const int kcodes[39] = {1,  2,  3,  4,  11, 12, 13, 14, 15, 21, 22, 23, 24,
                         25, 31, 32, 33, 34, 35, 41, 42, 43, 44, 51, 52, 53,
                         54, 61, 62, 63, 64, 71, 72, 73, 74, 81, 82, 83, 84};
 
-keyhandler g_handlers[39] = {};
+// In the order of kcodes.
+keyhandler g_handlers[39] = {key01, key02, key03, key04, key11, key12, key13, key14, key15, key21,
+                             key22, key23, key24, key25, key31, key32, key33, key34, key35, key41,
+                             key42, key43, key44, key51, key52, key53, key54, key61, key62, key63,
+                             key64, key71, key72, key73, key74, key81, key82, key83, key84};
 
 // The alpha characters of the keys, unshifted and shifted ('\0': none, or
 // the key does something else in alpha mode). Key 82 types the no-break

@@ -370,7 +370,6 @@ void delaypause(long long count) {
 }
 
 namespace {
-const routinereg r_chs("chs", chs);
 }
 
 }  // namespace zelvan

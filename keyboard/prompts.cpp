@@ -60,7 +60,7 @@ void closeprompt() {
   showdisplay();
 }
 
-void call(const char* name) { callroutine(name); }
+void call(rid r) { callroutine(r); }
 
 // XEQ nn from the keyboard: run from the label when it exists, then step on
 // past the call as a finished subroutine would.
@@ -83,35 +83,35 @@ struct completion {
 
 // Tried in order; the first row whose text begins the completed command runs.
 const completion kcompletions[] = {
-    {"ARCL", [] { call("prarcl"); }, false},
-    {"ASTO", [] { call("prasto"); }, false},
-    {"CAT", [] { call("prcatalog"); }, true},
-    {"CF", [] { call("prcf"); }, false},
+    {"ARCL", [] { call(rid::prarcl); }, false},
+    {"ASTO", [] { call(rid::prasto); }, false},
+    {"CAT", [] { call(rid::prcatalog); }, true},
+    {"CF", [] { call(rid::prcf); }, false},
     {"DEL", [] { delsteps(); }, true},
-    {"DSE", [] { call("prdse"); }, false},
-    {"ENG", [] { call("preng"); }, false},
-    {"FIX", [] { call("prfix"); }, false},
-    {"FC?C", [] { call("keyisfcc"); }, false},
-    {"FC?", [] { call("keyisfc"); }, false},
-    {"FS?C", [] { call("keyisfsc"); }, false},
-    {"FS?", [] { call("keyisfs"); }, false},
+    {"DSE", [] { call(rid::prdse); }, false},
+    {"ENG", [] { call(rid::preng); }, false},
+    {"FIX", [] { call(rid::prfix); }, false},
+    {"FC?C", [] { call(rid::keyisfcc); }, false},
+    {"FC?", [] { call(rid::keyisfc); }, false},
+    {"FS?C", [] { call(rid::keyisfsc); }, false},
+    {"FS?", [] { call(rid::keyisfs); }, false},
     {"GTO.", [] { prgtodot(); cs.ingto = false; }, true},
     {"GTO", [] { prgto(); cs.ingto = false; }, false},
-    {"ISG", [] { call("prisg"); }, false},
-    {"RCL", [] { call("prrcl"); }, false},
-    {"SCI", [] { call("prsci"); }, false},
-    {"SF", [] { call("prsf"); }, false},
-    {"SIZE ", [] { call("prsize"); }, true},
-    {"SREG", [] { call("psigmarg"); }, true},
-    {"ST+", [] { call("prstomas"); }, false},
-    {"ST-", [] { call("prstomenos"); }, false},
-    {"ST*", [] { call("prstopor"); }, false},
-    {"ST/", [] { call("prstodivide"); }, false},
-    {"ST^", [] { call("prstomax"); }, false},
-    {"STO", [] { call("prsto"); }, false},
-    {"TONE", [] { call("prtone"); }, false},
-    {"VIEW", [] { call("prview"); }, false},
-    {"X<>", [] { call("prxintmm"); }, false},
+    {"ISG", [] { call(rid::prisg); }, false},
+    {"RCL", [] { call(rid::prrcl); }, false},
+    {"SCI", [] { call(rid::prsci); }, false},
+    {"SF", [] { call(rid::prsf); }, false},
+    {"SIZE ", [] { call(rid::prsize); }, true},
+    {"SREG", [] { call(rid::psigmarg); }, true},
+    {"ST+", [] { call(rid::prstomas); }, false},
+    {"ST-", [] { call(rid::prstomenos); }, false},
+    {"ST*", [] { call(rid::prstopor); }, false},
+    {"ST/", [] { call(rid::prstodivide); }, false},
+    {"ST^", [] { call(rid::prstomax); }, false},
+    {"STO", [] { call(rid::prsto); }, false},
+    {"TONE", [] { call(rid::prtone); }, false},
+    {"VIEW", [] { call(rid::prview); }, false},
+    {"X<>", [] { call(rid::prxintmm); }, false},
     {"XEQ", xeqlabel, false},
 };
 

@@ -50,7 +50,7 @@ struct parsed {
   std::string prepared;  // the command text the routines read
   stepfn run = nullptr;
   routinefn routine = nullptr;
-  const char* proc = nullptr;
+  rid proc = rid::none;
   std::string value;     // number: the X text; text step: the text; label
   bool append = false;
   bool numeric = false;
@@ -329,12 +329,12 @@ void parse(parsed& p, const std::string& raw) {
     case stepflow::call:
     case stepflow::getp:
     case stepflow::aview:
-      p.proc = row->progproc ? row->progproc : row->proc;
-      if (!p.proc) {
+      p.proc = row->progproc != rid::none ? row->progproc : row->proc;
+      if (p.proc == rid::none) {
         p.run = nothing;
         return;
       }
-      p.routine = findroutine(p.proc);
+      p.routine = routineof(p.proc);
       p.run = row->flow == stepflow::getp ? getpstep : row->flow == stepflow::aview ? aviewstep : callstep;
       return;
     case stepflow::none:
@@ -366,7 +366,7 @@ void parse(parsed& p, const std::string& raw) {
     case stepflow::getkey: p.run = getkeystep; return;
     case stepflow::off: p.run = offstep; return;
     case stepflow::prompt:
-      p.proc = "prprompt";
+      p.proc = rid::prprompt;
       p.run = promptstep;
       return;
     case stepflow::pse: p.run = psestep; return;
@@ -641,11 +641,5 @@ void prentrax() {
   cs.disablestack = "NO";
 }
 
-namespace {
-const routinereg r1("prisg", prisg), r2("prdse", prdse), r3("prfix", prfix), r4("prsci", prsci),
-    r5("preng", preng), r6("prview", prview), r7("prprompt", prprompt), r8("pse", pse),
-    r9("prxeq", prxeq), r10("prrtn", prrtn), r11("prentrax", prentrax),
-    r12("singlesst", singlesst);
-}  // namespace
 
 }  // namespace zelvan

@@ -127,6 +127,8 @@ void putrandom() {
   cs.disablestack = "NO";
 }
 
+}  // namespace
+
 void seed() {
   double v = stackval("x");
   std::uint64_t bits = 0;
@@ -144,18 +146,6 @@ void eex() {
   cs.ancho = 0;
   entranum("E");
 }
-
-// The automatic start (flag 11) is a run from the pointer, as R/S.
-const bool g_autostart = [] {
-  setrunprog(xeqnumlabel);
-  return true;
-}();
-
-const routinereg r1("seed", seed), r2("rand", rand), r3("eex", eex),
-    r4("xeqnumlabel", xeqnumlabel), r5("clp", clp), r6("rtn", rtn), r7("bst", bst), r8("sst", sst),
-    r9("delsteps", delsteps), r10("prgto", prgto), r11("prgtodot", prgtodot);
-
-}  // namespace
 
 bool xeqcommand(const std::string& name) {
   const cmdrow* row = findxeq(name);
@@ -175,12 +165,14 @@ bool xeqcommand(const std::string& name) {
   }
   cs.entrandopar = "NO";
   if (n == "AON") {
-    if (!callroutine("aon")) {
+    if (notyet(rid::aon)) {
       cs.alphamode = true;
       cs.rpnmode = false;
       cs.ann_alpha = true;
       cs.expo_visible = false;
       setflag(48);
+    } else {
+      callroutine(rid::aon);
     }
     cs.xeq_aon = true;
   } else if (n == "OFF") {
@@ -190,7 +182,7 @@ bool xeqcommand(const std::string& name) {
     cs.getkeynoprog = true;
     cs.ingetkey = true;
     plat().timer_start(timerid::getkey, 10000);
-  } else if (row->proc) {
+  } else if (row->proc != rid::none) {
     callroutine(row->proc);
   }
   return true;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/routines.h"
+
 namespace zelvan {
 
 // What a row does as a program step, beyond calling its routine.
@@ -30,10 +32,10 @@ enum class stepflow : unsigned char {
 
 struct cmdrow {
   const char* name;       // as keyed and recorded ("SIN", "ENTER^", "X<>Y")
-  const char* proc;       // routine run by XEQ from the keyboard (nullptr: none)
+  rid proc;               // routine run by XEQ from the keyboard (none: nothing)
   int width;              // parameter digits of its prompt; 0 runs at once
   const char* prefix;     // how a step matches it, in run order (nullptr: not run)
-  const char* progproc;   // routine as a program step, when it differs
+  rid progproc;           // routine as a program step, when it differs (else none)
   stepflow flow;          // behaviour as a program step
   bool inxeq;             // a name of the run-mode XEQ table
 };

@@ -17,6 +17,7 @@
 #include "programming/progmem.h"
 #include "programming/runner.h"
 #include "programming/xeq.h"
+#include "programming/xeqtable.h"
 #include "tests/support.h"
 
 using namespace zelvan;
@@ -399,17 +400,14 @@ TEST_F(Runner, GetpThatLoadsNothingDoesNotLoop) {
   EXPECT_NE(cs.endprog, 1);
 }
 
-TEST_F(Runner, StepsDispatchToTheirRoutinesByName) {
-  // Routines of functions that are not built yet are still called by name.
-  load({"ADATE", "X<=NN?", "TONE 5", "SW", "-"});
-  clearcalls();
+TEST_F(Runner, StepsDispatchToTheirRoutines) {
+  // "-" alone is the subtraction, not the sign of a number; the test's NO
+  // skips the next step.
+  load({"7", "ENTER^", "2", "-", "9", "X<>Y", "X>Y?", "10", "20"});
   runfrom(1);
-  std::vector<std::string> calls = routinecalls();
-  auto has = [&](const char* n) { return std::find(calls.begin(), calls.end(), n) != calls.end(); };
-  if (!findroutine("adate")) EXPECT_TRUE(has("adate"));
-  if (!findroutine("xmeneqnn")) EXPECT_TRUE(has("xmeneqnn"));
-  if (!findroutine("prtone")) EXPECT_TRUE(has("prtone"));
-  EXPECT_FALSE(has("sw"));
+  EXPECT_EQ(stk("x"), "20");
+  EXPECT_EQ(std::stod(stk("y")), 5.0);
+  EXPECT_EQ(std::stod(stk("z")), 9.0);
 }
 
 TEST_F(Runner, ChangedStepIsParsedAgain) {
@@ -445,4 +443,15 @@ TEST_F(Runner, SingleStepRunsOneStep) {
   EXPECT_FALSE(cs.msgstatus);
   singlesst();
   EXPECT_EQ(stk("x"), "2");
+}
+
+TEST_F(Runner, AStepWhoseRoutineIsNotBuiltStopsTheRun) {
+  const cmdrow* pending = nullptr;
+  for (const cmdrow& row : commandtable())
+    if (row.prefix && row.flow == stepflow::call && row.width == 0 && notyet(row.proc)) pending = &row;
+  if (!pending) GTEST_SKIP() << "every step's routine is built";
+  load({"1", pending->name, "2"});
+  runfrom(1);
+  EXPECT_EQ(cs.msgsent, "NONEXISTENT") << pending->name;
+  EXPECT_EQ(stk("x"), "1") << "the run stopped at " << pending->name;
 }

@@ -54,9 +54,9 @@ TEST(XeqTable, HoldsTheRunModeNamesOnce) {
   EXPECT_EQ(findxeq("sin"), nullptr);
   EXPECT_EQ(findxeq("SI"), nullptr);
   EXPECT_EQ(findxeq("GTO"), nullptr);
-  EXPECT_EQ(std::string(findxeq("SIN")->proc), "seno");
-  EXPECT_EQ(std::string(findxeq("X<=Y?")->proc), "txmenigy");
-  EXPECT_EQ(std::string(findxeq("X<=Y?")->progproc), "xmeniguy");
+  EXPECT_EQ(findxeq("SIN")->proc, rid::seno);
+  EXPECT_EQ(findxeq("X<=Y?")->proc, rid::txmenigy);
+  EXPECT_EQ(findxeq("X<=Y?")->progproc, rid::xmeniguy);
 }
 
 TEST(XeqTable, PromptWidthsOfTheParameterNames) {
