@@ -19,7 +19,9 @@
 #include "core/textutil.h"
 #include "display/display.h"
 #include "keyboard/keys.h"
+#include "windows/dialogs.h"
 #include "windows/openers.h"
+#include "windows/sidewindows.h"
 #include "windows/pckeys.h"
 #include "windows/qtplatform.h"
 #include "windows/refreshtick.h"
@@ -248,6 +250,7 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
     if (what == "open") keyturbo();
   });
   registeropener("switchfront", [this](const std::string&) { switchfront(); });
+  installsidewindows(*this);
   registeropener("calcwin", [this](const std::string& what) {
     if (what == "refresh") refresh();
   });
@@ -267,6 +270,7 @@ calcwin::~calcwin() {
   qp_.onidle = nullptr;
   unregisteropener("keyturbo");
   unregisteropener("switchfront");
+  removesidewindows();
   unregisteropener("calcwin");
   settimerhandler(timerid::refresh, nullptr);
   for (timerid t : {timerid::refresh, timerid::clock, timerid::stopwatch, timerid::getkey}) qp_.timer_stop(t);
@@ -623,6 +627,7 @@ void calcwin::refresh() {
   if (cs.ann_angletext.empty()) annun_[4]->hide();
   for (auto* h : hints_) h->setVisible(cs.help_lower);
   turboind_->setVisible(cs.turbomode);
+  refreshsidewindows();
 }
 
 // --- what the elements do ------------------------------------------------------
@@ -732,16 +737,45 @@ void calcwin::showabout() {
 void calcwin::showhelp() { qp_.open_document(wpath("docs/HELP.htm")); }
 
 void calcwin::choosefont() {
-  bool ok = false;
-  QFont f = QFontDialog::getFont(&ok, display_->font(), this, QStringLiteral("Display Font"));
-  if (!ok) return;
+  QFont cur = display_->font();
+  auto f = dialogs::font(this, {cur.family().toLatin1().toStdString(), cur.pointSize(),
+                                std::string(cur.bold() ? "B" : "") + (cur.italic() ? "I" : "")});
+  if (!f) return;
+  setdisplayfont(QString::fromLatin1(f->name.c_str()), f->size, f->style);
+  act([] { plat().redraw(); });
+}
+
+void calcwin::setdisplayfont(const QString& family, int points, const std::string& style) {
+  QFont f(family, points > 0 ? points : dispfont_.pointSize());
+  f.setBold(style.find('B') != std::string::npos);
+  f.setItalic(style.find('I') != std::string::npos);
   dispfont_ = f;
   display_->setFont(f);
-  cs.mfontname = f.family().toLatin1().toStdString();
+  cs.mfontname = family.toLatin1().toStdString();
   cs.mfontsize = f.pointSize();
-  cs.mfontstyle = f.bold() && f.italic() ? "BI" : f.bold() ? "B" : f.italic() ? "I" : "N";
+  cs.mfontstyle = style.empty() ? "N" : style;
+  // The exponent box takes the same font at its own size.
+  int esize = expofont_.pointSize();
+  expofont_ = f;
+  if (esize > 0) expofont_.setPointSize(esize);
+  expo_->setFont(expofont_);
   fitdisplay();
-  act([] { plat().redraw(); });
+}
+
+void calcwin::setexponentfontsize(int points) {
+  if (points <= 0 || points > 200) return;
+  expofont_.setPointSize(points);
+  expo_->setFont(expofont_);
+  fitdisplay();
+}
+
+bool calcwin::setbodypicture(const std::string& file) {
+  if (file.empty() || file.find('/') != std::string::npos || file.find('\\') != std::string::npos) return false;
+  calcpicture p = loadpicture(QString::fromLatin1(file.c_str()));
+  if (p.isnull()) return false;
+  body_ = p;
+  update();
+  return true;
 }
 
 keypicture* calcwin::key(int code) const {

@@ -89,6 +89,11 @@ class calcwin : public QWidget {
   void showabout();
   void showhelp();
   void choosefont();
+  // The display settings window's choices.
+  void setexponentfontsize(int points);
+  void setdisplayfont(const QString& family, int points, const std::string& style);
+  // A picture of bmps/ as the body's background; false when it cannot be read.
+  bool setbodypicture(const std::string& file);
 
   keypicture* key(int code) const;
   QMenu* menu() const { return menu_; }

@@ -1,0 +1,106 @@
+#include "core/configfile.h"
+
+#include <fstream>
+#include <utility>
+#include <vector>
+
+#include "core/startup.h"
+#include "core/stores.h"
+#include "core/textutil.h"
+
+namespace zelvan {
+
+namespace {
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+bool saveconfigfile(const std::string& path, std::string& err) {
+  store& c = db::config;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    err = "cannot write " + path;
+    return false;
+  }
+  int vf = c.fieldindex("value"), cf = c.fieldindex("comment");
+  for (int n = 1; n <= c.reccount(); ++n) {
+    std::string v = vf >= 0 ? rtrim(c.rawat(n, vf)) : "";
+    std::string m = cf >= 0 ? rtrim(c.rawat(n, cf)) : "";
+    out << v << ' ' << m << "\r\n";
+  }
+  out.flush();
+  if (!out) {
+    err = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+bool loadconfigfile(const std::string& path, std::string& err) {
+  err.clear();
+  if (refusedwithinstances()) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    err = "cannot read " + path;
+    return false;
+  }
+  store& c = db::config;
+  const int vw = c.hasfield("value") ? c.fields()[c.fieldindex("value")].width : 60;
+  const int cw = c.hasfield("comment") ? c.fields()[c.fieldindex("comment")].width : 80;
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    line = rtrim(line);
+    size_t b = line.find_first_not_of(" \t");
+    std::string value, comment;
+    if (b != std::string::npos) {
+      size_t e = line.find_first_of(" \t", b);
+      value = line.substr(b, e == std::string::npos ? std::string::npos : e - b);
+      if (e != std::string::npos) {
+        size_t m = line.find_first_not_of(" \t", e);
+        if (m != std::string::npos) comment = line.substr(m);
+      }
+    }
+    if (int(value.size()) > vw || int(comment.size()) > cw) {
+      err = path + ": line " + std::to_string(n) + " is longer than its field";
+      return false;
+    }
+    rows.emplace_back(std::move(value), std::move(comment));
+  }
+  if (in.bad()) {
+    err = "cannot read " + path;
+    return false;
+  }
+  if (rows.empty()) {
+    err = path + ": no configuration records";
+    return false;
+  }
+  // Emptying needs the store for this instance alone; pending changes go
+  // out first, since reopening drops them.
+  if (!c.flush(err)) return false;
+  if (!c.reopen(true, err)) {
+    instancesmessage();
+    return false;
+  }
+  c.empty();
+  for (auto& [v, m] : rows) {
+    c.appendblank();
+    c.set("value", v);
+    c.set("comment", m);
+  }
+  bool ok = c.flush(err);
+  if (!ok) c.discard();
+  std::string again;
+  c.reopen(false, again);
+  c.gofirst();
+  return ok;
+}
+
+}  // namespace zelvan

@@ -1,0 +1,326 @@
+// The settings and internals windows: configuration grid and file, display
+// settings applied to the calculator window, background pictures, the live
+// entry state, the command window, the dictionary and the character table.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include "core/configfile.h"
+#include "core/startup.h"
+#include "tests/windows/winsupport.h"
+#include "windows/dialogs.h"
+#include "windows/settingswin.h"
+#include "windows/storemodel.h"
+
+using namespace zelvan;
+using namespace zelvan::testing;
+
+class TestSettingswin : public QObject {
+  Q_OBJECT
+
+  calcfixture* f = nullptr;
+
+  void leave(QLineEdit* e, const QString& text) {
+    e->setText(text);
+    emit e->editingFinished();
+  }
+  QPushButton* buttonof(QWidget* w, const char* text) {
+    for (auto* b : w->findChildren<QPushButton*>())
+      if (b->text() == QString::fromUtf8(text)) return b;
+    return nullptr;
+  }
+  std::string configraw(int n) {
+    return trim(db::config.rawat(n, db::config.fieldindex("value")));
+  }
+
+ private slots:
+  void init() {
+    f = new calcfixture;
+    QVERIFY(f->open());
+    dialogs::testing() = {};
+    dialogs::testing().scripted = true;
+  }
+  void cleanup() {
+    delete f;
+    f = nullptr;
+    dialogs::testing() = {};
+  }
+
+  void configurationGridEditsTheStoreAtOnce() {
+    callopener("keycfg");
+    configwin* w = configwindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Configuration"));
+    QVERIFY(cs.openconfig);
+    storemodel* m = w->grid()->model();
+    QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Value"));
+    QCOMPARE(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Comment"));
+    QCOMPARE(m->data(m->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("FIX"));
+    // Record 8 of the configuration, edited in the grid, is on disk at once:
+    // a second connection to the file reads it.
+    QVERIFY(m->setData(m->index(7, 0), QStringLiteral("1234"), Qt::EditRole));
+    QCOMPARE(configraw(8), std::string("1234"));
+    zelvan::store other("config");
+    std::string err;
+    QVERIFY2(other.open(wpath("dat/config.41c"), false, err), err.c_str());
+    other.go(8);
+    QCOMPARE(other.text("value"), std::string("1234"));
+
+    // Go puts the grid on the record asked for.
+    w->gobox()->setText(QStringLiteral("30"));
+    w->go();
+    QCOMPARE(w->grid()->view()->currentIndex().row(), 29);
+    QCOMPARE(cs.mgotocfg, 30);
+
+    // The size buttons: never below 30 pixels.
+    QSize before = w->grid()->gridsize();
+    buttonof(w->grid(), "v")->click();
+    QCOMPARE(w->grid()->gridsize().height(), before.height() + 10);
+    for (int i = 0; i < 100; ++i) buttonof(w->grid(), "<")->click();
+    QVERIFY(w->grid()->gridsize().width() >= 20);
+    QVERIFY(w->grid()->gridsize().width() < 30);
+
+    w->close();
+    QVERIFY(!cs.openconfig);
+  }
+
+  void configurationFileRoundTrip() {
+    callopener("keycfg");
+    configwin* w = configwindow();
+    QVERIFY(w);
+    const int records = db::config.reccount();
+    QString file = QString::fromStdString(wpath("Saved.CFG"));
+    dialogs::testing().files.push_back(file);
+    w->save();
+    QCOMPARE(dialogs::testing().shown.size(), size_t(1));
+    QCOMPARE(dialogs::testing().shown.back(), file.toLower() + " saved");
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QByteArray first = saved.readLine();
+    QCOMPARE(first, QByteArray("FIX display format at start: FIX, SCI or ENG\r\n"));
+    saved.close();
+
+    // Change two values, then load the file back: the store is as saved and
+    // the window closes.
+    db::beginop();
+    setconfigvalue(1, "SCI");
+    setconfigvalue(25, "7");
+    db::commitop();
+    dialogs::testing().files.push_back(file);
+    w->load();
+    QCOMPARE(configraw(1), std::string("FIX"));
+    QCOMPARE(configraw(25), std::string("12"));
+    QCOMPARE(db::config.reccount(), records);
+    db::config.go(2);
+    QCOMPARE(db::config.text("comment"), std::string("display digits at start, 0 to 9 (FIX, SCI and ENG write it)"));
+    QTRY_VERIFY(!configwindow());
+  }
+
+  void configurationLoadLeavesTheStoreWhenTheFileIsBad() {
+    callopener("keycfg");
+    QString file = QString::fromStdString(wpath("bad.cfg"));
+    QFile b(file);
+    QVERIFY(b.open(QIODevice::WriteOnly));
+    b.write(QByteArray(200, 'x') + "\n");
+    b.close();
+    const int records = db::config.reccount();
+    dialogs::testing().files.push_back(file);
+    configwindow()->load();
+    QCOMPARE(db::config.reccount(), records);
+    QCOMPARE(configraw(1), std::string("FIX"));
+    QCOMPARE(dialogs::testing().shown.size(), size_t(1));
+    QVERIFY(dialogs::testing().shown.back().contains("line 1"));
+    QVERIFY(configwindow());
+  }
+
+  void configurationLoadIsRefusedWithSeveralInstances() {
+    callopener("keycfg");
+    db::beginop();
+    setconfigvalue(30, "2");
+    db::commitop();
+    const int records = db::config.reccount();
+    dialogs::testing().files.push_back(QString::fromStdString(wpath("x.cfg")));
+    configwindow()->load();
+    QCOMPARE(dialogs::testing().shown.size(), size_t(1));
+    QCOMPARE(dialogs::testing().shown.back(), QStringLiteral("Option is not available with\n instances > 1"));
+    QCOMPARE(dialogs::testing().asked.size(), size_t(0));
+    QCOMPARE(db::config.reccount(), records);
+    db::beginop();
+    setconfigvalue(30, "1");
+    db::commitop();
+  }
+
+  void threeExponentDigits() {
+    callopener("keydisp");
+    displaywin* w = displaywindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Display"));
+    QVERIFY(w->digits(2)->isChecked());
+    QVERIFY(!w->threelabelsshown());
+    w->digits(3)->click();
+    QCOMPARE(cs.max_e, 4);
+    QCOMPARE(cs.expfontsize, 16);
+    QVERIFY(w->threelabelsshown());
+    QCOMPARE(f->win().exponentbox()->font().pointSize(), 16);
+    f->clicks({72, 43});  // 1 EEX
+    QCOMPARE(f->win().exponentbox()->text(), QStringLiteral("000"));
+    w->close();
+    QTRY_VERIFY(!displaywindow());
+    // Reopened, the window shows "2" although three digits are in force.
+    callopener("keydisp");
+    QVERIFY(displaywindow()->digits(2)->isChecked());
+    QCOMPARE(cs.max_e, 4);
+  }
+
+  void displayFieldsApplyAtOnce() {
+    callopener("keydisp");
+    displaywin* w = displaywindow();
+    QLabel* box = f->win().displaybox();
+    leave(w->field("disp_top"), QStringLiteral("44"));
+    QCOMPARE(cs.disp_top, 44);
+    QCOMPARE(box->y(), 44);
+    // The display's left moves the exponent box by the same distance.
+    int expleft = cs.exp_left, left = cs.disp_left;
+    leave(w->field("disp_left"), QString::number(left + 7));
+    QCOMPARE(cs.exp_left, expleft + 7);
+    QCOMPARE(f->win().exponentbox()->x(), expleft + 7);
+    // The exponent width keeps the right edge.
+    int right = cs.exp_left + cs.exp_width;
+    leave(w->field("exp_width"), QString::number(cs.exp_width - 10));
+    QCOMPARE(cs.exp_left + cs.exp_width, right);
+    // A background colour makes the display opaque; Default is 9877107.
+    w->check("disp_transparent")->setChecked(true);
+    QVERIFY(cs.disp_transparent);
+    leave(w->field("dispbackcolor"), QStringLiteral("255"));
+    QCOMPARE(cs.dispbackcolor, 255);
+    buttonof(w, "Default")->click();
+    QCOMPARE(cs.dispbackcolor, 9877107);
+    QVERIFY(!cs.disp_transparent);
+    QVERIFY(box->styleSheet().contains("#73b696", Qt::CaseInsensitive) ||
+            box->styleSheet().contains("115", Qt::CaseInsensitive));
+    // Colours outside 0 to 16777215 are held to the range.
+    leave(w->field("dispforecolor"), QStringLiteral("99999999"));
+    QCOMPARE(cs.dispforecolor, 16777215);
+    // A cancelled chooser changes nothing; a chosen colour is applied.
+    dialogs::testing().colors.push_back(-1);
+    w->choosecolor("dispexpcolor");
+    QCOMPARE(cs.dispexpcolor, 0);
+    dialogs::testing().colors.push_back(65280);
+    w->choosecolor("dispexpcolor");
+    QCOMPARE(cs.dispexpcolor, 65280);
+    QCOMPARE(w->field("dispexpcolor")->text(), QStringLiteral("65280"));
+  }
+
+  void displayFontChoice() {
+    callopener("keydisp");
+    displaywin* w = displaywindow();
+    dialogs::testing().fonts.push_back(std::nullopt);
+    QString before = f->win().displaybox()->font().family();
+    w->choosefont();
+    QCOMPARE(f->win().displaybox()->font().family(), before);
+    dialogs::testing().fonts.push_back(dialogs::fontchoice{"DejaVu Sans", 18, "B"});
+    w->choosefont();
+    QCOMPARE(cs.mfontname, std::string("DejaVu Sans"));
+    QCOMPARE(cs.mfontsize, 18);
+    QCOMPARE(cs.mfontstyle, std::string("B"));
+    QVERIFY(f->win().displaybox()->font().bold());
+    QCOMPARE(f->win().exponentbox()->font().family(), f->win().displaybox()->font().family());
+    QCOMPARE(w->findChild<QLineEdit*>("mfontname")->text(), QStringLiteral("DejaVu Sans"));
+  }
+
+  void backgroundPictureTargets() {
+    callopener("keycfg");
+    buttonof(configwindow(), "Back pictures")->click();
+    backpictwin* w = backpictwindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Back picture"));
+    QCOMPARE(w->target()->count(), 11);
+    std::string first = trim(db::back_picts.rawat(1, db::back_picts.fieldindex("pict_name")));
+    QVERIFY(!first.empty());
+    // "Program" with the program window closed: no window changes, but the
+    // name is taken.
+    clearopenercalls();
+    w->target()->setCurrentText(QStringLiteral("Program"));
+    QCOMPARE(cs.formname, std::string("Program"));
+    std::string record12 = configraw(12);
+    w->pick(1);
+    QCOMPARE(cs.bkpictcalc, first);
+    QCOMPARE(configraw(12), record12);
+    for (const std::string& c : openercalls()) QVERIFY2(c.rfind("keyprg", 0) != 0, c.c_str());
+    // "Calculator" writes record 12.
+    w->target()->setCurrentText(QStringLiteral("Calculator"));
+    w->pick(1);
+    QCOMPARE(configraw(12), first);
+  }
+
+  void internalsFollowTheEntryState() {
+    callopener("keyinternals");
+    internalswin* w = internalswindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("internals"));
+    f->clicks({72, 73});  // 1 2
+    QCOMPARE(w->field("entrandonumero")->text(), QStringLiteral("SI"));
+    QCOMPARE(w->field("ancho")->text(), QStringLiteral("2"));
+    f->click(41);  // ENTER
+    QCOMPARE(w->field("x")->text(), QStringLiteral("12"));
+    QCOMPARE(w->field("entrandonumero")->text(), QStringLiteral("NO"));
+    // An edit writes back: X from the window.
+    leave(w->field("x"), QStringLiteral("77"));
+    QCOMPARE(f->x(), std::string("77"));
+    w->check("usermode")->setChecked(true);
+    QVERIFY(cs.usermode);
+  }
+
+  void commandWindowRunsRoutinesByName() {
+    callopener("keycmd");
+    commandwin* w = commandwindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Command"));
+    QVERIFY(cs.opencmd);
+    leave(w->box(0), QStringLiteral("key72"));
+    QCOMPARE(f->display(), QStringLiteral("1_"));
+    leave(w->box(1), QStringLiteral("key41"));
+    QCOMPARE(f->x(), std::string("1"));
+    // A mnemonic with its parameter, as a program step gives it.
+    leave(w->box(2), QStringLiteral("FIX 2"));
+    QCOMPARE(f->display(), QStringLiteral("1.00"));
+    // An unknown name runs nothing and says so; nothing else is reachable.
+    leave(w->box(3), QStringLiteral("rm -rf /"));
+    QCOMPARE(w->status()->text(), QStringLiteral("Unknown command: rm -rf /"));
+    QCOMPARE(f->x(), std::string("1"));
+    // A window opener by name.
+    leave(w->box(4), QStringLiteral("showdictionary"));
+    QVERIFY(dictionarywindow());
+  }
+
+  void dictionaryAndCharacterTable() {
+    callopener("showdictionary");
+    dictionarywin* d = dictionarywindow();
+    QVERIFY(d);
+    QCOMPARE(d->windowTitle(), QStringLiteral("Dictionary"));
+    storemodel* m = d->grid()->model();
+    QCOMPARE(m->columnCount(), 5);
+    QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Keycommand"));
+    QVERIFY(!(m->flags(m->index(0, 0)) & Qt::ItemIsEditable));
+    QCOMPARE(m->rowCount(), db::prgdictionary.count());
+
+    callopener("keyxtoa");
+    xtoawin* x = xtoawindow();
+    QVERIFY(x);
+    QCOMPARE(x->windowTitle(), QStringLiteral("XTOA"));
+    storemodel* xm = x->grid()->model();
+    QCOMPARE(xm->data(xm->index(65, 1), Qt::DisplayRole).toString(), QStringLiteral("A"));
+    dialogs::testing().fonts.push_back(dialogs::fontchoice{"DejaVu Sans Mono", 14, "I"});
+    x->choosefont();
+    QCOMPARE(x->grid()->view()->font().pointSize(), 14);
+    QVERIFY(x->grid()->view()->font().italic());
+  }
+};
+
+QTEST_MAIN(TestSettingswin)
+#include "test_settingswin.moc"

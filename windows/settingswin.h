@@ -1,0 +1,194 @@
+// The settings and internals windows: configuration, display settings,
+// background pictures, the live entry state, the command window, the
+// function dictionary and the character table.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QTableView;
+class QLineEdit;
+class QCheckBox;
+class QRadioButton;
+class QLabel;
+class QComboBox;
+class QPushButton;
+
+namespace zelvan {
+
+class calcwin;
+class storemodel;
+
+// A grid over a store with the size buttons "v", "^", "<", ">".
+class storegrid : public QWidget {
+  Q_OBJECT
+ public:
+  storegrid(storemodel* model, QWidget* parent);
+  QTableView* view() const { return view_; }
+  storemodel* model() const { return model_; }
+  // "v" taller, "^" shorter (at least 30), "<" narrower (at least 30), ">" wider.
+  void grow(int dw, int dh);
+  QSize gridsize() const { return size_; }
+
+ private:
+  QTableView* view_;
+  storemodel* model_;
+  QSize size_{420, 300};
+};
+
+class configwin : public QWidget {
+  Q_OBJECT
+ public:
+  explicit configwin(calcwin& calc);
+  ~configwin() override;
+  storegrid* grid() const { return grid_; }
+  void go();
+  void choosefont();
+  void save();
+  void load();
+  void refresh();
+  QLineEdit* gobox() const { return gobox_; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  calcwin& calc_;
+  storegrid* grid_;
+  QLineEdit* gobox_;
+};
+
+class displaywin : public QWidget {
+  Q_OBJECT
+ public:
+  explicit displaywin(calcwin& calc);
+  ~displaywin() override;
+  // Shows the variables again (the fields follow the calculator state).
+  void showvalues();
+  void setdigits(int n);  // the "2" / "3" choice
+  void defaults();        // "Default"
+  QLineEdit* field(const char* name) const;
+  QCheckBox* check(const char* name) const;
+  QRadioButton* digits(int n) const { return n == 3 ? three_ : two_; }
+  bool threelabelsshown() const;
+  // "Choose" of a colour field, by the variable's name.
+  void choosecolor(const char* name);
+  void choosefont();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void apply();
+  calcwin& calc_;
+  std::vector<std::pair<const char*, QLineEdit*>> fields_;
+  std::vector<std::pair<const char*, QCheckBox*>> checks_;
+  QRadioButton* two_ = nullptr;
+  QRadioButton* three_ = nullptr;
+  std::vector<QLabel*> threelabels_;
+  QLineEdit* fontname_ = nullptr;
+  QLineEdit* fontsize_ = nullptr;
+  QLineEdit* fontstyle_ = nullptr;
+};
+
+class backpictwin : public QWidget {
+  Q_OBJECT
+ public:
+  explicit backpictwin(calcwin& calc);
+  QComboBox* target() const { return target_; }
+  // A click on picture button k (1 to 21).
+  void pick(int k);
+  void editnames();  // "Button picture"
+
+ private:
+  calcwin& calc_;
+  QComboBox* target_;
+  std::vector<QPushButton*> buttons_;
+};
+
+class internalswin : public QWidget {
+  Q_OBJECT
+ public:
+  explicit internalswin(calcwin& calc);
+  ~internalswin() override;
+  void showvalues();
+  QLineEdit* field(const char* name) const;
+  QCheckBox* check(const char* name) const;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  calcwin& calc_;
+  std::vector<std::pair<const char*, QLineEdit*>> fields_;
+  std::vector<std::pair<const char*, QCheckBox*>> checks_;
+  bool showing_ = false;
+};
+
+class commandwin : public QWidget {
+  Q_OBJECT
+ public:
+  explicit commandwin(calcwin& calc);
+  ~commandwin() override;
+  QLineEdit* box(int i) const { return boxes_[size_t(i)]; }
+  // Runs box i's text as the user leaving it would.
+  void run(int i);
+  QLabel* status() const { return status_; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  calcwin& calc_;
+  std::vector<QLineEdit*> boxes_;
+  QLabel* status_;
+};
+
+// A read-only grid of the function dictionary.
+class dictionarywin : public QWidget {
+  Q_OBJECT
+ public:
+  explicit dictionarywin(QWidget* parent = nullptr);
+  storegrid* grid() const { return grid_; }
+
+ private:
+  storegrid* grid_;
+};
+
+// The character table with "Font", "<", ">", "V".
+class xtoawin : public QWidget {
+  Q_OBJECT
+ public:
+  explicit xtoawin(QWidget* parent = nullptr);
+  storegrid* grid() const { return grid_; }
+  void choosefont();
+
+ private:
+  storegrid* grid_;
+};
+
+// Registers the openers of these windows (keycfg, keydisp, keycmd,
+// keyinternals, showdictionary, keyxtoa) on the calculator window.
+void installsettingswindows(calcwin& calc);
+void removesettingswindows();
+// Shows the calculator state again in the open windows of this family (the
+// internals view is live; the configuration grid shows other instances'
+// writes).
+void refreshsettingswindows();
+
+// The open windows of this family (nullptr when closed), for tests.
+configwin* configwindow();
+displaywin* displaywindow();
+backpictwin* backpictwindow();
+internalswin* internalswindow();
+commandwin* commandwindow();
+dictionarywin* dictionarywindow();
+xtoawin* xtoawindow();
+
+// Gives a window the background picture of bmps/<file> (nothing for an empty
+// name or a picture that cannot be read).
+void setbackpicture(QWidget* w, const std::string& file);
+
+}  // namespace zelvan

@@ -1,0 +1,118 @@
+#include "windows/storemodel.h"
+
+#include <QBrush>
+
+#include "core/platform.h"
+#include "core/stores.h"
+#include "core/textutil.h"
+
+namespace zelvan {
+
+storemodel::storemodel(store& s, std::vector<storecolumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), store_(s), cols_(std::move(columns)) {
+  mapvisible();
+}
+
+void storemodel::mapvisible() {
+  // Walk the visible records with the cursor, then put it back exactly: the
+  // current record means something to the calculator (the program pointer).
+  visible_.clear();
+  int saved = store_.recno();
+  int total = store_.reccount();
+  for (int n = 1; n <= total; ++n)
+    if (store_.go(n)) visible_.push_back(n);
+  if (saved >= 1 && saved <= total && store_.go(saved)) {
+  } else if (saved <= 0) {
+    store_.gofirst();
+    store_.skip(-1);
+  } else {
+    store_.golast();
+    store_.skip(1);
+  }
+  gen_ = store_.generation();
+}
+
+void storemodel::refresh() {
+  if (store_.generation() != gen_ || int(visible_.size()) != store_.count()) {
+    beginResetModel();
+    mapvisible();
+    endResetModel();
+    return;
+  }
+  if (!visible_.empty())
+    emit dataChanged(index(0, 0), index(int(visible_.size()) - 1, columnCount() - 1));
+}
+
+int storemodel::recordat(int row) const {
+  return row >= 0 && row < int(visible_.size()) ? visible_[size_t(row)] : 0;
+}
+
+int storemodel::rowof(int record) const {
+  for (size_t i = 0; i < visible_.size(); ++i)
+    if (visible_[i] == record) return int(i);
+  return -1;
+}
+
+int storemodel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(visible_.size());
+}
+
+int storemodel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(cols_.size());
+}
+
+QVariant storemodel::data(const QModelIndex& index, int role) const {
+  int rec = recordat(index.row());
+  if (!rec || index.column() < 0 || index.column() >= int(cols_.size())) return {};
+  if (role == Qt::DisplayRole || role == Qt::EditRole) {
+    int f = store_.fieldindex(cols_[size_t(index.column())].field);
+    if (f < 0) return {};
+    const fielddef& d = store_.fields()[size_t(f)];
+    if (d.kind == fieldkind::number) return QString::number(store_.numat(rec, f), 'f', d.decimals);
+    return QString::fromLatin1(trim(store_.rawat(rec, f)).c_str());
+  }
+  if (role == Qt::BackgroundRole && rowcolor) {
+    QColor c = rowcolor(rec);
+    if (c.isValid()) return QBrush(c);
+  }
+  return {};
+}
+
+QVariant storemodel::headerData(int section, Qt::Orientation o, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (o == Qt::Horizontal)
+    return section >= 0 && section < int(cols_.size()) ? cols_[size_t(section)].caption : QVariant();
+  int rec = recordat(section);
+  return rec ? QVariant(rec) : QVariant();
+}
+
+Qt::ItemFlags storemodel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && index.column() < int(cols_.size()) && cols_[size_t(index.column())].editable)
+    f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool storemodel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole) return false;
+  int rec = recordat(index.row());
+  if (!rec || index.column() >= int(cols_.size()) || !cols_[size_t(index.column())].editable) return false;
+  const std::string& field = cols_[size_t(index.column())].field;
+  int f = store_.fieldindex(field);
+  if (f < 0) return false;
+  db::beginop();
+  store_.setat(rec, f, value.toString().toLatin1().toStdString());
+  if (edited) edited(rec, field);
+  if (!db::commitop()) {
+    lasterror = QString::fromStdString(db::lasterror());
+    plat().message(db::lasterror());
+    refresh();
+    return false;
+  }
+  lasterror.clear();
+  gen_ = store_.generation();
+  emit dataChanged(index, index);
+  return true;
+}
+
+}  // namespace zelvan
