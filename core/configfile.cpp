@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/startup.h"
+#include "core/storefill.h"
 #include "core/stores.h"
 #include "core/textutil.h"
 
@@ -82,25 +83,13 @@ bool loadconfigfile(const std::string& path, std::string& err) {
     err = path + ": no configuration records";
     return false;
   }
-  // Emptying needs the store for this instance alone; pending changes go
-  // out first, since reopening drops them.
-  if (!c.flush(err)) return false;
-  if (!c.reopen(true, err)) {
-    instancesmessage();
+  std::vector<std::vector<std::string>> records;
+  for (auto& [v, m] : rows) records.push_back({v, m});
+  if (!refill(c, records, err)) {
+    if (err.empty()) instancesmessage();
     return false;
   }
-  c.empty();
-  for (auto& [v, m] : rows) {
-    c.appendblank();
-    c.set("value", v);
-    c.set("comment", m);
-  }
-  bool ok = c.flush(err);
-  if (!ok) c.discard();
-  std::string again;
-  c.reopen(false, again);
-  c.gofirst();
-  return ok;
+  return true;
 }
 
 }  // namespace zelvan

@@ -3,6 +3,7 @@
 #include <QBrush>
 
 #include "core/platform.h"
+#include "core/storefill.h"
 #include "core/stores.h"
 #include "core/textutil.h"
 
@@ -14,21 +15,7 @@ storemodel::storemodel(store& s, std::vector<storecolumn> columns, QObject* pare
 }
 
 void storemodel::mapvisible() {
-  // Walk the visible records with the cursor, then put it back exactly: the
-  // current record means something to the calculator (the program pointer).
-  visible_.clear();
-  int saved = store_.recno();
-  int total = store_.reccount();
-  for (int n = 1; n <= total; ++n)
-    if (store_.go(n)) visible_.push_back(n);
-  if (saved >= 1 && saved <= total && store_.go(saved)) {
-  } else if (saved <= 0) {
-    store_.gofirst();
-    store_.skip(-1);
-  } else {
-    store_.golast();
-    store_.skip(1);
-  }
+  visible_ = visiblerecords(store_);
   gen_ = store_.generation();
 }
 
