@@ -770,12 +770,19 @@ void calcwin::setexponentfontsize(int points) {
 }
 
 bool calcwin::setbodypicture(const std::string& file) {
-  if (file.empty() || file.find('/') != std::string::npos || file.find('\\') != std::string::npos) return false;
-  calcpicture p = loadpicture(QString::fromLatin1(file.c_str()));
+  // No name: the calculator's own body again.
+  std::string name = file.empty() ? std::string("back41.bmp") : file;
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
+  calcpicture p = loadpicture(QString::fromLatin1(name.c_str()));
   if (p.isnull()) return false;
   body_ = p;
   update();
   return true;
+}
+
+void calcwin::setbodycolor(const QColor& c) {
+  bodycolor_ = c;
+  update();
 }
 
 keypicture* calcwin::key(int code) const {
@@ -789,7 +796,7 @@ void calcwin::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   if (body_.isnull()) {
-    p.fillRect(rect(), QColor(0x1d, 0x18, 0x15));
+    p.fillRect(rect(), bodycolor_);
     return;
   }
   p.drawPixmap(QRect(QPoint(0, 0), body_.size()), body_.forratio(devicePixelRatioF()));

@@ -94,6 +94,9 @@ class calcwin : public QWidget {
   void setdisplayfont(const QString& family, int points, const std::string& style);
   // A picture of bmps/ as the body's background; false when it cannot be read.
   bool setbodypicture(const std::string& file);
+  // The colour shown where no picture covers the body.
+  void setbodycolor(const QColor& c);
+  QColor bodycolor() const { return bodycolor_; }
 
   keypicture* key(int code) const;
   QMenu* menu() const { return menu_; }
@@ -140,6 +143,7 @@ class calcwin : public QWidget {
   QPointer<turbowin> turbo_;
   QPointer<QWidget> about_;
   bool closepending_ = false;
+  QColor bodycolor_{0x1d, 0x18, 0x15};
 };
 
 }  // namespace zelvan

@@ -30,6 +30,7 @@
 #include "windows/dialogs.h"
 #include "windows/openers.h"
 #include "windows/storemodel.h"
+#include "windows/windowkit.h"
 
 namespace zelvan {
 
@@ -43,23 +44,13 @@ QPointer<commandwin> g_command;
 QPointer<dictionarywin> g_dictionary;
 QPointer<xtoawin> g_xtoa;
 
-QString latin(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-std::string latin(const QString& s) { return s.toLatin1().toStdString(); }
+QString latin(const std::string& s) { return kitlatin(s); }
+std::string latin(const QString& s) { return kitlatin(s); }
 
-// An edit of the calculator state from a window is one operation, as a key
-// press is, and ends with the calculator and the open windows redrawn.
-void operation(const std::function<void()>& fn) {
-  db::beginop();
-  fn();
-  plat().redraw();
-  if (!db::commitop()) plat().message(db::lasterror());
-}
+void operation(const std::function<void()>& fn) { kitoperation(fn); }
 
 QPushButton* button(const char* text, QWidget* parent, const std::function<void()>& fn) {
-  auto* b = new QPushButton(QString::fromUtf8(text), parent);
-  b->setObjectName(QString::fromUtf8(text));
-  QObject::connect(b, &QPushButton::clicked, parent, fn);
-  return b;
+  return kitbutton(text, parent, fn);
 }
 
 // A line edit bound to an int of the calculator state.
@@ -92,36 +83,6 @@ void setbackpicture(QWidget* w, const std::string& file) {
   pal.setBrush(QPalette::Window, QBrush(p));
   w->setPalette(pal);
   w->setAutoFillBackground(true);
-}
-
-// --- the store grid -------------------------------------------------------------
-
-storegrid::storegrid(storemodel* model, QWidget* parent) : QWidget(parent), model_(model) {
-  model_->setParent(this);
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(0, 0, 0, 0);
-  view_ = new QTableView(this);
-  view_->setObjectName(QStringLiteral("grid"));
-  view_->setModel(model_);
-  view_->verticalHeader()->setDefaultSectionSize(22);
-  view_->horizontalHeader()->setStretchLastSection(true);
-  view_->setFixedSize(size_);
-  v->addWidget(view_);
-  auto* h = new QHBoxLayout;
-  h->addWidget(button("v", this, [this] { grow(0, 10); }));
-  h->addWidget(button("^", this, [this] { grow(0, -10); }));
-  h->addWidget(button("<", this, [this] { grow(-10, 0); }));
-  h->addWidget(button(">", this, [this] { grow(10, 0); }));
-  h->addStretch();
-  v->addLayout(h);
-}
-
-void storegrid::grow(int dw, int dh) {
-  if (dh < 0 && size_.height() < 30) dh = 0;
-  if (dw < 0 && size_.width() < 30) dw = 0;
-  size_ += QSize(dw, dh);
-  view_->setFixedSize(size_);
-  if (QWidget* top = window()) top->adjustSize();
 }
 
 // --- configuration --------------------------------------------------------------
@@ -709,7 +670,7 @@ xtoawin::xtoawin(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* v = new QVBoxLayout(this);
   std::vector<storecolumn> cols;
   for (const fielddef& f : db::xtoa.fields()) cols.push_back({f.name, latin(f.name), true});
-  grid_ = new storegrid(new storemodel(db::xtoa, cols), this);
+  grid_ = new storegrid(new storemodel(db::xtoa, cols), this, "<>V");
   v->addWidget(grid_);
   v->addWidget(button("Font", this, [this] { choosefont(); }));
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "windows/storegrid.h"
+
 class QTableView;
 class QLineEdit;
 class QCheckBox;
@@ -19,24 +21,6 @@ class QPushButton;
 namespace zelvan {
 
 class calcwin;
-class storemodel;
-
-// A grid over a store with the size buttons "v", "^", "<", ">".
-class storegrid : public QWidget {
-  Q_OBJECT
- public:
-  storegrid(storemodel* model, QWidget* parent);
-  QTableView* view() const { return view_; }
-  storemodel* model() const { return model_; }
-  // "v" taller, "^" shorter (at least 30), "<" narrower (at least 30), ">" wider.
-  void grow(int dw, int dh);
-  QSize gridsize() const { return size_; }
-
- private:
-  QTableView* view_;
-  storemodel* model_;
-  QSize size_{420, 300};
-};
 
 class configwin : public QWidget {
   Q_OBJECT

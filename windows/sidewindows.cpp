@@ -1,12 +1,19 @@
 #include "windows/sidewindows.h"
 
 #include "windows/settingswin.h"
+#include "windows/statewins.h"
 
 namespace zelvan {
 
-void installsidewindows(calcwin& calc) { installsettingswindows(calc); }
+void installsidewindows(calcwin& calc) {
+  installsettingswindows(calc);
+  installstatewindows(calc);
+}
 
-void removesidewindows() { removesettingswindows(); }
+void removesidewindows() {
+  removesettingswindows();
+  removestatewindows();
+}
 
 void refreshsidewindows() { refreshsettingswindows(); }
 

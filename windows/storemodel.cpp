@@ -30,6 +30,20 @@ void storemodel::refresh() {
     emit dataChanged(index(0, 0), index(int(visible_.size()) - 1, columnCount() - 1));
 }
 
+void storemodel::setcolumncolors(int column, const QColor& fore, const QColor& back) {
+  if (column < 0 || column >= int(cols_.size())) return;
+  if (colcolors_.size() < cols_.size()) colcolors_.resize(cols_.size());
+  if (fore.isValid()) colcolors_[size_t(column)].first = fore;
+  if (back.isValid()) colcolors_[size_t(column)].second = back;
+  if (!visible_.empty()) emit dataChanged(index(0, column), index(int(visible_.size()) - 1, column));
+}
+
+void storemodel::setcaption(int column, const QString& caption) {
+  if (column < 0 || column >= int(cols_.size())) return;
+  cols_[size_t(column)].caption = caption;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 int storemodel::recordat(int row) const {
   return row >= 0 && row < int(visible_.size()) ? visible_[size_t(row)] : 0;
 }
@@ -58,10 +72,17 @@ QVariant storemodel::data(const QModelIndex& index, int role) const {
     if (d.kind == fieldkind::number) return QString::number(store_.numat(rec, f), 'f', d.decimals);
     return QString::fromLatin1(trim(store_.rawat(rec, f)).c_str());
   }
-  if (role == Qt::BackgroundRole && rowcolor) {
-    QColor c = rowcolor(rec);
-    if (c.isValid()) return QBrush(c);
+  if (role == Qt::BackgroundRole) {
+    if (cellcolor) {
+      QColor c = cellcolor(rec, index.column());
+      if (c.isValid()) return QBrush(c);
+    }
+    if (size_t(index.column()) < colcolors_.size() && colcolors_[size_t(index.column())].second.isValid())
+      return QBrush(colcolors_[size_t(index.column())].second);
   }
+  if (role == Qt::ForegroundRole && size_t(index.column()) < colcolors_.size() &&
+      colcolors_[size_t(index.column())].first.isValid())
+    return QBrush(colcolors_[size_t(index.column())].first);
   return {};
 }
 
@@ -87,8 +108,14 @@ bool storemodel::setData(const QModelIndex& index, const QVariant& value, int ro
   const std::string& field = cols_[size_t(index.column())].field;
   int f = store_.fieldindex(field);
   if (f < 0) return false;
+  std::string typed = value.toString().toLatin1().toStdString();
+  if (filter) {
+    auto v = filter(rec, field, typed);
+    if (!v) return false;
+    typed = *v;
+  }
   db::beginop();
-  store_.setat(rec, f, value.toString().toLatin1().toStdString());
+  store_.setat(rec, f, typed);
   if (edited) edited(rec, field);
   if (!db::commitop()) {
     lasterror = QString::fromStdString(db::lasterror());

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,15 @@ class storemodel : public QAbstractTableModel {
   int rowof(int record) const;
   store& target() const { return store_; }
 
-  // A row's background, by record number; an invalid colour leaves the
-  // grid's own.
-  std::function<QColor(int record)> rowcolor;
+  // A cell's background by record number and column; an invalid colour
+  // leaves the column's own.
+  std::function<QColor(int record, int column)> cellcolor;
+  // Text and background colours of whole columns (invalid: the grid's own).
+  void setcolumncolors(int column, const QColor& fore, const QColor& back);
+  // Turns what the user typed into what is stored; nullopt refuses the edit.
+  std::function<std::optional<std::string>(int record, const std::string& field, const std::string& typed)> filter;
+  // Header captions can be changed after opening.
+  void setcaption(int column, const QString& caption);
   // Runs after an edit has been committed (e.g. to redraw the calculator).
   std::function<void(int record, const std::string& field)> edited;
   // Message of the last edit that could not be committed ("" when none).
@@ -54,6 +61,7 @@ class storemodel : public QAbstractTableModel {
   store& store_;
   std::vector<storecolumn> cols_;
   std::vector<int> visible_;  // record numbers of the rows
+  std::vector<std::pair<QColor, QColor>> colcolors_;  // fore, back
   std::uint64_t gen_ = 0;
 };
 

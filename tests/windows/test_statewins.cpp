@@ -1,0 +1,227 @@
+// The flags, background, register and return-stack windows, bound live to
+// their stores.
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "core/startup.h"
+#include "functions/flags.h"
+#include "tests/windows/winsupport.h"
+#include "windows/dialogs.h"
+#include "windows/statewins.h"
+#include "windows/storemodel.h"
+
+using namespace zelvan;
+using namespace zelvan::testing;
+
+class TestStatewins : public QObject {
+  Q_OBJECT
+
+  calcfixture* f = nullptr;
+
+  void leave(QLineEdit* e, const QString& text) {
+    e->setText(text);
+    emit e->editingFinished();
+  }
+  std::string config(int n) { return trim(db::config.rawat(n, db::config.fieldindex("value"))); }
+  std::string reg(int n, const char* field = "mem") {
+    return trim(db::memoria.rawat(n + 1, db::memoria.fieldindex(field)));
+  }
+  void size3() {
+    db::beginop();
+    store& m = db::memoria;
+    while (m.count() > 3) {
+      m.golast();
+      m.remove();
+    }
+    m.compact();
+    db::commitop();
+  }
+
+ private slots:
+  void init() {
+    f = new calcfixture;
+    QVERIFY(f->open());
+    dialogs::testing() = {};
+    dialogs::testing().scripted = true;
+  }
+  void cleanup() {
+    delete f;
+    f = nullptr;
+    dialogs::testing() = {};
+  }
+
+  void flagStatusEditShowsTheAnnunciator() {
+    callopener("keyflg");
+    flagswin* w = flagswindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Flags"));
+    QVERIFY(cs.openflags);
+    storemodel* m = w->grid()->model();
+    QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Flagnumber"));
+    QVERIFY(!(m->flags(m->index(2, 0)) & Qt::ItemIsEditable));
+    QVERIFY(!cs.ann_flag2);
+    QVERIFY(m->setData(m->index(2, 1), QStringLiteral("1"), Qt::EditRole));
+    QVERIFY(flagset(2));
+    QVERIFY(cs.ann_flag2);
+    // Only 0 and 1 are statuses.
+    QVERIFY(!m->setData(m->index(3, 1), QStringLiteral("7"), Qt::EditRole));
+    QVERIFY(!flagset(3));
+    // A flag set elsewhere shows in the grid at the next redraw.
+    f->clicks({31, 52, 72, 73});  // SF 12
+    QCOMPARE(m->data(m->index(12, 1), Qt::DisplayRole).toString(), QStringLiteral("1"));
+    // Colouring marks set flags only.
+    w->colorbox()->setChecked(true);
+    QVERIFY(m->data(m->index(2, 1), Qt::BackgroundRole).isValid());
+    QCOMPARE(m->data(m->index(4, 1), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::white));
+  }
+
+  void flagSetSavedAndLoadedBack() {
+    callopener("keyflg");
+    flagswin* w = flagswindow();
+    db::beginop();
+    setflag(5);
+    setflag(44);
+    db::commitop();
+    QString file = QString::fromStdString(f->folder.file("MyFlags.flg"));
+    dialogs::testing().files.push_back(file);
+    w->save();
+    QCOMPARE(dialogs::testing().shown.back(), "Flag set " + file.toLower() + " saved");
+    db::beginop();
+    clearflag(5);
+    clearflag(44);
+    setflag(7);
+    db::commitop();
+    dialogs::testing().files.push_back(file.toLower());
+    w->load();
+    QVERIFY(flagset(5));
+    QVERIFY(flagset(44));
+    QVERIFY(!flagset(7));
+    QTRY_VERIFY(!flagswindow());
+    QVERIFY(!cs.openflags);
+  }
+
+  void backgroundColourAndPicture() {
+    callopener("keystatus");
+    statuswin* w = statuswindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Back picture/color"));
+    leave(w->field("red"), QStringLiteral("300"));
+    QCOMPARE(w->field("red")->text(), QStringLiteral("255"));
+    leave(w->field("green"), QStringLiteral("-4"));
+    QCOMPARE(w->field("green")->text(), QStringLiteral("0"));
+    w->apply();
+    QCOMPARE(config(13), std::string("255,0,") + std::to_string(cs.backblue));
+    QCOMPARE(f->win().bodycolor(), QColor(255, 0, cs.backblue));
+    leave(w->field("picture"), QStringLiteral("  back41.bmp "));
+    QCOMPARE(config(12), std::string("back41.bmp"));
+    QCOMPARE(cs.bkpictcalc, std::string("back41.bmp"));
+    w->defaults();
+    QCOMPARE(config(13), std::string("236,233,216"));
+    QCOMPARE(config(12), std::string(""));
+    QVERIFY(cs.bkpictcalc.empty());
+    QCOMPARE(f->win().bodycolor(), QColor(236, 233, 216));
+  }
+
+  void registerFileRoundTripAndClearing() {
+    size3();
+    db::beginop();
+    db::memoria.setat(1, db::memoria.fieldindex("mem"), "1");
+    db::memoria.setat(2, db::memoria.fieldindex("mem"), "2");
+    db::memoria.setat(3, db::memoria.fieldindex("mem"), "");
+    db::commitop();
+    callopener("keymem");
+    memorywin* w = memorywindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Memory"));
+    storemodel* m = w->grid()->model();
+    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(m->columnCount(), 27);
+    QCOMPARE(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Value"));
+    QString file = QString::fromStdString(f->folder.file("Three.mem"));
+    dialogs::testing().files.push_back(file);
+    w->save();
+    QCOMPARE(dialogs::testing().shown.back(), "Memory set " + file.toLower() + " saved");
+    QFile saved(file.toLower());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll().count('\n'), 4);
+
+    // "Clear" empties every value; "CLRG" then puts 0 in the registers only.
+    w->clear();
+    QCOMPARE(reg(0), std::string(""));
+    QCOMPARE(reg(1, "mem5"), std::string(""));
+    w->clrg();
+    QCOMPARE(reg(1), std::string("0"));
+    QCOMPARE(reg(1, "mem5"), std::string(""));
+
+    dialogs::testing().files.push_back(file.toLower());
+    w->load();
+    QCOMPARE(db::memoria.count(), 3);
+    QCOMPARE(reg(0), std::string("1"));
+    QCOMPARE(reg(1), std::string("2"));
+    QCOMPARE(reg(2), std::string(""));
+    QCOMPARE(reg(1, "mem5"), std::string("0"));
+    QTRY_VERIFY(!memorywindow());
+  }
+
+  void registerEditsAndLabels() {
+    callopener("keymem");
+    memorywin* w = memorywindow();
+    storemodel* m = w->grid()->model();
+    QVERIFY(m->setData(m->index(5, 1), QStringLiteral("42"), Qt::EditRole));
+    QCOMPARE(reg(5), std::string("42"));
+    QVERIFY(!(m->flags(m->index(5, 0)) & Qt::ItemIsEditable));
+    // RCL 05 sees the edit.
+    f->clicks({34, 82, 63});
+    QCOMPARE(f->x(), std::string("42"));
+    w->numbers(true);
+    QCOMPARE(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("A"));
+    QCOMPARE(m->headerData(26, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Z"));
+    QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QString());
+    w->numbers(false);
+    QCOMPARE(m->headerData(26, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("25"));
+    w->gobox()->setText(QStringLiteral("50"));
+    w->go();
+    QCOMPARE(w->grid()->view()->currentIndex().row(), 50);
+    w->gobox()->setText(QStringLiteral("5000"));
+    w->go();
+    QCOMPARE(w->grid()->view()->currentIndex().row(), m->rowCount() - 1);
+  }
+
+  void loadsAreRefusedWithSeveralInstances() {
+    db::beginop();
+    setconfigvalue(30, "2");
+    db::commitop();
+    callopener("keymem");
+    callopener("keyflg");
+    memorywindow()->load();
+    flagswindow()->load();
+    QCOMPARE(dialogs::testing().shown.size(), size_t(2));
+    for (const QString& s : dialogs::testing().shown)
+      QCOMPARE(s, QStringLiteral("Option is not available with\n instances > 1"));
+    QVERIFY(dialogs::testing().asked.empty());
+    db::beginop();
+    setconfigvalue(30, "1");
+    db::commitop();
+  }
+
+  void returnStackEditable() {
+    callopener("keysub");
+    subswin* w = subswindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Subroutines"));
+    QCOMPARE(w->level(1)->text(), QStringLiteral("0"));
+    leave(w->level(2), QStringLiteral("17"));
+    QCOMPARE(int(db::stack.numat(1, db::stack.fieldindex("sub2"))), 17);
+    db::beginop();
+    db::stack.setat(1, db::stack.fieldindex("sub1"), "9");
+    db::commitop();
+    f->click(44);  // any key redraws
+    QCOMPARE(w->level(1)->text(), QStringLiteral("9"));
+  }
+};
+
+QTEST_MAIN(TestStatewins)
+#include "test_statewins.moc"
