@@ -6,9 +6,10 @@
 namespace zelvan {
 
 namespace {
-// The GETKEY time-out belongs to the keyboard; the window installs the
-// others while it is open.
-timerhandler g_handlers[5] = {nullptr, nullptr, nullptr, nullptr, getkeytimeout};
+// The GETKEY time-out belongs to the keyboard, the clock display and the
+// stopwatch to the time module; the window installs the refresh while it is
+// open.
+timerhandler g_handlers[5] = {nullptr, nullptr, clocktick, swtick, getkeytimeout};
 }
 
 void settimerhandler(timerid id, timerhandler fn) { g_handlers[int(id)] = fn; }

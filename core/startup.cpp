@@ -14,6 +14,7 @@
 #include "core/textutil.h"
 #include "display/display.h"
 #include "extensions/tones.h"
+#include "extensions/xmem.h"
 #include "functions/flags.h"
 
 namespace zelvan {
@@ -223,13 +224,7 @@ void readconfig() {
   cs.max_e = std::clamp(toint(rec(31), 2), 2, 3) + 1;
   cs.psemiliseg = std::max(0, toint(rec(32), 1000));
   cs.curfilextmem = rec(33);
-  if (!cs.curfilextmem.empty()) {
-    // A file name never reaches outside the extended-memory folder.
-    std::string name = fs::path(cs.curfilextmem).filename().string();
-    std::string err;
-    if (name.empty() || name == "." || name == ".." || !db::extmem.open(wpath("extendedmem/" + name), false, err))
-      cs.curfilextmem = "";
-  }
+  reopenxmem();
   c.gofirst();
   db::select(c);
 }

@@ -471,10 +471,16 @@ void key04() {
   }
   if (named) {
     endxeq();
-    if (cs.xeq_aon) {
+    // AON by name, or a program run by the name whose AON switched alpha
+    // mode on again (the annunciator was hidden above): the mode stays on,
+    // with its flag and annunciator.
+    if (cs.xeq_aon || cs.ann_alpha) {
       plat().redraw();
       cs.xeq_aon = false;
       cs.ann_alpha = true;
+      cs.alphamode = true;
+      cs.rpnmode = false;
+      setflag(48);
       return;
     }
   }
@@ -631,9 +637,9 @@ void key41() {
   if (promptblocks()) return;
   cs.msgstatus = false;
   if (cs.runsw && !cs.shift && !cs.alphamode && !cs.prgmmode) {
-    // A split time of the running stopwatch.
+    // A split time of the running stopwatch; the display keeps showing it.
     callroutine(rid::swsplit);
-    finish();
+    cs.shift = cs.ann_shift = false;
     return;
   }
   if (cs.alphamode) {
@@ -861,8 +867,9 @@ void key84() {
   if (!gate(84)) return;
   if (capturegetkey(84)) return;
   if (cs.runsw) {
+    // The display keeps the stopwatch time, not X.
     callroutine(rid::swrs);
-    finish();
+    cs.shift = cs.ann_shift = false;
     return;
   }
   {
