@@ -255,7 +255,7 @@ void createfile(const char* ext) {
       for (long k = 0; k < n; ++k) {
         s.appendblank();
         s.set("register", three(k));
-        s.set("length", "000");
+        s.set("length", ascii ? "000" : "");
         s.set("data", ascii ? "" : "0");
       }
       ok = s.flush(err);
@@ -371,7 +371,7 @@ void reszfl() {
   }
   const int n = f.count();
   if (want > n) {
-    for (long k = n; k < want; ++k) f.append(k, "000", f.ascii() ? "" : "0");
+    for (long k = n; k < want; ++k) f.append(k, f.ascii() ? "000" : "", f.ascii() ? "" : "0");
   } else if (want < n) {
     f.truncate(int(want) + 1);
   }
