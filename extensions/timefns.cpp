@@ -379,6 +379,8 @@ void swsplit() {
   // A split has nowhere to go past the last data register.
   if (cs.mem_split < 0 || cs.mem_split >= regcount()) {
     seterror("NONEXISTENT");
+    cs.displayx = cs.msgsent;
+    cs.disp_expo = "";
     return;
   }
   // 00:01:15.50 is kept as 00.011550.

@@ -497,7 +497,8 @@ void key04() {
   cs.shift = false;
   cs.ann_shift = false;
   if (poweron()) showdisplay();
-  if (cs.runsw) {
+  // A prompt the name opened (XEQ SIZE) keeps its display.
+  if (cs.runsw && cs.entrandopar != "SI") {
     cs.disp_expo = "R00";
     cs.displayx = "00:00:00.00";
   }
