@@ -255,10 +255,10 @@ TEST(TimeScripts, StopwatchAcrossMidnightAndASplitWithNoRegister) {
 TEST(TimeScripts, AonRunByNameKeepsAlphaModeInAgreement) {
   if (notyet(rid::aon)) GTEST_SKIP() << "AON is not built yet";
   std::string out = run(
-      "key 3\nkey 31 33 4\ntype T\nkey 4\nxeq AON\nkey 3\n"
-      "xeq T\nshow annunciators\nshow state alphamode\nshow flag 48\n"
-      "key 3\nkey 31 33 4\ntype U\nkey 4\nxeq AOFF\nkey 3\n"
-      "xeq U\nshow annunciators\nshow state alphamode\nshow flag 48\n");
+      "key 3\nkey 31 33 4\ntype TT\nkey 4\nxeq AON\nkey 3\n"
+      "xeq TT\nshow annunciators\nshow state alphamode\nshow flag 48\n"
+      "key 3\nkey 31 33 4\ntype UU\nkey 4\nxeq AOFF\nkey 3\n"
+      "xeq UU\nshow annunciators\nshow state alphamode\nshow flag 48\n");
   EXPECT_NE(out.find("annunciators: ALPHA\nstate alphamode: true\nflag 48: 1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("annunciators: \nstate alphamode: false\nflag 48: 0\n"), std::string::npos) << out;
 }
