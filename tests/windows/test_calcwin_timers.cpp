@@ -1,6 +1,7 @@
 // The calculator window's timers, and the window while a program runs.
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -129,6 +130,36 @@ class TestCalcwinTimers : public QObject {
     db::select(db::memoria);
     f->qp().tick(timerid::refresh);
     QCOMPARE(db::current(), &db::memoria);
+  }
+
+  void clockAndStopwatchRunOnTheWindowTimers() {
+    // Shifted ON: the clock display, once a second.
+    f->click(31);
+    f->click(1);
+    QVERIFY(f->qp().timer_running(timerid::clock));
+    QCOMPARE(f->qp().timer_interval(timerid::clock), 1000);
+    f->qp().tick(timerid::clock);
+    QVERIFY2(QRegularExpression("^( \\d|\\d\\d):\\d\\d:\\d\\d [AP]M$").match(f->display()).hasMatch(),
+             qPrintable(f->display()));
+    f->click(44);
+    QVERIFY(!f->qp().timer_running(timerid::clock));
+    // XEQ "SW", then R/S: the stopwatch ticks ten times a second.
+    f->click(32);
+    f->pc(Qt::Key_F5);
+    f->pctext("SW");
+    f->pc(Qt::Key_F5);
+    QCOMPARE(f->display(), QStringLiteral("00:00:00.00"));
+    f->click(84);
+    QVERIFY(f->qp().timer_running(timerid::stopwatch));
+    QCOMPARE(f->qp().timer_interval(timerid::stopwatch), 100);
+    QTRY_VERIFY_WITH_TIMEOUT(f->display() != QStringLiteral("00:00:00.00"), 3000);
+    QVERIFY2(QRegularExpression("^00:00:\\d\\d\\.\\d\\d$").match(f->display()).hasMatch(), qPrintable(f->display()));
+    f->click(84);
+    QVERIFY(!f->qp().timer_running(timerid::stopwatch));
+    QVERIFY(cs.runsw);
+    f->click(31);
+    f->click(44);
+    QVERIFY(!cs.runsw);
   }
 
   void getkeyFromTheKeyboardTimesOutToZero() {
