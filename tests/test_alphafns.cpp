@@ -13,6 +13,7 @@
 #include "extensions/alpha.h"
 #include "programming/pmem.h"
 #include "programming/runner.h"
+#include "programming/xeqtable.h"
 #include "tests/support.h"
 
 using namespace zelvan;
@@ -278,4 +279,20 @@ TEST_F(AlphaFns, TextStepFormsInTheirOrder) {
     prog();
     EXPECT_EQ(alpha(), c.alpha) << c.steps[0];
   }
+}
+
+TEST(ModuleNames, EveryAlphaFileAndTimeNameHasItsRoutine) {
+  const char* names[] = {
+      "ASTO", "ARCL", "ASHF", "AROT", "ALENG", "AVIEW", "ATOX", "XTOA", "POSA", "ANUM",
+      "CRFLAS", "CRFLD", "PURFL", "RESZFL", "CLFL", "SEEKPT", "SEEKPTA", "RCLPT", "RCLPTA",
+      "GETX", "SAVEX", "GETR", "SAVER", "GETRX", "SAVERX", "APPREC", "INSREC", "DELREC",
+      "APPCHR", "INSCHR", "DELCHR", "ARCLREC", "GETREC", "POSFL", "GETSUB", "PACK",
+      "DATE", "TIME", "DOW", "DATE+", "DDAYS", "ADATE", "ATIME", "ATIME24", "MDY", "DMY",
+      "CLK12", "CLK24", "CLKTD", "CLKT", "SECONDS", "CLOCK", "SW"};
+  for (const char* n : names) {
+    const cmdrow* row = findxeq(n);
+    ASSERT_NE(row, nullptr) << n;
+    EXPECT_NE(routineof(row->proc), nullptr) << n;
+  }
+  for (rid r : {rid::swrs, rid::swsplit, rid::clocktick, rid::swtick}) EXPECT_FALSE(notyet(r)) << routinename(r);
 }
