@@ -346,6 +346,8 @@ int runscript(std::istream& in, const std::string& folder, std::ostream& out, st
   std::string l;
   int n = 0;
   int status = 0;
+  std::string failure;
+  db::takefailure(failure);  // start-up reports its own
   while (std::getline(in, l)) {
     ++n;
     std::string why;
@@ -353,6 +355,13 @@ int runscript(std::istream& in, const std::string& folder, std::ostream& out, st
       out.flush();
       err << "error: line " << n << ": " << why << "\n";
       status = 2;
+      break;
+    }
+    // A store that could not be written: the line's work was undone.
+    if (db::takefailure(failure)) {
+      out.flush();
+      err << "error: line " << n << ": " << failure << "\n";
+      status = 1;
       break;
     }
   }

@@ -1,7 +1,9 @@
 #include "core/events.h"
 
+#include "core/calcstate.h"
 #include "core/routines.h"
 #include "core/stores.h"
+#include "display/display.h"
 
 namespace zelvan {
 
@@ -17,9 +19,30 @@ void settimerhandler(timerid id, timerhandler fn) { g_handlers[int(id)] = fn; }
 void firetimer(timerid id) {
   timerhandler fn = g_handlers[int(id)];
   if (!fn) return;
-  db::beginop();
+  if (!startop()) return;
   fn();
-  db::commitop();
+  endop();
+}
+
+void showstorefailure(const std::string& message) {
+  cs.hayerror = true;
+  cs.msgstatus = true;
+  cs.viewstatus = true;
+  cs.msgsent = message;
+  showdisplay();
+  plat().redraw();
+}
+
+bool startop() {
+  if (db::beginop()) return true;
+  showstorefailure(db::lasterror());
+  return false;
+}
+
+bool endop() {
+  if (db::commitop()) return true;
+  showstorefailure(db::lasterror());
+  return false;
 }
 
 }  // namespace zelvan

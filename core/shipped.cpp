@@ -156,7 +156,8 @@ struct storefile {
 const storefile kstores[] = {
     {"dat/stack.41c", nullptr, stacktable},
     {"mem.41c", nullptr, memtable},
-    {"template.41c", nullptr, [] { return table{{N("step", 5), C("line", 48)}, {}}; }},
+    // A step's number is its record number: inserting a step renumbers nothing.
+    {"template.41c", nullptr, [] { return table{{{"step", fieldkind::number, 5, 0, true}, C("line", 48)}, {}}; }},
     {"dat/flags.41c", nullptr, flagtable},
     {"dat/mapuser.41c", nullptr, mapusertable},
     {"dat/tones.41c", "stores/tones.txt", nullptr},

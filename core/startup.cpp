@@ -257,6 +257,8 @@ bool startup(const std::string& folder, std::string& err) {
   while (g_folder.size() > 1 && g_folder.back() == '/') g_folder.pop_back();
   if (!prepareworkfolder(g_folder, err)) return false;
 
+  // The operations of all instances on this folder run one after another.
+  db::setoplock(wpath("dat/operations.lock"));
   db::beginop();
   // 1.
   cs = calcstate{};

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <unordered_map>
 
 #include "core/textutil.h"
 #include "display/format.h"
@@ -22,12 +24,20 @@
 namespace zelvan {
 
 namespace fs = std::filesystem;
+using clk = std::chrono::steady_clock;
 
 const std::string store::emptytext_;
 
 namespace {
 
 std::uint64_t g_opseq = 1;
+
+// The version of the file layout, in PRAGMA user_version. Files without it
+// (0) hold the records packed in chunks and are converted when opened.
+constexpr int klayout = 2;
+// Order keys of consecutive records lie this far apart, so that many
+// records can go in between before keys are handed out anew.
+constexpr std::int64_t kgap = std::int64_t(1) << 16;
 
 const char* kindname(fieldkind k) {
   switch (k) {
@@ -43,12 +53,36 @@ fieldkind kindof(std::string_view s) {
   return fieldkind::text;
 }
 
-// Field names become column names, so only plain identifiers are accepted.
+const char* columntype(const fielddef& f) {
+  if (f.kind == fieldkind::text) return "TEXT";
+  if (f.kind == fieldkind::number && f.decimals > 0) return "REAL";
+  return "INTEGER";
+}
+
+// Field names become column names, so only plain identifiers are accepted;
+// a leading underscore is the layout's own.
 bool validname(std::string_view n) {
   if (n.empty() || n.size() > 40) return false;
   for (char c : n)
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
-  return !(n[0] >= '0' && n[0] <= '9');
+  return !(n[0] >= '0' && n[0] <= '9') && n[0] != '_';
+}
+
+std::string ident(std::string_view id) {
+  std::string r = "\"";
+  for (char c : id) r += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return r + "\"";
+}
+
+// The records table is named after the file: "mem" for mem.41c.
+std::string tablefor(const std::string& path) {
+  std::string f = fs::path(path).filename().string();
+  while (!f.empty() && f[0] == '.') f.erase(0, 1);
+  f = f.substr(0, f.find('.'));
+  for (char& c : f)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
+  if (f.empty() || f[0] == '_' || std::isdigit(static_cast<unsigned char>(f[0]))) f = "t" + f;
+  return f;
 }
 
 class stmt {
@@ -64,9 +98,9 @@ class stmt {
   sqlite3_stmt* s_ = nullptr;
 };
 
-bool exec(sqlite3* db, const char* sql, std::string& err) {
+bool exec(sqlite3* db, const std::string& sql, std::string& err) {
   char* msg = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
     err = msg ? msg : sqlite3_errmsg(db);
     sqlite3_free(msg);
     return false;
@@ -74,22 +108,122 @@ bool exec(sqlite3* db, const char* sql, std::string& err) {
   return true;
 }
 
-// Records are kept on disk in chunks of consecutive records, one table row
-// a chunk: inserting or deleting a step at the top of a long program, or
-// loading one, rewrites a few hundred rows instead of one row a record.
-constexpr int kchunk = 64;
-
-const char* kchunksql = "CREATE TABLE chunks(id INTEGER PRIMARY KEY, n INTEGER NOT NULL, data BLOB NOT NULL)";
-// The current record survives a restart: the program pointer is one.
-const char* kcursorsql = "CREATE TABLE IF NOT EXISTS cursor(id INTEGER PRIMARY KEY, recno INTEGER NOT NULL)";
-
-void putvarint(std::string& out, std::uint64_t v) {
-  while (v >= 0x80) {
-    out += char(0x80 | (v & 0x7F));
-    v >>= 7;
-  }
-  out += char(v);
+std::int64_t pragmaint(sqlite3* db, const char* sql) {
+  stmt q(db, sql);
+  if (q && sqlite3_step(q.get()) == SQLITE_ROW) return sqlite3_column_int64(q.get(), 0);
+  return -1;
 }
+
+bool hastable(sqlite3* db, const char* name) {
+  stmt q(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+  if (!q) return false;
+  sqlite3_bind_text(q.get(), 1, name, -1, SQLITE_STATIC);
+  return sqlite3_step(q.get()) == SQLITE_ROW;
+}
+
+void configure(sqlite3* db) {
+  sqlite3_busy_timeout(db, 5000);
+  std::string ignore;
+  // A committed operation must survive a power cut.
+  exec(db, "PRAGMA synchronous=FULL", ignore);
+}
+
+const char* kfieldssql =
+    "CREATE TABLE _fields(ord INTEGER PRIMARY KEY, name TEXT NOT NULL, kind TEXT NOT NULL, "
+    "width INTEGER NOT NULL, decimals INTEGER NOT NULL, recno INTEGER NOT NULL DEFAULT 0)";
+const char* kstatesql =
+    "CREATE TABLE _state(id INTEGER PRIMARY KEY CHECK (id = 1), records TEXT NOT NULL, "
+    "cursor INTEGER NOT NULL)";
+
+std::string createtablesql(const std::string& table, const std::vector<fielddef>& fields) {
+  std::string sql = "CREATE TABLE " + ident(table) +
+                    "(_order INTEGER PRIMARY KEY, _deleted INTEGER NOT NULL DEFAULT 0";
+  for (auto& f : fields)
+    if (!f.recno) sql += ", " + ident(f.name) + " " + columntype(f);
+  return sql + ")";
+}
+
+bool writefields(sqlite3* db, const std::vector<fielddef>& fields, std::string& err) {
+  if (!exec(db, "DELETE FROM _fields", err)) return false;
+  stmt ins(db, "INSERT INTO _fields(ord, name, kind, width, decimals, recno) VALUES(?,?,?,?,?,?)");
+  if (!ins) { err = sqlite3_errmsg(db); return false; }
+  int ord = 1;
+  for (auto& f : fields) {
+    sqlite3_bind_int(ins.get(), 1, ord++);
+    sqlite3_bind_text(ins.get(), 2, f.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins.get(), 3, kindname(f.kind), -1, SQLITE_STATIC);
+    sqlite3_bind_int(ins.get(), 4, f.width);
+    sqlite3_bind_int(ins.get(), 5, f.decimals);
+    sqlite3_bind_int(ins.get(), 6, f.recno ? 1 : 0);
+    if (sqlite3_step(ins.get()) != SQLITE_DONE) { err = sqlite3_errmsg(db); return false; }
+    sqlite3_reset(ins.get());
+  }
+  return true;
+}
+
+// One record as the layout writes it: its cells in field order.
+struct plainrec {
+  std::vector<std::string> s;
+  std::vector<double> d;
+  bool deleted = false;
+};
+
+// Builds a complete store file at `tmp` (which must not exist) in rollback
+// mode, so that once closed it is a single file that can be renamed into
+// place.
+bool buildfile(const std::string& tmp, const std::string& table, const std::vector<fielddef>& fields,
+               const std::vector<plainrec>& recs, int cursor, std::string& err) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr) !=
+      SQLITE_OK) {
+    err = db ? sqlite3_errmsg(db) : "cannot create";
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_busy_timeout(db, 5000);
+  bool ok = exec(db, "PRAGMA auto_vacuum=INCREMENTAL", err) && exec(db, "BEGIN", err) &&
+            exec(db, kfieldssql, err) && exec(db, kstatesql, err) &&
+            exec(db, createtablesql(table, fields), err) && writefields(db, fields, err);
+  if (ok) {
+    stmt st(db, "INSERT INTO _state(id, records, cursor) VALUES(1, ?1, ?2)");
+    ok = bool(st);
+    if (ok) {
+      sqlite3_bind_text(st.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(st.get(), 2, cursor);
+      ok = sqlite3_step(st.get()) == SQLITE_DONE;
+    }
+    if (!ok) err = sqlite3_errmsg(db);
+  }
+  if (ok && !recs.empty()) {
+    std::string sql = "INSERT INTO " + ident(table) + "(_order, _deleted";
+    std::string vals = "?, ?";
+    for (auto& f : fields)
+      if (!f.recno) { sql += ", " + ident(f.name); vals += ", ?"; }
+    stmt ins(db, sql + ") VALUES(" + vals + ")");
+    ok = bool(ins);
+    std::int64_t key = 0;
+    for (size_t i = 0; ok && i < recs.size(); ++i) {
+      sqlite3_bind_int64(ins.get(), 1, key += kgap);
+      sqlite3_bind_int(ins.get(), 2, recs[i].deleted ? 1 : 0);
+      int col = 3;
+      for (size_t f = 0; f < fields.size(); ++f) {
+        if (fields[f].recno) continue;
+        if (fields[f].kind == fieldkind::text)
+          sqlite3_bind_text(ins.get(), col++, recs[i].s[f].data(), int(recs[i].s[f].size()), SQLITE_STATIC);
+        else
+          sqlite3_bind_double(ins.get(), col++, recs[i].d[f]);
+      }
+      ok = sqlite3_step(ins.get()) == SQLITE_DONE;
+      sqlite3_reset(ins.get());
+    }
+    if (!ok) err = sqlite3_errmsg(db);
+  }
+  ok = ok && exec(db, "PRAGMA user_version=" + std::to_string(klayout), err) && exec(db, "COMMIT", err);
+  if (sqlite3_close(db) != SQLITE_OK) ok = false;
+  return ok;
+}
+
+// --- the chunk layout of older files, read only for their conversion -------
 
 bool getvarint(const unsigned char*& p, const unsigned char* end, std::uint64_t& v) {
   v = 0;
@@ -102,28 +236,60 @@ bool getvarint(const unsigned char*& p, const unsigned char* end, std::uint64_t&
   return false;
 }
 
-bool writefields(sqlite3* db, const std::vector<fielddef>& fields, std::string& err) {
-  if (!exec(db, "DELETE FROM fields", err)) return false;
-  stmt ins(db, "INSERT INTO fields(ord, name, kind, width, decimals) VALUES(?,?,?,?,?)");
-  if (!ins) { err = sqlite3_errmsg(db); return false; }
-  int ord = 1;
-  for (auto& f : fields) {
-    sqlite3_bind_int(ins.get(), 1, ord++);
-    sqlite3_bind_text(ins.get(), 2, f.name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(ins.get(), 3, kindname(f.kind), -1, SQLITE_STATIC);
-    sqlite3_bind_int(ins.get(), 4, f.width);
-    sqlite3_bind_int(ins.get(), 5, f.decimals);
-    if (sqlite3_step(ins.get()) != SQLITE_DONE) { err = sqlite3_errmsg(db); return false; }
-    sqlite3_reset(ins.get());
+bool readchunks(sqlite3* db, const std::vector<fielddef>& fields, std::vector<plainrec>& out, std::string& err) {
+  stmt q(db, "SELECT id, n, data FROM chunks ORDER BY id");
+  if (!q) { err = sqlite3_errmsg(db); return false; }
+  int rc;
+  std::int64_t expect = 0;
+  while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+    std::int64_t id = sqlite3_column_int64(q.get(), 0);
+    int n = sqlite3_column_int(q.get(), 1);
+    auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(q.get(), 2));
+    const unsigned char* end = p + sqlite3_column_bytes(q.get(), 2);
+    if (id != expect++ || n < 0 || n > 64 || (n > 0 && !p)) { err = "damaged records"; return false; }
+    for (int i = 0; i < n; ++i) {
+      plainrec r;
+      r.s.resize(fields.size());
+      r.d.resize(fields.size());
+      if (p >= end) { err = "damaged records"; return false; }
+      r.deleted = *p++ != 0;
+      for (size_t f = 0; f < fields.size(); ++f) {
+        if (fields[f].kind == fieldkind::text) {
+          std::uint64_t len;
+          if (!getvarint(p, end, len) || len > size_t(end - p)) { err = "damaged records"; return false; }
+          r.s[f].assign(reinterpret_cast<const char*>(p), len);
+          p += len;
+        } else {
+          if (end - p < 8) { err = "damaged records"; return false; }
+          std::memcpy(&r.d[f], p, 8);  // the old layout wrote the host's doubles
+          p += 8;
+        }
+      }
+      out.push_back(std::move(r));
+    }
+    if (p != end) { err = "damaged records"; return false; }
   }
+  if (rc != SQLITE_DONE) { err = sqlite3_errmsg(db); return false; }
   return true;
 }
 
-void configure(sqlite3* db) {
-  sqlite3_busy_timeout(db, 5000);
-  std::string ignore;
-  // A committed operation must survive a power cut.
-  exec(db, "PRAGMA synchronous=FULL", ignore);
+bool readoldfields(sqlite3* db, std::vector<fielddef>& f, std::string& err) {
+  stmt q(db, "SELECT name, kind, width, decimals FROM fields ORDER BY ord");
+  if (!q) { err = sqlite3_errmsg(db); return false; }
+  int rc;
+  while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+    fielddef d;
+    auto t = sqlite3_column_text(q.get(), 0);
+    d.name = t ? reinterpret_cast<const char*>(t) : "";
+    auto k = sqlite3_column_text(q.get(), 1);
+    d.kind = kindof(k ? reinterpret_cast<const char*>(k) : "C");
+    d.width = std::max(1, sqlite3_column_int(q.get(), 2));
+    d.decimals = std::max(0, sqlite3_column_int(q.get(), 3));
+    if (!validname(d.name)) { err = "bad field name"; return false; }
+    f.push_back(d);
+  }
+  if (rc != SQLITE_DONE) { err = sqlite3_errmsg(db); return false; }
+  return true;
 }
 
 }  // namespace
@@ -132,6 +298,14 @@ store::store(std::string name) : name_(std::move(name)) {}
 
 store::~store() { close(); }
 
+bool store::exec(const std::string& sql, std::string& err) { return zelvan::exec(db_, sql, err); }
+
+std::string store::fail(const std::string& what) {
+  lastcode_ = db_ ? sqlite3_errcode(db_) : SQLITE_ERROR;
+  if (lastcode_ == SQLITE_BUSY || lastcode_ == SQLITE_LOCKED) return "Store busy: " + name_;
+  return name_ + ": " + what;
+}
+
 // --- opening ---------------------------------------------------------------
 
 bool store::create(const std::string& path, const std::vector<fielddef>& fields,
@@ -139,32 +313,29 @@ bool store::create(const std::string& path, const std::vector<fielddef>& fields,
   std::error_code ec;
   if (fs::exists(path, ec)) { err = path + ": already exists"; return false; }
   for (auto& f : fields)
-    if (!validname(f.name)) { err = "bad field name \"" + f.name + "\""; return false; }
-  std::string tmp = path + ".new";
+    if (!validname(f.name) || (f.recno && f.kind != fieldkind::number)) {
+      err = "bad field name \"" + f.name + "\"";
+      return false;
+    }
+  for (size_t i = 0; i < fields.size(); ++i)
+    for (size_t j = i + 1; j < fields.size(); ++j)
+      if (fields[i].name == fields[j].name) { err = "field \"" + fields[i].name + "\" twice"; return false; }
+  // Built under a name of this process alone and renamed when complete, so a
+  // crash never leaves half a store under the real name.
+  std::string tmp = path + ".new-" + std::to_string(getpid());
   fs::remove(tmp, ec);
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    err = path + ": " + (db ? sqlite3_errmsg(db) : "cannot create");
-    sqlite3_close(db);
-    return false;
+  fs::remove(tmp + "-journal", ec);
+  bool ok = buildfile(tmp, tablefor(path), fields, {}, 1, err);
+  if (ok) {
+    fs::rename(tmp, path, ec);
+    if (ec) { err = ec.message(); ok = false; }
   }
-  // Built under a temporary name in rollback mode and renamed when complete,
-  // so a crash never leaves half a store under the real name.
-  bool ok = exec(db, "BEGIN", err) &&
-            exec(db, "CREATE TABLE fields(ord INTEGER PRIMARY KEY, name TEXT NOT NULL, kind TEXT NOT NULL, width INTEGER NOT NULL, decimals INTEGER NOT NULL)", err) &&
-            exec(db, kchunksql, err) && exec(db, kcursorsql, err) && writefields(db, fields, err) &&
-            exec(db, "COMMIT", err) && exec(db, "PRAGMA journal_mode=WAL", err);
-  sqlite3_close(db);
   if (!ok) {
     err = path + ": " + err;
     fs::remove(tmp, ec);
-    return false;
+    fs::remove(tmp + "-journal", ec);
   }
-  fs::rename(tmp, path, ec);
-  if (ec) { err = path + ": " + ec.message(); fs::remove(tmp, ec); return false; }
-  fs::remove(tmp + "-wal", ec);
-  fs::remove(tmp + "-shm", ec);
-  return true;
+  return ok;
 }
 
 bool store::lock(bool exclusive, std::string& err) {
@@ -197,70 +368,188 @@ void store::unlock() {
   lockfd_ = -1;
 }
 
+namespace {
+
+// 2: this layout; 1: the chunk layout of older files; 0: no store (why says
+// what is wrong); nothing is written to find out.
+int layoutof(sqlite3* db, std::string& why) {
+  std::int64_t v = pragmaint(db, "PRAGMA user_version");
+  if (v < 0) { why = sqlite3_errmsg(db); return 0; }
+  if (v == klayout) {
+    if (hastable(db, "_state") && hastable(db, "_fields")) return 2;
+    why = "its tables are missing";
+    return 0;
+  }
+  if (v == 0 && hastable(db, "chunks") && hastable(db, "fields")) return 1;
+  why = v > klayout ? "made by a newer version" : "no store tables";
+  return 0;
+}
+
+bool opendb(const std::string& path, sqlite3*& db, std::string& err) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    err = db ? sqlite3_errmsg(db) : "cannot open";
+    sqlite3_close(db);
+    db = nullptr;
+    return false;
+  }
+  configure(db);
+  return true;
+}
+
+}  // namespace
+
 bool store::open(const std::string& path, bool exclusive, std::string& err) {
   close();
   path_ = path;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) { err = path + ": no such store file"; return false; }
   if (!lock(exclusive, err)) return false;
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    err = path + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open");
-    sqlite3_close(db_);
-    db_ = nullptr;
-    unlock();
+  exclusive_ = exclusive;
+  if (!opendb(path, db_, err)) {
+    err = path + ": " + err;
+    close();
     return false;
   }
-  configure(db_);
-  exclusive_ = exclusive;
+  std::string why;
+  int layout = layoutof(db_, why);
+  if (layout == 1 && !convertold(err)) {
+    err = path + ": " + err;
+    close();
+    return false;
+  }
   // Reading the field table first: a file that is not a store fails here,
   // before anything (such as the journal mode) is written to it.
-  if (!loadschema(err)) {
-    err = path + ": not a valid store (" + err + ")";
+  if (layout == 0 || !loadschema(why)) {
+    err = path + ": not a valid store (" + why + ")";
     close();
     return false;
   }
   std::string e2;
-  exec(db_, "PRAGMA journal_mode=WAL", e2);
+  exec("PRAGMA journal_mode=WAL", e2);
   pos_ = 1;
   if (!load(err)) {
-    err = path + ": " + err;
+    err = path + ": not a valid store (" + err + ")";
     close();
     return false;
   }
   checkedseq_ = g_opseq;
   gofirst();
-  {
-    std::string e3;
-    exec(db_, kcursorsql, e3);
-    stmt q(db_, "SELECT recno FROM cursor WHERE id = 1");
-    if (q && sqlite3_step(q.get()) == SQLITE_ROW)
-      pos_ = std::clamp(sqlite3_column_int(q.get(), 0), 0, int(recs_.size()) + 1);
-    sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO cursor(id, recno) VALUES(1, ?1)", -1, &stcursor_, nullptr);
-  }
+  std::int64_t cur = pragmaint(db_, "SELECT cursor FROM _state WHERE id = 1");
+  if (cur >= 0) pos_ = int(std::clamp<std::int64_t>(cur, 0, std::int64_t(recs_.size()) + 1));
   savedpos_ = pos_;
   return true;
 }
 
+// The file holds the records in the chunk layout of older versions: it is
+// rebuilt in this layout beside the old one and renamed over it, the old
+// file staying as NAME.bak until the new one is in place. One instance
+// converts; others opening the store meanwhile wait for it on the lock.
+bool store::convertold(std::string& err) {
+  sqlite3_close(db_);
+  db_ = nullptr;
+  const bool held = lockfd_ >= 0 && !exclusive_;
+  if (held) {
+    flock(lockfd_, LOCK_UN);
+    auto deadline = clk::now() + std::chrono::seconds(5);
+    while (flock(lockfd_, LOCK_EX | LOCK_NB) != 0) {
+      if (clk::now() > deadline) {
+        flock(lockfd_, LOCK_SH);
+        err = "in use by another instance, which keeps it from being converted";
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  auto back = [&] {
+    if (held) flock(lockfd_, LOCK_SH);
+  };
+  if (!opendb(path_, db_, err)) { back(); return false; }
+  std::string why;
+  int layout = layoutof(db_, why);
+  if (layout == 2) { back(); return true; }  // another instance converted it meanwhile
+  if (layout != 1) { err = "not a valid store (" + why + ")"; back(); return false; }
+
+  std::vector<fielddef> fields;
+  std::vector<plainrec> recs;
+  if (!exec("BEGIN", err)) { back(); return false; }
+  bool ok = readoldfields(db_, fields, err) && readchunks(db_, fields, recs, err);
+  std::int64_t cursor = hastable(db_, "cursor") ? pragmaint(db_, "SELECT recno FROM cursor WHERE id = 1") : 1;
+  std::string e2;
+  exec("COMMIT", e2);
+  if (!ok) { err = "not a valid store (" + err + ")"; back(); return false; }
+  std::string table = tablefor(path_);
+  // A program step's number is its record number.
+  if (table == "template")
+    for (auto& f : fields)
+      if (f.name == "step" && f.kind == fieldkind::number) f.recno = true;
+
+  std::error_code ec;
+  std::string tmp = path_ + ".convert-" + std::to_string(getpid());
+  fs::remove(tmp, ec);
+  fs::remove(tmp + "-journal", ec);
+  if (!buildfile(tmp, table, fields, recs, int(std::max<std::int64_t>(cursor, 0)), err)) {
+    fs::remove(tmp, ec);
+    back();
+    return false;
+  }
+  // The last connection to the old file folds its write-ahead log into it;
+  // a log left beside it would be read as the new file's.
+  sqlite3_close(db_);
+  db_ = nullptr;
+  if (fs::exists(path_ + "-wal", ec) && fs::file_size(path_ + "-wal", ec) > 0) {
+    fs::remove(tmp, ec);
+    err = "open in another program, which keeps it from being converted";
+    back();
+    return false;
+  }
+  fs::remove(path_ + "-wal", ec);
+  fs::remove(path_ + "-shm", ec);
+  std::string bak = path_ + ".bak";
+  fs::remove(bak, ec);
+  if (::link(path_.c_str(), bak.c_str()) != 0) fs::copy_file(path_, bak, fs::copy_options::overwrite_existing, ec);
+  fs::rename(tmp, path_, ec);
+  if (ec) {
+    err = "cannot put the converted store in place: " + ec.message();
+    fs::remove(tmp, ec);
+    fs::remove(bak, ec);
+    back();
+    if (!opendb(path_, db_, e2)) db_ = nullptr;
+    return false;
+  }
+  fs::remove(bak, ec);
+  ok = opendb(path_, db_, err);
+  back();
+  return ok;
+}
+
 void store::close() {
   finalize();
-  closecursor();
-  if (db_) sqlite3_close(db_);
+  if (db_) {
+    std::string e;
+    if (intx_) exec("ROLLBACK", e);
+    sqlite3_close(db_);
+  }
   db_ = nullptr;
+  intx_ = false;
   unlock();
   exclusive_ = false;
-  forgetchanges();
   recs_.clear();
   fields_.clear();
   fieldmap_.clear();
+  column_.clear();
+  changed_ = emptied_ = schemachanged_ = bigdelete_ = false;
+  dropped_.clear();
+  undo_.clear();
+  snap_.reset();
   version_ = -1;
   pos_ = 1;
+  savedpos_ = -1;
 }
 
 bool store::reopen(bool exclusive, std::string& err) {
   if (path_.empty()) { err = name_ + ": not open"; return false; }
   if (!db_) return open(path_, exclusive, err);
-  std::string flusherr;
-  if (dirty() && !flush(flusherr)) { err = flusherr; return false; }
+  if (needsflush() && !flush(err)) return false;
   if (exclusive == exclusive_) return true;
   // The database connection stays: only the lock changes, and the next use
   // still sees, through the data version, whatever another instance wrote
@@ -296,88 +585,43 @@ bool store::reopen(bool exclusive, std::string& err) {
 }
 
 void store::finalize() {
-  for (auto* st : {stversion_, stputchunk_, stcutchunks_}) sqlite3_finalize(st);
-  stversion_ = stputchunk_ = stcutchunks_ = nullptr;
-}
-
-void store::closecursor() {
-  sqlite3_finalize(stcursor_);
-  stcursor_ = nullptr;
+  for (auto* st : {stversion_, stinsert_, stdelmark_, stdrop_, strekey_, stcursor_}) sqlite3_finalize(st);
+  stversion_ = stinsert_ = stdelmark_ = stdrop_ = strekey_ = stcursor_ = nullptr;
+  for (auto* st : stupdate_) sqlite3_finalize(st);
+  stupdate_.clear();
 }
 
 void store::prepare() {
   finalize();
+  const std::string t = ident(table_);
   sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &stversion_, nullptr);
-  sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO chunks(id, n, data) VALUES(?1, ?2, ?3)", -1, &stputchunk_, nullptr);
-  sqlite3_prepare_v2(db_, "DELETE FROM chunks WHERE id >= ?1", -1, &stcutchunks_, nullptr);
+  std::string sql = "INSERT INTO " + t + "(_order, _deleted";
+  std::string vals = "?, ?";
+  for (auto& f : fields_)
+    if (!f.recno) { sql += ", " + ident(f.name); vals += ", ?"; }
+  sql += ") VALUES(" + vals + ")";
+  sqlite3_prepare_v2(db_, sql.c_str(), -1, &stinsert_, nullptr);
+  sqlite3_prepare_v2(db_, ("UPDATE " + t + " SET _deleted = ?1 WHERE _order = ?2").c_str(), -1, &stdelmark_, nullptr);
+  sqlite3_prepare_v2(db_, ("DELETE FROM " + t + " WHERE _order = ?1").c_str(), -1, &stdrop_, nullptr);
+  sqlite3_prepare_v2(db_, ("UPDATE " + t + " SET _order = ?1 WHERE _order = ?2").c_str(), -1, &strekey_, nullptr);
+  sqlite3_prepare_v2(db_, "UPDATE _state SET cursor = ?1 WHERE id = 1", -1, &stcursor_, nullptr);
+  stupdate_.assign(fields_.size(), nullptr);
 }
 
-std::string store::encodechunk(const std::vector<rec>& recs, int first, int n) const {
-  std::string out;
-  for (int i = first; i < first + n; ++i) {
-    const rec& r = recs[i];
-    out += char(r.deleted ? 1 : 0);
-    for (size_t f = 0; f < fields_.size(); ++f) {
-      if (fields_[f].kind == fieldkind::text) {
-        putvarint(out, r.c[f].s.size());
-        out += r.c[f].s;
-      } else {
-        char b[8];
-        std::memcpy(b, &r.c[f].d, 8);
-        out.append(b, 8);
-      }
-    }
+void store::rebuildmap() {
+  fieldmap_.clear();
+  column_.clear();
+  int col = 2;
+  for (int i = 0; i < int(fields_.size()); ++i) {
+    fieldmap_.emplace_back(fields_[i].name, i);
+    column_.push_back(fields_[i].recno ? -1 : col++);
   }
-  return out;
-}
-
-bool store::decodechunk(const unsigned char* p, size_t size, int n, std::vector<rec>& out) const {
-  const unsigned char* end = p + size;
-  for (int i = 0; i < n; ++i) {
-    rec r;
-    if (p >= end) return false;
-    r.deleted = *p++ != 0;
-    r.c.resize(fields_.size());
-    for (size_t f = 0; f < fields_.size(); ++f) {
-      if (fields_[f].kind == fieldkind::text) {
-        std::uint64_t len;
-        if (!getvarint(p, end, len) || len > size_t(end - p)) return false;
-        r.c[f].s.assign(reinterpret_cast<const char*>(p), len);
-        p += len;
-      } else {
-        if (end - p < 8) return false;
-        std::memcpy(&r.c[f].d, p, 8);
-        p += 8;
-      }
-    }
-    out.push_back(std::move(r));
-  }
-  return p == end;
-}
-
-bool store::readrecords(std::vector<rec>& recs, std::string& err) {
-  stmt q(db_, "SELECT id, n, data FROM chunks ORDER BY id");
-  if (!q) { err = sqlite3_errmsg(db_); return false; }
-  int rc;
-  std::int64_t expect = 0;
-  while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
-    std::int64_t id = sqlite3_column_int64(q.get(), 0);
-    int n = sqlite3_column_int(q.get(), 1);
-    auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(q.get(), 2));
-    size_t size = size_t(sqlite3_column_bytes(q.get(), 2));
-    if (id != expect || n < 0 || n > kchunk || (n > 0 && !data) ||
-        !decodechunk(data, size, n, recs)) {
-      err = "damaged records";
-      return false;
-    }
-    ++expect;
-  }
-  if (rc != SQLITE_DONE) { err = sqlite3_errmsg(db_); return false; }
-  return true;
+  std::sort(fieldmap_.begin(), fieldmap_.end());
+  ++schemagen_;
 }
 
 bool store::loadschema(std::string& err) {
-  stmt q(db_, "SELECT name, kind, width, decimals FROM fields ORDER BY ord");
+  stmt q(db_, "SELECT name, kind, width, decimals, recno FROM _fields ORDER BY ord");
   if (!q) { err = sqlite3_errmsg(db_); return false; }
   std::vector<fielddef> f;
   int rc;
@@ -389,40 +633,97 @@ bool store::loadschema(std::string& err) {
     d.kind = kindof(k ? reinterpret_cast<const char*>(k) : "C");
     d.width = std::max(1, sqlite3_column_int(q.get(), 2));
     d.decimals = std::max(0, sqlite3_column_int(q.get(), 3));
+    d.recno = sqlite3_column_int(q.get(), 4) != 0 && d.kind == fieldkind::number;
     if (!validname(d.name)) { err = "bad field name"; return false; }
+    for (auto& o : f)
+      if (o.name == d.name) { err = "field " + d.name + " twice"; return false; }
     f.push_back(d);
   }
   if (rc != SQLITE_DONE) { err = sqlite3_errmsg(db_); return false; }
-  bool changed = f.size() != fields_.size();
+  stmt s(db_, "SELECT records FROM _state WHERE id = 1");
+  if (!s || sqlite3_step(s.get()) != SQLITE_ROW || !sqlite3_column_text(s.get(), 0)) {
+    err = "no records table named";
+    return false;
+  }
+  std::string table = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+  bool changed = f.size() != fields_.size() || table != table_;
   for (size_t i = 0; !changed && i < f.size(); ++i)
-    changed = f[i].name != fields_[i].name || f[i].kind != fields_[i].kind;
-  fields_ = std::move(f);
-  fieldmap_.clear();
-  for (int i = 0; i < int(fields_.size()); ++i) fieldmap_.emplace_back(fields_[i].name, i);
-  std::sort(fieldmap_.begin(), fieldmap_.end());
-  ++schemagen_;
-  if (changed || !stputchunk_) prepare();
+    changed = f[i].name != fields_[i].name || f[i].kind != fields_[i].kind || f[i].recno != fields_[i].recno;
+  if (changed || !stinsert_) {
+    fields_ = std::move(f);
+    table_ = table;
+    rebuildmap();
+    prepare();
+  } else {
+    fields_ = std::move(f);  // widths and decimals may have changed
+  }
   return true;
 }
 
+void store::newrec(rec& r) {
+  r.c.resize(fields_.size());
+  r.uid = nextuid_++;
+  r.dirty = true;
+}
+
 bool store::load(std::string& err) {
-  // The version is taken before the read: a commit that slips in between
-  // only causes one more reload later.
-  if (stversion_ && sqlite3_step(stversion_) == SQLITE_ROW) version_ = sqlite3_column_int64(stversion_, 0);
-  if (stversion_) sqlite3_reset(stversion_);
   std::string e;
-  if (!exec(db_, "BEGIN", e)) { err = e; return false; }
+  const bool own = !intx_;
+  if (own && !exec("BEGIN", e)) { err = e; return false; }
+  // The version is read inside the read transaction: it belongs to exactly
+  // what is read.
+  std::int64_t v = -1;
+  if (stversion_ && sqlite3_step(stversion_) == SQLITE_ROW) v = sqlite3_column_int64(stversion_, 0);
+  if (stversion_) sqlite3_reset(stversion_);
   bool ok = loadschema(err);
   if (ok) {
-    std::vector<rec> recs;
-    ok = readrecords(recs, err);
-    if (ok) {
-      recs_ = std::move(recs);
-      ++gen_;
+    if (v < 0 && stversion_ && sqlite3_step(stversion_) == SQLITE_ROW) v = sqlite3_column_int64(stversion_, 0);
+    if (stversion_) sqlite3_reset(stversion_);
+    std::string sql = "SELECT _order, _deleted";
+    for (auto& f : fields_)
+      if (!f.recno) sql += ", " + ident(f.name);
+    sql += " FROM " + ident(table_) + " ORDER BY _order";
+    stmt q(db_, sql);
+    if (!q) {
+      err = sqlite3_errmsg(db_);
+      ok = false;
+    } else {
+      std::vector<rec> recs;
+      int rc;
+      const int nf = int(fields_.size());
+      while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        rec r;
+        r.c.resize(nf);
+        r.uid = nextuid_++;
+        r.key = r.diskkey = sqlite3_column_int64(q.get(), 0);
+        r.deleted = sqlite3_column_int(q.get(), 1) != 0;
+        for (int f = 0; f < nf; ++f) {
+          int col = column_[f];
+          if (col < 0) continue;
+          if (fields_[f].kind == fieldkind::text) {
+            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), col));
+            if (t) r.c[f].s.assign(t, size_t(sqlite3_column_bytes(q.get(), col)));
+          } else {
+            r.c[f].d = sqlite3_column_double(q.get(), col);
+          }
+        }
+        recs.push_back(std::move(r));
+      }
+      if (rc != SQLITE_DONE) {
+        err = sqlite3_errmsg(db_);
+        ok = false;
+      } else {
+        recs_ = std::move(recs);
+        ++gen_;
+        version_ = v;
+      }
     }
   }
-  exec(db_, ok ? "COMMIT" : "ROLLBACK", e);
-  forgetchanges();
+  if (own) exec(ok ? "COMMIT" : "ROLLBACK", e);
+  changed_ = emptied_ = schemachanged_ = bigdelete_ = false;
+  dropped_.clear();
+  undo_.clear();
+  snap_.reset();
   pos_ = std::clamp(pos_, 0, int(recs_.size()) + 1);
   return ok;
 }
@@ -430,15 +731,15 @@ bool store::load(std::string& err) {
 void store::touch() {
   if (checkedseq_ == g_opseq || !db_) return;
   checkedseq_ = g_opseq;
-  // Pending changes that a failed commit left behind are written first.
-  if (dirty()) return;
-  if (!stversion_) return;
+  // Changes not yet written stay; they are laid over others' writes at the
+  // commit.
+  if (changed_ || intx_ || !stversion_) return;
   std::int64_t v = version_;
   if (sqlite3_step(stversion_) == SQLITE_ROW) v = sqlite3_column_int64(stversion_, 0);
   sqlite3_reset(stversion_);
   if (v != version_) {
     std::string err;
-    load(err);
+    if (!load(err)) version_ = -1;  // tried again at the next operation
   }
 }
 
@@ -516,74 +817,116 @@ store::cell* store::cellat(int field) {
   return &recs_[pos_ - 1].c[field];
 }
 
+double store::numof(int index, int field) const {
+  const fielddef& f = fields_[field];
+  if (f.recno) return index + 1;
+  const cell& c = recs_[index].c[field];
+  return f.kind == fieldkind::text ? val(c.s) : c.d;
+}
+
 const std::string& store::raw(int field) {
   cell* c = cellat(field);
   return c && fields_[field].kind == fieldkind::text ? c->s : emptytext_;
 }
 double store::num(int field) {
   cell* c = cellat(field);
-  if (!c) return 0;
-  return fields_[field].kind == fieldkind::text ? val(c->s) : c->d;
+  return c ? numof(pos_ - 1, field) : 0;
 }
 const std::string& store::raw(std::string_view field) { return raw(fieldindex(field)); }
 std::string store::text(std::string_view field) {
   int f = fieldindex(field);
   if (f >= 0 && fields_[f].kind != fieldkind::text) {
     cell* c = cellat(f);
-    return c ? formatnumber(fields_[f], c->d, false) : std::string();
+    return c ? formatnumber(fields_[f], numof(pos_ - 1, f), false) : std::string();
   }
   return trim(raw(f));
 }
 double store::num(std::string_view field) { return num(fieldindex(field)); }
 bool store::logical(std::string_view field) { return num(fieldindex(field)) != 0; }
 
-void store::markdirty(int r, int f) {
-  if (rewrite_) return;
-  dirtychunks_.insert(r / kchunk);
-  if (firstnew_ >= 0 && r >= firstnew_) return;
-  if (f < 0) {
-    if (recs_[r].deldirty) return;
-    recs_[r].deldirty = true;
-  } else {
-    cell& c = recs_[r].c[f];
-    if (c.dirty) return;
-    c.dirty = true;
+// Called before a change of field f (-1: the deleted mark) of r: keeps what
+// a failed commit puts back, and marks what the next commit writes.
+void store::note(rec& r, int f) {
+  if (f >= 0) {
+    cell& c = r.c[f];
+    if (!c.dirty) {
+      if (r.diskkey && !snap_) undo_.push_back({r.uid, f, cell{c.s, c.d, false}});
+      c.dirty = true;
+    }
+  } else if (!r.deldirty) {
+    if (r.diskkey && !snap_) undo_.push_back({r.uid, -1, cell{std::string(), r.deleted ? 1.0 : 0.0, false}});
+    r.deldirty = true;
   }
-  dirtylist_.emplace_back(r, f);
+  r.dirty = true;
+  changed_ = true;
+  ++gen_;
 }
 
-void store::putcell(int f, cell& c, std::string_view value) {
-  ++gen_;
+// Sets cell c of field f from a text, as the field's kind reads it; false,
+// changing nothing, when it already holds that value.
+bool store::putcell(int f, cell& c, std::string_view value) {
   const fielddef& fd = fields_[f];
+  if (fd.recno) return false;
   if (fd.kind == fieldkind::text) {
     if (int(value.size()) > fd.width) value = value.substr(0, fd.width);
-    c.s.assign(value);
-  } else if (fd.kind == fieldkind::logical) {
+    return c.s != value;
+  }
+  double d;
+  if (fd.kind == fieldkind::logical) {
     std::string v = upper(trim(value));
-    c.d = (v == "T" || v == "TRUE" || v == "Y" || v == "1" || v == ".T.") ? 1 : 0;
+    d = (v == "T" || v == "TRUE" || v == "Y" || v == "1" || v == ".T.") ? 1 : 0;
+  } else {
+    d = val(std::string(value));
+  }
+  return c.d != d;
+}
+
+namespace {
+std::string numbertext(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+}  // namespace
+
+void store::setat(int n, int field, std::string_view value) {
+  touch();
+  if (n < 1 || n > int(recs_.size()) || field < 0 || field >= int(fields_.size())) return;
+  rec& r = recs_[n - 1];
+  cell& c = r.c[field];
+  if (!putcell(field, c, value)) return;
+  note(r, field);
+  const fielddef& fd = fields_[field];
+  if (fd.kind == fieldkind::text) {
+    c.s.assign(value.substr(0, std::min<size_t>(value.size(), size_t(fd.width))));
+  } else if (fd.kind == fieldkind::logical) {
+    c.d = c.d != 0 ? 0 : 1;  // putcell said it differs, and a logical has two values
   } else {
     c.d = val(std::string(value));
   }
 }
 
+void store::setnumat(int n, int field, double value) {
+  touch();
+  if (n < 1 || n > int(recs_.size()) || field < 0 || field >= int(fields_.size())) return;
+  const fielddef& fd = fields_[field];
+  if (fd.recno) return;
+  if (fd.kind == fieldkind::text) {
+    setat(n, field, numbertext(value));
+    return;
+  }
+  if (fd.kind == fieldkind::logical) value = value != 0 ? 1 : 0;
+  rec& r = recs_[n - 1];
+  if (r.c[field].d == value) return;
+  note(r, field);
+  r.c[field].d = value;
+}
+
 void store::set(int field, std::string_view value) {
-  cell* c = cellat(field);
-  if (!c) return;
-  putcell(field, *c, value);
-  markdirty(pos_ - 1, field);
+  if (cellat(field)) setat(pos_, field, value);
 }
 void store::setnum(int field, double value) {
-  cell* c = cellat(field);
-  if (!c) return;
-  if (fields_[field].kind == fieldkind::text) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    putcell(field, *c, buf);
-  } else {
-    c->d = value;
-    ++gen_;
-  }
-  markdirty(pos_ - 1, field);
+  if (cellat(field)) setnumat(pos_, field, value);
 }
 void store::set(std::string_view field, std::string_view value) { set(fieldindex(field), value); }
 void store::setnum(std::string_view field, double value) { setnum(fieldindex(field), value); }
@@ -597,20 +940,7 @@ const std::string& store::rawat(int n, int field) {
 double store::numat(int n, int field) {
   touch();
   if (n < 1 || n > int(recs_.size()) || field < 0 || field >= int(fields_.size())) return 0;
-  auto& c = recs_[n - 1].c[field];
-  return fields_[field].kind == fieldkind::text ? val(c.s) : c.d;
-}
-void store::setat(int n, int field, std::string_view value) {
-  touch();
-  if (n < 1 || n > int(recs_.size()) || field < 0 || field >= int(fields_.size())) return;
-  putcell(field, recs_[n - 1].c[field], value);
-  markdirty(n - 1, field);
-}
-void store::setnumat(int n, int field, double value) {
-  int save = pos_;
-  pos_ = n;
-  setnum(field, value);
-  pos_ = save;
+  return numof(n - 1, field);
 }
 
 // --- records ---------------------------------------------------------------
@@ -619,12 +949,58 @@ void store::appendblank() {
   touch();
   if (!db_) return;
   rec r;
-  r.c.resize(fields_.size());
+  newrec(r);
+  r.key = recs_.empty() ? kgap : recs_.back().key + kgap;
   recs_.push_back(std::move(r));
+  changed_ = true;
   ++gen_;
-  if (firstnew_ < 0 && !rewrite_) firstnew_ = int(recs_.size()) - 1;
   pos_ = int(recs_.size());
-  markdirty(pos_ - 1, -1);
+}
+
+// The order key for a new record in front of recs_[i]: halfway between its
+// neighbours; when they have no key left between them, the keys of a window
+// of records around it, grown until it has room, are spread out anew.
+std::int64_t store::keybetween(int i) {
+  const int n = int(recs_.size());
+  std::int64_t lo = i > 0 ? recs_[i - 1].key : 0, hi = recs_[i].key;
+  if (hi - lo >= 2) return lo + (hi - lo) / 2;
+  for (int w = 1;; w *= 2) {
+    int a = std::max(0, i - w), b = std::min(n, i + w);
+    std::int64_t low = a > 0 ? recs_[a - 1].key : 0;
+    std::int64_t count = (b - a) + 1;
+    std::int64_t high = b < n ? recs_[b].key : low + kgap * (count + 1);
+    std::int64_t step = (high - low) / (count + 1);
+    if (step < 64 && !(a == 0 && b == n)) continue;
+    std::int64_t k = low, mine = 0;
+    for (int j = a; j < b; ++j) {
+      if (j == i) mine = k += step;
+      k += step;
+      rec& r = recs_[j];
+      if (r.key != k) {
+        r.key = k;
+        r.dirty = true;
+      }
+    }
+    changed_ = true;
+    return mine;
+  }
+}
+
+void store::insertblank(int n) {
+  touch();
+  if (!db_) return;
+  n = std::clamp(n, 1, int(recs_.size()) + 1);
+  if (n == int(recs_.size()) + 1) {
+    appendblank();
+    return;
+  }
+  rec r;
+  newrec(r);
+  r.key = keybetween(n - 1);
+  recs_.insert(recs_.begin() + (n - 1), std::move(r));
+  changed_ = true;
+  ++gen_;
+  pos_ = n;
 }
 
 void store::remove() {
@@ -632,30 +1008,40 @@ void store::remove() {
   if (pos_ < 1 || pos_ > int(recs_.size())) return;
   rec& r = recs_[pos_ - 1];
   if (r.deleted) return;
+  note(r, -1);
   r.deleted = true;
-  ++gen_;
-  markdirty(pos_ - 1, -1);
 }
 
 void store::compact() {
   touch();
-  restructure();
+  if (!db_) return;
   int n = int(recs_.size());
+  if (std::none_of(recs_.begin(), recs_.end(), [](const rec& r) { return r.deleted; })) return;
   // The cursor keeps its record, or moves to the next one that survives.
   int before = 0;
   for (int i = 0; i < std::min(pos_ - 1, n); ++i) before += !recs_[i].deleted;
   std::vector<rec> kept;
-  for (auto& r : recs_)
+  kept.reserve(recs_.size());
+  for (auto& r : recs_) {
     if (!r.deleted) kept.push_back(std::move(r));
+    else if (r.diskkey) dropped_.push_back(std::move(r));
+  }
   recs_ = std::move(kept);
+  changed_ = true;
+  bigdelete_ = true;
   ++gen_;
   if (pos_ > 0) pos_ = pos_ > n ? int(recs_.size()) + 1 : std::min(before + 1, int(recs_.size()) + 1);
 }
 
 void store::empty() {
   touch();
-  restructure();
+  if (!db_) return;
+  for (auto& r : recs_)
+    if (r.diskkey) dropped_.push_back(std::move(r));
   recs_.clear();
+  emptied_ = true;
+  changed_ = true;
+  bigdelete_ = true;
   ++gen_;
   pos_ = 1;
 }
@@ -674,18 +1060,42 @@ bool store::locate(const std::function<bool()>& test, bool fromcurrent) {
 
 // --- structure ---------------------------------------------------------------
 
+// Field changes alter the table at the next commit; what memory held before
+// is kept whole, for a commit that fails.
+void store::restructure() {
+  if (!snap_) {
+    snap_ = std::make_unique<snapshot>();
+    snap_->fields = fields_;
+    snap_->recs = recs_;
+    snap_->undomark = undo_.size();
+    snap_->droppedmark = dropped_.size();
+  }
+  schemachanged_ = true;
+  changed_ = true;
+}
+
 bool store::addfield(const fielddef& f, std::string_view fill) {
   touch();
-  if (!db_ || !validname(f.name) || fieldindex(f.name) >= 0) return false;
+  if (!db_ || !validname(f.name) || f.recno || fieldindex(f.name) >= 0) return false;
   restructure();
   fields_.push_back(f);
-  fieldmap_.emplace_back(f.name, int(fields_.size()) - 1);
-  std::sort(fieldmap_.begin(), fieldmap_.end());
-  ++schemagen_;
+  rebuildmap();
   ++gen_;
-  for (auto& r : recs_) {
+  const int nf = int(fields_.size()) - 1;
+  for (int i = 0; i < int(recs_.size()); ++i) {
+    rec& r = recs_[i];
     r.c.emplace_back();
-    putcell(int(fields_.size()) - 1, r.c.back(), fill);
+    // Every row gets the new column's value at the commit.
+    r.c.back().dirty = true;
+    r.dirty = true;
+    if (fields_[nf].kind == fieldkind::text)
+      r.c.back().s.assign(fill.substr(0, std::min<size_t>(fill.size(), size_t(f.width))));
+    else if (putcell(nf, r.c.back(), fill)) {
+      std::string v = upper(trim(fill));
+      r.c.back().d = f.kind == fieldkind::logical
+                         ? ((v == "T" || v == "TRUE" || v == "Y" || v == "1" || v == ".T.") ? 1 : 0)
+                         : val(std::string(fill));
+    }
   }
   return true;
 }
@@ -696,142 +1106,262 @@ bool store::dropfield(std::string_view name) {
   restructure();
   fields_.erase(fields_.begin() + f);
   for (auto& r : recs_) r.c.erase(r.c.begin() + f);
-  fieldmap_.clear();
-  for (int i = 0; i < int(fields_.size()); ++i) fieldmap_.emplace_back(fields_[i].name, i);
-  std::sort(fieldmap_.begin(), fieldmap_.end());
-  ++schemagen_;
+  rebuildmap();
   ++gen_;
   return true;
 }
 
 // --- transactions ------------------------------------------------------------
 
-void store::forgetchanges() {
-  for (auto [r, f] : dirtylist_) {
-    if (r >= int(recs_.size())) continue;
-    if (f < 0) recs_[r].deldirty = false;
-    else if (f < int(recs_[r].c.size())) recs_[r].c[f].dirty = false;
+// Brings the table's columns in line with the fields: dropped fields lose
+// their column, new ones get one (their values follow as cell updates).
+bool store::writeschema(std::string& err) {
+  const std::string t = ident(table_);
+  std::vector<std::pair<std::string, std::string>> cols;  // name, declared type
+  {
+    stmt q(db_, "SELECT name, type FROM pragma_table_info(?1)");
+    if (!q) { err = fail(sqlite3_errmsg(db_)); return false; }
+    sqlite3_bind_text(q.get(), 1, table_.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(q.get()) == SQLITE_ROW) {
+      auto n = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+      auto ty = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
+      cols.emplace_back(n ? n : "", ty ? ty : "");
+    }
   }
-  dirtylist_.clear();
-  dirtychunks_.clear();
-  firstnew_ = -1;
-  rewrite_ = false;
-}
-
-// Compaction, emptying and field changes write the whole store at the next
-// commit, so the record of single changes is dropped before records move.
-void store::restructure() {
-  forgetchanges();
-  rewrite_ = true;
-}
-
-bool store::writechunk(int c, std::string& err) {
-  int first = c * kchunk;
-  int n = std::min(kchunk, int(recs_.size()) - first);
-  if (n <= 0) return true;
-  std::string data = encodechunk(recs_, first, n);
-  sqlite3_bind_int64(stputchunk_, 1, c);
-  sqlite3_bind_int(stputchunk_, 2, n);
-  sqlite3_bind_blob(stputchunk_, 3, data.data(), int(data.size()), SQLITE_STATIC);
-  int rc = sqlite3_step(stputchunk_);
-  sqlite3_reset(stputchunk_);
-  if (rc != SQLITE_DONE) { err = sqlite3_errmsg(db_); return false; }
+  for (auto& [n, ty] : cols) {
+    if (n == "_order" || n == "_deleted") continue;
+    auto it = std::find_if(fields_.begin(), fields_.end(), [&](const fielddef& f) { return f.name == n; });
+    if (it != fields_.end() && !it->recno && ty == columntype(*it)) continue;
+    if (!exec("ALTER TABLE " + t + " DROP COLUMN " + ident(n), err)) { err = fail(err); return false; }
+    n.clear();
+  }
+  for (auto& f : fields_) {
+    if (f.recno) continue;
+    bool there = std::any_of(cols.begin(), cols.end(), [&](const auto& c) { return c.first == f.name; });
+    if (there) continue;
+    if (!exec("ALTER TABLE " + t + " ADD COLUMN " + ident(f.name) + " " + columntype(f), err)) {
+      err = fail(err);
+      return false;
+    }
+  }
+  if (!writefields(db_, fields_, err)) { err = fail(err); return false; }
+  prepare();
   return true;
 }
 
-bool store::fullrewrite(std::string& err) {
-  if (!writefields(db_, fields_, err)) return false;
-  int chunks = (int(recs_.size()) + kchunk - 1) / kchunk;
-  for (int c = 0; c < chunks; ++c)
-    if (!writechunk(c, err)) return false;
-  sqlite3_bind_int64(stcutchunks_, 1, chunks);
-  int rc = sqlite3_step(stcutchunks_);
-  sqlite3_reset(stcutchunks_);
-  if (rc != SQLITE_DONE) { err = sqlite3_errmsg(db_); return false; }
+bool store::writerecords(bool otherscommitted, std::string& err) {
+  auto stepdone = [&](sqlite3_stmt* st) {
+    int rc = st ? sqlite3_step(st) : SQLITE_ERROR;
+    if (st) sqlite3_reset(st);
+    return rc == SQLITE_DONE;
+  };
+  if (emptied_) {
+    if (!exec("DELETE FROM " + ident(table_), err)) { err = fail(err); return false; }
+  } else {
+    for (auto& r : dropped_) {
+      sqlite3_bind_int64(stdrop_, 1, r.diskkey);
+      if (!stepdone(stdrop_)) { err = fail(sqlite3_errmsg(db_)); return false; }
+    }
+  }
+  // Records whose keys were spread out anew move through negative keys, so
+  // that no two rows ever share one.
+  bool moved = false;
+  for (auto& r : recs_) {
+    if (!r.dirty || !r.diskkey || r.key == r.diskkey) continue;
+    sqlite3_bind_int64(strekey_, 1, -r.key);
+    sqlite3_bind_int64(strekey_, 2, r.diskkey);
+    if (!stepdone(strekey_)) { err = fail(sqlite3_errmsg(db_)); return false; }
+    moved = true;
+  }
+  if (moved && !exec("UPDATE " + ident(table_) + " SET _order = -_order WHERE _order < 0", err)) {
+    err = fail(err);
+    return false;
+  }
+  const int nf = int(fields_.size());
+  for (auto& r : recs_) {
+    if (!r.dirty) continue;
+    if (!r.diskkey) {
+      for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3_bind_int64(stinsert_, 1, r.key);
+        sqlite3_bind_int(stinsert_, 2, r.deleted ? 1 : 0);
+        int col = 3;
+        for (int f = 0; f < nf; ++f) {
+          if (fields_[f].recno) continue;
+          if (fields_[f].kind == fieldkind::text)
+            sqlite3_bind_text(stinsert_, col++, r.c[f].s.data(), int(r.c[f].s.size()), SQLITE_STATIC);
+          else
+            sqlite3_bind_double(stinsert_, col++, r.c[f].d);
+        }
+        int rc = stinsert_ ? sqlite3_step(stinsert_) : SQLITE_ERROR;
+        if (stinsert_) sqlite3_reset(stinsert_);
+        if (rc == SQLITE_DONE) break;
+        // Another writer took this key meanwhile: the record goes after
+        // every row there is (the reload after the commit shows where).
+        if (attempt == 0 && otherscommitted && (rc & 0xFF) == SQLITE_CONSTRAINT) {
+          std::int64_t top = pragmaint(db_, ("SELECT coalesce(max(_order), 0) FROM " + ident(table_)).c_str());
+          r.key = std::max<std::int64_t>(top, 0) + kgap;
+          continue;
+        }
+        err = fail(sqlite3_errmsg(db_));
+        return false;
+      }
+      continue;
+    }
+    for (int f = 0; f < nf; ++f) {
+      const cell& c = r.c[f];
+      if (!c.dirty || fields_[f].recno) continue;
+      sqlite3_stmt*& st = stupdate_[f];
+      if (!st) {
+        std::string sql = "UPDATE " + ident(table_) + " SET " + ident(fields_[f].name) + " = ?1 WHERE _order = ?2";
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+          err = fail(sqlite3_errmsg(db_));
+          return false;
+        }
+      }
+      if (fields_[f].kind == fieldkind::text)
+        sqlite3_bind_text(st, 1, c.s.data(), int(c.s.size()), SQLITE_STATIC);
+      else
+        sqlite3_bind_double(st, 1, c.d);
+      sqlite3_bind_int64(st, 2, r.key);
+      if (!stepdone(st)) { err = fail(sqlite3_errmsg(db_)); return false; }
+    }
+    if (r.deldirty) {
+      sqlite3_bind_int(stdelmark_, 1, r.deleted ? 1 : 0);
+      sqlite3_bind_int64(stdelmark_, 2, r.key);
+      if (!stepdone(stdelmark_)) { err = fail(sqlite3_errmsg(db_)); return false; }
+    }
+  }
+  if (pos_ != savedpos_) {
+    sqlite3_bind_int(stcursor_, 1, pos_);
+    if (!stepdone(stcursor_)) { err = fail(sqlite3_errmsg(db_)); return false; }
+  }
   return true;
 }
 
-// Another instance committed since this one last read the file: its writes
-// are taken in, and this operation's own changes laid over them field by
-// field, so the later write stands for each field and both instances'
-// appended records are kept.
-bool store::mergeothers(std::string& err) {
-  std::vector<fielddef> mine = fields_;
-  if (!loadschema(err)) return false;
-  bool sameschema = mine.size() == fields_.size();
-  for (size_t i = 0; sameschema && i < mine.size(); ++i)
-    sameschema = mine[i].name == fields_[i].name && mine[i].kind == fields_[i].kind;
-  if (!sameschema || rewrite_) {
-    // A store restructured meanwhile: this instance's view is written whole.
-    fields_ = mine;
-    fieldmap_.clear();
-    for (int i = 0; i < int(fields_.size()); ++i) fieldmap_.emplace_back(fields_[i].name, i);
-    std::sort(fieldmap_.begin(), fieldmap_.end());
-    ++schemagen_;
-    rewrite_ = true;
-    return true;
+bool store::begin(std::string& err) {
+  if (!db_ || !needsflush() || intx_) return true;
+  lastcode_ = 0;
+  if (!exec("BEGIN IMMEDIATE", err)) { err = fail(err); return false; }
+  intx_ = true;
+  // Read under the write lock: no commit can come between it and ours.
+  txversion_ = version_;
+  if (stversion_ && sqlite3_step(stversion_) == SQLITE_ROW) txversion_ = sqlite3_column_int64(stversion_, 0);
+  if (stversion_) sqlite3_reset(stversion_);
+  const bool others = txversion_ != version_;
+  if (schemachanged_ && !writeschema(err)) return false;
+  return writerecords(others, err);
+}
+
+// What memory holds is now what the file holds.
+void store::settled() {
+  if (changed_)
+    for (auto& r : recs_) {
+      if (!r.dirty) continue;
+      for (auto& c : r.c) c.dirty = false;
+      r.deldirty = false;
+      r.diskkey = r.key;
+      r.dirty = false;
+    }
+  dropped_.clear();
+  undo_.clear();
+  snap_.reset();
+  changed_ = emptied_ = schemachanged_ = false;
+  savedpos_ = pos_;
+}
+
+bool store::finish(std::string& err) {
+  if (!intx_) return true;
+  if (!exec("COMMIT", err)) { err = fail(err); return false; }
+  intx_ = false;
+  const bool others = txversion_ != version_;
+  settled();
+  version_ = txversion_;
+  // Others' commits that this one was laid over are read in, so that memory
+  // equals the file again.
+  std::string e;
+  if (others && !load(e)) version_ = -1;
+  if (bigdelete_) vacuumifsparse();
+  bigdelete_ = false;
+  return true;
+}
+
+// After a large delete the file gives its free pages back.
+void store::vacuumifsparse() {
+  std::int64_t freepages = pragmaint(db_, "PRAGMA freelist_count");
+  std::int64_t pages = pragmaint(db_, "PRAGMA page_count");
+  if (freepages < 16 || freepages * 4 < pages) return;
+  std::string e;
+  if (pragmaint(db_, "PRAGMA auto_vacuum") == 2)
+    exec("PRAGMA incremental_vacuum", e);
+  else
+    exec("VACUUM", e);
+  exec("PRAGMA wal_checkpoint(TRUNCATE)", e);
+}
+
+// Memory goes back to what the file held before this operation's changes.
+void store::undomemory() {
+  if (!changed_ && pos_ == savedpos_) return;
+  if (snap_) {
+    fields_ = std::move(snap_->fields);
+    recs_ = std::move(snap_->recs);
+    undo_.resize(snap_->undomark);
+    dropped_.resize(snap_->droppedmark);
+    snap_.reset();
+    rebuildmap();
+    prepare();
   }
-  std::vector<rec> disk;
-  if (!readrecords(disk, err)) return false;
-  int base = firstnew_ >= 0 ? firstnew_ : int(recs_.size());
-  for (auto [r, f] : dirtylist_) {
-    if (r >= base || r >= int(disk.size())) continue;
-    if (f < 0) disk[r].deleted = recs_[r].deleted;
-    else disk[r].c[f] = recs_[r].c[f];
+  for (auto& r : dropped_) recs_.push_back(std::move(r));
+  dropped_.clear();
+  recs_.erase(std::remove_if(recs_.begin(), recs_.end(), [](const rec& r) { return r.diskkey == 0; }), recs_.end());
+  if (!undo_.empty()) {
+    std::unordered_map<std::uint64_t, size_t> at;
+    for (size_t i = 0; i < recs_.size(); ++i) at[recs_[i].uid] = i;
+    for (auto u = undo_.rbegin(); u != undo_.rend(); ++u) {
+      auto it = at.find(u->uid);
+      if (it == at.end()) continue;
+      rec& r = recs_[it->second];
+      if (u->field < 0) r.deleted = u->old.d != 0;
+      else if (u->field < int(r.c.size())) r.c[u->field] = u->old;
+    }
+    undo_.clear();
   }
-  for (int i = base; i < int(recs_.size()); ++i) disk.push_back(recs_[i]);
-  recs_ = std::move(disk);
+  for (auto& r : recs_) {
+    r.key = r.diskkey;
+    for (auto& c : r.c) c.dirty = false;
+    r.deldirty = false;
+    r.dirty = false;
+  }
+  std::stable_sort(recs_.begin(), recs_.end(), [](const rec& a, const rec& b) { return a.key < b.key; });
+  changed_ = emptied_ = schemachanged_ = bigdelete_ = false;
+  pos_ = std::clamp(savedpos_ < 0 ? 1 : savedpos_, 0, int(recs_.size()) + 1);
   ++gen_;
-  pos_ = std::clamp(pos_, 0, int(recs_.size()) + 1);
-  rewrite_ = true;
-  return true;
+}
+
+void store::abort() {
+  if (intx_) {
+    std::string e;
+    exec("ROLLBACK", e);
+    intx_ = false;
+  }
+  undomemory();
+  // Another instance's commit may be what made this one fail.
+  checkedseq_ = 0;
 }
 
 bool store::flush(std::string& err) {
   if (!db_ || !needsflush()) return true;
-  if (!exec(db_, "BEGIN IMMEDIATE", err)) { err = path_ + ": " + err; return false; }
-  std::int64_t now = version_;
-  if (sqlite3_step(stversion_) == SQLITE_ROW) now = sqlite3_column_int64(stversion_, 0);
-  sqlite3_reset(stversion_);
-  bool ok = true;
-  bool datadirty = dirty();
-  // Only the cursor moved: others' writes are left for the next reload.
-  bool othersunseen = now != version_ && !datadirty;
-  if (now != version_ && datadirty) ok = mergeothers(err);
-  if (ok && rewrite_) {
-    ok = fullrewrite(err);
-  } else if (ok) {
-    for (int c : dirtychunks_)
-      if (ok) ok = writechunk(c, err);
-  }
-  if (ok && pos_ != savedpos_ && stcursor_) {
-    sqlite3_bind_int(stcursor_, 1, pos_);
-    if (sqlite3_step(stcursor_) != SQLITE_DONE) { err = sqlite3_errmsg(db_); ok = false; }
-    sqlite3_reset(stcursor_);
-  }
-  std::string e2;
-  if (ok && !exec(db_, "COMMIT", err)) ok = false;
-  if (!ok) {
-    exec(db_, "ROLLBACK", e2);
-    err = path_ + ": " + err;
-    return false;
-  }
-  savedpos_ = pos_;
-  forgetchanges();
-  // What is on disk now is exactly this view, unless others' writes were
-  // passed over above.
-  if (!othersunseen && sqlite3_step(stversion_) == SQLITE_ROW) version_ = sqlite3_column_int64(stversion_, 0);
-  sqlite3_reset(stversion_);
-  return true;
+  if (begin(err) && finish(err)) return true;
+  abort();
+  return false;
 }
 
 void store::discard() {
   if (!db_) return;
+  abort();
   std::string err;
-  for (auto& r : recs_)
-    for (auto& c : r.c) c.dirty = false;
   load(err);
 }
+
 
 // --- text files ------------------------------------------------------------
 
@@ -877,7 +1407,8 @@ bool store::copyto(const std::string& file, fileform form, std::string& err,
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) { err = file + ": cannot write"; return false; }
-    for (auto& r : recs_) {
+    for (size_t ri = 0; ri < recs_.size(); ++ri) {
+      const rec& r = recs_[ri];
       if (r.deleted) continue;
       std::string line;
       bool first = true;
@@ -890,7 +1421,7 @@ bool store::copyto(const std::string& file, fileform form, std::string& err,
             v.resize(fd.width, ' ');
             line += v;
           } else {
-            std::string v = formatnumber(fd, c.d, true);
+            std::string v = formatnumber(fd, numof(int(ri), f), true);
             if (int(v.size()) > fd.width) v = std::string(fd.width, '*');
             line += v;
           }
@@ -908,7 +1439,7 @@ bool store::copyto(const std::string& file, fileform form, std::string& err,
             line += v;
           }
         } else {
-          line += formatnumber(fd, c.d, false);
+          line += formatnumber(fd, numof(int(ri), f), false);
         }
       }
       out << line << "\r\n";
@@ -989,11 +1520,11 @@ bool store::appendfrom(const std::string& file, fileform form, std::string& err,
   if (in.bad()) { err = file + ": read error"; return false; }
   for (auto& vals : rows) {
     appendblank();
-    for (size_t k = 0; k < vals.size() && k < idx.size(); ++k)
-      putcell(idx[k], recs_[pos_ - 1].c[idx[k]], vals[k]);
+    for (size_t k = 0; k < vals.size() && k < idx.size(); ++k) setat(pos_, idx[k], vals[k]);
   }
   return true;
 }
+
 
 // --- the calculator's stores -------------------------------------------------
 
@@ -1005,8 +1536,42 @@ store stack("stack"), memoria("memoria"), templ("template"), flags("flags"),
     extmem("extmem"), config("config"), back_picts("back_picts");
 
 namespace {
-std::string g_lasterror;
+std::string g_lasterror, g_failure;
 store* g_current = &stack;
+
+// The operation lock: one file the operation holds, and one an instance
+// holds only while it waits for the first. An instance that ends an
+// operation and starts the next at once (a running program does so every few
+// milliseconds) must queue behind the one already waiting, so no instance
+// waits long.
+std::string g_lockpath;
+int g_opfd = -1, g_queuefd = -1;
+pid_t g_lockpid = 0;
+bool g_held = false;
+
+void droplockfiles() {
+  // Descriptors inherited by a child process are closed without unlocking:
+  // the lock is its parent's.
+  if (g_held && g_lockpid == getpid() && g_opfd >= 0) flock(g_opfd, LOCK_UN);
+  if (g_opfd >= 0) ::close(g_opfd);
+  if (g_queuefd >= 0) ::close(g_queuefd);
+  g_opfd = g_queuefd = -1;
+  g_held = false;
+}
+
+bool lockby(int fd, clk::time_point deadline) {
+  for (int us = 20;; us = std::min(us * 2, 1000)) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (clk::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+  }
+}
+
+void failed(const std::string& msg) {
+  g_lasterror = msg;
+  g_failure = msg;
+}
 }  // namespace
 
 std::vector<store*> all() {
@@ -1020,24 +1585,89 @@ store* byname(std::string_view name) {
   return nullptr;
 }
 
-void beginop() { ++g_opseq; }
+void setoplock(const std::string& path) {
+  if (path == g_lockpath && g_lockpid == getpid()) return;
+  droplockfiles();
+  g_lockpath = path;
+  g_lockpid = getpid();
+}
+
+bool beginop() {
+  ++g_opseq;
+  if (g_lockpath.empty()) return true;
+  if (g_lockpid != getpid()) {
+    droplockfiles();
+    g_lockpid = getpid();
+  }
+  if (g_held) return true;
+  if (g_opfd < 0) {
+    g_opfd = ::open(g_lockpath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    g_queuefd = ::open((g_lockpath + "-queue").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (g_opfd < 0 || g_queuefd < 0) {
+      // A folder that cannot be written holds no lock, and no store there
+      // can be written either.
+      droplockfiles();
+      return true;
+    }
+  }
+  auto deadline = clk::now() + std::chrono::seconds(5);
+  bool got = lockby(g_queuefd, deadline);
+  if (got) {
+    got = lockby(g_opfd, deadline);
+    flock(g_queuefd, LOCK_UN);
+  }
+  if (!got) {
+    failed("Store busy: another instance keeps the working folder");
+    return false;
+  }
+  g_held = true;
+  return true;
+}
 
 bool commitop() {
   bool ok = true;
-  for (store* s : all()) {
+  std::string err;
+  std::vector<store*> begun;
+  auto stores = all();
+  // Every store takes its write lock and writes before any commits, so that
+  // a failure anywhere leaves all of them as they were.
+  for (store* s : stores) {
     if (!s->isopen() || !s->needsflush()) continue;
-    std::string err;
-    if (!s->flush(err)) {
-      ok = false;
-      g_lasterror = err;
+    if (!s->begin(err)) { ok = false; break; }
+    begun.push_back(s);
+  }
+  if (!ok) {
+    for (store* s : stores)
+      if (s->isopen()) s->abort();
+  } else {
+    for (store* s : begun) {
+      std::string e;
+      if (!s->finish(e)) {
+        s->abort();
+        if (ok) err = e;
+        ok = false;
+      }
     }
   }
+  if (g_held && g_lockpid == getpid()) {
+    flock(g_opfd, LOCK_UN);
+    g_held = false;
+  }
+  if (!ok) failed(err);
   // The next operation looks again for other instances' writes.
   ++g_opseq;
   return ok;
 }
 
 const std::string& lasterror() { return g_lasterror; }
+
+bool takefailure(std::string& message) {
+  if (g_failure.empty()) return false;
+  message = g_failure;
+  g_failure.clear();
+  return true;
+}
+
 std::uint64_t opseq() { return g_opseq; }
 
 store* current() { return g_current; }

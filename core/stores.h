@@ -1,14 +1,24 @@
 // The record stores: numbered records with fixed fields and a current record,
 // one SQLite database file per store.
 //
+// On disk a store is a plain SQLite table named after its file ("mem" in
+// mem.41c): one row per record, one typed column per field, a column for the
+// deleted mark and an order key, so that record numbers are positions and
+// inserting a record writes one row. The field definitions and the current
+// record sit in two small tables beside it; README.md describes the layout
+// for users' own tools.
+//
 // A store keeps all its records in memory. Each operation (a key press, a
 // timer tick, a window edit, a slice of a running program) starts with
-// db::beginop(), which makes every store check on its first use whether
-// another instance committed meanwhile (PRAGMA data_version) and reload if so,
-// and ends with db::commitop(), which writes what changed back in one
-// transaction per store. So other instances only ever see whole operations,
-// and a process killed at any moment leaves each file at an operation
-// boundary.
+// db::beginop(), which takes the working folder's operation lock (so the
+// operations of all instances on a folder run one after another) and makes
+// every store check on its first use whether another instance committed
+// meanwhile (PRAGMA data_version) and reload if so. It ends with
+// db::commitop(), which writes the changed fields back, one BEGIN
+// IMMEDIATE ... COMMIT per store, and releases the lock. A commit that fails
+// is rolled back in the file and in memory alike. So other instances only
+// ever see whole operations, and a process killed at any moment leaves each
+// file at an operation boundary.
 //
 // Opening: shared (any number of instances) or exclusive (only this one; the
 // operations that empty, compact or restructure a store need it). Both are a
@@ -19,7 +29,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +46,10 @@ struct fielddef {
   fieldkind kind = fieldkind::text;
   int width = 20;    // characters; for numbers, the width in fixed-width files
   int decimals = 0;  // numbers only: decimals in text files
+  // A number field that always holds the record number (a program step's
+  // number): it has no column on disk, so inserting or deleting a record
+  // renumbers nothing. Writes to it are ignored.
+  bool recno = false;
 };
 
 // The three text forms stores are copied to and from.
@@ -118,6 +132,9 @@ class store {
 
   // --- records -----------------------------------------------------------
   void appendblank();  // a new last record; the cursor moves to it
+  // A new blank record at position n (1 to reccount()+1); the records from n
+  // on move down by one. The cursor moves to it.
+  void insertblank(int n);
   void remove();       // marks the current record deleted; cursor stays put
   void compact();      // drops deleted records, renumbering the rest
   void empty();        // drops every record
@@ -142,11 +159,18 @@ class store {
                   const std::vector<std::string>& only = {}, bool restinlast = false);
 
   // --- transactions (driven by db::beginop and db::commitop) -------------
-  bool dirty() const { return rewrite_ || !dirtychunks_.empty() || firstnew_ >= 0; }
+  bool dirty() const { return changed_; }
   // Changed records, or a current record that moved since the last commit.
-  bool needsflush() const { return dirty() || (db_ && pos_ != savedpos_); }
-  // Writes pending changes in one transaction.
+  bool needsflush() const { return changed_ || (db_ && pos_ != savedpos_); }
+  // Writes pending changes in one transaction. On failure the file is left as
+  // it was and memory is put back to it.
   bool flush(std::string& err);
+  // The two halves of flush, for commits of several stores together: begin()
+  // takes the write lock and writes, finish() commits; abort() rolls back
+  // what begin() wrote and puts memory back.
+  bool begin(std::string& err);
+  bool finish(std::string& err);
+  void abort();
   // Drops pending changes and reloads from the file.
   void discard();
   // Makes the next use check for other instances' commits.
@@ -155,6 +179,8 @@ class store {
   // instance or (seen at a reload) by another: caches built on the contents
   // compare it.
   std::uint64_t generation() { touch(); return gen_; }
+  // The SQLite result code of the last failure (SQLITE_BUSY and the like).
+  int lastcode() const { return lastcode_; }
 
  private:
   struct cell {
@@ -164,41 +190,73 @@ class store {
   };
   struct rec {
     std::vector<cell> c;
+    std::int64_t key = 0;      // order key
+    std::int64_t diskkey = 0;  // the key of its row in the file; 0: not written yet
+    std::uint64_t uid = 0;     // identity in memory, for undoing a failed commit
     bool deleted = false;
     bool deldirty = false;
+    bool dirty = false;        // some change of this record is pending
+  };
+  struct undo {
+    std::uint64_t uid;
+    int field;  // -1: the deleted mark
+    cell old;
+  };
+  struct snapshot {
+    std::vector<fielddef> fields;
+    std::vector<rec> recs;
+    size_t undomark = 0;
+    size_t droppedmark = 0;
   };
 
   void touch();
   bool load(std::string& err);
   bool loadschema(std::string& err);
+  bool readlayout(std::string& err);
+  bool convertold(std::string& err);
   void prepare();
   void finalize();
   bool lock(bool exclusive, std::string& err);
   void unlock();
-  void markdirty(int r, int f);
-  cell* cellat(int field);
-  void forgetchanges();
+  void note(rec& r, int f);
   void restructure();
-  bool fullrewrite(std::string& err);
-  bool writechunk(int chunk, std::string& err);
-  bool mergeothers(std::string& err);
-  std::string encodechunk(const std::vector<rec>& recs, int first, int n) const;
-  bool decodechunk(const unsigned char* p, size_t size, int n, std::vector<rec>& out) const;
-  bool readrecords(std::vector<rec>& recs, std::string& err);
-  void putcell(int f, cell& c, std::string_view value);
+  void undomemory();
+  void settled();
+  void rebuildmap();
+  void newrec(rec& r);
+  std::int64_t keybetween(int index);
+  bool exec(const std::string& sql, std::string& err);
+  std::string fail(const std::string& what);
+  cell* cellat(int field);
+  bool putcell(int f, cell& c, std::string_view value);
   std::string formatnumber(const fielddef& f, double d, bool fixedwidth) const;
+  double numof(int index, int field) const;
+  bool writeschema(std::string& err);
+  bool writerecords(bool otherscommitted, std::string& err);
+  void vacuumifsparse();
 
-  std::string name_, path_;
+  std::string name_, path_, table_;
   sqlite3* db_ = nullptr;
   int lockfd_ = -1;
   bool exclusive_ = false;
   std::vector<fielddef> fields_;
+  std::vector<int> column_;  // field -> column of the SELECT, -1 for a record-number field
   std::vector<std::pair<std::string, int>> fieldmap_;  // sorted by name
   std::vector<rec> recs_;
   int pos_ = 1;
-  std::vector<std::pair<int, int>> dirtylist_;  // (record index, field index)
-  int firstnew_ = -1;      // index of the first appended record not yet written
-  bool rewrite_ = false;   // structure changed: the whole file is rewritten
+  int savedpos_ = -1;
+  // Pending changes since the last commit.
+  bool changed_ = false;
+  bool emptied_ = false;
+  bool schemachanged_ = false;
+  bool intx_ = false;
+  bool bigdelete_ = false;
+  std::vector<rec> dropped_;  // records on disk that compaction or emptying removed
+  std::vector<undo> undo_;
+  std::unique_ptr<snapshot> snap_;
+  std::uint64_t nextuid_ = 1;
+  std::int64_t txversion_ = -1;
+  int lastcode_ = 0;
   struct cachedfield {
     std::string name;
     int index = -1;
@@ -210,12 +268,12 @@ class store {
   std::int64_t version_ = -1;
   std::uint64_t checkedseq_ = 0;
   sqlite3_stmt* stversion_ = nullptr;
-  void closecursor();
+  sqlite3_stmt* stinsert_ = nullptr;
+  sqlite3_stmt* stdelmark_ = nullptr;
+  sqlite3_stmt* stdrop_ = nullptr;
+  sqlite3_stmt* strekey_ = nullptr;
   sqlite3_stmt* stcursor_ = nullptr;
-  int savedpos_ = -1;
-  sqlite3_stmt* stputchunk_ = nullptr;
-  sqlite3_stmt* stcutchunks_ = nullptr;
-  std::set<int> dirtychunks_;
+  std::vector<sqlite3_stmt*> stupdate_;  // per field, prepared on first use
   static const std::string emptytext_;
 };
 
@@ -229,11 +287,18 @@ extern store stack, memoria, templ, flags, mapuser, tones, prgcolors, prgdiction
 store* byname(std::string_view name);
 std::vector<store*> all();
 
-// Operation boundaries.
-void beginop();
+// The working folder's operation lock, a file beside the stores; "" for none
+// (stores used on their own, as the tests of this layer do).
+void setoplock(const std::string& path);
+// Operation boundaries. beginop() waits at most 5 s for another instance's
+// operation to end; false (and nothing may change) when it does not.
+bool beginop();
 bool commitop();
-// The last commit failure, for a message.
+// The last failure, for a message: "Store busy: stack" or the store's name
+// with SQLite's own text.
 const std::string& lasterror();
+// Takes the message of a failure since the last call; false when none.
+bool takefailure(std::string& message);
 std::uint64_t opseq();
 
 // The current store, for routines that must leave it as they found it.

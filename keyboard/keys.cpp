@@ -1,5 +1,6 @@
 #include "keyboard/keys.h"
 
+#include "core/events.h"
 #include "core/platform.h"
 #include "core/routines.h"
 #include "core/stores.h"
@@ -58,10 +59,12 @@ keyhandler getkeyhandler(int code) {
 bool presskey(int code) {
   int p = keyposition(code);
   if (!p) return false;
-  db::beginop();
+  // A key refused because another instance kept the stores busy still
+  // counts as pressed: its message is on show.
+  if (!startop()) return true;
   if (g_handlers[p - 1]) g_handlers[p - 1]();
   plat().redraw();
-  db::commitop();
+  endop();
   return true;
 }
 

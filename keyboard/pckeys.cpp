@@ -1,6 +1,7 @@
 #include "keyboard/pckeys.h"
 
 #include "core/calcstate.h"
+#include "core/events.h"
 #include "core/platform.h"
 #include "core/stores.h"
 #include "keyboard/keys.h"
@@ -67,10 +68,10 @@ void pckeypress(int nkeycode, int nshiftaltctrl) {
   if (nkeycode == ktab) {
     // Turbo mode shows in the caption and the turbo indicator, both drawn
     // from this switch.
-    db::beginop();
+    if (!startop()) return;
     cs.turbomode = !cs.turbomode;
     plat().redraw();
-    db::commitop();
+    endop();
   } else if (nkeycode == kf9) {
     plat().window("switchfront", "toggle");
   }

@@ -122,13 +122,12 @@ std::string steplinetext(int n) {
 
 void insertstep(std::string_view text) {
   store& t = db::templ;
-  int li = linefield();
   int k = pointerstep();
-  int n = t.reccount();
-  t.appendblank();
-  t.setnum(stepfield(), n + 1);
-  for (int r = n; r > k; --r) t.setat(r + 1, li, t.rawat(r, li));
-  t.setat(k + 1, li, text);
+  // One new record between its neighbours: the steps after it move down
+  // without a write.
+  t.insertblank(k + 1);
+  t.set(linefield(), text);
+  renumber(k + 1);
   t.go(k + 1);
   progchanged();
 }

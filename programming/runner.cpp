@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/calcstate.h"
+#include "core/events.h"
 #include "core/platform.h"
 #include "core/routines.h"
 #include "core/startup.h"
@@ -523,8 +524,9 @@ void prog() {
       g_paused = false;
       auto now = clk::now();
       if (now - lastcommit >= g_commitevery) {
-        db::commitop();
-        db::beginop();
+        // A commit that fails, or another instance that keeps the stores
+        // past the wait, stops the run with its message.
+        if (!endop() || !startop()) break;
         lastcommit = now;
       }
     }
