@@ -18,7 +18,7 @@ namespace zelvan {
 namespace {
 
 std::uint64_t g_version = 1;
-int g_seencount = -1;
+std::uint64_t g_seengen = 0;
 
 int linefield() { return db::templ.fieldindex("line"); }
 int stepfield() { return db::templ.fieldindex("step"); }
@@ -36,6 +36,7 @@ std::string alphakey(std::string_view s) { return trim(s.size() > 4 ? s.substr(4
 struct labelindex {
   std::uint64_t version = 0;
   std::unordered_map<std::string, std::vector<int>> num, alpha;
+  std::vector<int> all;  // every LBL step
 };
 labelindex g_labels;
 
@@ -44,12 +45,14 @@ void buildlabels() {
   int li = linefield();
   g_labels.num.clear();
   g_labels.alpha.clear();
+  g_labels.all.clear();
   int n = t.reccount();
   for (int r = 1; r <= n; ++r) {
     const std::string& s = t.rawat(r, li);
     if (!islabelstep(s)) continue;
     g_labels.num[numkey(s)].push_back(r);
     g_labels.alpha[alphakey(s)].push_back(r);
+    g_labels.all.push_back(r);
   }
   g_labels.version = progversion();
 }
@@ -196,13 +199,19 @@ bool readprogramfile(const std::string& path, std::vector<std::string>& lines, s
 void progchanged() { ++g_version; }
 
 std::uint64_t progversion() {
-  // Records added or removed by another writer also count as a change.
-  int n = db::templ.reccount();
-  if (n != g_seencount) {
-    g_seencount = n;
+  // Any change of program memory, another instance's included, moves the
+  // store's generation.
+  std::uint64_t gen = db::templ.generation();
+  if (gen != g_seengen) {
+    g_seengen = gen;
     ++g_version;
   }
   return g_version;
+}
+
+const std::vector<int>& labelsteps() {
+  if (g_labels.version != progversion()) buildlabels();
+  return g_labels.all;
 }
 
 int findlabel(std::string_view label, bool numeric) {

@@ -50,6 +50,9 @@ std::uint64_t progversion();
 int findlabel(std::string_view label, bool numeric);
 // The first such label counted from the top; 0 when there is none.
 int firstlabel(std::string_view label, bool numeric);
+// The record numbers of all LBL steps, in order (kept between changes of
+// program memory).
+const std::vector<int>& labelsteps();
 
 }  // namespace zelvan
 

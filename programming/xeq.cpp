@@ -12,6 +12,7 @@
 #include "core/routines.h"
 #include "core/startup.h"
 #include "core/stores.h"
+#include "programming/folderlist.h"
 #include "core/textutil.h"
 #include "display/display.h"
 #include "functions/flags.h"
@@ -196,12 +197,8 @@ std::string programfile(const std::string& name) {
     if (static_cast<unsigned char>(c) < 32) return "";
   std::string want = upper(latin1_to_utf8(name)) + ".PRG";
   for (const std::string& dir : {workfolder(), wpath("programs")}) {
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code e2;
-      if (!it->is_regular_file(e2)) continue;
-      if (upper(it->path().filename().string()) == want) return it->path().string();
-    }
+    std::string found = findinfolder(dir, want);
+    if (!found.empty()) return found;
   }
   return "";
 }
@@ -302,8 +299,8 @@ void xeqalphalabel(const std::string& label) {
   int keep = pointerstep();
   if (keep == 0) keep = stepcount();
   int found = 0;
-  int n = stepcount();
-  for (int r = 1; r <= n && !found; ++r) {
+  for (int r : labelsteps()) {
+    if (found) break;
     std::string s = steplinetext(r);
     if (begins(s, "LBL " + label) || begins(s, "lbl " + label) || s == "LBL \"" + label + "\"")
       found = r;

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <sqlite3.h>
 
 #include "core/platform.h"
 #include "tests/windows/winsupport.h"
@@ -95,6 +96,40 @@ class TestCalcwinTimers : public QObject {
     // The real timer does the same within its second.
     otherinstancewritesx(f->folder.str(), "17");
     QTRY_VERIFY_WITH_TIMEOUT(f->display().startsWith("17"), 3000);
+  }
+
+  // An idle window with refresh on reads the stores once a second; it must
+  // not write them (each commit would be a disk flush).
+  void idleRefreshWritesNoStore() {
+    menuentry(f->win(), "From other calculator instances", "Enable refresh")->trigger();
+    f->click(72);  // 1 in X, in FIX with trailing zeros to trim
+    f->click(41);
+    f->qp().tick(timerid::refresh);
+    std::vector<sqlite3*> dbs;
+    auto versions = [&] {
+      std::vector<long long> v;
+      for (sqlite3* d : dbs) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(d, "PRAGMA data_version", -1, &st, nullptr);
+        v.push_back(sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1);
+        sqlite3_finalize(st);
+      }
+      return v;
+    };
+    for (const char* n : {"dat/stack.41c", "mem.41c", "template.41c", "dat/flags.41c", "dat/config.41c"}) {
+      sqlite3* d = nullptr;
+      QCOMPARE(sqlite3_open_v2(f->folder.file(n).c_str(), &d, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+      dbs.push_back(d);
+    }
+    auto before = versions();
+    for (int i = 0; i < 3; ++i) f->qp().tick(timerid::refresh);
+    auto after = versions();
+    for (sqlite3* d : dbs) sqlite3_close(d);
+    QVERIFY(before == after);
+    // A write by another instance is still taken in.
+    otherinstancewritesx(f->folder.str(), "42");
+    f->qp().tick(timerid::refresh);
+    QVERIFY2(f->display().startsWith("42"), qPrintable(f->display()));
   }
 
   void refreshLeavesANumberOrTextBeingTyped() {
