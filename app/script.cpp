@@ -123,7 +123,9 @@ class runner {
         if (!parseint(a, k) || !validkeycode(int(k))) { why = "no key has the code " + a; return false; }
         codes.push_back(int(k));
       }
-      for (int k : codes) presskey(k);
+      // After a key that a store refused, the rest of the line is not keyed.
+      for (int k : codes)
+        if (!db::failurepending()) presskey(k);
       return true;
     }
     if (cmd == "pc") {
@@ -134,7 +136,8 @@ class runner {
         if (!parseint(a, k) || k < -8 || k > 255) { why = "bad PC key code " + a; return false; }
         codes.push_back(int(k));
       }
-      for (int k : codes) pckeypress(k, 0);
+      for (int k : codes)
+        if (!db::failurepending()) pckeypress(k, 0);
       return true;
     }
     if (cmd == "type") {
@@ -149,9 +152,9 @@ class runner {
       std::vector<std::pair<int, bool>> keys;
       if (!alphakeys(utf8_to_latin1(trim(l.substr(p + 4))), keys, why)) return false;
       presskey(32);
-      presskey(4);
+      if (!db::failurepending()) presskey(4);
       press(keys);
-      presskey(4);
+      if (!db::failurepending()) presskey(4);
       return true;
     }
     if (cmd == "config") {
@@ -238,6 +241,7 @@ class runner {
 
   static void press(const std::vector<std::pair<int, bool>>& keys) {
     for (auto [code, sh] : keys) {
+      if (db::failurepending()) return;
       if (sh) presskey(31);
       presskey(code);
     }

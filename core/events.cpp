@@ -3,7 +3,6 @@
 #include "core/calcstate.h"
 #include "core/routines.h"
 #include "core/stores.h"
-#include "display/display.h"
 
 namespace zelvan {
 
@@ -29,7 +28,9 @@ void showstorefailure(const std::string& message) {
   cs.msgstatus = true;
   cs.viewstatus = true;
   cs.msgsent = message;
-  showdisplay();
+  // Shown as it stands: composing the display could write X again, into
+  // the store that just failed.
+  cs.displayx = message;
   plat().redraw();
 }
 

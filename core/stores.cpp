@@ -1668,6 +1668,8 @@ bool takefailure(std::string& message) {
   return true;
 }
 
+bool failurepending() { return !g_failure.empty(); }
+
 std::uint64_t opseq() { return g_opseq; }
 
 store* current() { return g_current; }

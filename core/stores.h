@@ -299,6 +299,8 @@ bool commitop();
 const std::string& lasterror();
 // Takes the message of a failure since the last call; false when none.
 bool takefailure(std::string& message);
+// A failure is waiting to be taken.
+bool failurepending();
 std::uint64_t opseq();
 
 // The current store, for routines that must leave it as they found it.

@@ -1,7 +1,11 @@
 // What many tests share: a temporary working folder and keystroke scripts.
 #pragma once
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <random>
@@ -56,6 +60,61 @@ inline std::string shown(const std::string& out, const std::string& name) {
   return out.substr(p + prefix.size(), e - p - prefix.size());
 }
 
+// The built program as a separate process running a script that the test
+// writes line by line (--script -), so that the test orders what several
+// instances do by waiting for their answers, never by sleeping.
+struct driven {
+  pid_t pid = -1;
+  FILE* in = nullptr;   // the script, to the process
+  FILE* out = nullptr;  // what it prints, stderr included
+  driven(const std::string& binary, const std::string& folder) {
+    int a[2], b[2];
+    if (pipe(a) != 0 || pipe(b) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(a[0], 0);
+      dup2(b[1], 1);
+      dup2(b[1], 2);
+      ::close(a[0]); ::close(a[1]); ::close(b[0]); ::close(b[1]);
+      execl(binary.c_str(), binary.c_str(), "--script", "-", "--workdir", folder.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    ::close(a[0]);
+    ::close(b[1]);
+    in = fdopen(a[1], "w");
+    out = fdopen(b[0], "r");
+  }
+  ~driven() {
+    if (in) fclose(in);
+    if (out) fclose(out);
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  void send(const std::string& lines) {
+    fputs(lines.c_str(), in);
+    fflush(in);
+  }
+  // The next line it prints, without its newline ("<eof>" when it ended).
+  std::string answer() {
+    char buf[4096];
+    if (!fgets(buf, sizeof buf, out)) return "<eof>";
+    std::string l = buf;
+    if (!l.empty() && l.back() == '\n') l.pop_back();
+    return l;
+  }
+  // Ends the script and waits; the exit status.
+  int finish() {
+    fclose(in);
+    in = nullptr;
+    int st = 0;
+    waitpid(pid, &st, 0);
+    pid = -1;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+};
+
 }  // namespace zelvan::testing
 
 #include <gtest/gtest.h>
@@ -86,4 +145,7 @@ class calctest : public ::testing::Test {
   tempfolder f;
 };
 
+// The built program as a separate process running a script that the test
+// writes line by line (--script -), so that the test orders what several
+// instances do by waiting for their answers, never by sleeping.
 }  // namespace zelvan::testing

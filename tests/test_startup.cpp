@@ -40,26 +40,6 @@ std::string showline(const std::string& folder, const std::string& what) {
   return r.out.substr(p + prefix.size(), e - p - prefix.size());
 }
 
-// Runs the built program as a separate process with a script; returns its
-// output once it ends.
-struct process {
-  FILE* f = nullptr;
-  process(const std::string& folder, const std::string& text) {
-    std::string tmp = folder + "-script-" + std::to_string(std::random_device{}());
-    std::ofstream(tmp) << text;
-    std::string cmd = std::string(ZELVAN_BINARY) + " --script " + tmp + " --workdir " + folder + " 2>&1";
-    f = popen(cmd.c_str(), "r");
-  }
-  std::string finish() {
-    std::string r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.append(buf, n);
-    pclose(f);
-    return r;
-  }
-};
-
 // A started calculator on a folder, with the headless platform.
 struct started {
   headless h;
@@ -281,24 +261,30 @@ TEST(Startup, TheExtendedMemoryFileNeverReachesOutsideItsFolder) {
   EXPECT_FALSE(db::extmem.isopen()) << "blank: no file open";
 }
 
-// Two processes on one folder.
+// Two processes on one folder, each answering before the other goes on.
 TEST(Startup, TwoInstancesShareTheFolder) {
   folder f;
   script(f.str(), "");
-  process first(f.str(),
-                "show config 30\nsleep 1500\nshow config 30\nshow config 50\nsleep 1200\nshow config 30\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  zelvan::testing::driven first(ZELVAN_BINARY, f.str());
+  first.send("show config 30\n");
+  EXPECT_EQ(first.answer(), "config 30: 1");
   {
     // The first holds the stores: an exclusive open fails.
     store c("config");
     std::string err;
     EXPECT_FALSE(c.open((f.p / "dat/config.41c").string(), true, err));
   }
-  process second(f.str(), "show config 30\nconfig 50 hello\nsleep 1200\nshow config 30\n");
-  std::string out2 = second.finish();
-  std::string out1 = first.finish();
-  EXPECT_EQ(out2, "config 30: 2\nconfig 30: 2\n");
-  EXPECT_EQ(out1, "config 30: 1\nconfig 30: 2\nconfig 50: hello\nconfig 30: 1\n");
+  zelvan::testing::driven second(ZELVAN_BINARY, f.str());
+  second.send("show config 30\nconfig 50 hello\nshow config 30\n");
+  EXPECT_EQ(second.answer(), "config 30: 2");
+  EXPECT_EQ(second.answer(), "config 30: 2");
+  first.send("show config 30\nshow config 50\n");
+  EXPECT_EQ(first.answer(), "config 30: 2");
+  EXPECT_EQ(first.answer(), "config 50: hello");
+  EXPECT_EQ(second.finish(), 0);
+  first.send("show config 30\n");
+  EXPECT_EQ(first.answer(), "config 30: 1");
+  EXPECT_EQ(first.finish(), 0);
   EXPECT_EQ(showline(f.str(), "config 30"), "1");
 }
 

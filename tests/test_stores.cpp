@@ -356,13 +356,21 @@ TEST(Store, AKilledProcessLeavesWholeOperations) {
   }
   std::mt19937 rng(7);
   for (int round = 0; round < 8; ++round) {
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      ::close(report[0]);
       store s("t");
       std::string e;
       if (!s.open(d.file("k.41c"), false, e)) _exit(3);
       for (long i = 1;; ++i) {
+        if (i == 2) {
+          // The first operation is committed: the parent may kill from now on.
+          char c = 1;
+          if (write(report[1], &c, 1) != 1) _exit(5);
+        }
         db::beginop();
         s.go(1);
         s.set("line", std::to_string(i));
@@ -374,7 +382,11 @@ TEST(Store, AKilledProcessLeavesWholeOperations) {
         if (!s.flush(e)) _exit(4);
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 60));
+    ::close(report[1]);
+    char c = 0;
+    ASSERT_EQ(read(report[0], &c, 1), 1) << "the writer ended before its first commit";
+    ::close(report[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
