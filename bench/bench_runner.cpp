@@ -23,6 +23,7 @@
 #include "core/startup.h"
 #include "core/stores.h"
 #include "programming/pmem.h"
+#include "programming/progfiles.h"
 #include "programming/runner.h"
 #include "programming/xeq.h"
 

@@ -165,8 +165,8 @@ const storefile kstores[] = {
     {"dat/prgdictionary.41c", "stores/prgdictionary.txt", nullptr},
     {"dat/trace.41c", nullptr,
      [] {
-       return table{{C("row", 6), N("step", 5), C("line", 48), C("x", 24), C("y", 24), C("z", 24),
-                     C("t", 24), C("alpha", 26)},
+       return table{{C("row", 6), N("step", 5), C("x", 24), C("y", 24), C("z", 24), C("t", 24),
+                     C("alpha", 26), C("line", 48)},
                     {}};
      }},
     {"dat/xtoa.41c", "stores/xtoa.txt", nullptr},

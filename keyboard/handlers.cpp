@@ -70,10 +70,11 @@ bool capturegetkey(int code) {
 }
 
 // A waiting ASN takes the key (outside alpha mode, where the key types a
-// letter of the name).
+// letter of the name). Until the name has been completed with ALPHA there
+// is nothing to assign: the key is passed over and the prompt stays open.
 bool captureasn(int code) {
   if (!cs.inasn || cs.alphamode) return false;
-  asnkey(code);
+  if (cs.entrandopar != "SI") asnkey(code);
   return true;
 }
 
@@ -737,7 +738,8 @@ void key44() {
       return;
     }
   }
-  if (captureasn(44)) return;
+  // Back-arrow cancels a waiting ASN (below) rather than taking an
+  // assignment itself.
   cs.hayerror = false;
 
   // Cancel what is open with nothing typed, and a message on show.

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 #include "core/calcstate.h"
@@ -167,33 +165,6 @@ void replaceprogram(const std::vector<std::string>& lines) {
   }
   t.go(1);
   progchanged();
-}
-
-bool readprogramfile(const std::string& path, std::vector<std::string>& lines, std::string& err) {
-  lines.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err = path + ": cannot read";
-    return false;
-  }
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    err = path + ": read error";
-    return false;
-  }
-  std::vector<std::string> out;
-  size_t p = 0;
-  while (p < data.size()) {
-    size_t q = data.find('\n', p);
-    std::string l = data.substr(p, q == std::string::npos ? std::string::npos : q - p);
-    p = q == std::string::npos ? data.size() : q + 1;
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    // An end-of-file mark after the last line is no step.
-    if (l == "\x1a" && p >= data.size()) break;
-    out.push_back(rtrim(utf8_to_latin1(l)));
-  }
-  lines = std::move(out);
-  return true;
 }
 
 void progchanged() { ++g_version; }

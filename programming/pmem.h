@@ -31,11 +31,10 @@ void insertstep(std::string_view text);
 // Deletes `n` steps from the pointer on; the pointer moves to the step
 // before the first deleted one (to step 1 when step 1 was deleted).
 void deletesteps(int n);
-// Replaces program memory with `lines`; the pointer goes to step 1.
+// Replaces program memory with `lines` in the store as it is open; the
+// pointer goes to step 1. Loading a program (programming/progfiles.h) wraps
+// this in the reopening for this instance alone.
 void replaceprogram(const std::vector<std::string>& lines);
-// Reads a program file (one step per line) into `lines`. False, with a
-// reason, when the file cannot be read; `lines` is then left empty.
-bool readprogramfile(const std::string& path, std::vector<std::string>& lines, std::string& err);
 
 // Every writer of the template store outside the programming routines calls
 // this after changing it, so the label index and the parsed steps are

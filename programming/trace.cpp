@@ -1,9 +1,221 @@
 #include "programming/trace.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/calcstate.h"
+#include "core/startup.h"
+#include "core/stores.h"
+#include "core/textutil.h"
+#include "functions/stack.h"
+#include "programming/pmem.h"
+
 namespace zelvan {
 
-// Recording belongs to the trace window, which is not built yet; the runner
-// already calls this at every point where a line is due.
-void tracewri() {}
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kbeforeline = 7;  // fields before the step text
+
+const fielddef* fieldof(store& s, const std::string& name) {
+  int f = s.fieldindex(name);
+  return f < 0 ? nullptr : &s.fields()[size_t(f)];
+}
+
+// Empties the trace store and, when `rows` is given, fills it; the store is
+// held by this instance alone meanwhile. Nothing changes on failure.
+bool rebuild(const std::vector<std::vector<std::string>>& rows, std::string& err) {
+  store& tr = db::trace;
+  if (!tr.flush(err)) return false;
+  if (!tr.reopen(true, err)) {
+    instancesmessage();
+    return false;
+  }
+  tr.empty();
+  const auto& names = tracefields();
+  for (const auto& row : rows) {
+    tr.appendblank();
+    for (size_t i = 0; i < names.size() && i < row.size(); ++i) tr.set(names[i], row[i]);
+  }
+  bool ok = tr.flush(err);
+  if (!ok) tr.discard();
+  std::string e2;
+  if (!tr.reopen(false, e2) && ok) {
+    err = e2;
+    ok = false;
+  }
+  tr.gofirst();
+  return ok;
+}
+
+}  // namespace
+
+const std::vector<std::string>& tracefields() {
+  static const std::vector<std::string> f = {"row", "step", "x", "y", "z", "t", "alpha", "line"};
+  return f;
+}
+
+void tracewri() {
+  if (cs.skiptrace) {
+    cs.skiptrace = false;
+    return;
+  }
+  if (!cs.archtrace) return;
+  store& t = db::templ;
+  const int r = pointerstep();
+  if (r > 0) {
+    store& tr = db::trace;
+    tr.appendblank();
+    tr.set("row", std::to_string(tr.reccount()));
+    tr.setnum("step", t.numat(r, t.fieldindex("step")));
+    tr.set("line", rtrim(t.rawat(r, t.fieldindex("line"))));
+    for (const char* f : {"x", "y", "z", "t"}) tr.set(f, convert(trim(stackget(f))));
+    tr.set("alpha", rtrim(stackget("alpha")));
+  }
+  db::select(t);
+}
+
+std::string tracefileline(int n) {
+  store& tr = db::trace;
+  const auto& names = tracefields();
+  std::string line;
+  for (size_t i = 0; i < names.size(); ++i) {
+    int f = tr.fieldindex(names[i]);
+    std::string v;
+    if (f >= 0) {
+      const fielddef& fd = tr.fields()[size_t(f)];
+      if (fd.kind == fieldkind::number) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.*f", fd.decimals, tr.numat(n, f));
+        v = buf;
+      } else {
+        v = trim(tr.rawat(n, f));
+      }
+    }
+    if (i < kbeforeline)
+      for (char& c : v)
+        if (c == ' ') c = '\xA0';
+    if (i) line += ' ';
+    line += v;
+  }
+  return latin1_to_utf8(line);
+}
+
+bool savetrace(const std::string& path, std::string& err) {
+  store& tr = db::trace;
+  std::string data;
+  for (int r = 1, last = tr.reccount(); r <= last; ++r) data += tracefileline(r) + "\r\n";
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
+    if (!o) {
+      err = path + ": cannot write";
+      return false;
+    }
+    o << data;
+    o.flush();
+    if (!o) {
+      o.close();
+      std::error_code ec;
+      fs::remove(tmp, ec);
+      err = path + ": cannot write";
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    err = path + ": " + ec.message();
+    fs::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+bool loadtrace(const std::string& path, std::string& err) {
+  if (refusedwithinstances()) {
+    err = "more than one instance runs";
+    return false;
+  }
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    err = path + ": is a folder";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    err = path + ": cannot read";
+    return false;
+  }
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    err = path + ": read error";
+    return false;
+  }
+  store& tr = db::trace;
+  const auto& names = tracefields();
+  std::vector<const fielddef*> defs;
+  for (const std::string& n : names) {
+    const fielddef* d = fieldof(tr, n);
+    if (!d) {
+      err = "the trace store has no field " + n;
+      return false;
+    }
+    defs.push_back(d);
+  }
+  std::vector<std::vector<std::string>> rows;
+  size_t p = 0;
+  int n = 0;
+  while (p < data.size()) {
+    size_t q = data.find('\n', p);
+    std::string l = data.substr(p, q == std::string::npos ? std::string::npos : q - p);
+    p = q == std::string::npos ? data.size() : q + 1;
+    ++n;
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.empty() || (l == "\x1a" && p >= data.size())) continue;
+    const std::string where = path + ": line " + std::to_string(n);
+    for (char c : l)
+      if (static_cast<unsigned char>(c) < 32) {
+        err = where + " is not a trace line";
+        return false;
+      }
+    l = utf8_to_latin1(l);
+    std::vector<std::string> row;
+    size_t a = 0;
+    for (size_t k = 0; k < kbeforeline; ++k) {
+      size_t b = l.find(' ', a);
+      if (b == std::string::npos) {
+        err = where + " has fewer than " + std::to_string(names.size()) + " fields";
+        return false;
+      }
+      row.push_back(l.substr(a, b - a));
+      a = b + 1;
+    }
+    row.push_back(rtrim(l.substr(a)));
+    for (size_t k = 0; k < row.size(); ++k) {
+      const fielddef& d = *defs[k];
+      bool bad = int(row[k].size()) > d.width;
+      if (d.kind == fieldkind::number)
+        bad = bad || row[k].empty() || row[k].find_first_not_of("0123456789") != std::string::npos;
+      if (bad) {
+        err = where + ": the " + names[k] + " field cannot be read";
+        return false;
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  return rebuild(rows, err);
+}
+
+bool cleartrace(std::string& err) {
+  if (refusedwithinstances()) {
+    err = "more than one instance runs";
+    return false;
+  }
+  return rebuild({}, err);
+}
 
 }  // namespace zelvan

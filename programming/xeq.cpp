@@ -23,6 +23,7 @@
 #include "keyboard/numentry.h"
 #include "keyboard/prompts.h"
 #include "programming/pmem.h"
+#include "programming/progfiles.h"
 #include "programming/progmem.h"
 #include "programming/runner.h"
 #include "programming/xeqtable.h"
@@ -201,24 +202,6 @@ std::string programfile(const std::string& name) {
     if (!found.empty()) return found;
   }
   return "";
-}
-
-bool loadprogram(const std::string& path, std::string& err) {
-  std::vector<std::string> lines;
-  if (!readprogramfile(path, lines, err)) return false;
-  store& t = db::templ;
-  // Loading needs program memory for itself alone; pending changes go out
-  // first, since reopening drops them.
-  if (!t.flush(err)) return false;
-  if (!t.reopen(true, err)) return false;
-  replaceprogram(lines);
-  bool ok = t.flush(err);
-  if (!ok) t.discard();
-  std::string e2;
-  t.reopen(false, e2);
-  t.go(1);
-  progchanged();
-  return ok;
 }
 
 void endxeq() {

@@ -20,8 +20,5 @@ bool xeqcommand(const std::string& name);
 // The program file NAME.prg (any case) in the working folder or else in
 // `programs`; "" when there is none or the name cannot be a file name.
 std::string programfile(const std::string& name);
-// Replaces program memory with a program file; on failure program memory
-// is left exactly as it was and `err` says why.
-bool loadprogram(const std::string& path, std::string& err);
 
 }  // namespace zelvan

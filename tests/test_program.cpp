@@ -12,6 +12,7 @@
 #include "core/stores.h"
 #include "core/textutil.h"
 #include "programming/pmem.h"
+#include "programming/progfiles.h"
 #include "programming/progmem.h"
 #include "tests/support.h"
 

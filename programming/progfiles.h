@@ -1,0 +1,67 @@
+// Program files: the file format (one step text per line, padded to the
+// width of the step field, CR LF), loading a file into program memory and
+// writing program memory out, GETP and SAVEP, and the catalogues of CAT.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zelvan {
+
+// A name typed into the alpha register that can only name a file inside its
+// folder: not empty, not "." or "..", no path separator, drive colon or
+// control character.
+bool plainfilename(const std::string& name);
+// The file `name`.`ext` in `folder`, found without regard to case (abc.prg
+// answers to ABC). When there is none, `exists` is false and the path the
+// file would get is returned (the name as given, the extension in lower
+// case).
+std::string findfile(const std::string& folder, const std::string& name, const std::string& ext,
+                     bool& exists);
+
+// Reads a program file into its step texts (trailing blanks removed). False,
+// with a reason and `lines` left empty, when the file cannot be read, holds a
+// control character, or a step longer than the step field.
+bool readprogramfile(const std::string& path, std::vector<std::string>& lines, std::string& err);
+// Writes every step of program memory, in order, to `path` (replacing it):
+// the step text filled out to the width of the step field, CR LF after each.
+// The pointer does not move. The file appears whole or not at all.
+bool writeprogramfile(const std::string& path, std::string& err);
+
+enum class loadresult {
+  loaded,   // program memory holds the new steps, the pointer is on step 1
+  refused,  // several instances run: the instances message was shown
+  locked,   // another instance holds program memory: it could not be reopened for this one alone
+  failed,   // a step too long for the step field, or the store could not be written
+};
+// Replaces program memory with `steps`: reopened for this instance alone,
+// emptied, filled and numbered from 1, reopened shared; the pointer on step
+// 1 and the program window closed. With `refuseinstances` it is first
+// refused while more than one instance runs. Anything but `loaded` leaves
+// program memory exactly as it was, with `err` saying why.
+loadresult loadsteps(const std::vector<std::string>& steps, bool refuseinstances, std::string& err);
+// readprogramfile, then loadsteps without the instance test.
+loadresult loadprogramfile(const std::string& path, std::string& err);
+// The same as a yes or no (XEQ of a program file).
+bool loadprogram(const std::string& path, std::string& err);
+// Counts the replacements of program memory by loadsteps.
+std::uint64_t programloads();
+
+// One entry of a catalogue listing: the display text and the exponent box.
+struct catentry {
+  std::string display, expo;
+};
+// The entries CAT n shows, in order; empty for a catalogue with nothing to
+// list and for the digits that list nothing.
+std::vector<catentry> catalogentries(int n);
+
+// The catalogues, each showing its entries for the catalogue pause.
+void cat1();
+void cat2();
+void cat3();
+void cat4();
+void cat6();
+void cat7();
+
+}  // namespace zelvan
