@@ -20,6 +20,7 @@
 #include "keyboard/keys.h"
 #include "keyboard/pckeys.h"
 #include "programming/pmem.h"
+#include "programming/trace.h"
 
 namespace zelvan {
 
@@ -214,6 +215,12 @@ class runner {
       h_.escapeafter(n);
       return true;
     }
+    if (cmd == "trace") {
+      // What the trace window's "Active" box does.
+      if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) { why = "trace needs on or off"; return false; }
+      cs.archtrace = args[0] == "on";
+      return true;
+    }
     if (cmd == "show") return show(rest, why);
     why = "unknown command " + cmd;
     return false;
@@ -284,6 +291,11 @@ class runner {
         if (n == f) { print(n, stackfield(f)); return true; }
       if (n == "step") { print(n, out(steptext())); return true; }
       if (n == "annunciators") { print(n, annunciators()); return true; }
+      if (n == "trace") {
+        out_ << "trace:\n";
+        for (int k = 1, last = db::trace.reccount(); k <= last; ++k) out_ << tracefileline(k) << "\n";
+        return true;
+      }
       if (n == "prog") {
         out_ << "prog:\n";
         for (int k = 1, last = stepcount(); k <= last; ++k)

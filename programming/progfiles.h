@@ -56,6 +56,11 @@ struct catentry {
 // list and for the digits that list nothing.
 std::vector<catentry> catalogentries(int n);
 
+// GETP and SAVEP: the program named in alpha, in `extendedmem`.
+void getprg();
+void saveprg();
+// CAT n from `preslinea` ("CAT 4").
+void prcatalog();
 // The catalogues, each showing its entries for the catalogue pause.
 void cat1();
 void cat2();
