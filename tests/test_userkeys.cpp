@@ -287,3 +287,16 @@ TEST_F(KeyMap, AnAssignmentFileThatCannotBeReadChangesNothing) {
   EXPECT_EQ(h.messages.back(), "Option is not available with\n instances > 1");
   setconfigvalue(30, "1");
 }
+
+TEST(UserKeys, AnAssignedDigitKeyEndsTheNumberBeingTyped) {
+  folder f;
+  auto r = runlines(f.str(), asnlines("SIN", "72") + asnlines("COS", "31 42") +
+                                 "key 02\nkey 74 82 72\nshow x\nkey 03\nkey 74 63\nkey 72\nkey 62\nkey 31 42\nkey 03\n"
+                                 "show prog\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // 30 typed, then the key of the digit 1 runs its SIN on it; in program
+  // mode the typed 35 is recorded before the assigned step, and a shifted
+  // assigned key does the same.
+  EXPECT_NE(r.out.find("x: 0.5\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("prog:\n01 35\n02 SIN\n03 4\n04 COS\n"), std::string::npos) << r.out;
+}
