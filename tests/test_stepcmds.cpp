@@ -2,6 +2,8 @@
 // the keyboard and as program steps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,22 @@ TEST_F(Steps, EvalRunsTheNameInAlpha) {
   EXPECT_EQ(stackget("x"), "5");
   EXPECT_EQ(stackget("y"), "2");
   EXPECT_EQ(pointerstep(), 5);
+}
+
+TEST_F(Steps, EvalOfAProgramFileInARunEndsTheRunItStoodIn) {
+  {
+    std::ofstream o(f.file("programs/q.prg"), std::ios::binary);
+    o << "7\r\n8\r\n9\r\n";
+  }
+  replaceprogram({"\"Q\"", "EVAL", "99", "99"});
+  stackput("x", "0");
+  run();
+  // The loaded program ran once from its step 1, and nothing after it.
+  EXPECT_EQ(program(), (std::vector<std::string>{"7", "8", "9"}));
+  EXPECT_EQ(stackget("x"), "9");
+  EXPECT_EQ(stackget("y"), "8");
+  EXPECT_EQ(stackget("z"), "7");
+  EXPECT_EQ(trim(stackget("t")), "0");
 }
 
 TEST(StepCommands, ByKeystrokes) {
