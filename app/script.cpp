@@ -15,6 +15,7 @@
 #include "core/events.h"
 #include "core/headless.h"
 #include "core/startup.h"
+#include "core/storefill.h"
 #include "core/stores.h"
 #include "core/textutil.h"
 #include "keyboard/keys.h"
@@ -293,7 +294,7 @@ class runner {
       if (n == "annunciators") { print(n, annunciators()); return true; }
       if (n == "trace") {
         out_ << "trace:\n";
-        for (int k = 1, last = db::trace.reccount(); k <= last; ++k) out_ << tracefileline(k) << "\n";
+        for (int k : visiblerecords(db::trace)) out_ << tracefileline(k) << "\n";
         return true;
       }
       if (n == "prog") {

@@ -15,6 +15,7 @@
 #include "core/platform.h"
 #include "core/routines.h"
 #include "core/startup.h"
+#include "core/storefill.h"
 #include "core/stores.h"
 #include "core/textutil.h"
 #include "display/display.h"
@@ -225,7 +226,7 @@ bool saveasn(const std::string& path, std::string& err) {
 
 bool loadasn(const std::string& path, std::string& err) {
   if (refusedwithinstances()) {
-    err = "more than one instance runs";
+    err.clear();
     return false;
   }
   store& m = keys();
@@ -272,26 +273,15 @@ bool loadasn(const std::string& path, std::string& err) {
     }
     rows.emplace_back(code, proc.empty() ? "NULL" : proc);
   }
-  if (!m.flush(err)) return false;
-  if (!m.reopen(true, err)) {
-    instancesmessage();
-    return false;
-  }
-  m.empty();
+  const int ci = m.fieldindex("keycod"), pi = m.fieldindex("keyproc");
+  std::vector<std::vector<std::string>> byfield;
   for (auto& [code, proc] : rows) {
-    m.appendblank();
-    m.set("keycod", code);
-    m.set("keyproc", proc);
+    std::vector<std::string> v(size_t(m.fieldcount()));
+    v[size_t(ci)] = code;
+    v[size_t(pi)] = proc;
+    byfield.push_back(std::move(v));
   }
-  bool ok = m.flush(err);
-  if (!ok) m.discard();
-  std::string e2;
-  if (!m.reopen(false, e2) && ok) {
-    err = e2;
-    ok = false;
-  }
-  m.gofirst();
-  return ok;
+  return refill(m, byfield, err);
 }
 
 }  // namespace zelvan

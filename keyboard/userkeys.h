@@ -30,7 +30,7 @@ const std::vector<std::string>& usernames();
 // assigned name at their field widths, no separator, CR LF.
 bool saveasn(const std::string& path, std::string& err);
 // Replaces the store with the lines of an assignment file. Refused (the
-// instances message shown) while more than one instance runs. A file that
+// instances message shown, `err` empty) while more than one instance runs. A file that
 // cannot be read or has a line that is not a key code and a name at the
 // field widths changes nothing; `err` says why.
 bool loadasn(const std::string& path, std::string& err);

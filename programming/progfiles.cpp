@@ -13,6 +13,7 @@
 #include "core/platform.h"
 #include "core/routines.h"
 #include "core/startup.h"
+#include "core/storefill.h"
 #include "core/stores.h"
 #include "core/textutil.h"
 #include "display/display.h"
@@ -226,7 +227,7 @@ bool writeprogramfile(const std::string& path, std::string& err) {
 
 loadresult loadsteps(const std::vector<std::string>& steps, bool refuseinstances, std::string& err) {
   if (refuseinstances && refusedwithinstances()) {
-    err = "more than one instance runs";
+    err.clear();
     return loadresult::refused;
   }
   const int width = linewidth();
@@ -344,7 +345,7 @@ std::vector<catentry> catalogentries(int n) {
       store& d = db::prgdictionary;
       int kf = d.fieldindex("keycommand"), cf = d.fieldindex("catalog");
       if (kf < 0 || cf < 0) break;
-      for (int k = 1, last = d.reccount(); k <= last; ++k)
+      for (int k : visiblerecords(d))
         if (int(d.numat(k, cf)) == n) r.push_back({trim(d.rawat(k, kf)), ""});
       break;
     }
@@ -361,7 +362,7 @@ std::vector<catentry> catalogentries(int n) {
       store& m = db::mapuser;
       int cf = m.fieldindex("keycod"), pf = m.fieldindex("keyproc");
       if (cf < 0 || pf < 0) break;
-      for (int k = 1, last = m.reccount(); k <= last; ++k) {
+      for (int k : visiblerecords(m)) {
         std::string proc = trim(m.rawat(k, pf));
         if (!proc.empty() && proc != "NULL") r.push_back({proc, trim(m.rawat(k, cf))});
       }

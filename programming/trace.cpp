@@ -7,6 +7,7 @@
 
 #include "core/calcstate.h"
 #include "core/startup.h"
+#include "core/storefill.h"
 #include "core/stores.h"
 #include "core/textutil.h"
 #include "functions/stack.h"
@@ -25,30 +26,22 @@ const fielddef* fieldof(store& s, const std::string& name) {
   return f < 0 ? nullptr : &s.fields()[size_t(f)];
 }
 
-// Empties the trace store and, when `rows` is given, fills it; the store is
-// held by this instance alone meanwhile. Nothing changes on failure.
+// Replaces the trace store's records with `rows` (values in the order of
+// tracefields()), whatever order the store keeps its fields in.
 bool rebuild(const std::vector<std::vector<std::string>>& rows, std::string& err) {
   store& tr = db::trace;
-  if (!tr.flush(err)) return false;
-  if (!tr.reopen(true, err)) {
-    instancesmessage();
-    return false;
-  }
-  tr.empty();
   const auto& names = tracefields();
+  std::vector<int> at;
+  for (const std::string& n : names) at.push_back(tr.fieldindex(n));
+  std::vector<std::vector<std::string>> byfield;
+  byfield.reserve(rows.size());
   for (const auto& row : rows) {
-    tr.appendblank();
-    for (size_t i = 0; i < names.size() && i < row.size(); ++i) tr.set(names[i], row[i]);
+    std::vector<std::string> v(size_t(tr.fieldcount()));
+    for (size_t i = 0; i < names.size() && i < row.size(); ++i)
+      if (at[i] >= 0) v[size_t(at[i])] = row[i];
+    byfield.push_back(std::move(v));
   }
-  bool ok = tr.flush(err);
-  if (!ok) tr.discard();
-  std::string e2;
-  if (!tr.reopen(false, e2) && ok) {
-    err = e2;
-    ok = false;
-  }
-  tr.gofirst();
-  return ok;
+  return refill(tr, byfield, err);
 }
 
 }  // namespace
@@ -107,7 +100,7 @@ std::string tracefileline(int n) {
 bool savetrace(const std::string& path, std::string& err) {
   store& tr = db::trace;
   std::string data;
-  for (int r = 1, last = tr.reccount(); r <= last; ++r) data += tracefileline(r) + "\r\n";
+  for (int r : visiblerecords(tr)) data += tracefileline(r) + "\r\n";
   std::string tmp = path + ".tmp";
   {
     std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
@@ -137,7 +130,7 @@ bool savetrace(const std::string& path, std::string& err) {
 
 bool loadtrace(const std::string& path, std::string& err) {
   if (refusedwithinstances()) {
-    err = "more than one instance runs";
+    err.clear();
     return false;
   }
   std::error_code ec;
@@ -212,7 +205,7 @@ bool loadtrace(const std::string& path, std::string& err) {
 
 bool cleartrace(std::string& err) {
   if (refusedwithinstances()) {
-    err = "more than one instance runs";
+    err.clear();
     return false;
   }
   return rebuild({}, err);

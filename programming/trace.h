@@ -27,7 +27,7 @@ std::string tracefileline(int n);
 // Writes every trace record to `path`, one line each, CR LF after each.
 bool savetrace(const std::string& path, std::string& err);
 // Empties the trace store and fills it from a trace file. Refused (the
-// instances message shown) while more than one instance runs. A file that
+// instances message shown, `err` empty) while more than one instance runs. A file that
 // cannot be read, or has a line that does not split into the fields or a
 // field longer than the store holds, changes nothing; `err` says why.
 bool loadtrace(const std::string& path, std::string& err);
