@@ -251,11 +251,9 @@ loadresult loadsteps(const std::vector<std::string>& steps, bool refuseinstances
   replaceprogram(trimmed);
   bool ok = t.flush(err);
   if (!ok) t.discard();
+  // Shared again; the new program is committed whatever this says.
   std::string e2;
-  if (!t.reopen(false, e2) && ok) {
-    err = e2;
-    ok = false;
-  }
+  t.reopen(false, e2);
   if (!ok) {
     t.go(keep);
     progchanged();
