@@ -80,31 +80,6 @@ bool runsbyxeq(const std::string& u) {
   return names.count(u) > 0;
 }
 
-// The special actions; false for a name that is none of them.
-bool special(const std::string& u) {
-  if (!among(kspecial, u)) return false;
-  if (u == "CL*") {
-    clall();
-  } else if (u == "CLK12" || u == "CLK24") {
-    cs.clock12 = u == "CLK12";
-  } else if (u == "CLKTD" || u == "CLKT") {
-    cs.clockdate = u == "CLKTD";
-  } else if (u == "RTN") {
-    rtn();
-  } else if (u == "SECONDS") {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%8.2f", plat().now().secondsofday());
-    subestac();
-    stackput("x", buf);
-  } else if (u == "RAND") {
-    callroutine(rid::rand);
-  } else if (u == "SEED") {
-    callroutine(rid::seed);
-  }
-  // CLD and PSE do nothing from a key; OFF is the caller's.
-  return true;
-}
-
 store& keys() { return db::mapuser; }
 
 bool findkey(const std::string& code) {
@@ -189,8 +164,8 @@ void usercommand(const std::string& code) {
     cs.inxeq = false;
     if (keyhandler h = getkeyhandler(1)) h();
     return;
-  } else if (special(u)) {
-  } else if (runsbyxeq(u)) {
+  } else if (among(kspecial, u) || runsbyxeq(u)) {
+    // The special actions are XEQ's too (CLD and PSE do nothing from a key).
     xeqcommand(u);
   } else {
     // A global label; when there is none nothing happens, and the key's own
