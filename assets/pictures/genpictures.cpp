@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "pictures_icon.h"
 #include "pictures_render.h"
 
 namespace {
@@ -16,7 +17,9 @@ void usage(std::FILE* to) {
         "         writes back41.bmp, the key pictures, add.bmp, their @2x versions\n"
         "         and layout.txt into OUTDIR\n"
         "       genpictures --preview FILE.png [SCALE]\n"
-        "         writes the assembled calculator as a PNG, SCALE 1 or 2 (default 1)\n",
+        "         writes the assembled calculator as a PNG, SCALE 1 or 2 (default 1)\n"
+        "       genpictures --icons OUTDIR NAME\n"
+        "         writes the program icon as NAME.svg, NAME-48.png and NAME-256.png\n",
         to);
 }
 
@@ -51,6 +54,15 @@ int main(int argc, char** argv) {
         }
         if (!pictures::renderPreview(scale).save(args[1], "PNG"))
             return fail(QStringLiteral("cannot write %1").arg(args[1]));
+        return 0;
+    }
+    if (!args.isEmpty() && args[0] == QLatin1String("--icons")) {
+        if (args.size() != 3) {
+            usage(stderr);
+            return 2;
+        }
+        QString error;
+        if (!pictures::writeIcons(args[1], args[2], {48, 256}, error)) return fail(error);
         return 0;
     }
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {

@@ -202,4 +202,10 @@ std::string scaledName(const std::string& file, int scale) {
     return file.substr(0, dot) + suffix + file.substr(dot);
 }
 
+std::string onName(const std::string& file) {
+    const auto dot = file.rfind('.');
+    if (dot == std::string::npos) return file + "-on";
+    return file.substr(0, dot) + "-on" + file.substr(dot);
+}
+
 }  // namespace pictures

@@ -102,4 +102,7 @@ bool parseLayout(const std::string& text, std::vector<Placement>& out, std::stri
 // device pixel ratio of 2.
 std::string scaledName(const std::string& file, int scale);
 
+// "teclaon.bmp" -> "teclaon-on.bmp": a slide switch in its on position.
+std::string onName(const std::string& file);
+
 }  // namespace pictures

@@ -98,7 +98,9 @@ QImage cropBody(const QImage& body, const Rect& r, int scale) {
     return body.copy(r.x * scale, r.y * scale, r.w * scale, r.h * scale);
 }
 
-void drawSlideSwitch(QPainter& p, const KeyPicture& key) {
+// The knob rests at the left end of its slot while the switch is off and at
+// the right end while it is on, so the four switches show the modes.
+void drawSlideSwitch(QPainter& p, const KeyPicture& key, bool on) {
     const qreal w = key.place.w;
     // The legend rides on the switch picture so it moves with the knob.
     drawLegend(p, QRectF(0, 0, w, 11), QString::fromUtf8(key.primary.c_str()),
@@ -107,7 +109,8 @@ void drawSlideSwitch(QPainter& p, const KeyPicture& key) {
     p.setPen(QPen(QColor(0x46, 0x3f, 0x39), 1));
     p.setBrush(QColor(0x04, 0x04, 0x04));
     p.drawRoundedRect(slot, 3, 3);
-    const QRectF knob(slot.center().x() - 10, slot.top() + 1.5, 20, slot.height() - 3);
+    const qreal knobLeft = on ? slot.right() - 1.5 - 20 : slot.left() + 1.5;
+    const QRectF knob(knobLeft, slot.top() + 1.5, 20, slot.height() - 3);
     QLinearGradient g(knob.topLeft(), knob.bottomLeft());
     g.setColorAt(0, QColor(0xe2, 0xde, 0xd6));
     g.setColorAt(1, QColor(0x8a, 0x85, 0x7e));
@@ -206,12 +209,12 @@ QImage renderBody(int scale) {
     return img;
 }
 
-QImage renderKey(const KeyPicture& key, const QImage& body, int scale) {
+QImage renderKey(const KeyPicture& key, const QImage& body, int scale, bool on) {
     QImage img = cropBody(body, key.place, scale);
     QPainter p(&img);
     beginPainter(p, scale);
     if (key.kind == KeyKind::Switch)
-        drawSlideSwitch(p, key);
+        drawSlideSwitch(p, key, on);
     else
         drawKeyCap(p, key);
     return img;
@@ -237,6 +240,15 @@ std::vector<NamedImage> renderAll(int scale) {
     for (const auto& k : keyPictures())
         out.push_back({scaledName(k.file, scale), renderKey(k, body, scale)});
     out.push_back({scaledName("add.bmp", scale), renderTurbo(body, scale)});
+    return out;
+}
+
+std::vector<NamedImage> renderSwitchesOn(int scale) {
+    std::vector<NamedImage> out;
+    const QImage body = renderBody(scale);
+    for (const auto& k : keyPictures())
+        if (k.kind == KeyKind::Switch)
+            out.push_back({scaledName(onName(k.file), scale), renderKey(k, body, scale, true)});
     return out;
 }
 
@@ -287,7 +299,9 @@ bool writeAll(const QString& dir, QString& error) {
     }
     const QDir out(dir);
     for (int scale : {1, 2}) {
-        for (const auto& n : renderAll(scale)) {
+        std::vector<NamedImage> all = renderAll(scale);
+        for (auto& n : renderSwitchesOn(scale)) all.push_back(std::move(n));
+        for (const auto& n : all) {
             const QString path = out.filePath(QString::fromStdString(n.file));
             if (!n.image.save(path, "BMP")) {
                 error = QStringLiteral("cannot write %1").arg(path);

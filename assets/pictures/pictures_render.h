@@ -16,7 +16,8 @@ QImage renderBody(int scale);
 
 // A key picture. `body` must be renderBody(scale): the key is drawn over the
 // piece of body it covers, so its corners blend into the body when placed.
-QImage renderKey(const KeyPicture& key, const QImage& body, int scale);
+// A slide switch is drawn off (knob left) unless `on` (knob right).
+QImage renderKey(const KeyPicture& key, const QImage& body, int scale, bool on = false);
 
 QImage renderTurbo(const QImage& body, int scale);
 
@@ -27,6 +28,10 @@ struct NamedImage {
 
 // Every picture of the calculator at the given scale, in layout order.
 std::vector<NamedImage> renderAll(int scale);
+
+// The four slide switches in their on position ("teclaon-on.bmp" ...), at
+// the places of their off pictures.
+std::vector<NamedImage> renderSwitchesOn(int scale);
 
 // The body with every picture placed where the layout puts it, plus a mock
 // display line, exponent and annunciators in the display geometry, so the

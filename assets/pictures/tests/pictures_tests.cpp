@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -10,6 +12,7 @@
 
 #include <set>
 
+#include "pictures_icon.h"
 #include "pictures_layout.h"
 #include "pictures_render.h"
 
@@ -390,7 +393,71 @@ TEST(PicturesFiles, WriteAllWritesEveryPictureAtBothScalesAndTheLayout) {
     QFile layout(QDir(dir).filePath(QStringLiteral("layout.txt")));
     ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
     EXPECT_EQ(layout.readAll().toStdString(), layoutText());
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 41 * 2 + 1);
+    // The four switches have an on picture too, at both scales.
+    for (const char* name : {"teclaon-on.bmp", "teclauser-on.bmp", "teclaprgm-on.bmp", "teclaalpha-on.bmp",
+                             "teclaalpha-on@2x.bmp"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(dir).filePath(QString::fromLatin1(name)))) << name;
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), (41 + 4) * 2 + 1);
+}
+
+// The knob sits at the left end of the slot when off and the right end when
+// on: the light knob's columns move from the left half to the right half.
+TEST(PicturesSwitches, TheKnobShowsTheSwitchPosition) {
+    for (int scale : {1, 2}) {
+        const QImage body = renderBody(scale);
+        const KeyPicture* on = findKey("01");
+        ASSERT_NE(on, nullptr);
+        auto knobcentre = [&](const QImage& img) {
+            // Mean x of the bright knob pixels in the slot's middle row.
+            const int y = int(20.5 * scale);
+            double sum = 0;
+            int n = 0;
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) > 150) { sum += x; ++n; }
+            return n ? sum / n / img.width() : -1.0;
+        };
+        const double off = knobcentre(renderKey(*on, body, scale, false));
+        const double lit = knobcentre(renderKey(*on, body, scale, true));
+        SCOPED_TRACE(scale);
+        EXPECT_GT(off, 0.0);
+        EXPECT_LT(off, 0.45);
+        EXPECT_GT(lit, 0.55);
+    }
+    EXPECT_EQ(onName("teclaon.bmp"), "teclaon-on.bmp");
+    EXPECT_EQ(scaledName(onName("teclaprgm.bmp"), 2), "teclaprgm-on@2x.bmp");
+}
+
+// The SVG and the PNG icon are one drawing: every rectangle of the SVG is
+// painted in its colour at its place in the PNG.
+TEST(PicturesIcon, SvgAndPngAreTheSameDrawing) {
+    const QString svg = iconSvg();
+    EXPECT_TRUE(svg.startsWith(QStringLiteral("<?xml")));
+    EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 256 256\"")));
+    const QImage png = renderIcon(256);
+    EXPECT_EQ(png.size(), QSize(256, 256));
+    EXPECT_EQ(qAlpha(png.pixel(2, 2)), 0);  // transparent around the case
+    QRegularExpression rect(QStringLiteral("<rect x=\"([0-9.]+)\" y=\"([0-9.]+)\" width=\"([0-9.]+)\" "
+                                           "height=\"([0-9.]+)\" rx=\"[0-9.]+\" fill=\"(#[0-9a-f]{6})\""));
+    int n = 0;
+    for (auto it = rect.globalMatch(svg); it.hasNext();) {
+        auto m = it.next();
+        const QRectF r(m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                       m.captured(4).toDouble());
+        const QColor want(m.captured(5));
+        const QColor got = png.pixelColor(r.center().toPoint());
+        EXPECT_LE(std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) +
+                      std::abs(got.blue() - want.blue()), 6)
+            << m.captured(0).toStdString();
+        ++n;
+    }
+    EXPECT_GT(n, 10);
+    QTemporaryDir tmp;
+    QString error;
+    ASSERT_TRUE(writeIcons(tmp.path(), QStringLiteral("x"), {48}, error)) << error.toStdString();
+    EXPECT_EQ(QImage(tmp.filePath(QStringLiteral("x-48.png"))).size(), QSize(48, 48));
+    QFile f(tmp.filePath(QStringLiteral("x.svg")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), svg);
 }
 
 TEST(PicturesFiles, WriteAllReportsAFolderItCannotCreate) {
