@@ -108,7 +108,10 @@ std::string copyx() {
 bool pastednumber(const std::string& text, std::string& value) {
   std::string t = trimblanks(text);
   if (t.empty() || t.size() > kmaxnumber) return false;
-  if (t[0] == '+') t.erase(0, 1);
+  if (t[0] == '+') {
+    t.erase(0, 1);
+    if (t.empty() || t[0] == '+' || t[0] == '-') return false;
+  }
   for (char& c : t)
     if (c == 'e') c = 'E';
   size_t ep = t.find("E+");

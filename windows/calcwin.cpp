@@ -1,7 +1,12 @@
 #include "windows/calcwin.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFontDialog>
@@ -18,14 +23,19 @@
 #include "core/stores.h"
 #include "core/textutil.h"
 #include "display/display.h"
+#include "keyboard/clipboard.h"
 #include "keyboard/keys.h"
 #include "windows/dialogs.h"
+#include "pictures_icon.h"
+#include "pictures_layout.h"
+#include "windows/helpwin.h"
 #include "windows/openers.h"
 #include "windows/sidewindows.h"
 #include "windows/pckeys.h"
 #include "windows/qtplatform.h"
 #include "windows/refreshtick.h"
 #include "windows/turbowin.h"
+#include "windows/zoom.h"
 
 namespace zelvan {
 
@@ -98,7 +108,8 @@ const hintdef khints[] = {{"lowera", "a", 11},    {"lowerb", "b", 12},     {"low
 // time it paints.
 class pictureview : public QWidget {
  public:
-  pictureview(calcpicture pic, QWidget* parent) : QWidget(parent), pic_(std::move(pic)) {
+  pictureview(calcpicture pic, const int* zoom, QWidget* parent)
+      : QWidget(parent), pic_(std::move(pic)), zoom_(zoom) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
@@ -106,12 +117,44 @@ class pictureview : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(rect(), pic_.forratio(devicePixelRatioF()));
+    p.drawPixmap(rect(), pic_.forratio(devicePixelRatioF() * *zoom_ / 100.0));
   }
 
  private:
   calcpicture pic_;
+  const int* zoom_;
 };
+
+// The keyed blank and the no-break space as the 14-segment fonts draw a
+// blank as wide as a digit: "!" in the DSEG fonts. Other fonts keep their
+// own blank.
+QString displaytext(const std::string& latin1, bool segmentfont) {
+  std::string d = latin1;
+  for (char& c : d)
+    if (c == ' ' || c == '\xA0') c = segmentfont ? '!' : ' ';
+  return QString::fromLatin1(d.data(), qsizetype(d.size()));
+}
+
+bool issegmentfont(const QFont& f) { return QFontInfo(f).family().startsWith(QStringLiteral("DSEG")); }
+
+// Clipboard text to the calculator's Latin-1. Characters beyond Latin-1
+// become a character no key types and no number contains, except the
+// narrow blanks and the minus sign that numbers are written with.
+std::string tolatin1(const QString& t) {
+  std::string out;
+  out.reserve(size_t(t.size()));
+  for (QChar c : t) {
+    char16_t u = c.unicode();
+    if (u == 0x2212) out += '-';
+    else if (u == 0x2009 || u == 0x202F) out += '\xA0';
+    else if (u < 256) out += char(u);
+    else out += '\x01';
+  }
+  return out;
+}
+
+// Room for the title bar and the borders that the desktop adds.
+const QSize kframe(16, 40);
 
 // A read-only box: clicks on it do nothing, not even open the menu.
 class inertlabel : public QLabel {
@@ -133,12 +176,26 @@ keypicture::keypicture(int code, calcpicture pic, QWidget* parent)
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  resize(pic_.size());
+  setbase(QRect(QPoint(0, 0), pic_.size()));
 }
 
-void keypicture::sethome(const QPoint& p) {
-  home_ = p;
-  move(p);
+void keypicture::setbase(const QRect& r) {
+  base_ = r;
+  setzoom(zoom_);
+}
+
+void keypicture::setzoom(int percent) {
+  zoom_ = percent;
+  QRect r = zoomrect(base_, percent);
+  home_ = r.topLeft();
+  setGeometry(r);
+  if (down_) pressedlook(true);
+}
+
+void keypicture::setlit(bool on) {
+  if (lit_ == on) return;
+  lit_ = on;
+  update();
 }
 
 void keypicture::setpartner(keypicture* partner, int direction) {
@@ -149,18 +206,20 @@ void keypicture::setpartner(keypicture* partner, int direction) {
 void keypicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QPixmap& pm = pic_.forratio(devicePixelRatioF());
-  p.drawPixmap(rect(), pm);
+  const calcpicture& pic = lit_ && !on_.isnull() ? on_ : pic_;
+  p.drawPixmap(rect(), pic.forratio(devicePixelRatioF() * zoom_ / 100.0));
 }
 
 void keypicture::pressedlook(bool down) {
   down_ = down;
+  // Two pixels at 100 %, as many more as the zoom makes them.
+  const int step = std::max(1, int(std::lround(2 * zoom_ / 100.0)));
   if (partner_) {
-    QPoint d(down ? 2 * direction_ : 0, 0);
+    QPoint d(down ? step * direction_ : 0, 0);
     move(home_ + d);
     partner_->move(partner_->home() + d);
   } else {
-    move(home_ + QPoint(0, down ? -2 : 0));
+    move(home_ + QPoint(0, down ? -step : 0));
   }
 }
 
@@ -201,6 +260,7 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
   body_ = loadpicture(QStringLiteral("back41.bmp"));
   QSize sz = body_.isnull() ? QSize(kbodyw, kbodyh) : body_.size();
   setFixedSize(sz);
+  setWindowIcon(QIcon(QPixmap::fromImage(pictures::renderIcon(256))));
 
   buildkeys();
   buildlabels();
@@ -211,6 +271,14 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
 
   // 2. The display font from the configuration.
   applydisplayfont();
+
+  // The remembered zoom, or the largest step below it that fits the screen:
+  // the window never opens larger than the screen.
+  {
+    int want = zoomofrecord(configvalue(kzoomrecord));
+    if (QScreen* s = QGuiApplication::primaryScreen()) want = fitzoom(want, sz, kframe, s->availableGeometry().size());
+    setzoom(want, false);
+  }
 
   // 3. A later instance opens a little lower and to the right, so both
   // windows can be told apart.
@@ -261,6 +329,9 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
       close();
     }
   };
+  // Several instances on one folder: this one shows what the others write.
+  if (instances() > 1) plat().timer_start(timerid::refresh, 1000);
+  syncrefresh();
   display_->setFocus();
   refresh();
 }
@@ -297,8 +368,13 @@ void calcwin::buildkeys() {
     calcpicture pic = loadpicture(file);
     if (pic.isnull()) pic = stand_in(code, r.size());
     auto* k = new keypicture(code, pic, this);
-    k->resize(r.size());
-    k->sethome(r.topLeft());
+    if (code <= 4) {
+      QString onfile = QString::fromStdString(pictures::onName(file.toStdString()));
+      calcpicture on = loadpicture(onfile);
+      if (!on.isnull()) k->setonpicture(on);
+    }
+    k->setzoom(zoom_);
+    k->setbase(r);
     connect(k, &keypicture::clicked, this, &calcwin::clickkey);
     if (code == 32)
       connect(k, &keypicture::rightclicked, this, [this] { open("keycommands"); });
@@ -315,15 +391,19 @@ void calcwin::buildkeys() {
   placeof(QStringLiteral("add.bmp"), r);
   if (add.isnull()) {
     auto* t = new QLabel(QStringLiteral("TURBO"), this);
-    t->setStyleSheet(QStringLiteral("color:#ffb84a; font: bold 10px 'DejaVu Sans';"));
+    t->setStyleSheet(QStringLiteral("color:#ffb84a;"));
+    QFont tf(QStringLiteral("DejaVu Sans"));
+    tf.setPixelSize(10);
+    tf.setBold(true);
+    basefont(t, tf);
     t->setAlignment(Qt::AlignCenter);
     t->setAttribute(Qt::WA_TransparentForMouseEvents);
     turboind_ = t;
   } else {
-    turboind_ = new pictureview(add, this);
+    turboind_ = new pictureview(add, &zoom_, this);
   }
   turboind_->setObjectName(QStringLiteral("turbo"));
-  turboind_->setGeometry(r);
+  place(turboind_, r);
   turboind_->hide();
 }
 
@@ -342,10 +422,11 @@ void calcwin::buildlabels() {
   QFont af(QStringLiteral("DejaVu Sans"));
   af.setPixelSize(10);
   af.setBold(true);
+  annfont_ = af;
   for (auto& a : kannunc) {
     auto* l = new QLabel(QString::fromLatin1(a.text), this);
     l->setObjectName(QString::fromLatin1(a.name));
-    l->setFont(af);
+    basefont(l, af);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     l->hide();
     annun_.push_back(l);
@@ -357,14 +438,14 @@ void calcwin::buildlabels() {
   for (auto& h : khints) {
     auto* l = new QLabel(QString::fromLatin1(h.text), this);
     l->setObjectName(QString::fromLatin1(h.name));
-    l->setFont(hf);
+    basefont(l, hf);
     l->setAlignment(Qt::AlignCenter);
     l->setStyleSheet(QStringLiteral("color:#9fd0ff; background:transparent;"));
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     // In the gap left of the key, at the height of its alpha character.
     keypicture* k = keys_.count(h.key) ? keys_.at(h.key) : nullptr;
-    QRect kr = k ? QRect(k->home(), k->size()) : QRect(0, 0, 10, 12);
-    l->setGeometry(kr.left() - 13, kr.bottom() - 15, 12, 13);
+    QRect kr = k ? k->base() : QRect(0, 0, 10, 12);
+    place(l, QRect(kr.left() - 13, kr.bottom() - 15, 12, 13));
     l->hide();
     hints_.push_back(l);
   }
@@ -394,13 +475,14 @@ void calcwin::buildfront() {
   };
   // In a row over the name plate, between the slide switches and the keys.
   const int n = int(std::size(defs));
-  const int left = 28, right = width() - 28, gap = 3, top = 151, h = 18;
+  const int bodyw = body_.isnull() ? kbodyw : body_.size().width();
+  const int left = 28, right = bodyw - 28, gap = 3, top = 151, h = 18;
   const int w = (right - left - (n - 1) * gap) / n;
   // A strip of bare body under the buttons, so the name plate does not show
   // between them.
   frontstrip_ = new QWidget(this);
   frontstrip_->setObjectName(QStringLiteral("frontstrip"));
-  frontstrip_->setGeometry(left - 4, top - 3, right - left + 8, h + 6);
+  place(frontstrip_, QRect(left - 4, top - 3, right - left + 8, h + 6));
   frontstrip_->setStyleSheet(QStringLiteral("background:#1d1815; border-radius:4px;"));
   frontstrip_->setAttribute(Qt::WA_StyledBackground);
   frontstrip_->hide();
@@ -410,11 +492,15 @@ void calcwin::buildfront() {
     b->setObjectName(QString::fromLatin1(d.name));
     b->setToolTip(QString::fromLatin1(d.tooltip));
     b->setFocusPolicy(Qt::NoFocus);
-    b->setGeometry(x, top, w, h);
+    place(b, QRect(x, top, w, h));
     b->setStyleSheet(QStringLiteral(
         "QPushButton { background:#3b342e; color:#f2ebe0; border:1px solid #7a6e62;"
-        " border-radius:3px; font: bold 9px 'DejaVu Sans'; padding:0; }"
+        " border-radius:3px; padding:0; }"
         "QPushButton:pressed { background:#5a5048; }"));
+    QFont bf(QStringLiteral("DejaVu Sans"));
+    bf.setPixelSize(9);
+    bf.setBold(true);
+    basefont(b, bf);
     x += w + gap;
     if (d.opener) {
       std::string o = d.opener;
@@ -492,8 +578,17 @@ void calcwin::buildmenu() {
   entry(menu_, "Turbo", [this] { keyturbo(); });
   QMenu* other = menu_->addMenu(QStringLiteral("From other calculator instances"));
   other->setObjectName(QStringLiteral("instances"));
-  entry(other, "Enable refresh", [] { plat().timer_start(timerid::refresh, 1000); });
-  entry(other, "Disable refresh", [] { plat().timer_stop(timerid::refresh); });
+  // The check mark tells whether another instance's changes will appear.
+  refreshon_ = entry(other, "Enable refresh", [this] {
+    plat().timer_start(timerid::refresh, 1000);
+    syncrefresh();
+  });
+  refreshon_->setCheckable(true);
+  entry(other, "Disable refresh", [this] {
+    plat().timer_stop(timerid::refresh);
+    syncrefresh();
+  });
+  connect(other, &QMenu::aboutToShow, this, &calcwin::syncrefresh);
   QMenu* internals = menu_->addMenu(QStringLiteral("Internals"));
   internals->setObjectName(QStringLiteral("internals"));
   opener(internals, "Command", "keycmd");
@@ -507,6 +602,30 @@ void calcwin::buildmenu() {
   });
   menu_->addSeparator();
   once(menu_, "Experimental stack2d", &cs.openstk2d, "keystk2d");
+  menu_->addSeparator();
+  // The clipboard and the zoom; the shortcut after the tab is only shown,
+  // the chords themselves are taken in keyPressEvent.
+  auto plain = [this](QMenu* m, const QString& text, std::function<void()> fn) {
+    QAction* a = m->addAction(text);
+    connect(a, &QAction::triggered, this, fn);
+    return a;
+  };
+  plain(menu_, QStringLiteral("Copy X\tCtrl+C"), [this] { copyx(); })->setObjectName(QStringLiteral("copyx"));
+  plain(menu_, QStringLiteral("Paste\tCtrl+V"), [this] { paste(); })->setObjectName(QStringLiteral("paste"));
+  QMenu* view = menu_->addMenu(QStringLiteral("View"));
+  view->setObjectName(QStringLiteral("view"));
+  plain(view, QStringLiteral("Zoom in\tCtrl++"), [this] { setzoom(nextzoom(zoom_, +1)); });
+  plain(view, QStringLiteral("Zoom out\tCtrl+-"), [this] { setzoom(nextzoom(zoom_, -1)); });
+  plain(view, QStringLiteral("Actual size\tCtrl+0"), [this] { setzoom(100); });
+  view->addSeparator();
+  auto* steps = new QActionGroup(view);
+  for (int z : zoomsteps()) {
+    QAction* a = plain(view, QStringLiteral("%1 %").arg(z), [this, z] { setzoom(z); });
+    a->setCheckable(true);
+    a->setChecked(z == zoom_);
+    steps->addAction(a);
+    zoomactions_[z] = a;
+  }
   menu_->addSeparator();
   entry(menu_, "Help", [this] { showhelp(); });
   entry(menu_, "About", [this] { showabout(); });
@@ -536,27 +655,62 @@ void calcwin::applydisplayfont() {
   }
   dispfont_ = displayfont(QString::fromLatin1(configvalue(27).c_str()), size, bold);
   expofont_ = dispfont_;
-  display_->setFont(dispfont_);
-  expo_->setFont(expofont_);
+  display_->setFont(zoomed(dispfont_));
+  expo_->setFont(zoomed(expofont_));
+}
+
+void calcwin::place(QWidget* w, const QRect& base) {
+  placed_[w] = base;
+  w->setGeometry(zoomrect(base, zoom_));
+}
+
+void calcwin::basefont(QWidget* w, const QFont& f) {
+  fonts_[w] = f;
+  w->setFont(zoomed(f));
+}
+
+QFont calcwin::zoomed(const QFont& f) const {
+  QFont z = f;
+  if (f.pixelSize() > 0) z.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * zoom_ / 100.0))));
+  else z.setPointSizeF(std::max(1.0, f.pointSizeF() * zoom_ / 100.0));
+  return z;
+}
+
+void calcwin::setzoom(int percent, bool remember) {
+  const auto& steps = zoomsteps();
+  if (std::find(steps.begin(), steps.end(), percent) == steps.end()) return;
+  zoom_ = percent;
+  QSize body = body_.isnull() ? QSize(kbodyw, kbodyh) : body_.size();
+  setFixedSize(zoomrect(QRect(QPoint(0, 0), body), percent).size());
+  for (auto& [w, r] : placed_) w->setGeometry(zoomrect(r, percent));
+  for (auto& [c, k] : keys_) k->setzoom(percent);
+  for (auto& [w, f] : fonts_) w->setFont(zoomed(f));
+  if (display_) applygeometry();
+  for (auto& [z, a] : zoomactions_) a->setChecked(z == percent);
+  update();
+  if (remember) act([percent] { setconfigvalue(kzoomrecord, std::to_string(percent)); });
 }
 
 void calcwin::applygeometry() {
-  display_->setGeometry(cs.disp_left, cs.disp_top, std::max(1, cs.disp_width), std::max(1, cs.disp_height));
+  place(display_, QRect(cs.disp_left, cs.disp_top, std::max(1, cs.disp_width), std::max(1, cs.disp_height)));
   int etop = cs.disp_top + (cs.disp_border ? 2 : 0);
-  expo_->setGeometry(cs.exp_left, etop, std::max(1, cs.exp_width), std::max(1, cs.disp_height));
+  place(expo_, QRect(cs.exp_left, etop, std::max(1, cs.exp_width), std::max(1, cs.disp_height)));
+  auto px = [this](int n) { return QString::number(std::max(1, int(std::lround(n * zoom_ / 100.0)))); };
   QString dispbg = cs.disp_transparent ? QStringLiteral("transparent") : cssof(cs.dispbackcolor);
-  display_->setStyleSheet(QStringLiteral("QLabel { background:%1; color:%2; border:%3; padding-left:4px; padding-right:2px; }")
+  display_->setStyleSheet(QStringLiteral("QLabel { background:%1; color:%2; border:%3; padding-left:%4px; padding-right:%5px; }")
                               .arg(dispbg, cssof(cs.dispforecolor),
-                                   cs.disp_border ? QStringLiteral("1px solid black") : QStringLiteral("none")));
-  expo_->setStyleSheet(QStringLiteral("QLabel { background:%1; color:%2; border:none; padding-right:3px; }")
+                                   cs.disp_border ? QStringLiteral("1px solid black") : QStringLiteral("none"),
+                                   px(4), px(2)));
+  expo_->setStyleSheet(QStringLiteral("QLabel { background:%1; color:%2; border:none; padding-right:%3px; }")
                            .arg(cs.exp_grey ? QStringLiteral("white") : QStringLiteral("transparent"),
-                                cssof(cs.dispexpcolor)));
+                                cssof(cs.dispexpcolor), px(3)));
 
   // The annunciators in the order of the calculator's display, spread over
   // the width of the display and exponent boxes.
   QString ann = QStringLiteral("QLabel { color:%1; background:transparent; }").arg(cssof(cs.dispannuncolor));
   for (auto* l : annun_) l->setStyleSheet(ann);
-  QFontMetrics fm(annun_[0]->font());
+  // Laid out at 100 % and scaled, so the row keeps its shape at every zoom.
+  QFontMetrics fm(annfont_);
   auto w = [&](const char* t) { return fm.horizontalAdvance(QString::fromLatin1(t)) + 2; };
   const int flaggap = 3;
   int flagswidth = 5 * w("0") + 4 * flaggap;
@@ -567,7 +721,7 @@ void calcwin::applygeometry() {
   for (int x : widths) total += x;
   int gap = std::max(4, (right - left - total) / 5);
   int x = left, h = fm.height() + 2, top = cs.annun_top;
-  auto place = [&](QLabel* l, int width) { l->setGeometry(x, top, width, h); };
+  auto place = [&](QLabel* l, int width) { this->place(l, QRect(x, top, width, h)); };
   place(annun_[1], widths[0]);
   x += widths[0] + gap;
   place(annun_[4], widths[1]);
@@ -587,7 +741,7 @@ void calcwin::applygeometry() {
 // A text wider than its box is drawn smaller rather than cut off.
 void calcwin::fitdisplay() {
   for (auto [box, base] : {std::pair{display_, &dispfont_}, std::pair{expo_, &expofont_}}) {
-    QFont f = *base;
+    QFont f = zoomed(*base);
     QString t = box->text();
     int room = box->contentsRect().width() - 2;
     if (room > 0 && !t.isEmpty()) {
@@ -602,18 +756,16 @@ void calcwin::fitdisplay() {
 }
 
 void calcwin::refresh() {
-  // Latin-1 inside the calculator; the keyed blank is a no-break space that
-  // the display draws as a blank.
-  std::string d = rtrim(cs.displayx);
-  for (char& c : d)
-    if (c == '\xA0') c = ' ';
-  QString dt = QString::fromLatin1(d.data(), qsizetype(d.size()));
+  // Latin-1 inside the calculator; every blank, the keyed one (a no-break
+  // space) included, takes a whole character cell as on the LCD.
+  const std::string d = rtrim(cs.displayx);
+  shown_ = displaytext(d, false);
+  QString dt = displaytext(d, issegmentfont(display_->font()));
   if (display_->text() != dt) {
     display_->setText(dt);
     fitdisplay();
   }
-  std::string e = trim(cs.disp_expo);
-  QString et = QString::fromLatin1(e.data(), qsizetype(e.size()));
+  QString et = displaytext(trim(cs.disp_expo), issegmentfont(expo_->font()));
   if (expo_->text() != et) {
     expo_->setText(et);
     fitdisplay();
@@ -628,6 +780,15 @@ void calcwin::refresh() {
   for (auto* h : hints_) h->setVisible(cs.help_lower);
   turboind_->setVisible(cs.turbomode);
   refreshsidewindows();
+  // The switches stand where the modes are.
+  keys_[1]->setlit(cs.power == "ON");
+  keys_[2]->setlit(cs.usermode);
+  keys_[3]->setlit(cs.prgmmode);
+  keys_[4]->setlit(cs.alphamode);
+}
+
+void calcwin::syncrefresh() {
+  if (refreshon_) refreshon_->setChecked(plat().timer_running(timerid::refresh));
 }
 
 // --- what the elements do ------------------------------------------------------
@@ -734,7 +895,43 @@ void calcwin::showabout() {
   about_ = d;
 }
 
-void calcwin::showhelp() { qp_.open_document(wpath("docs/HELP.htm")); }
+void calcwin::showhelp() {
+  const std::string path = wpath("docs/HELP.htm");
+  if (!qp_.startbrowser(path)) openhelpwindow(QString::fromStdString(path));
+}
+
+void calcwin::openhelpwindow(const QString& path) {
+  if (help_) {
+    help_->raise();
+    help_->activateWindow();
+    return;
+  }
+  auto* h = new helpwin(path);
+  h->setWindowIcon(windowIcon());
+  h->move(pos() + QPoint(width() + 8, 0));
+  h->show();
+  help_ = h;
+}
+
+void calcwin::copyx() {
+  std::string t;
+  act([&] { t = zelvan::copyx(); });
+  if (QClipboard* c = QGuiApplication::clipboard()) c->setText(QString::fromLatin1(t.data(), qsizetype(t.size())));
+}
+
+void calcwin::paste() {
+  QClipboard* c = QGuiApplication::clipboard();
+  pastetext(c ? c->text() : QString());
+}
+
+void calcwin::pastetext(const QString& text) {
+  if (qp_.busy()) return;
+  std::string t = tolatin1(text);
+  act([&] {
+    zelvan::pastetext(t);
+    plat().redraw();
+  });
+}
 
 void calcwin::choosefont() {
   QFont cur = display_->font();
@@ -750,7 +947,7 @@ void calcwin::setdisplayfont(const QString& family, int points, const std::strin
   f.setBold(style.find('B') != std::string::npos);
   f.setItalic(style.find('I') != std::string::npos);
   dispfont_ = f;
-  display_->setFont(f);
+  display_->setFont(zoomed(f));
   cs.mfontname = family.toLatin1().toStdString();
   cs.mfontsize = f.pointSize();
   cs.mfontstyle = style.empty() ? "N" : style;
@@ -758,14 +955,14 @@ void calcwin::setdisplayfont(const QString& family, int points, const std::strin
   int esize = expofont_.pointSize();
   expofont_ = f;
   if (esize > 0) expofont_.setPointSize(esize);
-  expo_->setFont(expofont_);
+  expo_->setFont(zoomed(expofont_));
   fitdisplay();
 }
 
 void calcwin::setexponentfontsize(int points) {
   if (points <= 0 || points > 200) return;
   expofont_.setPointSize(points);
-  expo_->setFont(expofont_);
+  expo_->setFont(zoomed(expofont_));
   fitdisplay();
 }
 
@@ -799,7 +996,7 @@ void calcwin::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), bodycolor_);
     return;
   }
-  p.drawPixmap(QRect(QPoint(0, 0), body_.size()), body_.forratio(devicePixelRatioF()));
+  p.drawPixmap(zoomrect(QRect(QPoint(0, 0), body_.size()), zoom_), body_.forratio(devicePixelRatioF() * zoom_ / 100.0));
 }
 
 void calcwin::mousePressEvent(QMouseEvent* e) {
@@ -811,7 +1008,46 @@ void calcwin::mousePressEvent(QMouseEvent* e) {
   QWidget::mousePressEvent(e);
 }
 
+// The window's own chords come before the PC key table: Ctrl+C and Ctrl+V
+// for the clipboard, Ctrl++, Ctrl+- and Ctrl+0 for the zoom. Every other
+// combination goes to the table as before.
+bool calcwin::chord(QKeyEvent* e) {
+  const Qt::KeyboardModifiers m =
+      e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool ctrl = m == Qt::ControlModifier;
+  // "+" needs Shift on many layouts.
+  const bool ctrlplus = ctrl || m == (Qt::ControlModifier | Qt::ShiftModifier);
+  switch (e->key()) {
+    case Qt::Key_C:
+      if (!ctrl) return false;
+      copyx();
+      return true;
+    case Qt::Key_V:
+      if (!ctrl) return false;
+      paste();
+      return true;
+    case Qt::Key_Plus:
+      if (!ctrlplus) return false;
+      setzoom(nextzoom(zoom_, +1));
+      return true;
+    case Qt::Key_Minus:
+      if (!ctrl) return false;
+      setzoom(nextzoom(zoom_, -1));
+      return true;
+    case Qt::Key_0:
+      if (!ctrl) return false;
+      setzoom(100);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void calcwin::keyPressEvent(QKeyEvent* e) {
+  if (!qp_.busy() && chord(e)) {
+    e->accept();
+    return;
+  }
   std::optional<int> code = pccode(*e);
   if (!code) {
     QWidget::keyPressEvent(e);
@@ -834,6 +1070,7 @@ void calcwin::closeEvent(QCloseEvent* e) {
   }
   if (turbo_) turbo_->close();
   if (about_) about_->close();
+  if (help_) help_->close();
   e->accept();
   emit closed();
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "windows/turbowin.h"
 
 class QMenu;
+class QKeyEvent;
 class QAction;
 
 namespace zelvan {
@@ -27,9 +29,17 @@ class keypicture : public QWidget {
  public:
   keypicture(int code, calcpicture pic, QWidget* parent);
   int code() const { return code_; }
-  // The place the picture rests at.
-  void sethome(const QPoint& p);
+  // The place the picture rests at, in body pixels at 100 %, and the zoom it
+  // is shown at.
+  void setbase(const QRect& r);
+  QRect base() const { return base_; }
+  void setzoom(int percent);
+  // The place it rests at as shown.
   QPoint home() const { return home_; }
+  // A slide switch: the picture of its on position, and whether it is on.
+  void setonpicture(calcpicture pic) { on_ = std::move(pic); }
+  void setlit(bool on);
+  bool islit() const { return lit_; }
   // A top key moves together with its partner, left (-1) or right (+1).
   void setpartner(keypicture* partner, int direction);
 
@@ -46,7 +56,10 @@ class keypicture : public QWidget {
   void pressedlook(bool down);
 
   int code_;
-  calcpicture pic_;
+  calcpicture pic_, on_;
+  bool lit_ = false;
+  QRect base_;
+  int zoom_ = 100;
   QPoint home_;
   keypicture* partner_ = nullptr;
   int direction_ = 0;
@@ -98,12 +111,27 @@ class calcwin : public QWidget {
   void setbodycolor(const QColor& c);
   QColor bodycolor() const { return bodycolor_; }
 
+  // Zoom of the whole window, in percent (one of zoomsteps()); remembered in
+  // the configuration unless `remember` is false.
+  void setzoom(int percent, bool remember = true);
+  int zoom() const { return zoom_; }
+  // The clipboard: X out, a number or text in.
+  void copyx();
+  void paste();
+  void pastetext(const QString& text);
+  // Zelvan's own help window (when no browser starts).
+  void openhelpwindow(const QString& path);
+  QWidget* helpwindow() const { return help_; }
   keypicture* key(int code) const;
   QMenu* menu() const { return menu_; }
   turbowin* speedwindow() const { return turbo_; }
   QWidget* aboutwindow() const { return about_; }
   QLabel* displaybox() const { return display_; }
   QLabel* exponentbox() const { return expo_; }
+  // The display line as the calculator has it, blanks as blanks (the box
+  // draws them with the segment font's blank).
+  QString shown() const { return shown_; }
+  QAction* refreshaction() const { return refreshon_; }
 
  signals:
   // The window has closed: the calculator ends.
@@ -126,6 +154,13 @@ class calcwin : public QWidget {
   void act(const std::function<void()>& fn);
   void applydisplayfont();
   void fitdisplay();
+  // Puts a child at a place in body pixels at 100 %; zoom changes keep it
+  // there. `font` (when given) is its font at 100 %.
+  void place(QWidget* w, const QRect& base);
+  void basefont(QWidget* w, const QFont& f);
+  QFont zoomed(const QFont& f) const;
+  bool chord(QKeyEvent* e);
+  void syncrefresh();
 
   qtplatform& qp_;
   calcpicture body_;
@@ -142,8 +177,16 @@ class calcwin : public QWidget {
   std::vector<QAction*> skin_;
   QPointer<turbowin> turbo_;
   QPointer<QWidget> about_;
+  QPointer<QWidget> help_;
+  QString shown_;
   bool closepending_ = false;
   QColor bodycolor_{0x1d, 0x18, 0x15};
+  int zoom_ = 100;
+  std::map<QWidget*, QRect> placed_;
+  std::map<QWidget*, QFont> fonts_;
+  QFont annfont_;
+  QAction* refreshon_ = nullptr;
+  std::map<int, QAction*> zoomactions_;
 };
 
 }  // namespace zelvan

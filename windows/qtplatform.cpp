@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
@@ -221,6 +223,39 @@ void qtplatform::open_document(const std::string& path) {
   }
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
     message("No browser could be started for " + utf8_to_latin1(path));
+}
+
+namespace {
+
+// Whether the desktop has a browser for a local page. xdg-open is started
+// detached and "succeeds" even when it then finds no browser, so ask what
+// it would use first.
+bool hasbrowser() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  if (!qEnvironmentVariableIsEmpty("BROWSER")) return true;
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) return false;
+  const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (mime.isEmpty()) return true;
+  QProcess q;
+  q.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+  if (!q.waitForFinished(3000)) {
+    q.kill();
+    q.waitForFinished(1000);
+    return false;
+  }
+  return !q.readAllStandardOutput().trimmed().isEmpty();
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
+bool qtplatform::startbrowser(const std::string& path) {
+  documents.push_back(path);
+  if (!opendocuments) return false;
+  if (!hasbrowser()) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 bool qtplatform::eventFilter(QObject* watched, QEvent* event) {

@@ -46,6 +46,12 @@ class qtplatform : public QObject, public platform {
   // Escape as the user would press it during a run.
   void requestescape() { escape_ = true; }
 
+  // Opens a page in the system's browser without waiting. False when no
+  // browser can be started (none is set up, or starting it failed): the
+  // caller shows the page itself. Recorded in `documents` like
+  // open_document; with `opendocuments` false no browser is tried.
+  bool startbrowser(const std::string& path);
+
   // One tick of a timer, exactly as when it fires.
   void tick(timerid id);
   int timer_interval(timerid id) const;

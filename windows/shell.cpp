@@ -50,10 +50,18 @@ void calcsession::close() {
   setplatform(nullptr);
 }
 
+void setupapplication() {
+  QCoreApplication::setApplicationName(QStringLiteral("zelvan"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(ZELVAN_VERSION));
+  // Set, and empty: an unset display name falls back to the application
+  // name, which Qt then appends to every caption ("rizorod — zelvan").
+  QGuiApplication::setApplicationDisplayName(QString());
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.zelvan.Zelvan"));
+}
+
 int runwindow(int argc, char** argv, const std::string& folder) {
   QApplication app(argc, argv);
-  app.setApplicationName(QStringLiteral("zelvan"));
-  app.setApplicationDisplayName(QStringLiteral("Zelvan"));
+  setupapplication();
   // Closing the calculator window ends the program even while a side
   // window is still open.
   app.setQuitOnLastWindowClosed(false);

@@ -7,6 +7,11 @@ namespace zelvan {
 class calcwin;
 class qtplatform;
 
+// The application's names: "zelvan" for settings and the desktop file
+// "org.zelvan.Zelvan", and an empty display name, so that Qt adds nothing to
+// the captions the calculator gives its windows.
+void setupapplication();
+
 // Starts the Qt shell on a working folder and runs until the calculator
 // window closes. Returns the exit status.
 int runwindow(int argc, char** argv, const std::string& folder);

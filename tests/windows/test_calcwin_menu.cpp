@@ -98,7 +98,12 @@ class TestCalcwinMenu : public QObject {
                                        "Printer", "Plotter", "Last Print Session", "Assigned keys",
                                        "Trace", "Subroutines", "Extended memory", "-", "Configuration>",
                                        "Turbo", "From other calculator instances>", "Internals>", "-",
-                                       "Experimental stack2d", "-", "Help", "About"}));
+                                       "Experimental stack2d", "-", "Copy X\tCtrl+C", "Paste\tCtrl+V",
+                                       "View>", "-", "Help", "About"}));
+    QCOMPARE(describe(submenu(m, {"View"})),
+             (QStringList{"Zoom in\tCtrl++", "Zoom out\tCtrl+-", "Actual size\tCtrl+0", "-", "50 %", "67 %",
+                          "75 %", "90 %", "100 %", "110 %", "125 %", "150 %", "175 %", "200 %", "250 %",
+                          "300 %"}));
     QCOMPARE(describe(submenu(m, {"Configuration"})),
              (QStringList{"Main", "Skin>", "Tones", "Display", "Printer>", "Program Colors", "-",
                           "Show/hide front buttons", "View/hide lowercase"}));

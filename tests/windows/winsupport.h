@@ -63,7 +63,7 @@ struct calcfixture {
       pc(k, QString(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
     }
   }
-  QString display() { return win().displaybox()->text(); }
+  QString display() { return win().shown(); }
   std::string x() {
     db::stack.gofirst();
     return trim(db::stack.raw("x"));
