@@ -413,11 +413,15 @@ void calcwin::buildlabels() {
   display_->setFocusPolicy(Qt::StrongFocus);
   display_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   display_->setTextFormat(Qt::PlainText);
+  // A text label would take Ctrl+A and Ctrl+C for selecting and copying its
+  // own text; the keys belong to the calculator.
+  display_->setTextInteractionFlags(Qt::NoTextInteraction);
   expo_ = new inertlabel(this);
   expo_->setObjectName(QStringLiteral("exponent"));
   expo_->setFocusPolicy(Qt::NoFocus);
   expo_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   expo_->setTextFormat(Qt::PlainText);
+  expo_->setTextInteractionFlags(Qt::NoTextInteraction);
 
   QFont af(QStringLiteral("DejaVu Sans"));
   af.setPixelSize(10);
