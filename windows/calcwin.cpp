@@ -912,7 +912,15 @@ void calcwin::openhelpwindow(const QString& path) {
   }
   auto* h = new helpwin(path);
   h->setWindowIcon(windowIcon());
-  h->move(pos() + QPoint(width() + 8, 0));
+  // Beside the calculator where there is room, else as far right as the
+  // screen allows.
+  QPoint at = pos() + QPoint(width() + 8, 0);
+  if (QScreen* s = screen()) {
+    QRect a = s->availableGeometry();
+    at.setX(std::max(a.left(), std::min(at.x(), a.right() - h->width())));
+    at.setY(std::max(a.top(), std::min(at.y(), a.bottom() - h->height())));
+  }
+  h->move(at);
   h->show();
   help_ = h;
 }
