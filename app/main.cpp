@@ -1,4 +1,4 @@
-// zelvan [--workdir DIR] [--script FILE]
+// zelvan [--workdir DIR] [--script FILE | --import FILE | --export FILE]
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -16,22 +16,32 @@ void usage(std::ostream& o) {
        "  --workdir DIR   run on the working folder DIR (default: "
     << zelvan::defaultworkfolder()
     << ")\n"
-       "  --script FILE   run a keystroke script without a window (- reads standard input)\n";
+       "  --script FILE   run a keystroke script without a window (- reads standard input)\n"
+       "  --import FILE   replace program memory with a listing (.txt) or .raw file, no window\n"
+       "  --export FILE   write program memory as a listing, or as .raw by that extension\n";
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder, script;
-  bool scripted = false;
+  std::string folder, script, transfer;
+  bool scripted = false, importing = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--workdir" || a == "--script") && i + 1 >= argc) {
+    if ((a == "--workdir" || a == "--script" || a == "--import" || a == "--export") && i + 1 >= argc) {
       std::cerr << "zelvan: " << a << " needs a value\n";
       usage(std::cerr);
       return 2;
     }
     if (a == "--workdir") folder = argv[++i];
     else if (a == "--script") { script = argv[++i]; scripted = true; }
+    else if (a == "--import" || a == "--export") {
+      if (!transfer.empty()) {
+        std::cerr << "zelvan: only one of --import and --export\n";
+        return 2;
+      }
+      importing = a == "--import";
+      transfer = argv[++i];
+    }
     else if (a == "--help" || a == "-h") { usage(std::cout); return 0; }
     else if (a == "--version") { std::cout << "zelvan " << ZELVAN_VERSION << "\n"; return 0; }
     else {
@@ -41,7 +51,12 @@ int main(int argc, char** argv) {
     }
   }
   if (folder.empty()) folder = zelvan::defaultworkfolder();
+  if (scripted && !transfer.empty()) {
+    std::cerr << "zelvan: --script does not go with --import or --export\n";
+    return 2;
+  }
   if (scripted) return zelvan::runscriptfile(script, folder);
+  if (!transfer.empty()) return zelvan::runtransfer(importing, transfer, folder);
 #ifdef ZELVAN_HEADLESS_ONLY
   std::cerr << "zelvan: built without windows; use --script\n";
   return 2;

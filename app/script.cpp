@@ -20,6 +20,7 @@
 #include "core/textutil.h"
 #include "keyboard/keys.h"
 #include "keyboard/pckeys.h"
+#include "programming/listing.h"
 #include "programming/pmem.h"
 #include "programming/trace.h"
 
@@ -222,6 +223,21 @@ class runner {
       cs.archtrace = args[0] == "on";
       return true;
     }
+    if (cmd == "import" || cmd == "export") {
+      // The file name is the rest of the line, blanks included.
+      size_t p = l.find(cmd) + cmd.size();
+      std::string file = trim(p < l.size() ? l.substr(p) : "");
+      if (file.empty()) { why = cmd + " needs a file name"; return false; }
+      db::beginop();
+      std::string msg;
+      bool ok = cmd == "import" ? importprogram(file, msg) : exportprogram(file, msg);
+      (void)ok;
+      db::commitop();
+      h_.redraw();
+      out_ << cmd << ": " << msg << "\n";
+      out_.flush();
+      return true;
+    }
     if (cmd == "show") return show(rest, why);
     why = "unknown command " + cmd;
     return false;
@@ -386,6 +402,30 @@ int runscript(std::istream& in, const std::string& folder, std::ostream& out, st
   if (isstarted()) shutdown();
   setplatform(before);
   return status;
+}
+
+int runtransfer(bool import, const std::string& file, const std::string& folder) {
+  headless h;
+  platform* before = &plat();
+  setplatform(&h);
+  std::string e;
+  if (!startup(folder, e)) {
+    std::cerr << "error: " << e << "\n";
+    setplatform(before);
+    return 1;
+  }
+  startup_finish();
+  db::beginop();
+  std::string msg;
+  bool ok = import ? importprogram(file, msg) : exportprogram(file, msg);
+  if (!db::commitop()) {
+    ok = false;
+    msg = "the change could not be saved: " + db::lasterror();
+  }
+  shutdown();
+  setplatform(before);
+  (ok ? std::cout : std::cerr) << (ok ? "" : "error: ") << msg << "\n";
+  return ok ? 0 : 1;
 }
 
 int runscriptfile(const std::string& file, const std::string& folder) {
