@@ -471,7 +471,9 @@ std::string listingtext(std::string_view latin1) {
 // A step as a listing shows it: the step text, ASCII, blanks as blanks.
 std::string listingform(const stepparts& p) {
   switch (p.k) {
-    case stepparts::kind::text: return "\"" + listingtext(p.text) + "\"";
+    case stepparts::kind::text:
+      if (begins(p.text, "|")) return "'" + listingtext(p.text) + "'";
+      return "\"" + listingtext(p.text) + "\"";
     case stepparts::kind::append: return ">\"" + listingtext(p.text) + "\"";
     case stepparts::kind::label:
     case stepparts::kind::gto:
@@ -629,7 +631,6 @@ bool readlisting(std::string_view text, std::vector<std::string>& steps, std::st
   if (begins(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<std::string> out;
   out.reserve(text.size() / 8);
-  bool lastmark = false;
   size_t pos = 0;
   int lineno = 0;
   stepparts p;
@@ -655,10 +656,7 @@ bool readlisting(std::string_view text, std::vector<std::string>& steps, std::st
       return false;
     }
     out.push_back(std::move(st));
-    lastmark = endmark;
   }
-  // The permanent end of memory is no step of its own.
-  if (lastmark) out.pop_back();
   steps = std::move(out);
   return true;
 }
@@ -676,7 +674,8 @@ std::string writelisting(const std::vector<std::string>& steps) {
       out += latin1_to_utf8(trim(steps[i]));
     out += '\n';
   }
-  if (steps.empty() || trim(steps.back()) != "END") out += stepnumber(int(steps.size() + 1)) + " .END.\n";
+  // A listing is a whole HP-41 program, which ends with END.
+  if (steps.empty() || trim(steps.back()) != "END") out += stepnumber(int(steps.size() + 1)) + " END\n";
   return out;
 }
 

@@ -51,12 +51,13 @@ bool readlistingline(std::string_view line, stepparts& p, bool& none, bool& endm
 // knows). False when it is no step the calculator knows.
 bool splitstep(std::string_view step, stepparts& p);
 
-// A whole listing (UTF-8) into step texts. A final ".END." marks the end
-// of memory and adds no step. False with "Line N: ..." naming the first line
-// that cannot be read; `steps` is then left empty.
+// A whole listing (UTF-8) into step texts; END and .END. are both END
+// steps, since a program called from another returns at either. False with
+// "Line N: ..." naming the first line that cannot be read; `steps` is then
+// left empty.
 bool readlisting(std::string_view text, std::vector<std::string>& steps, std::string& err);
-// Program steps as a listing: numbered steps, ASCII mnemonics, ".END." after
-// the last step unless it is an END.
+// Program steps as a listing: numbered steps, ASCII mnemonics, and an END
+// after the last step unless it is one.
 std::string writelisting(const std::vector<std::string>& steps);
 
 // The steps of program memory, in order.

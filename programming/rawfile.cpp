@@ -479,10 +479,12 @@ bool encoderaw(const std::vector<std::string>& steps, std::string& bytes, std::s
   if (code.empty() || code.back().kind != ik::end) {
     instr e;
     e.kind = ik::end;
-    e.bytes = std::string("\xC0\x00\x29", 3);  // .END.
+    e.bytes = std::string("\xC0\x00\x09", 3);
     code.push_back(std::move(e));
     stepof.push_back(int(steps.size() + 1));
   }
+  // The last END of memory is the .END.
+  code.back().bytes[2] = '\x29';
   size_t off = 0;
   for (instr& in : code) {
     // A null in front of a number is no part of the instruction the
@@ -598,12 +600,6 @@ bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string&
         i += 3 + len;
       } else {
         i += 3;
-        if (t & 0x20) {
-          // .END.: the end of memory, no step, when nothing follows it.
-          size_t k = i;
-          while (k < n && byte(k) == 0) ++k;
-          if (k == n) break;
-        }
         p.k = K::end;
       }
     } else if (op >= 0xD0 && op <= 0xEF) {

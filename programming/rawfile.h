@@ -9,13 +9,13 @@
 namespace zelvan {
 
 // Program steps as HP-41 bytes, with the jump distances of GTO and XEQ and
-// the chain of global labels and END compiled as the calculator does it. An
-// END with the .END. mark closes the file unless the last step is an END.
+// the chain of global labels and END compiled as the calculator does it. The
+// last END carries the .END. mark; one is added when the last step is no
+// END.
 // False, with a message naming the first step the HP-41 has no instruction
 // for, when the steps cannot all be written.
 bool encoderaw(const std::vector<std::string>& steps, std::string& bytes, std::string& err);
-// HP-41 bytes as step texts. A final END carrying the .END. mark adds no
-// step. False, with the offset of the first byte sequence that is no
+// HP-41 bytes as step texts; every END is an END step, the .END. too. False, with the offset of the first byte sequence that is no
 // instruction Zelvan has (or that the file ends inside), and `steps` left
 // empty.
 bool decoderaw(std::string_view bytes, std::vector<std::string>& steps, std::string& err);
