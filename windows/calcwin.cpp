@@ -29,6 +29,7 @@
 #include "pictures_icon.h"
 #include "pictures_layout.h"
 #include "windows/helpwin.h"
+#include "windows/interchange.h"
 #include "windows/openers.h"
 #include "windows/sidewindows.h"
 #include "windows/pckeys.h"
@@ -266,6 +267,7 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
   buildlabels();
   buildfront();
   buildmenu();
+  acceptprogramdrops(this, qp_);
   // USER sits in front of everything else.
   annun_[1]->raise();
 
@@ -545,6 +547,7 @@ void calcwin::buildmenu() {
   opener(menu_, "View extended stack", "keyest");
   opener(menu_, "Memory", "keymem");
   opener(menu_, "Program", "keyprg");
+  addinterchangemenu(menu_, this, qp_);
   opener(menu_, "Flags", "keyflg");
   opener(menu_, "Printer", "keypri");
   opener(menu_, "Plotter", "keyplot");
@@ -932,6 +935,9 @@ void calcwin::copyx() {
 }
 
 void calcwin::paste() {
+  // In program mode the clipboard holds a listing: its steps go in after
+  // the current one.
+  if (cs.prgmmode && !qp_.busy() && pasteprogram(this, qp_)) return;
   QClipboard* c = QGuiApplication::clipboard();
   pastetext(c ? c->text() : QString());
 }
