@@ -94,7 +94,9 @@ class TestCalcwinMenu : public QObject {
     QMenu* m = f->win().menu();
     // The entries are brought up to date as the menu opens.
     QTest::mousePress(&f->win(), Qt::RightButton, {}, QPoint(190, f->win().height() - 6));
-    QCOMPARE(describe(m), (QStringList{"Stack", "View extended stack", "Memory", "Program", "Flags",
+    QCOMPARE(describe(m), (QStringList{"Stack", "View extended stack", "Memory", "Program",
+                                       QString::fromUtf8("Import program\xE2\x80\xA6"),
+                                       QString::fromUtf8("Export program\xE2\x80\xA6"), "Flags",
                                        "Printer", "Plotter", "Last Print Session", "Assigned keys",
                                        "Trace", "Subroutines", "Extended memory", "-", "Configuration>",
                                        "Turbo", "From other calculator instances>", "Internals>", "-",
