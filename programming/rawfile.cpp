@@ -120,9 +120,13 @@ const codes& table() {
 }
 
 const cmdrow* rowof(const char* name) {
-  for (const cmdrow& r : commandtable())
-    if (std::string_view(r.name) == name) return &r;
-  return nullptr;
+  static const auto rows = [] {
+    std::unordered_map<std::string_view, const cmdrow*> m;
+    for (const cmdrow& r : commandtable()) m.emplace(r.name, &r);
+    return m;
+  }();
+  auto it = name ? rows.find(name) : rows.end();
+  return it == rows.end() ? nullptr : it->second;
 }
 
 // --- writing ------------------------------------------------------------------
