@@ -118,6 +118,8 @@ void exportprogramdialog(QWidget* parent, qtplatform& qp) {
 }
 
 bool pasteprogram(QWidget* parent, qtplatform& qp) {
+  // Not into the middle of a parameter or name being keyed.
+  if (cs.entrandopar == "SI") return false;
   QString text = QApplication::clipboard()->text();
   if (text.isEmpty()) return false;
   std::string utf8 = text.toStdString();
