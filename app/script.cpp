@@ -254,6 +254,11 @@ class runner {
     for (char c : text) {
       int code;
       bool sh;
+      if (c == '|') {
+        // The append mark: shifted XEQ, in program-mode alpha entry.
+        keys.emplace_back(32, true);
+        continue;
+      }
       if (!alphakey(c, code, sh)) {
         why = std::string("no key types \"") + latin1_to_utf8(std::string(1, c)) + "\"";
         return false;

@@ -315,6 +315,8 @@ bool startup(const std::string& folder, std::string& err) {
   cs.init_calc = false;
   // 9.
   initflags();
+  // The annunciators follow the state from the start, as after every key.
+  calcrefresh();
   // 10.
   if (!db::back_picts.open(wpath("dat/back_picts.41c"), false, err)) {
     // This instance will not run: it must not stay counted.

@@ -62,8 +62,8 @@ void closeprompt() {
 
 void call(rid r) { callroutine(r); }
 
-// XEQ nn from the keyboard: run from the label when it exists, then step on
-// past the call as a finished subroutine would.
+// XEQ nn from the keyboard: run from the label when it exists. The run
+// leaves the pointer where it stopped, so R/S goes on from there.
 void xeqlabel() {
   cs.entrandopar = "NO";
   cs.entrandonumero = "NO";
@@ -72,7 +72,6 @@ void xeqlabel() {
   prgto();
   if (cs.hayerror) return;
   xeqnumlabel();
-  if (!db::templ.eof()) db::templ.skip(1);
 }
 
 struct completion {

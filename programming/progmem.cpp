@@ -45,14 +45,20 @@ void insertapaso(const std::string& text) { insertstep(text); }
 void disptoprg() {
   if (cs.entrandoalfa == "SI" && cs.prgmmode) {
     del_underscore();
-    std::string d = cs.displayx;
+    // The whole text as keyed: once it is wider than the display, its
+    // beginning (the step number first) has scrolled into `leftalpha`.
+    std::string d = cs.leftalpha + cs.displayx;
+    cs.leftalpha = "";
     size_t b = d.find(' ');
     std::string body = b == std::string::npos ? d : d.substr(b + 1);
     if (!body.empty() && body.back() == '_') body.pop_back();
     if (!body.empty() && body.back() == '|') body.pop_back();
     cs.entrandoalfa = "NO";
     cs.anchoalfa = 0;
-    if (!(cs.ingto || cs.inxeq || cs.inlbl)) insertapaso("\"" + body + "\"");
+    if (!(cs.ingto || cs.inxeq || cs.inlbl))
+      insertapaso("\"" + body + "\"");
+    else
+      cs.displayx = d;  // the name, whole, for the end of name entry
     return;
   }
   if (!programentry()) return;
@@ -122,12 +128,15 @@ void prgto() {
     seterror("NONEXISTENT");
     return;
   }
+  // Moving the pointer by hand abandons the calls that were pending.
+  inisubs();
   db::templ.go(r);
 }
 
 void prgtodot() {
   int n = digitsafter(5);
   int count = stepcount();
+  inisubs();
   gostep(n >= 1 && n <= count ? n : count);
 }
 
@@ -144,6 +153,9 @@ void clp() {
   gostep(0);
 }
 
-void rtn() { gostep(1); }
+void rtn() {
+  inisubs();
+  gostep(1);
+}
 
 }  // namespace zelvan

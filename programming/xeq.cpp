@@ -100,6 +100,8 @@ void runprogramfile(const std::string& name, const std::string& path) {
     return;
   }
   if (cs.openprogram) plat().window("keyprg", "close");
+  // Return addresses into the program that was replaced mean nothing now.
+  inisubs();
   leavealpha();
   closeprompt();
   cs.nameprog = cs.msaveas = name;
@@ -107,14 +109,18 @@ void runprogramfile(const std::string& name, const std::string& path) {
   afterrun(true);
 }
 
+// XEQ of a label by name from the keyboard. A one-character name is a
+// global label first (LBL "W"), else the local label of that letter. The run
+// starts with no pending returns and leaves the pointer where it stopped.
 void runlabel(const std::string& name) {
   labelref l;
   l.ok = true;
-  l.label = name.size() == 1 ? name : "\"" + name + "\"";
+  l.label = "\"" + name + "\"";
   closeprompt();
+  if (name.size() == 1 && findlabel(l.label, false) == 0) l.label = name;
   if (!gotolabel(l)) return;
+  inisubs();
   xeqnumlabel();
-  if (!db::templ.eof()) db::templ.skip(1);
 }
 
 std::mt19937_64& generator() {
@@ -248,7 +254,7 @@ void endxeq() {
     labelref l;
     l.ok = true;
     l.label = "\"" + name + "\"";
-    gotolabel(l, true);
+    if (gotolabel(l, true)) inisubs();
     showdisplay();
     return;
   }
@@ -296,8 +302,11 @@ void xeqalphalabel(const std::string& label) {
   cs.existlabel = true;
   disptox();
   t.go(found);
+  inisubs();
   startrun();
-  afterrun(false);
+  // A run that failed keeps its message on show, or it would look like one
+  // that succeeded.
+  afterrun(cs.hayerror);
 }
 
 }  // namespace zelvan

@@ -194,3 +194,196 @@ TEST(Runs, AutomaticStartRunsFromThePointer) {
   EXPECT_EQ(shown(r.out, "x"), "5");
   EXPECT_EQ(shown(r.out, "flag 11"), "0");
 }
+
+// --- runs started from the keyboard resume where they stopped ----------------
+
+namespace {
+
+// Program-mode keys for an alpha label, an alpha text step and a name.
+std::string lbl(const std::string& name) { return "key 31 33 04\ntype " + name + "\nkey 04\n"; }
+std::string text(const std::string& t) { return "key 04\ntype " + t + "\nkey 04\n"; }
+std::string named(const std::string& n) { return "xeq " + n + "\n"; }
+const char* const krtn = "key 31 43\n";
+
+std::string program(const std::string& steps) { return "key 03\n" + steps + "key 03\n"; }
+
+}  // namespace
+
+TEST(Resume, ThePointerStaysWhereTheRunStopped) {
+  struct row {
+    const char* name;
+    std::string steps, keys;
+    const char* x;
+    const char* step;  // after the run, "" to leave unchecked
+  } rows[] = {
+      // R/S after PROMPT runs the step after it.
+      {"prompt", lbl("PR") + text("N?") + named("PROMPT") + named("X^2") + krtn, "xeq PR\nkey 63 84\n",
+       "25", "05 RTN"},
+      // R/S after STOP goes on with the step after STOP.
+      {"stop", lbl("ST") + "key 72\nkey 84\nkey 73\nkey 61\n" + krtn, "xeq ST\nkey 84\n", "3", "06 RTN"},
+      // An error leaves the pointer on the failing step.
+      {"error", lbl("E1") + "key 82\n" + named("1/X") + "key 63\n" + krtn, "xeq E1\n", "0", "03 1/X"},
+  };
+  for (auto& r : rows) {
+    folder f;
+    auto out = runlines(f.str(), program(r.steps) + r.keys + "show x\nshow step\nshow display\n");
+    ASSERT_EQ(out.status, 0) << r.name << ": " << out.err;
+    EXPECT_EQ(shown(out.out, "x"), r.x) << r.name << "\n" << out.out;
+    EXPECT_EQ(shown(out.out, "step"), r.step) << r.name;
+  }
+}
+
+// Every way a run stops, for every way a run starts from the keyboard: the
+// pointer after the stop, and what a following R/S does from there.
+TEST(Resume, StoppingCausesByStarts) {
+  struct cause {
+    const char* name;
+    std::string body;     // steps after the three labels (steps 04 on)
+    int escapebefore;     // Escape before this step (0: none)
+    const char* stepped;  // the step shown after the stop
+    const char* display;  // the display after the stop ("" unchecked)
+    const char* keys;     // keys pressed before R/S, then R/S
+    const char* x;        // X after that R/S
+    const char* last;     // the step after that R/S
+  } causes[] = {
+      {"STOP", "key 72\nkey 84\nkey 73\nkey 61\n" + std::string(krtn), 0, "06 2", "1.0000", "", "3",
+       "08 RTN"},
+      {"PROMPT", text("N?") + named("PROMPT") + named("X^2") + krtn, 0, "06 X^2", "N?", "key 63\n", "25",
+       "07 RTN"},
+      // The key pressed for GETKEY (R/S, 84) goes into X and the run goes on.
+      {"GETKEY", named("GETKEY") + "key 72\nkey 61\n" + krtn, 0, "05 1", ">-", "", "85", "07 RTN"},
+      {"error", named("1/X") + "key 63\nkey 61\n" + krtn, 0, "04 1/X", "DATA ERROR", "key 73\n", "5.5",
+       "07 RTN"},
+      {"Escape", "key 72\nkey 41\nkey 73\nkey 61\n" + std::string(krtn), 7, "07 +", "2.0000", "", "3",
+       "08 RTN"},
+      // RTN with no pending return stops on the RTN; R/S stops there again.
+      {"RTN", "key 64\n" + std::string(krtn) + "key 53\n" + krtn, 0, "05 RTN", "6.0000", "", "6", "05 RTN"},
+      // Past the last step the pointer comes back onto it; R/S runs it again.
+      {"end of memory", "key 74\n" + named("X^2"), 0, "05 X^2", "9.0000", "", "81", "05 X^2"},
+  };
+  struct start {
+    const char* name;
+    const char* keys;
+    int first;  // the step the run starts at
+    bool user;
+  } starts[] = {
+      {"XEQ alpha", "xeq T\n", 1, false},
+      {"XEQ 01", "key 32 82 72\n", 2, false},
+      {"R/S", "key 31 43\nkey 84\n", 1, false},  // RTN puts the pointer on step 1
+      {"user key A", "key 11\n", 3, true},
+  };
+  for (auto& c : causes)
+    for (auto& s : starts) {
+      std::string what = std::string(c.name) + " / " + s.name;
+      folder f;
+      std::string sc = program(lbl("T") + "key 31 33 82 72\n" + lbl("A") + c.body);
+      if (s.user) sc += "key 02\n";
+      if (c.escapebefore) sc += "escape after " + std::to_string(c.escapebefore - s.first) + "\n";
+      sc += s.keys;
+      sc += "show step\nshow display\nshow state run\n";
+      sc += std::string(c.keys) + "key 84\nshow x\nshow step\n";
+      auto r = runlines(f.str(), sc);
+      ASSERT_EQ(r.status, 0) << what << ": " << r.err;
+      size_t mid = r.out.find("state run: ");
+      ASSERT_NE(mid, std::string::npos) << what << "\n" << r.out;
+      std::string first = r.out.substr(0, mid), second = r.out.substr(mid);
+      EXPECT_EQ(shown(first, "step"), c.stepped) << what << "\n" << r.out;
+      if (*c.display) EXPECT_EQ(shown(first, "display"), c.display) << what;
+      EXPECT_EQ(shown(second, "x"), c.x) << what << "\n" << r.out;
+      EXPECT_EQ(shown(second, "step"), c.last) << what;
+    }
+}
+
+// Program: LBL "AA", XEQ 01, 5, RTN, LBL 01, STOP, RTN, LBL "BB", 7, RTN. XEQ
+// "AA" stops inside 01 with a return into AA pending; whatever the keyboard
+// does next to move the pointer abandons that return.
+TEST(Resume, KeyboardXeqGtoAndRtnDropPendingReturns) {
+  const std::string prog = program(lbl("AA") + "key 32 82 72\nkey 63\n" + krtn + "key 31 33 82 72\nkey 84\n" +
+                                   krtn + lbl("BB") + "key 52\n" + krtn) +
+                           "xeq AA\n";
+  struct row {
+    const char* name;
+    const char* keys;
+    const char* x;
+    const char* y;
+  } rows[] = {
+      {"XEQ alpha", "xeq BB\n", "7", "0"},
+      {"GTO alpha", "key 31 34 04\ntype BB\nkey 04\nkey 84\n", "7", "0"},
+      {"GTO 01", "key 31 34 82 72\nkey 84\nkey 84\n", "0", "0"},
+      {"GTO .010", "key 31 34 83 82 72 82\nkey 84\n", "0", "0"},
+      {"XEQ 01", "key 32 82 72\nkey 84\n", "0", "0"},
+      // RTN from the keyboard, then BST onto the last step (a RTN), R/S.
+      {"RTN", "key 31 43\nkey 22\nkey 31 35\nkey 84\n", "0", "0"},
+      // R/S resumes: the pending return is taken, so the run ends in AA.
+      {"R/S", "key 84\n", "5", "0"},
+  };
+  for (auto& r : rows) {
+    folder f;
+    auto out = runlines(f.str(), prog + r.keys + "show x\nshow y\n");
+    ASSERT_EQ(out.status, 0) << r.name << ": " << out.err;
+    EXPECT_EQ(shown(out.out, "x"), r.x) << r.name << "\n" << out.out;
+    EXPECT_EQ(shown(out.out, "y"), r.y) << r.name;
+  }
+}
+
+TEST(Resume, FifteenCharacterNamesAreRecordedWhole) {
+  const std::string n15 = "ABCDEFGHIJKLMNO";
+  // LBL, XEQ, GTO and an alpha text of 15 characters at steps 01 to 04, and
+  // again at steps 100 to 103, where the step number is one digit longer.
+  std::string keys = lbl(n15) + named(n15) + "key 31 34 04\ntype " + n15 + "\nkey 04\n" + text(n15);
+  std::string fill;
+  for (int k = 5; k < 100; ++k) fill += "key 61\n";
+  folder f;
+  auto r = runlines(f.str(), program(keys + fill + keys) + "show prog\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* at : {"01", "02", "03", "04"})
+    for (const char* prefix : {"", "1"}) {
+      int k = std::stoi(at);
+      std::string n = prefix[0] ? std::to_string(99 + k) : at;
+      std::string want = k == 1 ? "LBL \"" + n15 + "\"" : k == 2 ? "XEQ \"" + n15 + "\"" :
+                         k == 3 ? "GTO \"" + n15 + "\"" : "\"" + n15 + "\"";
+      EXPECT_NE(r.out.find("\n" + n + " " + want + "\n"), std::string::npos) << n << "\n" << r.out.substr(0, 300);
+    }
+  // The name keyed in run mode finds its label.
+  folder g;
+  auto run = runlines(g.str(), program(lbl(n15) + "key 52\n" + krtn) + "xeq " + n15 + "\nshow x\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(shown(run.out, "x"), "7");
+}
+
+TEST(Resume, OneCharacterNamesFindGlobalThenLocalLabels) {
+  struct row {
+    const char* name;
+    std::string steps;
+    const char* run;
+    const char* x;
+  } rows[] = {
+      // W is no local letter, so LBL W is recorded as the global LBL "W".
+      {"global W", lbl("W") + "key 52\n" + krtn, "xeq W\n", "7"},
+      {"local A", lbl("A") + "key 73\n" + krtn, "xeq A\n", "2"},
+      {"local e", "key 31 33 04\nkey 31 15\nkey 04\nkey 74\n" + std::string(krtn), "key 32 04 31 15 04\n", "3"},
+      {"missing", lbl("W") + "key 52\n" + krtn, "xeq V\n", "0"},
+  };
+  for (auto& r : rows) {
+    folder f;
+    auto out = runlines(f.str(), program(r.steps) + r.run + "show x\nshow display\nshow prog\n");
+    ASSERT_EQ(out.status, 0) << r.name << ": " << out.err;
+    EXPECT_EQ(shown(out.out, "x"), r.x) << r.name << "\n" << out.out;
+    if (std::string(r.name) == "missing") EXPECT_EQ(shown(out.out, "display"), "NONEXISTENT");
+  }
+}
+
+TEST(Resume, AppendMarkIsTypedAndRuns) {
+  folder f;
+  auto r = runlines(f.str(), program(text("XY") + text("|AB")) + "key 31 43\nkey 84\nshow alpha\nshow prog\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("02 \"|AB\"\n"), std::string::npos) << r.out;
+  EXPECT_EQ(shown(r.out, "alpha"), "XYAB");
+}
+
+TEST(Resume, AnnunciatorsFollowTheStateFromTheStart) {
+  folder f;
+  auto r = runlines(f.str(), "config 3 RAD\nkey 31 52 82 73\nrestart\nshow annunciators\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "annunciators"), "RAD 2");
+}

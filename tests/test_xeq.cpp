@@ -241,14 +241,14 @@ TEST(Xeq, ProgramFileRefusedWithSeveralInstances) {
   EXPECT_EQ(shown(r.out, "x"), "0");
 }
 
-TEST(Xeq, NameAsGlobalLabelRunsAndStepsPastTheReturn) {
+TEST(Xeq, NameAsGlobalLabelRunsAndStopsOnItsReturn) {
   folder f;
   auto r = runlines(f.str(),
                     "key 03\nkey 31 33 04\ntype AB\nkey 04\nkey 74\nkey 31 43\nkey 72\nkey 03\n"
                     "xeq AB\nshow x\nshow step\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(shown(r.out, "x"), "3");
-  EXPECT_EQ(shown(r.out, "step"), "04 1");
+  EXPECT_EQ(shown(r.out, "step"), "03 RTN");
 }
 
 TEST(Xeq, GtoByNameSearchesFromTheTop) {
