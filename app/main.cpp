@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     else if (a == "--help" || a == "-h") { usage(std::cout); return 0; }
     else if (a == "--version") { std::cout << "zelvan " << ZELVAN_VERSION << "\n"; return 0; }
     else {
-      std::cerr << "zelvan: unknown argument " << a << "\n";
+      std::cerr << "zelvan: unknown argument " << zelvan::printable(a) << "\n";
       usage(std::cerr);
       return 2;
     }

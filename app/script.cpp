@@ -81,13 +81,31 @@ bool parsereg(const std::string& s, int& row, int& col) {
   return true;
 }
 
+// A run of 1 to `most` digits at p, then the separator `sep` (0: the end).
+bool digitsthen(const std::string& s, size_t& p, int most, char sep, int& v) {
+  size_t q = p;
+  while (q < s.size() && q - p < size_t(most) && s[q] >= '0' && s[q] <= '9') ++q;
+  if (q == p) return false;
+  v = 0;
+  for (size_t i = p; i < q; ++i) v = v * 10 + (s[i] - '0');
+  if (sep ? q >= s.size() || s[q] != sep : q != s.size()) return false;
+  p = q + (sep ? 1 : 0);
+  return true;
+}
+
 bool parseclock(const std::string& s, clockreading& c) {
   int Y, M, D, h, m, sec, hs = 0;
-  char tail = 0;
-  int n = std::sscanf(s.c_str(), "%d-%d-%d %d:%d:%d.%d%c", &Y, &M, &D, &h, &m, &sec, &hs, &tail);
-  if (n != 6 && n != 7) return false;
-  if (M < 1 || M > 12 || D < 1 || D > 31 || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 ||
-      sec > 59 || hs < 0 || hs > 99)
+  size_t p = 0;
+  bool withhs = s.find('.') != std::string::npos;
+  if (!(digitsthen(s, p, 4, '-', Y) && digitsthen(s, p, 2, '-', M) && digitsthen(s, p, 2, ' ', D) &&
+        digitsthen(s, p, 2, ':', h) && digitsthen(s, p, 2, ':', m) &&
+        digitsthen(s, p, 2, withhs ? '.' : '\0', sec) && (!withhs || digitsthen(s, p, 2, '\0', hs))))
+    return false;
+  // Only days of the calendar, in the years the date functions handle.
+  static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (Y % 4 == 0 && Y % 100 != 0) || Y % 400 == 0;
+  if (Y < 1900 || Y > 9999 || M < 1 || M > 12 || D < 1 || D > days[M - 1] || (M == 2 && D == 29 && !leap) ||
+      h > 23 || m > 59 || sec > 59)
     return false;
   c.year = Y;
   c.month = M;
@@ -187,7 +205,7 @@ class runner {
     if (cmd == "clock") {
       if (rest == "now") { h_.realclock(); return true; }
       clockreading c;
-      if (!parseclock(rest, c)) { why = "clock needs YYYY-MM-DD HH:MM:SS.cc or now"; return false; }
+      if (!parseclock(rest, c)) { why = "clock needs YYYY-MM-DD HH:MM:SS.cc (a day of the calendar, years 1900 to 9999) or now"; return false; }
       h_.fixclock(c);
       return true;
     }
@@ -368,13 +386,38 @@ class runner {
 
 }  // namespace
 
+std::string printable(std::string_view t) {
+  std::string r;
+  auto hex = [&](unsigned char c) {
+    static const char* d = "0123456789abcdef";
+    r += "\\x";
+    r += d[c >> 4];
+    r += d[c & 15];
+  };
+  for (size_t i = 0; i < t.size(); ++i) {
+    unsigned char c = t[i];
+    if (c < 0x20 || c == 0x7f) { hex(c); continue; }
+    if (c < 0x80) { r += char(c); continue; }
+    // A whole UTF-8 sequence passes, unless it is a C1 control (U+0080 to
+    // U+009F), which some terminals obey as they do ESC.
+    int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    bool ok = len > 0 && i + len <= t.size() && c >= 0xC2 && c <= 0xF4;
+    for (int k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(t[i + k]) & 0xC0) == 0x80;
+    if (ok && c == 0xC2 && static_cast<unsigned char>(t[i + 1]) < 0xA0) ok = false;
+    if (!ok) { hex(c); continue; }
+    r.append(t.substr(i, size_t(len)));
+    i += size_t(len) - 1;
+  }
+  return r;
+}
+
 int runscript(std::istream& in, const std::string& folder, std::ostream& out, std::ostream& err) {
   headless h;
   platform* before = &plat();
   setplatform(&h);
   std::string e;
   if (!startup(folder, e)) {
-    err << "error: " << e << "\n";
+    err << "error: " << printable(e) << "\n";
     setplatform(before);
     return 1;
   }
@@ -391,7 +434,7 @@ int runscript(std::istream& in, const std::string& folder, std::ostream& out, st
     std::string why;
     if (!r.line(l, why)) {
       out.flush();
-      err << "error: line " << n << ": " << why << "\n";
+      err << "error: line " << n << ": " << printable(why) << "\n";
       status = 2;
       break;
     }
@@ -438,7 +481,7 @@ int runscriptfile(const std::string& file, const std::string& folder) {
   std::error_code ec;
   std::ifstream in(file);
   if (!in || std::filesystem::is_directory(file, ec)) {
-    std::cerr << "error: cannot read script " << file << "\n";
+    std::cerr << "error: cannot read script " << printable(file) << "\n";
     return 2;
   }
   return runscript(in, folder, std::cout, std::cerr);

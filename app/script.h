@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace zelvan {
 
@@ -14,5 +15,9 @@ int runscriptfile(const std::string& file, const std::string& folder);
 // folder replaced from, or written to, a listing or .raw file without a
 // window. Returns 0 done, 1 refused (the reason on standard error).
 int runtransfer(bool import, const std::string& file, const std::string& folder);
+
+// A text for an error line: control characters, C1 controls and bytes that
+// are not UTF-8 written as \xNN, so no input can steer the terminal.
+std::string printable(std::string_view text);
 
 }  // namespace zelvan

@@ -3,8 +3,16 @@
 // from the text files under assets/stores, compiled into the program.
 #include "core/shipped.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 #include "core/stores.h"
@@ -74,27 +82,91 @@ bool parsetable(std::string_view text, table& t, std::string& err) {
   return true;
 }
 
-bool build(const std::string& path, const table& t, std::string& err) {
-  store s("new");
-  if (!s.create(path + ".fill", t.fields, err)) return false;
-  if (!s.open(path + ".fill", true, err)) return false;
-  for (auto& row : t.rows) {
-    s.appendblank();
-    for (size_t i = 0; i < row.size() && i < t.fields.size(); ++i) s.set(int(i), row[i]);
-  }
-  bool ok = s.flush(err);
-  s.close();
+// A temporary name of this process alone beside the store: parallel first
+// starts never touch each other's half-built files.
+std::string tempname(const std::string& path) {
+  static std::mt19937_64 rnd{std::random_device{}() ^ std::uint64_t(::getpid())};
+  char tail[48];
+  std::snprintf(tail, sizeof tail, ".fill.%ld.%016llx", long(::getpid()),
+                static_cast<unsigned long long>(rnd()));
+  return path + tail;
+}
+
+void removebuildfiles(const std::string& tmp) {
   std::error_code ec;
-  if (ok) {
-    fs::rename(path + ".fill", path, ec);
-    if (ec) { err = ec.message(); ok = false; }
+  for (const char* suffix : {"", "-lock", "-wal", "-shm", "-journal", ".new", ".new-wal", ".new-shm", ".new-journal"})
+    fs::remove(tmp + suffix, ec);
+}
+
+// Puts the finished file under the store's name unless a store already
+// stands there (another instance was quicker): nothing is ever replaced.
+bool publish(const std::string& tmp, const std::string& path, std::string& err) {
+  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return true;
+  if (errno != EINVAL && errno != ENOSYS) {
+    err = std::strerror(errno);
+    return false;
   }
-  if (!ok) fs::remove(path + ".fill", ec);
-  fs::remove(path + ".fill-lock", ec);
-  fs::remove(path + ".fill-wal", ec);
-  fs::remove(path + ".fill-shm", ec);
+  // A file system without the no-replace rename: a hard link fails the same
+  // way when the name is taken.
+  if (::link(tmp.c_str(), path.c_str()) == 0 || errno == EEXIST) return true;
+  err = std::strerror(errno);
+  return false;
+}
+
+bool build(const std::string& path, const table& t, std::string& err) {
+  const std::string tmp = tempname(path);
+  removebuildfiles(tmp);
+  bool ok;
+  {
+    store s("new");
+    ok = s.create(tmp, t.fields, err) && s.open(tmp, true, err);
+    if (ok) {
+      for (auto& row : t.rows) {
+        s.appendblank();
+        for (size_t i = 0; i < row.size() && i < t.fields.size(); ++i) s.set(int(i), row[i]);
+      }
+      ok = s.flush(err);
+    }
+    s.close();
+  }
+  if (ok) ok = publish(tmp, path, err);
+  removebuildfiles(tmp);
   return ok;
 }
+
+// What a start killed while building left beside a store: its temporary
+// files (and those of earlier versions, named ".fill"). Only called while
+// this process holds the build lock, so no other instance is building them.
+void removeleftovers(const std::string& path) {
+  fs::path p(path);
+  std::string stem = p.filename().string() + ".fill";
+  std::error_code ec;
+  std::vector<fs::path> old;
+  for (fs::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+    if (begins(it->path().filename().string(), stem)) old.push_back(it->path());
+  for (auto& o : old) fs::remove(o, ec);
+}
+
+// The working folder's build lock: one instance at a time creates missing
+// stores; the others wait, then find them there. Held until destroyed.
+class buildlock {
+ public:
+  explicit buildlock(const std::string& file) {
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~buildlock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 
 table stacktable() {
   table t;
@@ -184,23 +256,47 @@ std::vector<std::string> shippedstorefiles() {
   return r;
 }
 
+namespace {
+
+bool tablefor(const storefile& s, table& t, std::string& err) {
+  if (s.generate) {
+    t = s.generate();
+    return true;
+  }
+  std::string_view text = shippedtext(s.shipped);
+  std::string e;
+  if (text.empty() || !parsetable(text, t, e)) {
+    err = std::string("shipped contents of ") + s.rel + " are missing or malformed" +
+          (e.empty() ? "" : " (" + e + ")");
+    return false;
+  }
+  return true;
+}
+
+bool anymissing(const std::string& folder) {
+  for (auto& s : kstores) {
+    std::error_code ec;
+    if (!fs::exists(folder + "/" + s.rel, ec)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool createmissingstores(const std::string& folder, std::string& err) {
+  if (!anymissing(folder)) return true;
+  buildlock lock(folder + "/dat/.build-lock");
+  if (!lock.held()) {
+    err = folder + "/dat: cannot take the build lock";
+    return false;
+  }
   for (auto& s : kstores) {
     std::string path = folder + "/" + s.rel;
+    removeleftovers(path);
     std::error_code ec;
     if (fs::exists(path, ec)) continue;
     table t;
-    if (s.generate) {
-      t = s.generate();
-    } else {
-      std::string_view text = shippedtext(s.shipped);
-      std::string e;
-      if (text.empty() || !parsetable(text, t, e)) {
-        err = std::string("shipped contents of ") + s.rel + " are missing or malformed" +
-              (e.empty() ? "" : " (" + e + ")");
-        return false;
-      }
-    }
+    if (!tablefor(s, t, err)) return false;
     if (!build(path, t, err)) {
       err = path + ": " + err;
       return false;
@@ -209,16 +305,45 @@ bool createmissingstores(const std::string& folder, std::string& err) {
   return true;
 }
 
+std::string checkstorecontents(const std::string& rel, store& s) {
+  for (auto& sf : kstores) {
+    if (rel != sf.rel) continue;
+    table t;
+    std::string err;
+    if (!tablefor(sf, t, err)) return err;
+    std::string missing;
+    for (auto& f : t.fields)
+      if (!s.hasfield(f.name)) missing += (missing.empty() ? "" : ", ") + f.name;
+    if (!missing.empty()) return "the store has no field " + missing;
+    // The records the calculator reads by number: the one stack record and
+    // every flag.
+    int need = rel == "dat/stack.41c" ? 1 : rel == "dat/flags.41c" ? int(t.rows.size()) : 0;
+    if (s.count() < need)
+      return "the store has " + std::to_string(s.count()) + " records, " + std::to_string(need) + " needed";
+    return "";
+  }
+  return "";
+}
+
 bool installshippeddocs(const std::string& folder, std::string& err) {
   for (auto& [name, text] : shipped_files()) {
     if (!begins(name, "docs/")) continue;
     std::string path = folder + "/" + std::string(name);
     std::error_code ec;
     if (fs::exists(path, ec)) continue;
-    FILE* f = std::fopen(path.c_str(), "wb");
+    // Written whole under a name of its own, then put in place, so an
+    // instance starting at the same moment never sees half a page.
+    std::string tmp = tempname(path);
+    FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) { err = path + ": cannot write"; return false; }
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) fs::rename(tmp, path, ec);
+    if (!ok || ec) {
+      fs::remove(tmp, ec);
+      err = path + ": cannot write";
+      return false;
+    }
   }
   return true;
 }

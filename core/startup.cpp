@@ -1,6 +1,12 @@
 #include "core/startup.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +77,16 @@ std::string counttext(int n) {
 const std::string& workfolder() { return g_folder; }
 std::string wpath(const std::string& relative) { return g_folder + "/" + relative; }
 
+std::string fileinside(const std::string& dir, const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return "";
+  std::error_code ec;
+  fs::path base = fs::canonical(dir, ec);
+  if (ec) return "";
+  fs::path p = fs::canonical(base / name, ec);
+  if (ec || p.parent_path() != base || !fs::is_regular_file(p, ec) || ec) return "";
+  return p.string();
+}
+
 std::string defaultworkfolder() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg) return std::string(xdg) + "/zelvan";
@@ -84,6 +100,13 @@ bool prepareworkfolder(const std::string& folder, std::string& err) {
     fs::create_directories(folder + sub, ec);
     if (ec) { err = folder + sub + ": " + ec.message(); return false; }
   }
+  // Every operation writes the stores: a folder that cannot be written is
+  // told as such, not as a store that fails to open.
+  for (const char* sub : {"", "/dat"})
+    if (::access((folder + sub).c_str(), W_OK) != 0) {
+      err = "working folder is read-only: " + folder + sub;
+      return false;
+    }
   if (!createmissingstores(folder, err)) return false;
   return installshippeddocs(folder, err);
 }
@@ -106,6 +129,46 @@ void setconfigvalue(int n, const std::string& value) {
 }
 
 int instances() { return toint(configvalue(30)); }
+
+namespace {
+
+// The instance count is read and written back by one instance at a time,
+// under a lock beside the configuration store, from what the file holds at
+// that moment, and committed before the lock is let go: instances starting
+// or ending together each count. `reset` starts from 0 (the only instance).
+bool changecount(int delta, bool reset, std::string& err) {
+  store& c = db::config;
+  // This operation's own changes first: the store then reloads whatever
+  // other instances committed.
+  if (!c.flush(err)) return false;
+  std::string lockfile = wpath("dat/config.41c-count");
+  int fd = ::open(lockfile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+    err = lockfile + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  c.invalidate();
+  int n = reset ? 0 : instances();
+  setconfigvalue(30, counttext(n + delta));
+  bool ok = c.flush(err);
+  ::close(fd);
+  return ok;
+}
+
+void closeall() {
+  for (store* s : db::all()) s->close();
+}
+
+// A store that lacks what the calculator reads stops the start, untouched.
+bool checkcontents(const char* rel, store& s, std::string& err) {
+  std::string why = checkstorecontents(rel, s);
+  if (why.empty()) return true;
+  err = wpath(rel) + ": " + why;
+  return false;
+}
+
+}  // namespace
 
 void instancesmessage() { plat().message("Option is not available with\n instances > 1"); }
 
@@ -268,9 +331,14 @@ bool startup(const std::string& folder, std::string& err) {
   // 2.
   initsets();
   if (!initdbfs(err)) {
-    for (store* s : db::all()) s->close();
+    closeall();
     return false;
   }
+  for (auto& sl : kslots)
+    if (!checkcontents(sl.rel, *sl.s, err)) {
+      closeall();
+      return false;
+    }
   // 3. The levels beyond T are the fields st04 ... st99.
   {
     int extra = 0;
@@ -283,18 +351,17 @@ bool startup(const std::string& folder, std::string& err) {
   cs.first_instance = true;
   {
     std::string perr;
-    bool opened;
-    if (db::config.open(wpath("dat/config.41c"), true, perr)) {
-      db::config.go(30);
-      db::config.set("value", "0");
-      // Back to shared use; the reset count is written on the way.
-      opened = db::config.reopen(false, err);
-    } else {
-      cs.first_instance = false;
-      opened = db::config.open(wpath("dat/config.41c"), false, err);
+    const std::string path = wpath("dat/config.41c");
+    const bool only = db::config.open(path, true, perr);
+    if (!only) cs.first_instance = false;
+    if ((!only && !db::config.open(path, false, err)) || !checkcontents("dat/config.41c", db::config, err)) {
+      closeall();
+      return false;
     }
-    if (!opened) {
-      for (store* s : db::all()) s->close();
+    // No other instance holds the folder: a count left by instances that
+    // were killed starts again from 0. Then back to shared use.
+    if (only && !(changecount(0, true, err) && db::config.reopen(false, err))) {
+      closeall();
       return false;
     }
   }
@@ -303,7 +370,10 @@ bool startup(const std::string& folder, std::string& err) {
   initinternals();
   readconfig();
   // 6.
-  setconfigvalue(30, counttext(instances() + 1));
+  if (!changecount(1, false, err)) {
+    closeall();
+    return false;
+  }
   // 7.
   inisubs();
   db::config.go(1);
@@ -318,11 +388,12 @@ bool startup(const std::string& folder, std::string& err) {
   // The annunciators follow the state from the start, as after every key.
   calcrefresh();
   // 10.
-  if (!db::back_picts.open(wpath("dat/back_picts.41c"), false, err)) {
+  if (!db::back_picts.open(wpath("dat/back_picts.41c"), false, err) ||
+      !checkcontents("dat/back_picts.41c", db::back_picts, err)) {
     // This instance will not run: it must not stay counted.
-    setconfigvalue(30, counttext(instances() - 1));
-    db::commitop();
-    for (store* s : db::all()) s->close();
+    std::string e2;
+    changecount(-1, false, e2);
+    closeall();
     return false;
   }
   db::back_picts.gofirst();
@@ -348,7 +419,8 @@ void startup_finish() {
 void shutdown() {
   if (!g_started) return;
   db::beginop();
-  setconfigvalue(30, counttext(instances() - 1));
+  std::string err;
+  changecount(-1, false, err);
   db::commitop();
   plat().window("keydisp", "close");
   plat().window("keycmd", "close");

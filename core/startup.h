@@ -9,6 +9,12 @@ namespace zelvan {
 const std::string& workfolder();
 std::string wpath(const std::string& relative);
 
+// The file `name` of folder `dir` when, after every link is resolved, it is a
+// regular file inside that folder (links that lead elsewhere, folders and
+// devices do not count); its resolved path, else "". For files whose names
+// come from the calculator (alpha, a register, a configuration record).
+std::string fileinside(const std::string& dir, const std::string& name);
+
 // The default working folder: $XDG_DATA_HOME/zelvan, else ~/.local/share/zelvan.
 std::string defaultworkfolder();
 

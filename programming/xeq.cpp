@@ -205,7 +205,10 @@ std::string programfile(const std::string& name) {
   std::string want = upper(latin1_to_utf8(name)) + ".PRG";
   for (const std::string& dir : {workfolder(), wpath("programs")}) {
     std::string found = findinfolder(dir, want);
-    if (!found.empty()) return found;
+    if (found.empty()) continue;
+    // A link that leads out of the folder is no program of this folder.
+    std::string file = fileinside(dir, fs::path(found).filename().string());
+    if (!file.empty()) return file;
   }
   return "";
 }

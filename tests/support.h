@@ -1,10 +1,12 @@
 // What many tests share: a temporary working folder and keystroke scripts.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include <filesystem>
@@ -68,14 +70,17 @@ struct driven {
   FILE* in = nullptr;   // the script, to the process
   FILE* out = nullptr;  // what it prints, stderr included
   driven(const std::string& binary, const std::string& folder) {
+    // A process that ended early must fail the test, not kill it.
+    std::signal(SIGPIPE, SIG_IGN);
     int a[2], b[2];
-    if (pipe(a) != 0 || pipe(b) != 0) return;
+    // Close-on-exec: no later process keeps this one's input open, so it
+    // sees the end of its script when finish() closes it.
+    if (pipe2(a, O_CLOEXEC) != 0 || pipe2(b, O_CLOEXEC) != 0) return;
     pid = fork();
     if (pid == 0) {
       dup2(a[0], 0);
       dup2(b[1], 1);
       dup2(b[1], 2);
-      ::close(a[0]); ::close(a[1]); ::close(b[0]); ::close(b[1]);
       execl(binary.c_str(), binary.c_str(), "--script", "-", "--workdir", folder.c_str(), (char*)nullptr);
       _exit(127);
     }
@@ -84,6 +89,7 @@ struct driven {
     in = fdopen(a[1], "w");
     out = fdopen(b[0], "r");
   }
+  driven(const driven&) = delete;
   ~driven() {
     if (in) fclose(in);
     if (out) fclose(out);
@@ -99,19 +105,32 @@ struct driven {
   // The next line it prints, without its newline ("<eof>" when it ended).
   std::string answer() {
     char buf[4096];
-    if (!fgets(buf, sizeof buf, out)) return "<eof>";
+    if (!out || !fgets(buf, sizeof buf, out)) return "<eof>";
     std::string l = buf;
     if (!l.empty() && l.back() == '\n') l.pop_back();
     return l;
   }
-  // Ends the script and waits; the exit status.
-  int finish() {
-    fclose(in);
+  // "show WHAT" and its line.
+  std::string ask(const std::string& what) {
+    send("show " + what + "\n");
+    return answer();
+  }
+  // Ends the script and waits; the exit status. `rest` takes what it
+  // printed after the last answer.
+  int finish(std::string* rest = nullptr) {
+    if (in) fclose(in);
     in = nullptr;
+    std::string r;
+    for (std::string l; (l = answer()) != "<eof>";) r += l + "\n";
+    if (rest) *rest = r;
     int st = 0;
-    waitpid(pid, &st, 0);
+    if (pid > 0) waitpid(pid, &st, 0);
     pid = -1;
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  void killnow() {
+    if (pid > 0) kill(pid, SIGKILL);
+    finish();
   }
 };
 

@@ -103,6 +103,43 @@ TEST(Script, MalformedLinesStopTheRunWithStatusTwo) {
   }
 }
 
+TEST(Script, ErrorLinesShowControlBytesEscaped) {
+  struct row {
+    const char* line;
+    const char* shown;
+  } rows[] = {
+      {"fr\x1b[2Job", "fr\\x1b[2Job"},
+      {"a\x07\x7f\x01", "a\\x07\\x7f\\x01"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},           // UTF-8 passes
+      {"x\xc2\x9b" "31m", "x\\xc2\\x9b31m"},   // the C1 control CSI does not
+      {"bad\xff\xc3", "bad\\xff\\xc3"},        // nor bytes that are not UTF-8
+  };
+  folder f;
+  for (auto& rw : rows) {
+    auto r = run(f, std::string(rw.line) + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string("error: line 1: unknown command ") + rw.shown + "\n") << rw.shown;
+  }
+  EXPECT_EQ(printable("\t\n"), "\\x09\\x0a");
+}
+
+TEST(Script, ClockRefusesDaysThatAreNotInTheCalendar) {
+  const char* bad[] = {"2023-02-29 10:00:00", "2100-02-29 10:00:00", "2024-04-31 10:00:00",
+                       "2024-00-10 10:00:00", "2024-01-32 10:00:00", "-99999-01-01 10:00:00",
+                       "1899-12-31 23:59:59", "10000-01-01 00:00:00", "2024-01-01 24:00:00",
+                       "2024-01-01 10:60:00", "2024-01-01 10:00:60", "2024-01-01 10:00:00.100",
+                       "2024-01-01 10:00", "2024-1-1 10:00:00x", "99999999999-01-01 10:00:00"};
+  folder f;
+  for (const char* b : bad) {
+    auto r = run(f, std::string("clock ") + b + "\nshow x\n");
+    EXPECT_EQ(r.status, 2) << b;
+    EXPECT_EQ(r.out, "") << b;
+    EXPECT_NE(r.err.find("clock needs"), std::string::npos) << r.err;
+  }
+  auto r = run(f, "clock 2000-02-29 00:00:00\nclock 1900-01-01 00:00:00.5\nclock 9999-12-31 23:59:59.99\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(Script, GoodClockLinesAreTaken) {
   folder f;
   auto r = run(f, "clock 2026-12-22 10:30:00.50\nclock 2024-02-29 23:59:59\nclock now\n");

@@ -1,8 +1,13 @@
 // Start-up and shutdown of an instance, the working folder, and instances
 // running side by side.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <memory>
+#include <vector>
 
 #include <chrono>
 #include <cmath>
@@ -286,6 +291,157 @@ TEST(Startup, TwoInstancesShareTheFolder) {
   EXPECT_EQ(first.answer(), "config 30: 1");
   EXPECT_EQ(first.finish(), 0);
   EXPECT_EQ(showline(f.str(), "config 30"), "1");
+}
+
+// Eight instances started at the same moment on a folder that does not
+// exist yet: every one starts, each store is built once, and all eight are
+// counted.
+TEST(Startup, ParallelFirstStartsAllStartAndCountEachOther) {
+  const int kinstances = 8;
+  for (int round = 0; round < 20; ++round) {
+    folder f;
+    std::vector<std::unique_ptr<zelvan::testing::driven>> all;
+    for (int i = 0; i < kinstances; ++i) all.push_back(std::make_unique<zelvan::testing::driven>(ZELVAN_BINARY, f.str()));
+    for (auto& in : all) in->send("show x\n");
+    for (int i = 0; i < kinstances; ++i) ASSERT_EQ(all[i]->answer(), "x: 0") << "round " << round << " instance " << i;
+    for (int i = 0; i < kinstances; ++i)
+      EXPECT_EQ(all[i]->ask("config 30"), "config 30: 8") << "round " << round << " instance " << i;
+    for (int i = 0; i < kinstances; ++i) {
+      std::string rest;
+      EXPECT_EQ(all[i]->finish(&rest), 0) << rest;
+    }
+    EXPECT_EQ(showline(f.str(), "config 30"), "1") << "round " << round;
+    // Nothing half-built is left beside the stores.
+    for (auto& e : fs::recursive_directory_iterator(f.p))
+      EXPECT_EQ(e.path().filename().string().find(".fill"), std::string::npos) << e.path();
+  }
+}
+
+// While eight instances run, each sees the count 8 and refuses to empty
+// program memory; once they have ended, CLP works again.
+TEST(Startup, RunningInstancesRefuseClpInEach) {
+  folder f;
+  ASSERT_EQ(script(f.str(), "key 03 72 61 73 03\n").status, 0);
+  std::vector<std::unique_ptr<zelvan::testing::driven>> all;
+  for (int i = 0; i < 8; ++i) {
+    all.push_back(std::make_unique<zelvan::testing::driven>(ZELVAN_BINARY, f.str()));
+    ASSERT_EQ(all.back()->ask("x"), "x: 0");
+  }
+  for (auto& in : all) {
+    EXPECT_EQ(in->ask("config 30"), "config 30: 8");
+    in->send("xeq CLP\nshow prog\n");
+    EXPECT_EQ(in->answer(), "prog:");
+    EXPECT_EQ(in->answer(), "01 1");
+    EXPECT_EQ(in->answer(), "02 +");
+    EXPECT_EQ(in->answer(), "03 2");
+  }
+  for (auto& in : all) EXPECT_EQ(in->finish(), 0);
+  auto r = script(f.str(), "xeq CLP\nshow prog\nshow config 30\n");
+  EXPECT_EQ(r.out, "prog:\nconfig 30: 1\n");
+}
+
+// A count left high by instances that were killed is put right by the next
+// start that finds no other instance; while one still runs it is kept.
+TEST(Startup, AKilledInstanceIsUncountedByTheNextLoneStart) {
+  folder f;
+  script(f.str(), "");
+  {
+    zelvan::testing::driven a(ZELVAN_BINARY, f.str()), b(ZELVAN_BINARY, f.str());
+    ASSERT_EQ(a.ask("x"), "x: 0");
+    ASSERT_EQ(b.ask("config 30"), "config 30: 2");
+    b.killnow();
+    zelvan::testing::driven c(ZELVAN_BINARY, f.str());
+    EXPECT_EQ(c.ask("config 30"), "config 30: 3") << "a still holds the folder";
+    a.killnow();
+    EXPECT_EQ(c.finish(), 0);
+  }
+  EXPECT_EQ(showline(f.str(), "config 30"), "1");
+}
+
+// What a first start killed while building its stores leaves behind: the
+// next start ignores it, builds what is missing and tidies up.
+TEST(Startup, LeftoversOfAKilledFirstStartAreRemoved) {
+  folder f;
+  fs::create_directories(f.p / "dat");
+  const char* left[] = {"dat/tones.41c.fill", "dat/stack.41c.fill.4242.00000000deadbeef",
+                        "dat/stack.41c.fill.4242.00000000deadbeef.new", "mem.41c.fill.7.1-lock",
+                        "template.41c.fill.7.2-wal"};
+  for (const char* l : left) std::ofstream(f.p / l) << "half";
+  auto r = script(f.str(), "show x\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "x: 0\n");
+  for (const char* l : left) EXPECT_FALSE(fs::exists(f.p / l)) << l;
+  EXPECT_EQ(showline(f.str(), "reg 99"), "0");
+}
+
+// A store that opens but lacks records or fields the calculator reads stops
+// the start with what is missing, and the file stays as it was.
+TEST(Startup, AStoreMissingWhatTheCalculatorNeedsStopsStartUp) {
+  struct row {
+    const char* file;
+    void (*damage)(store&);
+    const char* says;
+  } rows[] = {
+      {"dat/stack.41c", [](store& s) { s.empty(); }, "0 records, 1 needed"},
+      {"dat/stack.41c", [](store& s) { s.dropfield("x"); }, "no field x"},
+      {"dat/flags.41c", [](store& s) { for (int k = 56; k > 30; --k) if (s.go(k)) s.remove(); s.compact(); },
+       "30 records, 56 needed"},
+      {"mem.41c", [](store& s) { s.dropfield("mem7"); s.dropfield("mem"); }, "no field mem, mem7"},
+      {"dat/config.41c", [](store& s) { s.dropfield("value"); }, "no field value"},
+      {"dat/back_picts.41c", [](store& s) { s.dropfield(s.fields().front().name); }, "no field"},
+  };
+  for (auto& rw : rows) {
+    folder f;
+    script(f.str(), "");
+    const fs::path file = f.p / rw.file;
+    {
+      store s("damaged");
+      std::string err;
+      ASSERT_TRUE(s.open(file.string(), true, err)) << err;
+      rw.damage(s);
+      ASSERT_TRUE(s.flush(err)) << err;
+    }
+    auto bytes = [&] {
+      std::ifstream in(file, std::ios::binary);
+      return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string before = bytes();
+    auto r = script(f.str(), "show x\n");
+    EXPECT_EQ(r.status, 1) << rw.file;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(file.string() + ": the store has " + rw.says), std::string::npos) << r.err;
+    EXPECT_EQ(bytes(), before) << rw.file;
+  }
+}
+
+// A working folder this user cannot write is told as such. The start runs in
+// a child process as an unprivileged user when the tests run as root.
+TEST(Startup, AReadOnlyWorkingFolderIsToldAsSuch) {
+  folder f;
+  script(f.str(), "");
+  fs::permissions(f.p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(p[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    auto r = runlines(f.str(), "show x\n");
+    std::string msg = std::to_string(r.status) + "|" + r.out + "|" + r.err;
+    ssize_t n = write(p[1], msg.data(), msg.size());
+    (void)n;
+    _exit(0);
+  }
+  close(p[1]);
+  std::string got;
+  char buf[512];
+  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
+  close(p[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  fs::permissions(f.p, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(got, "1||error: working folder is read-only: " + f.str() + "\n");
 }
 
 TEST(Startup, TheProgramPointerSurvivesARestart) {

@@ -219,6 +219,27 @@ TEST(Xeq, NamesThatArePathsReachNoFile) {
   std::filesystem::remove_all(outside);
 }
 
+TEST(Xeq, LinksToProgramsOutsideTheFolderAreNotFollowed) {
+  folder f(true);
+  namespace fs = std::filesystem;
+  fs::create_directories(f.p / "programs");
+  std::string outside = f.str() + "-outside";
+  fs::create_directories(outside);
+  { std::ofstream(outside + "/EVIL.prg") << "666\n"; }
+  { std::ofstream(f.file("programs/REAL.prg")) << "5\n"; }
+  fs::create_symlink(outside + "/EVIL.prg", f.p / "programs/EVIL.prg");
+  fs::create_symlink(outside + "/EVIL.prg", f.p / "EVIL2.prg");
+  // A link that stays inside the folder is as good as the file.
+  fs::create_symlink("REAL.prg", f.p / "programs/ALIAS.prg");
+  EXPECT_EQ(programfile("EVIL"), "") << "not started: no folder yet";
+  auto r = runlines(f.str(), "key 72\nxeq EVIL\nshow display\nxeq EVIL2\nshow display\nshow x\n"
+                             "xeq ALIAS\nshow x\nshow prog\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("display: NONEXISTENT\ndisplay: NONEXISTENT\nx: 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("x: 5\nprog:\n01 5\n"), std::string::npos) << r.out;
+  fs::remove_all(outside);
+}
+
 TEST(Xeq, UnreadableProgramFileLeavesMemoryAlone) {
   folder f(true);
   std::filesystem::create_directories(f.p / "programs");
