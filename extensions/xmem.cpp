@@ -70,9 +70,9 @@ std::string findfile(const std::string& name, const std::string& ext) {
   const std::string want = upper(latin1_to_utf8(name) + ext);
   std::error_code ec;
   for (fs::directory_iterator it(folder(), ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code e2;
-    if (!it->is_regular_file(e2)) continue;
-    if (upper(it->path().filename().string()) == want) return it->path().string();
+    const std::string n = it->path().filename().string();
+    // Only a regular file, and a link only when it stays inside the folder.
+    if (upper(n) == want && !fileinside(folder(), n).empty()) return it->path().string();
   }
   return "";
 }
@@ -311,8 +311,7 @@ void reopenxmem() {
   std::string path;
   if (xmemname(name)) {
     path = folder() + "/" + latin1_to_utf8(name);
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) path.clear();
+    if (fileinside(folder(), latin1_to_utf8(name)).empty()) path.clear();
   }
   std::string err;
   if (path.empty() || !db::extmem.open(path, false, err) || !hasfields(db::extmem)) {

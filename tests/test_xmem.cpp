@@ -444,3 +444,19 @@ TEST(XmemRestart, ACurrentFileThatIsGoneLeavesNoCurrentFile) {
   EXPECT_EQ(shown(r.out, "state curfilextmem"), "");
   EXPECT_EQ(shown(r.out, "display"), "NONEXISTENT");
 }
+
+// A link in extendedmem that leads outside it names no file, at start-up
+// (configuration record 33) and by name from alpha alike.
+TEST(XmemRestart, LinksOutOfTheFolderAreNoFiles) {
+  zelvan::testing::tempfolder f;
+  ASSERT_EQ(runlines(f.str(), "key 4\ntype ABC\nkey 4\nkey 74\nxeq CRFLD\n").status, 0);
+  const std::string outside = f.str() + "-outside.dat";
+  fs::rename(f.file("extendedmem/abc.dat"), outside);
+  fs::create_symlink(outside, f.file("extendedmem/abc.dat"));
+  auto r = runlines(f.str(), "show state curfilextmem\nkey 4\ntype ABC\nkey 4\nxeq PURFL\nshow display\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "state curfilextmem"), "");
+  EXPECT_EQ(shown(r.out, "display"), "FL NOT FOUND");
+  EXPECT_TRUE(fs::exists(outside));
+  fs::remove(outside);
+}
