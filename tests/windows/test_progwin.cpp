@@ -1,0 +1,228 @@
+// The program listing window and its colour table.
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "core/startup.h"
+#include "programming/pmem.h"
+#include "programming/progfiles.h"
+#include "tests/windows/winsupport.h"
+#include "windows/dialogs.h"
+#include "windows/progwin.h"
+#include "windows/storemodel.h"
+
+using namespace zelvan;
+using namespace zelvan::testing;
+
+class TestProgwin : public QObject {
+  Q_OBJECT
+
+  calcfixture* f = nullptr;
+
+  void program(const std::vector<std::string>& steps) {
+    db::beginop();
+    std::string err;
+    QVERIFY(loadsteps(steps, false, err) == loadresult::loaded);
+    db::commitop();
+  }
+  QString cell(int row, int column) {
+    storemodel* m = programwindow()->grid()->model();
+    return m->data(m->index(row, column), Qt::DisplayRole).toString();
+  }
+
+ private slots:
+  void init() {
+    f = new calcfixture;
+    QVERIFY(f->open());
+    dialogs::testing() = {};
+    dialogs::testing().scripted = true;
+    program({"LBL \"SQ\"", "RCL 01", "X^2", "STO 05", "RCL 02", "+", "7", "RCL 03", "RTN"});
+  }
+  void cleanup() {
+    delete f;
+    f = nullptr;
+    dialogs::testing() = {};
+  }
+
+  void clickingARowMovesThePointer() {
+    f->click(3);  // PRGM
+    callopener("keyprg");
+    progwin* w = programwindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Program"));
+    QVERIFY(cs.openprogram);
+    QCOMPARE(cell(6, 0), QStringLiteral("7"));
+    QCOMPARE(cell(6, 1), QStringLiteral("7"));
+    w->selectrow(6);
+    QCOMPARE(pointerstep(), 7);
+    QCOMPARE(f->display(), QStringLiteral("07 7"));
+    // R/S in run mode then starts there: 7, RCL 03 (0) and RTN.
+    f->click(3);
+    f->click(84);
+    QCOMPARE(f->x(), std::string("0"));
+    QCOMPARE(std::stod(trim(db::stack.rawat(1, db::stack.fieldindex("y")))), 7.0);
+  }
+
+  void searchAndNext() {
+    callopener("keyprg");
+    progwin* w = programwindow();
+    w->next();
+    QCOMPARE(dialogs::testing().shown.back(), QStringLiteral("Use search button first"));
+    w->searchbox()->setText(QStringLiteral(" RCL "));
+    w->search();
+    QCOMPARE(pointerstep(), 2);
+    w->next();
+    QCOMPARE(pointerstep(), 5);
+    w->next();
+    QCOMPARE(pointerstep(), 8);
+    const size_t before = dialogs::testing().shown.size();
+    w->next();
+    QCOMPARE(pointerstep(), 9);
+    QCOMPARE(dialogs::testing().shown.size(), before + 1);
+    QCOMPARE(dialogs::testing().shown.back(), QStringLiteral("Next object does not found"));
+    // Nothing matches: the last step.
+    w->searchbox()->setText(QStringLiteral("SIN"));
+    w->search();
+    QCOMPARE(pointerstep(), 9);
+  }
+
+  void dynamicColoursOfLabelRows() {
+    db::beginop();
+    store& c = db::prgcolors;
+    c.gofirst();
+    c.set("keycolor", "LBL");
+    c.set("red", "192");
+    c.set("green", "192");
+    c.set("blue", "192");
+    db::commitop();
+    callopener("keyprg");
+    progwin* w = programwindow();
+    storemodel* m = w->grid()->model();
+    QVERIFY(!m->data(m->index(0, 1), Qt::BackgroundRole).isValid());
+    w->colorsbox()->setChecked(true);
+    QCOMPARE(m->data(m->index(0, 1), Qt::BackgroundRole).value<QBrush>().color(), QColor(192, 192, 192));
+    QVERIFY(m->data(m->index(3, 1), Qt::BackgroundRole).value<QBrush>().color() != QColor(192, 192, 192));
+    QCOMPARE(stepcolor("lbl 01"), QColor(192, 192, 192));
+  }
+
+  void caseButtonsAndEditing() {
+    callopener("keyprg");
+    progwin* w = programwindow();
+    db::beginop();
+    db::templ.go(4);
+    db::commitop();
+    w->changecase(false);
+    QCOMPARE(steplinetext(4), std::string("sto 05"));
+    QCOMPARE(pointerstep(), 4);
+    w->changecase(true);
+    QCOMPARE(steplinetext(4), std::string("STO 05"));
+    // An edit in the grid is the step at once.
+    storemodel* m = w->grid()->model();
+    QVERIFY(m->setData(m->index(6, 1), QStringLiteral("8"), Qt::EditRole));
+    QCOMPARE(steplinetext(7), std::string("8"));
+    QVERIFY(!(m->flags(m->index(6, 0)) & Qt::ItemIsEditable));
+  }
+
+  void insertingAndDeleting() {
+    callopener("keyprg");
+    progwin* w = programwindow();
+    w->insertlast();
+    QCOMPARE(stepcount(), 10);
+    QCOMPARE(steplinetext(10), std::string(""));
+    QCOMPARE(pointerstep(), 10);
+    w->delstep();
+    QCOMPARE(stepcount(), 9);
+    db::beginop();
+    db::templ.go(3);
+    db::commitop();
+    // The empty step comes before the current one.
+    w->insertstep();
+    QCOMPARE(steplinetext(3), std::string(""));
+    QCOMPARE(steplinetext(4), std::string("X^2"));
+    db::beginop();
+    db::templ.go(1);
+    db::commitop();
+    w->insertstep();
+    QCOMPARE(steplinetext(1), std::string("LBL \"SQ\""));
+    QCOMPARE(steplinetext(2), std::string(""));
+    QCOMPARE(w->grid()->model()->rowCount(), 11);
+  }
+
+  void saveLoadAndNew() {
+    callopener("keyprg");
+    progwin* w = programwindow();
+    QString file = QString::fromStdString(f->folder.file("Square.PRG"));
+    dialogs::testing().files.push_back(file);
+    w->save();
+    QCOMPARE(dialogs::testing().shown.back(), "Program " + file.toLower() + " saved");
+    QVERIFY(QFile::exists(file.toLower()));
+
+    db::beginop();
+    db::stack.setat(1, db::stack.fieldindex("sub1"), "4");
+    db::commitop();
+    w->newprogram();
+    QCOMPARE(stepcount(), 0);
+    QCOMPARE(int(db::stack.numat(1, db::stack.fieldindex("sub1"))), 0);
+    // The window closes and comes back, listing the new memory, when the
+    // calculator window is active again.
+    QTRY_VERIFY(programwindow() != w);
+    f->win().activateWindow();
+    QTRY_VERIFY(programwindow());
+    QCOMPARE(programwindow()->grid()->model()->rowCount(), 0);
+
+    w = programwindow();
+    w->move(40, 60);
+    dialogs::testing().files.push_back(file.toLower());
+    w->load();
+    QCOMPARE(dialogs::testing().shown.size(), size_t(1));
+    QCOMPARE(stepcount(), 9);
+    QCOMPARE(steplinetext(9), std::string("RTN"));
+    QCOMPARE(pointerstep(), 1);
+    QTRY_VERIFY(programwindow() != w);
+    f->win().activateWindow();
+    QTRY_VERIFY(programwindow());
+    QCOMPARE(programwindow()->grid()->model()->rowCount(), 9);
+    QCOMPARE(programwindow()->pos(), QPoint(40, 60));
+  }
+
+  void newAndLoadRefusedWithSeveralInstances() {
+    callopener("keyprg");
+    db::beginop();
+    setconfigvalue(30, "2");
+    db::commitop();
+    programwindow()->newprogram();
+    programwindow()->load();
+    QCOMPARE(stepcount(), 9);
+    QCOMPARE(dialogs::testing().shown.size(), size_t(2));
+    QCOMPARE(dialogs::testing().shown[0], QStringLiteral("Option is not available with\n instances > 1"));
+    QVERIFY(dialogs::testing().asked.empty());
+    db::beginop();
+    setconfigvalue(30, "1");
+    db::commitop();
+  }
+
+  void colourTable() {
+    callopener("keyprg");
+    callopener("keypco");
+    prgcolorswin* c = prgcolorswindow();
+    QVERIFY(c);
+    QCOMPARE(c->windowTitle(), QStringLiteral("Dynamic program background color"));
+    QVERIFY(cs.openprgcolors);
+    const int before = db::prgcolors.count();
+    c->insertlast();
+    QCOMPARE(db::prgcolors.count(), before + 1);
+    storemodel* m = c->grid()->model();
+    int last = m->rowCount() - 1;
+    QCOMPARE(m->data(m->index(last, 1), Qt::DisplayRole).toString(), QStringLiteral("255"));
+    QVERIFY(m->setData(m->index(last, 1), QStringLiteral("300"), Qt::EditRole));
+    QCOMPARE(m->data(m->index(last, 1), Qt::DisplayRole).toString(), QStringLiteral("255"));
+    QVERIFY(!m->setData(m->index(last, 2), QStringLiteral("red"), Qt::EditRole));
+    c->deletelast();
+    QCOMPARE(db::prgcolors.count(), before);
+  }
+};
+
+QTEST_MAIN(TestProgwin)
+#include "test_progwin.moc"
