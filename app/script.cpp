@@ -18,6 +18,8 @@
 #include "core/storefill.h"
 #include "core/stores.h"
 #include "core/textutil.h"
+#include "extensions/plotter.h"
+#include "extensions/printer.h"
 #include "keyboard/keys.h"
 #include "keyboard/pckeys.h"
 #include "programming/listing.h"
@@ -256,6 +258,7 @@ class runner {
       out_.flush();
       return true;
     }
+    if (cmd == "window") return window(args, why);
     if (cmd == "show") return show(rest, why);
     why = "unknown command " + cmd;
     return false;
@@ -301,6 +304,36 @@ class runner {
     return true;
   }
 
+  // The windows that print and draw, opened and closed as the menu and the
+  // window's close box do.
+  bool window(const std::vector<std::string>& a, std::string& why) {
+    if (a.size() != 2 || (a[1] != "open" && a[1] != "close")) {
+      why = "window needs: printer|plotter|draw open|close";
+      return false;
+    }
+    const bool open = a[1] == "open";
+    db::beginop();
+    if (a[0] == "printer") {
+      if (open && !cs.openprint) printeropen();
+      if (!open && cs.openprint) printerclose();
+    } else if (a[0] == "plotter") {
+      if (open && !cs.openplot) {
+        h_.plotted.clear();
+        plotteropen();
+      }
+      if (!open) plotterclose();
+    } else if (a[0] == "draw") {
+      if (open && !cs.opendraw) drawopen();
+      if (!open) drawclose();
+    } else {
+      db::commitop();
+      why = "no window named " + a[0];
+      return false;
+    }
+    db::commitop();
+    return true;
+  }
+
   void print(const std::string& name, const std::string& value) {
     out_ << name << ": " << value << "\n";
   }
@@ -334,6 +367,16 @@ class runner {
       if (n == "trace") {
         out_ << "trace:\n";
         for (int k : visiblerecords(db::trace)) out_ << tracefileline(k) << "\n";
+        return true;
+      }
+      if (n == "printed") {
+        out_ << "printed:\n";
+        for (auto& l : printedlines()) out_ << rtrim(l) << "\n";
+        return true;
+      }
+      if (n == "plotted") {
+        out_ << "plotted:\n";
+        for (auto& l : h_.plotted) out_ << out(l) << "\n";
         return true;
       }
       if (n == "prog") {

@@ -185,6 +185,7 @@ namespace zelvan {
   V(bool, opensubs, false)                                                      \
   V(bool, openextmem, false)                                                    \
   V(bool, openplot, false)                                                      \
+  V(bool, opendraw, false)                                                      \
   V(bool, openturbo, false)                                                     \
   /* other window state */                                                      \
   V(bool, reloadwprg, false)                                                    \

@@ -21,8 +21,19 @@ class headless : public platform {
   bool escape_pressed() override;
   void redraw() override;
   void message(const std::string& text) override { messages.push_back(text); }
-  void sound(const std::string& wavfile) override { sounds.push_back(wavfile); }
+  // One entry per call, whatever the number of plays (kept in `plays`).
+  void sound(const std::string& wavfile, int times) override {
+    sounds.push_back(wavfile);
+    plays.push_back(times);
+  }
   void printer_line(const std::string& line) override { printed.push_back(line); }
+  void plot(const plotcmd& c) override { plotted.push_back(c.describe()); }
+  bool start_program(const std::string& name, const std::vector<std::string>& args) override {
+    std::string s = name;
+    for (auto& a : args) s += " " + a;
+    started.push_back(s);
+    return true;
+  }
   void window(const std::string& opener, const std::string& what) override {
     windowcalls.push_back(opener + " " + what);
   }
@@ -37,7 +48,8 @@ class headless : public platform {
   std::int64_t pausedns = 0;
   long escapesteps = -1;
   int timerms[5] = {0, 0, 0, 0, 0};
-  std::vector<std::string> messages, sounds, printed, windowcalls;
+  std::vector<std::string> messages, sounds, printed, plotted, windowcalls, started;
+  std::vector<int> plays;
 };
 
 }  // namespace zelvan

@@ -1,5 +1,8 @@
 #include "core/platform.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "core/headless.h"
 
 namespace zelvan {
@@ -17,5 +20,21 @@ platform& plat() {
 }
 
 void setplatform(platform* p) { g_platform = p; }
+
+std::string plotcmd::describe() const {
+  std::string s = op;
+  for (double a : args) {
+    char buf[32];
+    // Whole pixels and colours print as integers; the rest with the digits
+    // they have.
+    if (std::isfinite(a) && a == std::floor(a) && std::fabs(a) < 1e15)
+      std::snprintf(buf, sizeof buf, " %.0f", a);
+    else
+      std::snprintf(buf, sizeof buf, " %.10g", a);
+    s += buf;
+  }
+  if (op == "TEXT" || op == "FONTNAME") s += " \"" + text + "\"";
+  return s;
+}
 
 }  // namespace zelvan

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zelvan {
 
@@ -16,6 +17,18 @@ struct clockreading {
 };
 
 enum class timerid { refresh = 1, clock = 2, stopwatch = 3, getkey = 4 };
+
+// One command for the plotter's drawing surface, its arguments already taken
+// from the stack and alpha and brought into range. `op` is the function's
+// name, except that RGBPEN and RGBBACK arrive as PENCOLOR and BACKCOLOR
+// with the colour number they make (red + 256 green + 65536 blue).
+struct plotcmd {
+  std::string op;
+  std::vector<double> args;
+  std::string text;  // TEXT and FONTNAME, Latin-1
+  // "LINE 10 20 30 40", "TEXT 5 7 \"HELLO\"": what the script runner shows.
+  std::string describe() const;
+};
 
 class platform {
  public:
@@ -45,12 +58,25 @@ class platform {
   virtual void message(const std::string& text) = 0;
 
   // --- sound, printer, plotter -------------------------------------------------
-  virtual void sound(const std::string& wavfile) { (void)wavfile; }
+  // Plays a wave file `times` times, one play after the other, without
+  // waiting. A missing file or a machine without sound plays nothing and
+  // says nothing.
+  virtual void sound(const std::string& wavfile, int times) { (void)wavfile; (void)times; }
+  // A line the printer printed (Latin-1), for the printer window; the print
+  // file is the core's business.
   virtual void printer_line(const std::string& line) { (void)line; }
-  virtual void plot(const std::string& command) { (void)command; }
+  // A command for the plotter's surface (only sent while it is open).
+  virtual void plot(const plotcmd& command) { (void)command; }
 
   // --- other programs ------------------------------------------------------------
   virtual void open_document(const std::string& path) { (void)path; }
+  // Starts one of this system's own programs ("report3") without waiting.
+  // False when it is not installed.
+  virtual bool start_program(const std::string& name, const std::vector<std::string>& args) {
+    (void)name;
+    (void)args;
+    return false;
+  }
 };
 
 platform& plat();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "assets/sounds/tonegen.h"
 #include "core/calcstate.h"
 #include "core/platform.h"
 #include "core/routines.h"
@@ -19,6 +20,7 @@
 #include "core/stores.h"
 #include "core/textutil.h"
 #include "display/display.h"
+#include "extensions/printer.h"
 #include "extensions/tones.h"
 #include "extensions/xmem.h"
 #include "functions/flags.h"
@@ -108,6 +110,7 @@ bool prepareworkfolder(const std::string& folder, std::string& err) {
       return false;
     }
   if (!createmissingstores(folder, err)) return false;
+  if (!installsounds(folder, err)) return false;
   return installshippeddocs(folder, err);
 }
 
@@ -424,6 +427,8 @@ void shutdown() {
   db::commitop();
   plat().window("keydisp", "close");
   plat().window("keycmd", "close");
+  // Whatever the windows did, the print file ends with this instance.
+  printerclose();
   std::error_code ec;
   if (fs::exists(wpath("0.dbf"), ec)) fs::rename(wpath("0.dbf"), wpath("1.dbf"), ec);
   for (store* s : db::all()) s->close();

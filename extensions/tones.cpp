@@ -1,19 +1,87 @@
 #include "extensions/tones.h"
 
+#include <cmath>
+
 #include "core/calcstate.h"
 #include "core/platform.h"
 #include "core/routines.h"
 #include "core/startup.h"
+#include "core/stores.h"
+#include "core/textutil.h"
 #include "functions/flags.h"
+#include "functions/registers.h"
+#include "functions/stack.h"
 
 namespace zelvan {
 
 void beep() {
   if (!flagset(26)) return;
-  plat().sound(wpath("sounds/" + cs.beepwav));
+  plat().sound(soundpath("sounds/" + cs.beepwav), 3);
+  cs.disablestack = "NO";
 }
 
-namespace {
+int tonerecord(int n) {
+  store& t = db::tones;
+  const int nf = t.fieldindex("number");
+  if (nf < 0 || n < 0) return 0;
+  auto is = [&] { return !trim(t.raw(nf)).empty() && t.num(nf) == n; };
+  const int save = t.recno();
+  int found = 0;
+  if (t.go(n + 1) && is()) {
+    found = n + 1;
+  } else {
+    for (t.gofirst(); !t.eof(); t.skip(1))
+      if (is()) {
+        found = t.recno();
+        break;
+      }
+  }
+  // The tones window's current record stays where it was.
+  if (save >= 1) {
+    t.go(save);
+  } else {
+    t.gofirst();
+    t.skip(-1);
+  }
+  return found;
+}
+
+std::string soundpath(const std::string& file) {
+  std::string f = trim(file);
+  if (f.empty()) return f;
+  return f[0] == '/' ? f : wpath(f);
+}
+
+void prtone() {
+  if (!flagset(26)) return;
+  double v = 0;
+  char letter = 0;
+  switch (resolvevalue(cs.preslinea, 5, kstackletters, v, letter)) {
+    case paramkind::letter: {
+      char f[2] = {char(std::tolower(static_cast<unsigned char>(letter))), 0};
+      v = stackval(f);
+      break;
+    }
+    case paramkind::number:
+      break;
+    case paramkind::none:
+      seterror("NONEXISTENT");
+      return;
+  }
+  v = std::trunc(v);
+  int rec = std::isfinite(v) && v >= 0 && v < 1e6 ? tonerecord(int(v)) : 0;
+  if (!rec) {
+    seterror("NONEXISTENT");
+    return;
+  }
+  store& t = db::tones;
+  plat().sound(soundpath(t.rawat(rec, t.fieldindex("file"))), 1);
+  cs.disablestack = "NO";
+  // Tones in a program follow one another; from the keyboard nothing waits.
+  if (cs.prog) {
+    double d = t.numat(rec, t.fieldindex("delay"));
+    if (std::isfinite(d) && d > 0) plat().pause_ns(std::int64_t(std::min(d, 1e10)) * 10);
+  }
 }
 
 }  // namespace zelvan

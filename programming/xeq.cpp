@@ -173,15 +173,7 @@ bool xeqcommand(const std::string& name) {
   }
   cs.entrandopar = "NO";
   if (n == "AON") {
-    if (notyet(rid::aon)) {
-      cs.alphamode = true;
-      cs.rpnmode = false;
-      cs.ann_alpha = true;
-      cs.expo_visible = false;
-      setflag(48);
-    } else {
-      callroutine(rid::aon);
-    }
+    callroutine(rid::aon);
     cs.xeq_aon = true;
   } else if (n == "OFF") {
     closeprompt();

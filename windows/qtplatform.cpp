@@ -18,7 +18,12 @@
 #include "display/display.h"
 #include "windows/openers.h"
 
+#include <QProcess>
+#include <QStringList>
+
 #ifdef ZELVAN_HAVE_MULTIMEDIA
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #else
 class QSoundEffect {};
@@ -196,22 +201,46 @@ void qtplatform::message(const std::string& text) {
   --modal_;
 }
 
-void qtplatform::sound(const std::string& wavfile) {
-#ifdef ZELVAN_HAVE_MULTIMEDIA
+void qtplatform::sound(const std::string& wavfile, int times) {
+  if (times < 1 || wavfile.empty()) return;
   QString path = QString::fromStdString(wavfile);
-  if (!wavfile.empty() && QFileInfo(path).isFile()) {
-    auto& fx = sounds_[wavfile];
-    if (!fx) {
-      fx = std::make_unique<QSoundEffect>();
-      fx->setSource(QUrl::fromLocalFile(path));
-    }
-    fx->play();
-    return;
+  // A missing file, or a machine without a sound output, plays nothing and
+  // says nothing: the calculator goes on as it would with the sound off.
+  if (!QFileInfo(path).isFile()) return;
+  played.push_back(wavfile + " x" + std::to_string(times));
+#ifdef ZELVAN_HAVE_MULTIMEDIA
+  if (QMediaDevices::audioOutputs().isEmpty()) return;
+  auto& fx = sounds_[wavfile];
+  if (!fx) {
+    fx = std::make_unique<QSoundEffect>();
+    fx->setSource(QUrl::fromLocalFile(path));
   }
-#else
-  (void)wavfile;
+  // The plays follow one another, as one effect looped.
+  fx->stop();
+  fx->setLoopCount(times);
+  fx->play();
 #endif
-  QApplication::beep();
+}
+
+void qtplatform::printer_line(const std::string& line) {
+  if (onprinterline) onprinterline(line);
+}
+
+void qtplatform::plot(const plotcmd& command) {
+  if (onplot) onplot(command);
+}
+
+bool qtplatform::start_program(const std::string& name, const std::vector<std::string>& args) {
+  QString dir = programdir.empty() ? QCoreApplication::applicationDirPath() : QString::fromStdString(programdir);
+  QString exe = dir + QLatin1Char('/') + QString::fromStdString(name);
+  std::string req = name;
+  for (auto& a : args) req += " " + a;
+  programs.push_back(req);
+  if (!QFileInfo(exe).isExecutable()) return false;
+  if (!startprograms) return true;
+  QStringList list;
+  for (auto& a : args) list << QString::fromStdString(a);
+  return QProcess::startDetached(exe, list);
 }
 
 void qtplatform::open_document(const std::string& path) {

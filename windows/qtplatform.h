@@ -34,8 +34,11 @@ class qtplatform : public QObject, public platform {
   void redraw() override;
   void window(const std::string& opener, const std::string& what) override;
   void message(const std::string& text) override;
-  void sound(const std::string& wavfile) override;
+  void sound(const std::string& wavfile, int times) override;
+  void printer_line(const std::string& line) override;
+  void plot(const plotcmd& command) override;
   void open_document(const std::string& path) override;
+  bool start_program(const std::string& name, const std::vector<std::string>& args) override;
 
   // Runs one user action (a key, a timer tick, a menu choice) to its end.
   // While it runs, the window keeps painting but takes no key and no click
@@ -62,12 +65,25 @@ class qtplatform : public QObject, public platform {
   // run is carried out then).
   std::function<void()> onidle;
 
+  // The printer and plotter windows take their lines and drawing here
+  // while they are open.
+  std::function<void(const std::string&)> onprinterline;
+  std::function<void(const plotcmd&)> onplot;
+
   // Message boxes wait for the user; tests turn that off and read messages.
   bool modalmessages = true;
   // The system's browser is started only when true.
   bool opendocuments = true;
   std::vector<std::string> messages;
   std::vector<std::string> documents;
+  // This system's own programs (report3) are started only when true; each
+  // request is kept, "name arg ...".
+  bool startprograms = true;
+  std::vector<std::string> programs;
+  // Where those programs are looked for: beside this program by default.
+  std::string programdir;
+  // The sounds started, "file xN", for tests.
+  std::vector<std::string> played;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
