@@ -28,6 +28,7 @@ class headless : public platform {
   }
   void printer_line(const std::string& line) override { printed.push_back(line); }
   void plot(const plotcmd& c) override { plotted.push_back(c.describe()); }
+  void open_document(const std::string& path) override { documents.push_back(path); }
   bool start_program(const std::string& name, const std::vector<std::string>& args) override {
     std::string s = name;
     for (auto& a : args) s += " " + a;
@@ -48,7 +49,8 @@ class headless : public platform {
   std::int64_t pausedns = 0;
   long escapesteps = -1;
   int timerms[5] = {0, 0, 0, 0, 0};
-  std::vector<std::string> messages, sounds, printed, plotted, windowcalls, started;
+  std::vector<std::string> messages, sounds, printed, plotted, windowcalls, started,
+      documents;
   std::vector<int> plays;
 };
 

@@ -24,7 +24,7 @@ int tonerecord(int n) {
   store& t = db::tones;
   const int nf = t.fieldindex("number");
   if (nf < 0 || n < 0) return 0;
-  auto is = [&] { return !trim(t.raw(nf)).empty() && t.num(nf) == n; };
+  auto is = [&] { return t.num(nf) == n; };
   const int save = t.recno();
   int found = 0;
   if (t.go(n + 1) && is()) {
