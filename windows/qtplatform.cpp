@@ -209,7 +209,7 @@ void qtplatform::sound(const std::string& wavfile, int times) {
   if (!QFileInfo(path).isFile()) return;
   played.push_back(wavfile + " x" + std::to_string(times));
 #ifdef ZELVAN_HAVE_MULTIMEDIA
-  if (QMediaDevices::audioOutputs().isEmpty()) return;
+  if (!hassound()) return;
   auto& fx = sounds_[wavfile];
   if (!fx) {
     fx = std::make_unique<QSoundEffect>();
@@ -219,6 +219,27 @@ void qtplatform::sound(const std::string& wavfile, int times) {
   fx->stop();
   fx->setLoopCount(times);
   fx->play();
+#endif
+}
+
+#ifdef ZELVAN_HAVE_MULTIMEDIA
+namespace {
+// The sound system's complaints while it looks for a device it cannot
+// find; the calculator stays silent instead.
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+}  // namespace
+#endif
+
+bool qtplatform::hassound() {
+#ifdef ZELVAN_HAVE_MULTIMEDIA
+  if (soundprobed_) return soundok_;
+  soundprobed_ = true;
+  QtMessageHandler before = qInstallMessageHandler(quiet);
+  soundok_ = !QMediaDevices::audioOutputs().isEmpty();
+  qInstallMessageHandler(before);
+  return soundok_;
+#else
+  return false;
 #endif
 }
 

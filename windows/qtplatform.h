@@ -82,6 +82,8 @@ class qtplatform : public QObject, public platform {
   std::vector<std::string> programs;
   // Where those programs are looked for: beside this program by default.
   std::string programdir;
+  // Whether this machine has a sound output (asked once, silently).
+  bool hassound();
   // The sounds started, "file xN", for tests.
   std::vector<std::string> played;
 
@@ -98,6 +100,7 @@ class qtplatform : public QObject, public platform {
   bool pending_[5] = {};
   QElapsedTimer lastpump_;
   std::map<std::string, std::unique_ptr<QSoundEffect>> sounds_;
+  bool soundprobed_ = false, soundok_ = false;
 };
 
 }  // namespace zelvan

@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "windows/calcassets.h"
 #include "windows/calcwin.h"
+#include "windows/periphwins.h"
 #include "windows/qtplatform.h"
 
 namespace zelvan {
@@ -34,6 +35,7 @@ bool calcsession::open(const std::string& folder, std::string& err) {
     err.clear();
   }
   window_ = new calcwin(*qp_);
+  installperipherals(*qp_);
   window_->show();
   qp_->operation([] { startup_finish(); });
   window_->refresh();
@@ -44,6 +46,7 @@ void calcsession::close() {
   if (!window_) return;
   calcwin* w = window_;
   window_ = nullptr;
+  removeperipherals();
   if (w->isVisible()) w->close();
   delete w;
   shutdown();

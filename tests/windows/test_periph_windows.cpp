@@ -1,0 +1,401 @@
+// The windows that print, draw and sound, worked from the calculator
+// window's menu and front buttons: the "Virtual Printer" with its print file
+// and settings, "Last Print Session" and "Preview 3 columns"; the plotter's
+// surface and "Save picture…"; the "Draw" grid; the "Tones" window; and
+// what the sounds do without a file.
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "core/routines.h"
+#include "core/startup.h"
+#include "extensions/printer.h"
+#include "functions/flags.h"
+#include "keyboard/numentry.h"
+#include "tests/windows/winsupport.h"
+#include "windows/dialogs.h"
+#include "windows/drawwin.h"
+#include "windows/plotterwin.h"
+#include "windows/printerwin.h"
+#include "windows/toneswin.h"
+
+using namespace zelvan;
+using namespace zelvan::testing;
+
+namespace {
+
+QAction* find(QMenu* m, const QStringList& path) {
+  for (QAction* a : m->actions()) {
+    if (a->text() != path.front()) continue;
+    if (path.size() == 1) return a;
+    return a->menu() ? find(a->menu(), path.mid(1)) : nullptr;
+  }
+  return nullptr;
+}
+
+QString filetext(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<missing>");
+  return QString::fromUtf8(f.readAll());
+}
+
+QColor rgb(int c) { return QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255); }
+
+}  // namespace
+
+class TestPeriphWindows : public QObject {
+  Q_OBJECT
+
+  calcfixture* f = nullptr;
+
+  void trigger(const QStringList& path) {
+    QAction* a = find(f->win().menu(), path);
+    QVERIFY2(a, qPrintable(path.join(" / ")));
+    a->trigger();
+  }
+  // One routine as a program step or XEQ runs it, with the stack set first
+  // (T, Z, Y, X; fewer values set the lower registers).
+  void run(rid r, std::initializer_list<const char*> stack = {}) {
+    f->qp().operation([&] {
+      db::beginop();
+      const char* names[] = {"t", "z", "y", "x"};
+      int skip = 4 - int(stack.size()), i = 0;
+      for (const char* v : stack) {
+        db::stack.setat(1, db::stack.fieldindex(names[skip + i]), v);
+        ++i;
+      }
+      cs.hayerror = false;
+      // As XEQ does: a number being keyed goes into X first.
+      disptox();
+      callroutine(r);
+      db::commitop();
+    });
+  }
+  std::string stackx(const char* fld = "x") { return trim(db::stack.rawat(1, db::stack.fieldindex(fld))); }
+
+ private slots:
+  void init() {
+    f = new calcfixture;
+    QVERIFY(f->open());
+    dialogs::testing() = dialogs::script{};
+    dialogs::testing().scripted = true;
+  }
+  void cleanup() {
+    delete f;
+    f = nullptr;
+    dialogs::testing() = dialogs::script{};
+  }
+
+  // --- the printer ---------------------------------------------------------------
+
+  void printerOpensFromTheMenuAndPrintsToWindowAndFile() {
+    QVERIFY(!printerwindow());
+    trigger({"Printer"});
+    printerwin* w = printerwindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Virtual Printer"));
+    QVERIFY(cs.openprint);
+    QCOMPARE(filetext(printfile()), QString());
+    f->clicks({72, 41, 73});  // 1 ENTER 2
+    run(rid::prstk);
+    run(rid::adv);
+    QCOMPARE(w->lines(), (QStringList{"T= 0.0000", "Z= 0.0000", "Y= 1.0000", "X= 2.0000", ""}));
+    QCOMPARE(filetext(printfile()), QStringLiteral("\r\nT= 0.0000\r\nZ= 0.0000\r\nY= 1.0000\r\nX= 2.0000\r\n"));
+    // The newest line at the bottom: ink low on the paper, none at the top.
+    run(rid::prx);
+    QImage img = w->grab().toImage();
+    auto inked = [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < img.width(); ++x)
+          if (img.pixelColor(x, y).lightness() < 100) return true;
+      return false;
+    };
+    QVERIFY(inked(img.height() - 30, img.height()));
+    QVERIFY(!inked(0, img.height() / 3));
+    // "Printer" again: the same window, the same file.
+    trigger({"Printer"});
+    QCOMPARE(printerwindow(), w);
+    QVERIFY(filetext(printfile()).endsWith("\r\n2.0000"));
+    // Closing stops printing; reopening starts an empty file and paper.
+    w->close();
+    QCoreApplication::processEvents();
+    QVERIFY(!cs.openprint);
+    QVERIFY(!printerwindow());
+    run(rid::prx);
+    QVERIFY(filetext(printfile()).endsWith("\r\n2.0000"));
+    QVERIFY(!cs.hayerror);
+    trigger({"Printer"});
+    QVERIFY(printerwindow());
+    QVERIFY(printerwindow()->lines().isEmpty());
+    QCOMPARE(filetext(printfile()), QString());
+  }
+
+  void printerSettingsChangeColoursAndFontOnlyWhileOpen() {
+    trigger({"Configuration", "Printer", "Back Color"});
+    trigger({"Configuration", "Printer", "Font"});
+    QVERIFY2(dialogs::testing().asked.empty(), "nothing is asked while the printer is closed");
+    trigger({"Printer"});
+    printerwin* w = printerwindow();
+    dialogs::testing().colors = {0x203040, 255};
+    trigger({"Configuration", "Printer", "Back Color"});
+    trigger({"Configuration", "Printer", "Foreground Color"});
+    QCOMPARE(w->backcolor(), 0x203040);
+    QCOMPARE(w->forecolor(), 255);
+    QCOMPARE(w->grab().toImage().pixelColor(2, 2), rgb(0x203040));
+    // Cancelled choosers change nothing.
+    trigger({"Configuration", "Printer", "Back Color"});
+    QCOMPARE(w->backcolor(), 0x203040);
+    dialogs::testing().fonts = {dialogs::fontchoice{"DejaVu Serif", 15, "BI"}};
+    trigger({"Configuration", "Printer", "Font"});
+    QCOMPARE(w->paperfont().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(w->paperfont().pointSize(), 15);
+    QVERIFY(w->paperfont().bold() && w->paperfont().italic());
+    trigger({"Configuration", "Printer", "Font"});
+    QCOMPARE(w->paperfont().pointSize(), 15);
+  }
+
+  void lastPrintSessionOnlyWhileThePrinterIsClosed() {
+    trigger({"Printer"});
+    trigger({"Last Print Session"});
+    QVERIFY(f->qp().documents.empty());
+    printerwindow()->close();
+    QCoreApplication::processEvents();
+    trigger({"Last Print Session"});
+    QCOMPARE(f->qp().documents.size(), size_t(1));
+    QCOMPARE(f->qp().documents[0], printfile());
+  }
+
+  void previewThreeColumnsCopiesAndStartsReport3() {
+    f->qp().startprograms = false;
+    f->qp().programdir = ZELVAN_BUILD_DIR;
+    trigger({"Configuration", "Printer", "Preview 3 columns"});
+    const std::string copy = wpath("report3.41c");
+    QCOMPARE(f->qp().programs.size(), size_t(1));
+    QCOMPARE(f->qp().programs[0], "report3 " + copy);
+    QVERIFY(QFileInfo::exists(QString::fromStdString(copy)));
+    QVERIFY(f->qp().messages.empty());
+    // Where report3 is missing the user is told so.
+    f->qp().programdir = "/nonexistent";
+    trigger({"Configuration", "Printer", "Preview 3 columns"});
+    QCOMPARE(f->qp().messages.size(), size_t(1));
+  }
+
+  // --- the plotter ---------------------------------------------------------------
+
+  void plotterDrawsWithThePenAndKeepsIt() {
+    trigger({"Plotter"});
+    plotterwin* w = plotterwindow();
+    QVERIFY(w);
+    QVERIFY(cs.openplot);
+    plotsurface* s = w->surface();
+    run(rid::rgbpen, {"255", "0", "0"});
+    run(rid::plotdot, {"10", "10"});
+    run(rid::pencolor, {"0", "0", "0", "255"});
+    run(rid::plotdot, {"20", "20"});
+    QCOMPARE(s->picture().pixelColor(10, 10), QColor(255, 0, 0));
+    QCOMPARE(s->picture().pixelColor(20, 20), s->picture().pixelColor(10, 10));
+    QCOMPARE(s->picture().pixelColor(15, 15), QColor(Qt::white));
+    // What is drawn is on screen and stays there when the window is redrawn.
+    run(rid::rgbpen, {"0", "0", "255"});
+    run(rid::penwidth, {"5"});
+    run(rid::plotline, {"100", "50", "300", "50"});
+    run(rid::plotbox, {"100", "100", "200", "150"});
+    w->hide();
+    w->show();
+    QImage shown = s->grab().toImage();
+    QCOMPARE(shown.pixelColor(200, 50), QColor(0, 0, 255));
+    QCOMPARE(shown.pixelColor(100, 125), QColor(0, 0, 255));
+    QCOMPARE(shown.pixelColor(150, 125), QColor(Qt::white));
+    QCOMPARE(shown.pixelColor(10, 10), QColor(255, 0, 0));
+    // CLEAR, and a background colour, start a clean sheet.
+    run(rid::rgbback, {"0", "128", "0"});
+    QCOMPARE(s->picture().pixelColor(200, 50), QColor(0, 128, 0));
+    run(rid::backcolor, {"16777215"});
+    run(rid::plotclear);
+    QCOMPARE(s->picture().pixelColor(10, 10), QColor(Qt::white));
+    // Text in the pen colour at its top left corner.
+    f->qp().operation([] {
+      db::beginop();
+      db::stack.setat(1, db::stack.fieldindex("alpha"), "WWWW");
+      db::commitop();
+    });
+    run(rid::fontsize, {"30"});
+    run(rid::plottext, {"300", "300"});
+    int ink = 0;
+    for (int y = 300; y < 345; ++y)
+      for (int x = 300; x < 420; ++x) ink += s->picture().pixelColor(x, y).blue() > 200 && s->picture().pixelColor(x, y).red() < 100;
+    QVERIFY2(ink > 100, qPrintable(QString::number(ink)));
+    QCOMPARE(s->picture().pixelColor(310, 295), QColor(Qt::white));
+  }
+
+  void plotterClosedDrawsNothingAndReopensClean() {
+    run(rid::plotdot, {"10", "10"});
+    QVERIFY(!cs.hayerror);
+    trigger({"Plotter"});
+    run(rid::plotdot, {"10", "10"});
+    QCOMPARE(plotterwindow()->surface()->picture().pixelColor(10, 10), QColor(Qt::black));
+    plotterwindow()->close();
+    QCoreApplication::processEvents();
+    QVERIFY(!cs.openplot);
+    QVERIFY(!plotterwindow());
+    trigger({"Plotter"});
+    QCOMPARE(plotterwindow()->surface()->picture().pixelColor(10, 10), QColor(Qt::white));
+  }
+
+  void savePictureWritesAPng() {
+    trigger({"Plotter"});
+    plotterwin* w = plotterwindow();
+    run(rid::rgbpen, {"255", "0", "0"});
+    run(rid::plotdot, {"10", "10"});
+    QString base = QString::fromStdString(f->folder.file("figure"));
+    dialogs::testing().files = {base};
+    QAction* save = w->findChild<QAction*>("savepicture");
+    QVERIFY(save);
+    QCOMPARE(save->text(), QStringLiteral("Save picture…"));
+    save->trigger();
+    QImage back(base + ".png");
+    QVERIFY(!back.isNull());
+    QCOMPARE(back.size(), QSize(plotsurface::kwidth, plotsurface::kheight));
+    QCOMPARE(back.pixelColor(10, 10), QColor(255, 0, 0));
+    // A place that cannot be written: a message, nothing left behind.
+    dialogs::testing().files = {QStringLiteral("/nonexistent/dir/x.png")};
+    save->trigger();
+    QCOMPARE(dialogs::testing().shown.size(), size_t(1));
+    // Cancelled: nothing.
+    save->trigger();
+    QCOMPARE(dialogs::testing().shown.size(), size_t(1));
+  }
+
+  // --- the draw grid -------------------------------------------------------------
+
+  void drawGridFromTheFlagsButton() {
+    QPushButton* kf = f->win().findChild<QPushButton*>("kf");
+    QVERIFY(kf);
+    f->win().switchfront();
+    QTest::mousePress(kf, Qt::RightButton);
+    drawwin* w = drawwindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Draw"));
+    QVERIFY(cs.opendraw);
+    auto cellcolour = [&](int n) { return w->grab().toImage().pixelColor(w->cellrect(n).center()); };
+    for (int n : {1, 5, 100}) QCOMPARE(cellcolour(n), drawwin::offcolour());
+    run(rid::draw, {"5", "1"});
+    QCOMPARE(cellcolour(5), QColor(0, 0, 255));
+    QCOMPARE(cellcolour(4), QColor(212, 208, 200));
+    QCOMPARE(cellcolour(6), QColor(212, 208, 200));
+    run(rid::drawquery, {"8", "5"});
+    QCOMPARE(stackx(), std::string("1"));
+    QCOMPARE(stackx("y"), std::string("5"));
+    run(rid::draw, {"5", "2"});
+    QCOMPARE(cellcolour(5), drawwin::offcolour());
+    run(rid::draw, {"100", "1"});
+    QCOMPARE(cellcolour(100), drawwin::oncolour());
+    // All the cells fit the window.
+    QVERIFY(w->rect().contains(w->cellrect(100)));
+    w->close();
+    QCoreApplication::processEvents();
+    QVERIFY(!cs.opendraw);
+    run(rid::drawquery, {"100"});
+    QCOMPARE(stackx(), std::string("0"));
+  }
+
+  // --- tones -----------------------------------------------------------------------
+
+  void tonesWindowEditsTheStore() {
+    trigger({"Configuration", "Tones"});
+    toneswin* w = toneswindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tones"));
+    QVERIFY(cs.opentones);
+    tonesmodel* m = w->model();
+    QCOMPARE(m->rowCount(), 10);
+    QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Number"));
+    QCOMPARE(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("File"));
+    QCOMPARE(m->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Delay"));
+    QCOMPARE(m->data(m->index(3, 1), Qt::DisplayRole).toString(), QStringLiteral("sounds/tone3.wav"));
+    QVERIFY(m->setData(m->index(3, 1), QStringLiteral("sounds/mine.wav"), Qt::EditRole));
+    QCOMPARE(trim(db::tones.rawat(4, db::tones.fieldindex("file"))), std::string("sounds/mine.wav"));
+    QVERIFY(m->setData(m->index(3, 2), QStringLiteral("500"), Qt::EditRole));
+    QCOMPARE(db::tones.numat(4, db::tones.fieldindex("delay")), 500.0);
+    QVERIFY(!m->setData(m->index(3, 2), QStringLiteral("soon"), Qt::EditRole));
+    QVERIFY(!m->setData(m->index(3, 0), QStringLiteral("-2"), Qt::EditRole));
+    QCOMPARE(db::tones.numat(4, db::tones.fieldindex("number")), 3.0);
+
+    QTest::mouseClick(w->findChild<QPushButton*>("insertlast"), Qt::LeftButton);
+    QCOMPARE(m->rowCount(), 11);
+    QCOMPARE(m->data(m->index(10, 0), Qt::DisplayRole).toString(), QStringLiteral("10"));
+    QCOMPARE(m->data(m->index(10, 2), Qt::DisplayRole).toString(), QStringLiteral("0"));
+    QTest::mouseClick(w->findChild<QPushButton*>("deletelast"), Qt::LeftButton);
+    QTest::mouseClick(w->findChild<QPushButton*>("deletelast"), Qt::LeftButton);
+    QCOMPARE(m->rowCount(), 9);
+    QTest::mouseClick(w->findChild<QPushButton*>("insertlast"), Qt::LeftButton);
+    QCOMPARE(m->data(m->index(9, 0), Qt::DisplayRole).toString(), QStringLiteral("9"));
+
+    // "Go": tone n, or the last one when there is no such tone.
+    auto* box = w->findChild<QLineEdit*>("mgototone");
+    box->setText("3");
+    QTest::mouseClick(w->findChild<QPushButton*>("go"), Qt::LeftButton);
+    QCOMPARE(w->grid()->currentIndex().row(), 3);
+    QCOMPARE(db::tones.recno(), 4);
+    QCOMPARE(cs.mgototone, 3);
+    box->setText("77");
+    QTest::mouseClick(w->findChild<QPushButton*>("go"), Qt::LeftButton);
+    QCOMPARE(w->grid()->currentIndex().row(), 9);
+
+    // The grid's height: 10 pixels at a time, not below 20.
+    const int h = w->grid()->height();
+    QTest::mouseClick(w->findChild<QPushButton*>("taller"), Qt::LeftButton);
+    QCOMPARE(w->grid()->height(), h + 10);
+    w->grid()->setFixedHeight(30);
+    QTest::mouseClick(w->findChild<QPushButton*>("shorter"), Qt::LeftButton);
+    QCOMPARE(w->grid()->height(), 20);
+    QTest::mouseClick(w->findChild<QPushButton*>("shorter"), Qt::LeftButton);
+    QCOMPARE(w->grid()->height(), 20);
+
+    // Opening again brings the same window; closing clears the flag.
+    trigger({"Configuration", "Tones"});
+    QCOMPARE(toneswindow(), w);
+    w->close();
+    QCoreApplication::processEvents();
+    QVERIFY(!cs.opentones);
+  }
+
+  void soundsPlayOnlyFromFilesThatExist() {
+    auto& played = f->qp().played;
+    played.clear();
+    run(rid::beep);
+    QCOMPARE(played.size(), size_t(1));
+    QVERIFY(QString::fromStdString(played[0]).endsWith("beep.wav x3"));
+    f->qp().operation([] {
+      db::beginop();
+      db::tones.setat(3, db::tones.fieldindex("file"), "sounds/none.wav");
+      db::commitop();
+    });
+    cs.preslinea = "TONE 2";
+    run(rid::prtone);
+    QCOMPARE(played.size(), size_t(1));
+    QVERIFY(f->qp().messages.empty());
+    QVERIFY(!cs.hayerror);
+    cs.preslinea = "TONE 7";
+    run(rid::prtone);
+    QCOMPARE(played.size(), size_t(2));
+    QVERIFY(QString::fromStdString(played[1]).endsWith("tone7.wav x1"));
+    f->qp().operation([] {
+      db::beginop();
+      clearflag(26);
+      db::commitop();
+    });
+    run(rid::beep);
+    run(rid::prtone);
+    QCOMPARE(played.size(), size_t(2));
+  }
+};
+
+QTEST_MAIN(TestPeriphWindows)
+#include "test_periph_windows.moc"
