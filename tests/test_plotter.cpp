@@ -3,6 +3,8 @@
 // is closed, and the draw grid's DRAW and DRAW?.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,26 @@ TEST(PlotterScript, ProgramDrawsOnlyWhileOpen) {
   EXPECT_NE(r.out.find("plotted:\nDOT 5 6\nLINE 3 4 5 6\nCLEAR\n"), std::string::npos) << r.out;
   EXPECT_EQ(shown(r.out, "x"), "1");
   EXPECT_EQ(shown(r.out, "y"), "5");
+}
+
+// The figure program of the screenshots draws what it says, and prints.
+TEST(PlotterScript, FigureProgram) {
+  std::ifstream in(std::string(ZELVAN_SOURCE_DIR) + "/scripts/figure.keys");
+  ASSERT_TRUE(in);
+  std::stringstream keys;
+  keys << in.rdbuf();
+  folder f;
+  auto r = runlines(f.str(), keys.str() + "window plotter open\nwindow printer open\nkey 84\nshow plotted\nshow printed\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string plotted = r.out.substr(r.out.find("plotted:\n"));
+  int circles = 0;
+  for (size_t p = plotted.find("CIRCLE 320 240 "); p != std::string::npos; p = plotted.find("CIRCLE 320 240 ", p + 1))
+    ++circles;
+  EXPECT_EQ(circles, 20);
+  for (const char* l : {"PENCOLOR 16711680\nWIDTH 3\nBOX 20 20 620 460\nCIRCLE 320 240 10\n",
+                        "CIRCLE 320 240 200\n", "ELLIPSE 320 240 290 0.25\n", "LINE 40 440 600 40\n",
+                        "TEXT 44 400 \"ZELVAN\"\nprinted:\nZELVAN\nT= 40.0000\n"})
+    EXPECT_NE(plotted.find(l), std::string::npos) << l << "\n" << plotted;
 }
 
 }  // namespace

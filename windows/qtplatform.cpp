@@ -258,7 +258,8 @@ bool qtplatform::start_program(const std::string& name, const std::vector<std::s
   for (auto& a : args) req += " " + a;
   programs.push_back(req);
   if (!QFileInfo(exe).isExecutable()) return false;
-  if (!startprograms) return true;
+  // Tests that keep the browser shut keep other programs shut too.
+  if (!startprograms || !opendocuments) return true;
   QStringList list;
   for (auto& a : args) list << QString::fromStdString(a);
   return QProcess::startDetached(exe, list);

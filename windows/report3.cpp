@@ -53,7 +53,7 @@ int pagecount(int lines, int rowspercolumn) {
   return std::max(1, (lines + perpage - 1) / perpage);
 }
 
-void paintlisting(QPagedPaintDevice& device, QPainter& p, const std::vector<std::string>& lines,
+int paintlisting(QPagedPaintDevice& device, QPainter& p, const std::vector<std::string>& lines,
                   const std::string& title) {
   QFont f(QStringLiteral("DejaVu Sans Mono"), 9);
   f.setStyleHint(QFont::TypeWriter);
@@ -85,6 +85,7 @@ void paintlisting(QPagedPaintDevice& device, QPainter& p, const std::vector<std:
     p.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, t);
     p.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(pg + 1).arg(pages));
   }
+  return pages;
 }
 
 int runreport3(int argc, char** argv) {

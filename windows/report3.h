@@ -26,8 +26,9 @@ listingpos placeof(int line, int rowspercolumn);
 int pagecount(int lines, int rowspercolumn);
 
 // Draws the listing on a paged device (a printer, a PDF), page after page,
-// with the title and the page number at the foot of each.
-void paintlisting(QPagedPaintDevice& device, QPainter& p, const std::vector<std::string>& lines,
+// with the title and the page number at the foot of each. Returns the
+// number of pages drawn.
+int paintlisting(QPagedPaintDevice& device, QPainter& p, const std::vector<std::string>& lines,
                   const std::string& title);
 
 // The program: report3 [FILE], FILE being report3.41c in the current folder

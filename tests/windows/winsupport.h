@@ -34,6 +34,7 @@ struct calcfixture {
     }
     session.platform().modalmessages = false;
     session.platform().opendocuments = false;
+    session.platform().startprograms = false;
     clearopenercalls();
     return true;
   }
