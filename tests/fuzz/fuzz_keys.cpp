@@ -191,6 +191,10 @@ void restoresnapshot() {
   g_platform.messages.clear();
   g_platform.windowcalls.clear();
   g_platform.sounds.clear();
+  g_platform.plays.clear();
+  g_platform.plotted.clear();
+  g_platform.documents.clear();
+  g_platform.started.clear();
   g_platform.printed.clear();
   for (int& t : g_platform.timerms) t = 0;
 }
