@@ -22,6 +22,8 @@ need share/doc/zelvan/LICENSE
 need share/doc/zelvan/CHANGELOG.md
 for f in "$SRC"/assets/stores/*.txt; do need "share/zelvan/stores/$(basename "$f")"; done
 if [ "$WINDOWS" = 1 ]; then
+  need bin/report3
+  [ -x "$PRE/bin/report3" ] || fail "bin/report3 is not executable"
   need share/applications/$ID.desktop
   need share/metainfo/$ID.metainfo.xml
   need share/icons/hicolor/scalable/apps/$ID.svg
