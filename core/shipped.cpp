@@ -325,25 +325,28 @@ std::string checkstorecontents(const std::string& rel, store& s) {
   return "";
 }
 
+bool writenewfile(const std::string& path, const void* data, size_t size, std::string& err) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) return true;
+  std::string tmp = tempname(path);
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) {
+    err = path + ": cannot write";
+    return false;
+  }
+  bool ok = std::fwrite(data, 1, size, f) == size;
+  ok = std::fclose(f) == 0 && ok;
+  std::string why;
+  if (ok) ok = publish(tmp, path, why);
+  fs::remove(tmp, ec);
+  if (!ok) err = path + ": cannot write";
+  return ok;
+}
+
 bool installshippeddocs(const std::string& folder, std::string& err) {
   for (auto& [name, text] : shipped_files()) {
     if (!begins(name, "docs/")) continue;
-    std::string path = folder + "/" + std::string(name);
-    std::error_code ec;
-    if (fs::exists(path, ec)) continue;
-    // Written whole under a name of its own, then put in place, so an
-    // instance starting at the same moment never sees half a page.
-    std::string tmp = tempname(path);
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) { err = path + ": cannot write"; return false; }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) fs::rename(tmp, path, ec);
-    if (!ok || ec) {
-      fs::remove(tmp, ec);
-      err = path + ": cannot write";
-      return false;
-    }
+    if (!writenewfile(folder + "/" + std::string(name), text.data(), text.size(), err)) return false;
   }
   return true;
 }

@@ -15,6 +15,10 @@ bool createmissingstores(const std::string& folder, std::string& err);
 // What the open store at `rel` (a name of shippedstorefiles()) lacks of the
 // fields and records the calculator needs; "" when nothing.
 std::string checkstorecontents(const std::string& rel, store& s);
+// Writes `data` as a new file at `path` unless one is there already: written
+// whole under a name of this process's own, then put in place, so instances
+// starting at the same moment never see or write half a file.
+bool writenewfile(const std::string& path, const void* data, size_t size, std::string& err);
 // Writes the shipped help pages into docs/ where missing.
 bool installshippeddocs(const std::string& folder, std::string& err);
 // The store files of a working folder, relative to it.

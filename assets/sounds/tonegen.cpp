@@ -1,5 +1,7 @@
 #include "assets/sounds/tonegen.h"
 
+#include "core/shipped.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -61,25 +63,8 @@ std::vector<std::uint8_t> tonewave(double hz, int ms, int silencems) {
 }
 
 bool installsounds(const std::string& folder, std::string& err) {
-  namespace fs = std::filesystem;
   auto write = [&](const std::string& name, const std::vector<std::uint8_t>& data) {
-    std::string path = folder + "/sounds/" + name;
-    std::error_code ec;
-    if (fs::exists(path, ec)) return true;
-    // Written under a temporary name, so a failed write never leaves half a
-    // sound that would be taken for a finished one.
-    std::string tmp = path + ".new";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) { err = path + ": cannot write"; return false; }
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) fs::rename(tmp, path, ec);
-    if (!ok || ec) {
-      fs::remove(tmp, ec);
-      err = path + ": cannot write";
-      return false;
-    }
-    return true;
+    return writenewfile(folder + "/sounds/" + name, data.data(), data.size(), err);
   };
   for (int n = 0; n <= 9; ++n)
     if (!write("tone" + std::to_string(n) + ".wav", tonewave(kpitches[n], 250))) return false;
