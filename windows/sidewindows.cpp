@@ -2,6 +2,7 @@
 
 #include "windows/progwin.h"
 #include "windows/settingswin.h"
+#include "windows/stackwins.h"
 #include "windows/statewins.h"
 
 namespace zelvan {
@@ -10,12 +11,14 @@ void installsidewindows(calcwin& calc) {
   installsettingswindows(calc);
   installstatewindows(calc);
   installprogramwindows(calc);
+  installstackwindows(calc);
 }
 
 void removesidewindows() {
   removesettingswindows();
   removestatewindows();
   removeprogramwindows();
+  removestackwindows();
 }
 
 void refreshsidewindows() { refreshsettingswindows(); }
