@@ -36,7 +36,7 @@ QPointer<stack2dwin> g_stack2d;
 std::string field(const std::string& name) { return trim(db::stack.rawat(1, db::stack.fieldindex(name))); }
 
 // Shows a text in a box unless the user is typing in it.
-void show(QLineEdit* e, const std::string& text) {
+void showtext(QLineEdit* e, const std::string& text) {
   if (e && !e->hasFocus() && e->text() != kitlatin(text)) e->setText(kitlatin(text));
 }
 
@@ -90,8 +90,8 @@ void showentry(QLineEdit* x, QLineEdit* dispx, QLineEdit* dispe) {
   dispx->setVisible(keying);
   dispe->setVisible(keying);
   if (keying) {
-    show(dispx, cs.displayx);
-    show(dispe, cs.disp_expo);
+    showtext(dispx, cs.displayx);
+    showtext(dispe, cs.disp_expo);
   }
 }
 
@@ -257,9 +257,9 @@ void stackwin::entryboxes() {
 
 void stackwin::refresh() {
   showing_ = true;
-  for (auto& b : kstackboxes) show(box(b[0]), field(b[0]));
-  show(box("numdec"), std::to_string(cs.numdec));
-  show(box("levels"), std::to_string(cs.mystack));
+  for (auto& b : kstackboxes) showtext(box(b[0]), field(b[0]));
+  showtext(box("numdec"), std::to_string(cs.numdec));
+  showtext(box("levels"), std::to_string(cs.mystack));
   format("Fix")->setChecked(cs.fix);
   format("Sci")->setChecked(cs.sci);
   format("Eng")->setChecked(cs.eng);
@@ -269,7 +269,9 @@ void stackwin::refresh() {
 }
 
 void stackwin::rolldown() {
-  kitoperation([this] {
+  kitoperation([] {
+    // A number being keyed goes into X first, as on the R↓ key.
+    disptox();
     rdn();
     showdisplay();
   });
@@ -278,7 +280,8 @@ void stackwin::rolldown() {
 }
 
 void stackwin::rollup() {
-  kitoperation([this] {
+  kitoperation([] {
+    disptox();
     rup();
     showdisplay();
   });
@@ -371,7 +374,7 @@ void xstackwin::entryboxes() {
 
 void xstackwin::refresh() {
   showing_ = true;
-  for (size_t n = 0; n < levels_boxes_.size(); ++n) show(levels_boxes_[n], field(kitlatin(levels_boxes_[n]->objectName())));
+  for (size_t n = 0; n < levels_boxes_.size(); ++n) showtext(levels_boxes_[n], field(kitlatin(levels_boxes_[n]->objectName())));
   showing_ = false;
   entryboxes();
 }
@@ -447,7 +450,7 @@ void stack2dwin::entryboxes() {
 void stack2dwin::refresh() {
   showing_ = true;
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) show(cells_[r][c], field(cellfield(r, c)));
+    for (int c = 0; c < 4; ++c) showtext(cells_[r][c], field(cellfield(r, c)));
   // Grey: the buttons move whole columns; blue: the X row only.
   QString xrow = cs.allstack ? QStringLiteral("background: rgb(192,192,192); color: black;")
                              : QStringLiteral("background: rgb(0,0,255); color: white;");

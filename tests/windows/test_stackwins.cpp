@@ -89,7 +89,8 @@ class TestStackwins : public QObject {
     w->rollup();
     QCOMPARE(f->x(), std::string("3"));
     w->clear();
-    for (const char* r : {"x", "y", "z", "t", "l"}) QCOMPARE(field(r), std::string("0."));
+    for (const char* r : {"x", "y", "z", "t", "l"}) QCOMPARE(std::stod(field(r)), 0.0);
+    QCOMPARE(field("alpha"), std::string(""));
     QCOMPARE(cs.entrandonumero, std::string("NO"));
     w->fontstep(1);
     QCOMPARE(w->fontsize(), 12);
