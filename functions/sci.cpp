@@ -42,16 +42,16 @@ void fail(const std::string& message) {
   cs.disablestack = "NO";
 }
 
-enum class form { fixed, trimmed, shortened };
+enum class oform { fixed, trimmed, shortened };
 
 // `v` as the number text of the given form; false when the value lies
 // beyond the calculator's range (or is no number at all).
-bool render(double v, form f, std::string& out) {
+bool render(double v, oform f, std::string& out) {
   if (!inrange(v)) return false;
   switch (f) {
-    case form::fixed: out = fixedtext(v); break;
-    case form::trimmed: out = trimmedtext(v); break;
-    case form::shortened: out = shorttext(v); break;
+    case oform::fixed: out = fixedtext(v); break;
+    case oform::trimmed: out = trimmedtext(v); break;
+    case oform::shortened: out = shorttext(v); break;
   }
   return true;
 }
@@ -105,7 +105,7 @@ void putx(const std::string& text) {
   cs.disablestack = "NO";
 }
 
-void unary(double v, form f) {
+void unary(double v, oform f) {
   std::string t;
   if (!render(v, f, t)) return fail(koutofrange);
   putx(t);
@@ -217,7 +217,7 @@ double hmssub(double y, double x) {
 }
 
 // HMS+ and HMS- leave Y in place: LAST X := X, X := the result.
-void hmsresult(double r) { unary(r, form::fixed); }
+void hmsresult(double r) { unary(r, oform::fixed); }
 
 }  // namespace
 
@@ -234,7 +234,7 @@ void unsobrex() {
   } else {
     double x = num(xt);
     if (x == 0) return fail(cs.mierrmsg);
-    if (!render(1 / x, form::fixed, out)) return fail(koutofrange);
+    if (!render(1 / x, oform::fixed, out)) return fail(koutofrange);
   }
   stackput("x", out);
   cs.disablestack = "NO";
@@ -248,7 +248,7 @@ void x2() {
     if (!scaled(m * m, 2 * exponentof(xt), out)) return fail(koutofrange);
   } else {
     double x = num(xt);
-    if (!render(x * x, form::trimmed, out)) return fail(koutofrange);
+    if (!render(x * x, oform::trimmed, out)) return fail(koutofrange);
   }
   putx(out);
 }
@@ -263,7 +263,7 @@ void sqrroot() {
     double m = num(mantissa(trim(xt)));
     if (!scaled(std::sqrt(m * mult), e / 2, out)) return fail(koutofrange);
   } else {
-    if (!render(std::sqrt(num(xt)), form::trimmed, out)) return fail(koutofrange);
+    if (!render(std::sqrt(num(xt)), oform::trimmed, out)) return fail(koutofrange);
   }
   putx(out);
 }
@@ -278,7 +278,7 @@ void yalax() {
   double t = y > 0 ? x * std::log(y) : 0;
   if (y > 0 && t > -69 && t < -29) {
     if (!smallexp(t, out)) return fail(koutofrange);
-  } else if (!render(std::pow(y, x), form::shortened, out)) {
+  } else if (!render(std::pow(y, x), oform::shortened, out)) {
     return fail(koutofrange);
   }
   putx(out);
@@ -290,7 +290,7 @@ void diezalax() {
   std::string out;
   if (x > -30 && x < -13) {
     if (!smallproduct(std::pow(10.0, x - 17), 1e17, out)) return fail(koutofrange);
-  } else if (!render(std::pow(10.0, x), form::shortened, out)) {
+  } else if (!render(std::pow(10.0, x), oform::shortened, out)) {
     return fail(koutofrange);
   }
   putx(out);
@@ -302,7 +302,7 @@ bool ealaxdone() {
   std::string out;
   if (x > -69 && x < -29) {
     if (!smallexp(x, out)) return fail(koutofrange), false;
-  } else if (!render(std::exp(x), form::trimmed, out)) {
+  } else if (!render(std::exp(x), oform::trimmed, out)) {
     return fail(koutofrange), false;
   }
   putx(out);
@@ -316,7 +316,7 @@ void ealax_1() {
   if (!ealaxdone()) return;
   std::string out;
   // X already holds a value in range; one less cannot leave it.
-  render(xnum() - 1, form::fixed, out);
+  render(xnum() - 1, oform::fixed, out);
   stackput("x", out);
 }
 
@@ -328,52 +328,52 @@ bool logdomain(const std::string& xt) { return !begins(trim(xt), "-") && num(xt)
 void logbasex() {
   std::string xt = stackget("x");
   if (!logdomain(xt)) return fail(cs.mierrmsg);
-  unary(std::log10(num(xt)), form::trimmed);
+  unary(std::log10(num(xt)), oform::trimmed);
 }
 
 void logbasee() {
   std::string xt = stackget("x");
   if (!logdomain(xt)) return fail(cs.mierrmsg);
-  unary(std::log(num(xt)), form::trimmed);
+  unary(std::log(num(xt)), oform::trimmed);
 }
 
 void ln1masx() {
   double x = xnum();
   if (x <= -1) return fail(cs.mierrmsg);
-  unary(std::log1p(x), form::trimmed);
+  unary(std::log1p(x), oform::trimmed);
 }
 
 // --- trigonometry ------------------------------------------------------------
 
-void seno() { unary(sinof(reduce(xnum())), form::fixed); }
+void seno() { unary(sinof(reduce(xnum())), oform::fixed); }
 
-void coseno() { unary(cosof(reduce(xnum())), form::fixed); }
+void coseno() { unary(cosof(reduce(xnum())), oform::fixed); }
 
 void tangente() {
   angle a = reduce(xnum());
   if (a.quarter == 1 || a.quarter == 3) return fail(koutofrange);
-  unary(a.quarter >= 0 ? 0.0 : std::tan(a.radians), form::fixed);
+  unary(a.quarter >= 0 ? 0.0 : std::tan(a.radians), oform::fixed);
 }
 
 void aseno() {
   double x = xnum();
   if (!(x >= -1 && x <= 1)) return fail(cs.mierrmsg);
-  unary(std::asin(x) / cs.factor, form::fixed);
+  unary(std::asin(x) / cs.factor, oform::fixed);
 }
 
 void acoseno() {
   double x = xnum();
   if (!(x >= -1 && x <= 1)) return fail(cs.mierrmsg);
-  unary(std::acos(x) / cs.factor, form::fixed);
+  unary(std::acos(x) / cs.factor, oform::fixed);
 }
 
-void atangent() { unary(std::atan(xnum()) / cs.factor, form::fixed); }
+void atangent() { unary(std::atan(xnum()) / cs.factor, oform::fixed); }
 
 void ptor() {
   double r = xnum();
   angle a = reduce(ynum());
   std::string xo, yo;
-  if (!render(r * cosof(a), form::trimmed, xo) || !render(r * sinof(a), form::trimmed, yo))
+  if (!render(r * cosof(a), oform::trimmed, xo) || !render(r * sinof(a), oform::trimmed, yo))
     return fail(koutofrange);
   putx(xo);
   stackput("y", yo);
@@ -384,15 +384,15 @@ void rtop() {
   // The angle of the point itself, in the quadrant of (X, Y).
   double theta = std::atan2(y, x) / cs.factor;
   std::string xo, yo;
-  if (!render(std::hypot(x, y), form::trimmed, xo) || !render(theta, form::trimmed, yo))
+  if (!render(std::hypot(x, y), oform::trimmed, xo) || !render(theta, oform::trimmed, yo))
     return fail(koutofrange);
   putx(xo);
   stackput("y", yo);
 }
 
-void prdtor() { unary(xnum() * (std::numbers::pi / 180), form::fixed); }
+void prdtor() { unary(xnum() * (std::numbers::pi / 180), oform::fixed); }
 
-void prrtod() { unary(xnum() * (180 / std::numbers::pi), form::fixed); }
+void prrtod() { unary(xnum() * (180 / std::numbers::pi), oform::fixed); }
 
 void deg() {
   cs.deg = true;
@@ -420,15 +420,15 @@ void prpi() {
 
 // --- percentages, parts, rounding, conversions -------------------------------
 
-void porcent() { unary(ynum() * xnum() / 100, form::fixed); }
+void porcent() { unary(ynum() * xnum() / 100, oform::fixed); }
 
 void porcench() {
   double y = ynum();
   if (y == 0) return fail(cs.mierrmsg);
-  unary((xnum() - y) * 100 / y, form::fixed);
+  unary((xnum() - y) * 100 / y, oform::fixed);
 }
 
-void integerpart() { unary(std::trunc(xnum()), form::shortened); }
+void integerpart() { unary(std::trunc(xnum()), oform::shortened); }
 
 void frc() {
   std::string xt = trim(stackget("x"));
@@ -445,26 +445,26 @@ void frc() {
     return putx(out);
   }
   double x = num(xt);
-  unary(x - std::trunc(x), form::shortened);
+  unary(x - std::trunc(x), oform::shortened);
 }
 
 void prabs() {
   std::string xt = trim(stackget("x"));
   if (hasexponent(xt)) return putx(begins(xt, "-") ? xt.substr(1) : xt);
-  unary(std::fabs(num(xt)), form::shortened);
+  unary(std::fabs(num(xt)), oform::shortened);
 }
 
 void prsign() {
   std::string xt = stackget("x");
   double s = !isnumeric(xt) ? 0 : num(xt) < 0 ? -1 : 1;
-  unary(s, form::fixed);
+  unary(s, oform::fixed);
 }
 
 void prmod() {
   double x = xnum(), y = ynum();
   if (x == 0) return fail(cs.mierrmsg);
   std::string out;
-  if (!render(std::fmod(y, x), form::fixed, out)) return fail(koutofrange);
+  if (!render(std::fmod(y, x), oform::fixed, out)) return fail(koutofrange);
   putx(out);
   bajastac();
 }
@@ -484,7 +484,7 @@ void fact() {
   if (!(x < 70)) return fail(koutofrange);
   double r = 1;
   for (double i = 2; i <= std::trunc(x); ++i) r *= i;
-  unary(r, form::fixed);
+  unary(r, oform::fixed);
 }
 
 namespace {
@@ -504,18 +504,18 @@ double rebase(double n, double from, double to) {
 void oct() {
   double x = xnum();
   if (!inrange(x)) return fail(koutofrange);
-  unary(rebase(x, 8, 10), form::fixed);
+  unary(rebase(x, 8, 10), oform::fixed);
 }
 
 void dec() {
   double x = xnum();
   if (!inrange(x)) return fail(koutofrange);
-  unary(rebase(x, 10, 8), form::fixed);
+  unary(rebase(x, 10, 8), oform::fixed);
 }
 
-void hms() { unary(tohms(xnum()), form::fixed); }
+void hms() { unary(tohms(xnum()), oform::fixed); }
 
-void hr() { unary(tohr(xnum()), form::fixed); }
+void hr() { unary(tohr(xnum()), oform::fixed); }
 
 void hmsmas() {
   double y = ynum(), x = xnum();
