@@ -270,10 +270,15 @@ bool operator<(const decimal& a, const decimal& b) noexcept {
   return bid128_quiet_less(B(a), B(b), &f) != 0;
 }
 
-bool decimal::iszero() const noexcept { return bid128_isZero(B(*this)) != 0; }
+// The tests read the encoding's bits: they run on every result.
+bool decimal::iszero() const noexcept {
+  if (((hi_ >> 61) & 3) == 3) return ((hi_ >> 59) & 0xF) != 0xF;  // non-canonical: zero
+  const u128 c = (u128(hi_ & kmask49) << 64) | lo_;
+  return c == 0 || c >= (u128(1) << 113);
+}
 bool decimal::negative() const noexcept { return (hi_ >> 63) && !iszero() && !isnan(); }
-bool decimal::finite() const noexcept { return bid128_isFinite(B(*this)) != 0; }
-bool decimal::isnan() const noexcept { return bid128_isNaN(B(*this)) != 0; }
+bool decimal::finite() const noexcept { return ((hi_ >> 59) & 0xF) != 0xF; }
+bool decimal::isnan() const noexcept { return ((hi_ >> 58) & 0x1F) == 0x1F; }
 
 decimal decimal::abs() const noexcept {
   decimal r = *this;
@@ -375,12 +380,21 @@ decimal::parts decimal::digits() const noexcept {
   p.negative = u.neg;
   char buf[48];
   int n = 0;
-  u128 c = u.coeff;
   int exp = u.exp;
-  while (c % 10 == 0) c /= 10, ++exp;
-  while (c) {
-    buf[n++] = char('0' + int(c % 10));
-    c /= 10;
+  if (u.coeff >> 64) {
+    u128 c = u.coeff;
+    while (c % 10 == 0) c /= 10, ++exp;
+    while (c) {
+      buf[n++] = char('0' + int(c % 10));
+      c /= 10;
+    }
+  } else {
+    u64 c = u64(u.coeff);
+    while (c % 10 == 0) c /= 10, ++exp;
+    while (c) {
+      buf[n++] = char('0' + int(c % 10));
+      c /= 10;
+    }
   }
   p.digits.resize(n);
   for (int i = 0; i < n; ++i) p.digits[i] = buf[n - 1 - i];

@@ -86,8 +86,14 @@ int minexponent() { return threedigits() ? -999 : -99; }
 bool settle(decimal& v) {
   if (v.isnan()) return false;
   decimal r = round10(v);
-  if (r.finite() && r.exponent() < minexponent()) {
+  const int e = r.exponent();
+  if (r.finite() && e < minexponent() && !r.iszero()) {
     v = decimal();
+    return true;
+  }
+  // Most results lie well inside the range: no comparison needed.
+  if (r.finite() && e < -minexponent()) {
+    v = r.iszero() ? decimal() : r;
     return true;
   }
   const decimal top = maxvalue();

@@ -26,6 +26,8 @@ namespace zelvan {
 // A fixed, trimmed or shortened value below 1E-4 in size (whose 13 decimals
 // would keep fewer than ten of its digits), or too large for 20 characters,
 // is written in the exponent form instead.
+inline constexpr const char* koutofrange = "OUT OF RANGE";
+
 enum class form { fixed, trimmed, shortened, exponent, normal };
 
 // The calculator's rounding: ten significant digits, half away from zero.

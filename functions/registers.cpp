@@ -61,7 +61,7 @@ std::string storedform(const std::string& text) {
 
 std::string xraw() { return stackraw("x"); }
 
-double xvalue() { return val(xraw()); }
+decimal xvalue() { return decimal::read(xraw()); }
 
 // The parameter of «STO 05», «ST+ IND 12», «X<> Z»: after the three-letter word.
 constexpr size_t kregpos = 4;
@@ -141,7 +141,7 @@ void refput(const regref& r, const std::string& value) {
   }
 }
 
-double refval(const regref& r) { return val(refget(r)); }
+decimal refval(const regref& r) { return decimal::read(refget(r)); }
 
 // --- STO, RCL, X<> -----------------------------------------------------------
 
@@ -184,37 +184,38 @@ enum class storeop { add, sub, mul, div, pow };
 void storearith(storeop op) {
   regref r;
   if (!resolveaddress(cs.preslinea, kregpos, r)) return;
-  double a = refval(r), x = xvalue();
-  double v = 0;
+  const decimal a = refval(r), x = xvalue();
+  decimal v;
   switch (op) {
     case storeop::add: v = a + x; break;
     case storeop::sub: v = a - x; break;
     case storeop::mul: v = a * x; break;
     case storeop::div:
-      if (x == 0) return;  // no change, no message
+      if (x.iszero()) return;  // no change, no message
       v = a / x;
       break;
     case storeop::pow:
       // As Y^X on the HP-41: no power of zero with a non-positive exponent,
       // no fractional power of a negative number.
-      if ((a == 0 && x <= 0) || (a < 0 && x != std::floor(x))) {
+      if ((a.iszero() && (x.negative() || x.iszero())) || (a.negative() && !x.isinteger())) {
         seterror(cs.mierrmsg);
         return;
       }
-      v = std::pow(a, x);
+      v = pow(a, x);
       break;
   }
-  if (std::isnan(v)) {
+  if (v.isnan()) {
     seterror(cs.mierrmsg);
     return;
   }
-  // Results beyond the calculator's range are held at +-9.999999999E99 as
-  // the arithmetic keys hold them; the texts are at most 20 characters, so
-  // they always fit the register.
-  if (op == storeop::pow && r.stack)
-    refput(r, fixedtext(v));
-  else
-    refput(r, shorttext(v));
+  // A result beyond the range changes nothing, as on the arithmetic keys
+  // (flag 24 holds it at the largest value instead).
+  std::string out;
+  if (!resulttext(v, op == storeop::pow && r.stack ? form::fixed : form::shortened, out)) {
+    seterror(koutofrange);
+    return;
+  }
+  refput(r, out);
   cs.disablestack = "NO";
 }
 
@@ -282,12 +283,12 @@ void prsize() {
 }
 
 void psize() {
-  double x = std::round(xvalue());
-  if (!(x >= 0 && x <= kmaxsize)) {
+  const decimal x = xvalue().roundplaces(0);
+  if (x.negative() || x > decimal(kmaxsize)) {
     seterror(cs.mierrmsg);
     return;
   }
-  int k = int(x);
+  int k = int(x.toint());
   char buf[16];
   if (k < 10)
     std::snprintf(buf, sizeof buf, "00%d", k);
@@ -305,7 +306,7 @@ void cualsize() {
   int n = db::memoria.count();
   subestac();
   store& s = db::stack;
-  s.setat(1, s.fieldindex("x"), fixedtext(n));
+  s.setat(1, s.fieldindex("x"), fixedtext(decimal(n)));
   cs.disablestack = "NO";
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "functions/decimal.h"
+
 namespace zelvan {
 
 // The nine stack registers a parameter may name.
@@ -34,7 +36,7 @@ bool resolveaddress(const std::string& text, size_t pos, regref& r, bool columns
 // Read and write an operand without moving any store's cursor.
 std::string refget(const regref& r);
 void refput(const regref& r, const std::string& value);
-double refval(const regref& r);
+decimal refval(const regref& r);
 
 // The number of data registers (the SIZE).
 int regcount();

@@ -1,102 +1,35 @@
 #include "functions/sci.h"
 
-#include <cmath>
-#include <numbers>
 #include <string>
 
 #include "core/calcstate.h"
 #include "core/routines.h"
+#include "core/startup.h"
 #include "core/textutil.h"
 #include "display/format.h"
+#include "functions/decimal.h"
 #include "functions/numtext.h"
 #include "functions/stack.h"
+
+// Every function reads its operands as decimal values, computes with the
+// library's 34 digits and stores the result rounded once to ten digits
+// (numtext.h), so a result is the correctly rounded value of the operands as
+// they stand in the stack.
 
 namespace zelvan {
 
 namespace {
 
-const char* const koutofrange = "OUT OF RANGE";
-
-// The stack value as a number; the calculator has no negative zero, and a
-// -0 read from a text must not turn R-P's angle to -180.
-double num(const std::string& text) {
-  double v = val(text);
-  return v == 0 ? 0.0 : v;
-}
-double xnum() { return num(stackget("x")); }
-double ynum() { return num(stackget("y")); }
+decimal xnum() { return stackval("x"); }
+decimal ynum() { return stackval("y"); }
 
 bool hasexponent(const std::string& text) { return text.find('E') != std::string::npos; }
 
-// The exponent of a number text as a whole number, held far inside the
-// range of long long so sums of exponents cannot overflow.
-long long exponentof(const std::string& text) {
-  double e = val(expon(text));
-  if (!(e > -1e9)) return -1000000000LL;
-  if (e > 1e9) return 1000000000LL;
-  return static_cast<long long>(e);
-}
-
-void fail(const std::string& message) {
+void fail(const char* message) {
   seterror(message);
   cs.disablestack = "NO";
 }
-
-enum class oform { fixed, trimmed, shortened };
-
-// `v` as the number text of the given form; false when the value lies
-// beyond the calculator's range (or is no number at all).
-bool render(double v, oform f, std::string& out) {
-  if (!inrange(v)) return false;
-  switch (f) {
-    case oform::fixed: out = fixedtext(v); break;
-    case oform::trimmed: out = trimmedtext(v); break;
-    case oform::shortened: out = shorttext(v); break;
-  }
-  return true;
-}
-
-// Checks a finished exponent-form text: out of range is refused, below the
-// smallest magnitude the calculator holds it is zero.
-bool settle(std::string& text) {
-  double v = val(text);
-  if (!inrange(v)) return false;
-  if (std::fabs(v) < 1e-99) text = "0";
-  return true;
-}
-
-// The exponent paths: q is the mantissa part of the result and e the power
-// of ten it still has to be scaled by. n := to_normal(trimmed fixed text of
-// q); the text is n's mantissa cut to 15, "E", e + E(n).
-bool scaled(double q, long long e, std::string& out) {
-  if (!std::isfinite(q)) return false;
-  std::string n = inrange(q) ? to_normal(trimmedtext(q)) : "0";
-  // A mantissa so small (or large) that the fixed text loses it whole
-  // would leave "0E..." standing for a value that is not zero.
-  if (n == "0" && q != 0) n = to_normal(exacttext(q));
-  if (n == "0") {
-    out = "0";
-    return true;
-  }
-  out = mantissa(n).substr(0, 15) + "E" + std::to_string(e + exponentof(n));
-  return settle(out);
-}
-
-// The small-result paths: a value too small for the fixed text, computed
-// as the product a * b of two factors that are each well inside the double
-// range, each split into mantissa and exponent.
-bool smallproduct(double a, double b, std::string& out) {
-  if (!std::isfinite(a) || !std::isfinite(b) || a == 0 || b == 0) return false;
-  std::string na = to_normal(exacttext(a)), nb = to_normal(exacttext(b));
-  double p = val(mantissa(na)) * val(mantissa(nb));
-  std::string np = to_normal(trimmedtext(p));
-  out = mantissa(np).substr(0, 15) + "E" +
-        std::to_string(exponentof(na) + exponentof(nb) + exponentof(np));
-  return settle(out);
-}
-
-// e^t in exponent form for -69 < t < -29.
-bool smallexp(double t, std::string& out) { return smallproduct(std::exp(t - 40), std::exp(40.0), out); }
+void fail(const std::string& message) { fail(message.c_str()); }
 
 // The one-operand pattern: LAST X := X, X := the result, lift flag "NO".
 void putx(const std::string& text) {
@@ -105,206 +38,171 @@ void putx(const std::string& text) {
   cs.disablestack = "NO";
 }
 
-void unary(double v, oform f) {
+void unary(const decimal& v, form f) {
   std::string t;
-  if (!render(v, f, t)) return fail(koutofrange);
+  if (!resulttext(v, f, t)) return fail(koutofrange);
   putx(t);
 }
 
+decimal k(const char* text) { return decimal::read(text); }
+
 // --- angles -----------------------------------------------------------------
 
-// An angle in the current unit, reduced. Whole quarter turns (90 degrees,
-// 100 grads) are recognised exactly, so SIN 180 and COS 90 give 0 rather
-// than the rounding residue of pi.
+// An angle in the current unit, reduced exactly: degrees and grads by the
+// decimal remainder of a whole turn, whole quarter turns recognised exactly
+// (SIN 180 and COS 90 are 0).
 struct angle {
   int quarter = -1;  // 0 to 3 for a whole number of quarter turns, else -1
-  double radians = 0;
+  decimal radians;
 };
 
-angle reduce(double a) {
+decimal quarterturn() { return cs.grad ? decimal(100) : decimal(90); }
+
+angle reduce(const decimal& a) {
   angle r;
-  double q = cs.deg ? 90.0 : cs.grad ? 100.0 : 0.0;
-  if (q > 0 && std::isfinite(a)) {
-    double turn = std::fmod(a, 4 * q);  // exact
-    if (std::fmod(turn, q) == 0) {
-      int k = static_cast<int>(turn / q);
-      r.quarter = ((k % 4) + 4) % 4;
-      return r;
-    }
-    r.radians = turn * cs.factor;
+  if (!a.finite()) return r;
+  if (cs.rad) {
+    r.radians = a;
     return r;
   }
-  r.radians = a * cs.factor;
+  const decimal q = quarterturn();
+  const decimal turn = a.rem(q * decimal(4));  // exact, sign of a
+  const decimal part = turn.rem(q);
+  if (part.iszero()) {
+    int n = int((turn / q).toint());
+    r.quarter = ((n % 4) + 4) % 4;
+    return r;
+  }
+  r.radians = turn * decimal::pi() / (q * decimal(2));
   return r;
 }
 
-double sinof(const angle& a) {
-  static const double s[4] = {0, 1, 0, -1};
-  return a.quarter >= 0 ? s[a.quarter] : std::sin(a.radians);
+// An angle in radians expressed in the current unit.
+decimal fromradians(const decimal& r) {
+  if (cs.rad) return r;
+  return r * (quarterturn() * decimal(2)) / decimal::pi();
 }
-double cosof(const angle& a) {
-  static const double c[4] = {1, 0, -1, 0};
-  return a.quarter >= 0 ? c[a.quarter] : std::cos(a.radians);
+
+decimal sinof(const angle& a) {
+  static const int s[4] = {0, 1, 0, -1};
+  return a.quarter >= 0 ? decimal(s[a.quarter]) : sin(a.radians);
+}
+decimal cosof(const angle& a) {
+  static const int c[4] = {1, 0, -1, 0};
+  return a.quarter >= 0 ? decimal(c[a.quarter]) : cos(a.radians);
 }
 
 // --- hours, minutes, seconds ---------------------------------------------
 
-// The conversions work on the magnitude, so that the guards against binary
-// residue round away from zero for negative times as well.
-double tohms(double x) {
-  double n = std::fabs(x);
-  double h = std::trunc(n);
-  double m = (n - h) * 60;
-  double s = (m - std::trunc(m + 1e-9)) * 60;
-  m = std::trunc(m + 1e-9);
-  double r = h + m / 100 + s / 10000;
-  return x < 0 ? -r : r;
+// A time written h.mmss... as its seconds, exactly: the minutes are the
+// first two decimals, the seconds the rest (75 seconds in the seconds places
+// count as 75).
+decimal seconds(const decimal& v) {
+  const decimal a = v.abs();
+  const decimal h = a.trunc();
+  const decimal f = (a - h) * decimal(100);
+  const decimal m = f.trunc();
+  const decimal s = (f - m) * decimal(100);
+  const decimal t = h * decimal(3600) + m * decimal(60) + s;
+  return v.negative() ? -t : t;
 }
 
-double tohr(double x) {
-  double n = std::fabs(x);
-  double h = std::trunc(n);
-  double m = (n - h) * 100;
-  double s = (m - std::trunc(m + 1e-8)) * 100;
-  m = std::trunc(m + 1e-8);
-  double r = h + m / 60 + s / 3600;
-  return x < 0 ? -r : r;
+// Seconds written as h.mmss..., rounded to ten digits with the carries a
+// rounding can cause (59.99999999 seconds that round to 60 become a
+// minute).
+decimal hmsof(const decimal& t) {
+  const decimal a = t.abs();
+  decimal h = (a / decimal(3600)).trunc();
+  decimal rest = a - h * decimal(3600);
+  decimal m = (rest / decimal(60)).trunc();
+  decimal s = rest - m * decimal(60);
+  decimal r = round10(h + m / decimal(100) + s / decimal(10000));
+  // The rounded text may read 60 in its minutes or seconds places.
+  h = r.trunc();
+  decimal f = (r - h) * decimal(100);
+  m = f.trunc();
+  s = (f - m) * decimal(100);
+  if (s >= decimal(60)) s -= decimal(60), m += decimal(1);
+  if (m >= decimal(60)) m -= decimal(60), h += decimal(1);
+  r = h + m / decimal(100) + s / decimal(10000);
+  return t.negative() ? -r : r;
 }
-
-struct hmsparts {
-  double h, m, s;
-};
-
-hmsparts split(double v) {
-  hmsparts p;
-  p.h = std::trunc(v);
-  double m = (v - p.h) * 100;
-  p.s = (m - std::trunc(m + 1e-8)) * 100;
-  p.m = std::trunc(m + 1e-8);
-  return p;
-}
-
-double joined(const hmsparts& p) { return p.h + p.m / 100 + p.s / 10000; }
-
-// Y + X for two non-negative times.
-double hmsadd(double y, double x) {
-  hmsparts a = split(y), b = split(x);
-  hmsparts r{a.h + b.h, a.m + b.m, a.s + b.s};
-  if (std::trunc(r.s + 1e-8) >= 60) {
-    r.s -= 60;
-    r.m += 1;
-  }
-  if (r.m >= 60) {
-    r.m -= 60;
-    r.h += 1;
-  }
-  return joined(r);
-}
-
-// Y - X for times with Y >= X >= 0.
-double hmssub(double y, double x) {
-  hmsparts a = split(y), b = split(x);
-  hmsparts r{a.h - b.h, a.m - b.m, a.s - b.s};
-  if (r.s < 0) {
-    r.s += 60;
-    r.m -= 1;
-  }
-  if (r.m < 0) {
-    r.m += 60;
-    r.h -= 1;
-  }
-  return joined(r);
-}
-
-// HMS+ and HMS- leave Y in place: LAST X := X, X := the result.
-void hmsresult(double r) { unary(r, oform::fixed); }
 
 }  // namespace
 
 // --- powers, roots, logarithms -----------------------------------------------
 
 void unsobrex() {
-  std::string xt = stackget("x");
-  stackput("l", xt);
-  std::string out;
-  if (hasexponent(xt)) {
-    double m = num(mantissa(trim(xt)));
-    if (m == 0) return fail(cs.mierrmsg);
-    if (!scaled(1 / m, -exponentof(xt), out)) return fail(koutofrange);
-  } else {
-    double x = num(xt);
-    if (x == 0) return fail(cs.mierrmsg);
-    if (!render(1 / x, oform::fixed, out)) return fail(koutofrange);
+  const std::string xt = stackget("x");
+  const decimal x = decimal::read(xt);
+  if (x.iszero()) {
+    stackput("l", xt);
+    return fail(cs.mierrmsg);
   }
-  stackput("x", out);
-  cs.disablestack = "NO";
+  unary(decimal(1) / x, hasexponent(xt) ? form::exponent : form::fixed);
 }
 
 void x2() {
-  std::string xt = stackget("x");
-  std::string out;
-  if (hasexponent(xt)) {
-    double m = num(mantissa(trim(xt)));
-    if (!scaled(m * m, 2 * exponentof(xt), out)) return fail(koutofrange);
-  } else {
-    double x = num(xt);
-    if (!render(x * x, oform::trimmed, out)) return fail(koutofrange);
-  }
-  putx(out);
+  const std::string xt = stackget("x");
+  const decimal x = decimal::read(xt);
+  unary(x * x, hasexponent(xt) ? form::exponent : form::trimmed);
 }
 
 void sqrroot() {
-  std::string xt = stackget("x");
-  if (begins(trim(xt), "-")) return fail(cs.mierrmsg);
-  std::string out;
-  if (hasexponent(xt)) {
-    long long e = exponentof(xt);
-    double mult = e % 2 != 0 ? (e >= 0 ? 10 : 0.1) : 1;
-    double m = num(mantissa(trim(xt)));
-    if (!scaled(std::sqrt(m * mult), e / 2, out)) return fail(koutofrange);
-  } else {
-    if (!render(std::sqrt(num(xt)), oform::trimmed, out)) return fail(koutofrange);
-  }
-  putx(out);
+  const std::string xt = stackget("x");
+  const decimal x = decimal::read(xt);
+  if (x.negative()) return fail(cs.mierrmsg);
+  unary(sqrt(x), hasexponent(xt) ? form::exponent : form::trimmed);
 }
 
 void yalax() {
-  double y = ynum(), x = xnum();
+  const decimal y = ynum(), x = xnum();
   // A negative base has a real power only for whole exponents, and zero has
   // none for a negative exponent.
-  if (y < 0 && x != std::trunc(x)) return fail(cs.mierrmsg);
-  if (y == 0 && x < 0) return fail(cs.mierrmsg);
-  std::string out;
-  double t = y > 0 ? x * std::log(y) : 0;
-  if (y > 0 && t > -69 && t < -29) {
-    if (!smallexp(t, out)) return fail(koutofrange);
-  } else if (!render(std::pow(y, x), oform::shortened, out)) {
-    return fail(koutofrange);
+  if (y.negative() && !x.isinteger()) return fail(cs.mierrmsg);
+  if (y.iszero() && x.negative()) return fail(cs.mierrmsg);
+  decimal r;
+  if (y.iszero()) {
+    r = x.iszero() ? decimal(1) : decimal(0);
+  } else if (x.isinteger() && x.abs() <= decimal(64)) {
+    // Whole powers by repeated products keep exact results exact.
+    long long n = x.abs().toint();
+    decimal b = y.abs(), p = decimal(1);
+    while (n) {
+      if (n & 1) p = p * b;
+      b = b * b;
+      n >>= 1;
+    }
+    if (x.negative()) p = decimal(1) / p;
+    r = y.negative() && x.abs().rem(decimal(2)) == decimal(1) ? -p : p;
+  } else {
+    r = y.negative() ? pow(y, x) : exp(x * log(y));
+    if (!y.negative()) {
+      const decimal direct = pow(y, x);
+      if (direct.finite() && !direct.iszero()) r = direct;
+    }
   }
+  std::string out;
+  if (!resulttext(r, form::shortened, out)) return fail(koutofrange);
   putx(out);
   bajastac();
 }
 
 void diezalax() {
-  double x = xnum();
-  std::string out;
-  if (x > -30 && x < -13) {
-    if (!smallproduct(std::pow(10.0, x - 17), 1e17, out)) return fail(koutofrange);
-  } else if (!render(std::pow(10.0, x), oform::shortened, out)) {
-    return fail(koutofrange);
+  const decimal x = xnum();
+  decimal r;
+  if (x.isinteger() && x.abs() <= decimal(100000)) {
+    r = decimal(1).scale10(int(x.toint()));
+  } else {
+    r = exp10(x);
   }
-  putx(out);
+  unary(r, form::shortened);
 }
 
 namespace {
 bool ealaxdone() {
-  double x = xnum();
   std::string out;
-  if (x > -69 && x < -29) {
-    if (!smallexp(x, out)) return fail(koutofrange), false;
-  } else if (!render(std::exp(x), oform::trimmed, out)) {
-    return fail(koutofrange), false;
-  }
+  if (!resulttext(exp(xnum()), form::trimmed, out)) return fail(koutofrange), false;
   putx(out);
   return true;
 }
@@ -313,122 +211,130 @@ bool ealaxdone() {
 void ealax() { ealaxdone(); }
 
 void ealax_1() {
-  if (!ealaxdone()) return;
+  // e^X - 1 straight from X: near 0 the difference of two rounded values
+  // would keep only a few digits.
   std::string out;
-  // X already holds a value in range; one less cannot leave it.
-  render(xnum() - 1, oform::fixed, out);
-  stackput("x", out);
+  if (!resulttext(expm1(xnum()), form::fixed, out)) return fail(koutofrange);
+  putx(out);
 }
 
 namespace {
 // LOG and LN: no logarithm of zero, of a negative number or of alpha data.
-bool logdomain(const std::string& xt) { return !begins(trim(xt), "-") && num(xt) != 0; }
+bool logdomain(const decimal& x) { return !x.negative() && !x.iszero(); }
 }  // namespace
 
 void logbasex() {
-  std::string xt = stackget("x");
-  if (!logdomain(xt)) return fail(cs.mierrmsg);
-  unary(std::log10(num(xt)), oform::trimmed);
+  const decimal x = xnum();
+  if (!logdomain(x)) return fail(cs.mierrmsg);
+  unary(log10(x), form::trimmed);
 }
 
 void logbasee() {
-  std::string xt = stackget("x");
-  if (!logdomain(xt)) return fail(cs.mierrmsg);
-  unary(std::log(num(xt)), oform::trimmed);
+  const decimal x = xnum();
+  if (!logdomain(x)) return fail(cs.mierrmsg);
+  unary(log(x), form::trimmed);
 }
 
 void ln1masx() {
-  double x = xnum();
-  if (x <= -1) return fail(cs.mierrmsg);
-  unary(std::log1p(x), oform::trimmed);
+  const decimal x = xnum();
+  if (x <= decimal(-1)) return fail(cs.mierrmsg);
+  unary(log1p(x), form::trimmed);
 }
 
 // --- trigonometry ------------------------------------------------------------
 
-void seno() { unary(sinof(reduce(xnum())), oform::fixed); }
+void seno() { unary(sinof(reduce(xnum())), form::fixed); }
 
-void coseno() { unary(cosof(reduce(xnum())), oform::fixed); }
+void coseno() { unary(cosof(reduce(xnum())), form::fixed); }
 
 void tangente() {
-  angle a = reduce(xnum());
-  if (a.quarter == 1 || a.quarter == 3) return fail(koutofrange);
-  unary(a.quarter >= 0 ? 0.0 : std::tan(a.radians), oform::fixed);
+  const angle a = reduce(xnum());
+  decimal r;
+  if (a.quarter == 1 || a.quarter == 3) {
+    // A pole: beyond every value (the largest one with flag 24 set).
+    r = decimal(a.quarter == 1 ? 1 : -1) / decimal(0);
+  } else if (a.quarter >= 0) {
+    r = decimal(0);
+  } else {
+    r = tan(a.radians);
+  }
+  unary(r, form::fixed);
 }
 
 void aseno() {
-  double x = xnum();
-  if (!(x >= -1 && x <= 1)) return fail(cs.mierrmsg);
-  unary(std::asin(x) / cs.factor, oform::fixed);
+  const decimal x = xnum();
+  if (x.abs() > decimal(1)) return fail(cs.mierrmsg);
+  unary(fromradians(asin(x)), form::fixed);
 }
 
 void acoseno() {
-  double x = xnum();
-  if (!(x >= -1 && x <= 1)) return fail(cs.mierrmsg);
-  unary(std::acos(x) / cs.factor, oform::fixed);
+  const decimal x = xnum();
+  if (x.abs() > decimal(1)) return fail(cs.mierrmsg);
+  unary(fromradians(acos(x)), form::fixed);
 }
 
-void atangent() { unary(std::atan(xnum()) / cs.factor, oform::fixed); }
+void atangent() { unary(fromradians(atan(xnum())), form::fixed); }
 
 void ptor() {
-  double r = xnum();
-  angle a = reduce(ynum());
+  const decimal r = xnum();
+  const angle a = reduce(ynum());
   std::string xo, yo;
-  if (!render(r * cosof(a), oform::trimmed, xo) || !render(r * sinof(a), oform::trimmed, yo))
+  if (!resulttext(r * cosof(a), form::trimmed, xo) || !resulttext(r * sinof(a), form::trimmed, yo))
     return fail(koutofrange);
   putx(xo);
   stackput("y", yo);
 }
 
 void rtop() {
-  double x = xnum(), y = ynum();
+  const decimal x = xnum(), y = ynum();
   // The angle of the point itself, in the quadrant of (X, Y).
-  double theta = std::atan2(y, x) / cs.factor;
+  decimal theta = x.iszero() && y.iszero() ? decimal(0) : fromradians(atan2(y, x));
   std::string xo, yo;
-  if (!render(std::hypot(x, y), oform::trimmed, xo) || !render(theta, oform::trimmed, yo))
+  if (!resulttext(hypot(x, y), form::trimmed, xo) || !resulttext(theta, form::trimmed, yo))
     return fail(koutofrange);
   putx(xo);
   stackput("y", yo);
 }
 
-void prdtor() { unary(xnum() * (std::numbers::pi / 180), oform::fixed); }
+void prdtor() { unary(xnum() * decimal::pi() / decimal(180), form::fixed); }
 
-void prrtod() { unary(xnum() * (180 / std::numbers::pi), oform::fixed); }
+void prrtod() { unary(xnum() * decimal(180) / decimal::pi(), form::fixed); }
 
-void deg() {
-  cs.deg = true;
-  cs.rad = cs.grad = false;
-  cs.factor = std::numbers::pi / 180;
+namespace {
+// The angle mode is kept in configuration record 3 so that it survives a
+// restart; `factor` stays for the windows that show it.
+void setangle(bool d, bool r, bool g, double factor, const char* word) {
+  cs.deg = d;
+  cs.rad = r;
+  cs.grad = g;
+  cs.factor = factor;
+  setconfigvalue(3, word);
 }
+}  // namespace
 
-void rad() {
-  cs.rad = true;
-  cs.deg = cs.grad = false;
-  cs.factor = 1;
-}
+void deg() { setangle(true, false, false, 3.141592653589793 / 180, "DEG"); }
 
-void grad() {
-  cs.grad = true;
-  cs.deg = cs.rad = false;
-  cs.factor = std::numbers::pi / 200;
-}
+void rad() { setangle(false, true, false, 1, "RAD"); }
+
+void grad() { setangle(false, false, true, 3.141592653589793 / 200, "GRAD"); }
 
 void prpi() {
   subestac();
-  stackput("x", fixedtext(3.14159265359));
+  stackput("x", fixedtext(k("3.141592654")));
   cs.disablestack = "NO";
 }
 
 // --- percentages, parts, rounding, conversions -------------------------------
 
-void porcent() { unary(ynum() * xnum() / 100, oform::fixed); }
+void porcent() { unary(ynum() * xnum() / decimal(100), form::fixed); }
 
 void porcench() {
-  double y = ynum();
-  if (y == 0) return fail(cs.mierrmsg);
-  unary((xnum() - y) * 100 / y, oform::fixed);
+  const decimal y = ynum();
+  if (y.iszero()) return fail(cs.mierrmsg);
+  unary((xnum() - y) * decimal(100) / y, form::fixed);
 }
 
-void integerpart() { unary(std::trunc(xnum()), oform::shortened); }
+void integerpart() { unary(xnum().trunc(), form::shortened); }
 
 void frc() {
   std::string xt = trim(stackget("x"));
@@ -444,90 +350,84 @@ void frc() {
     }
     return putx(out);
   }
-  double x = num(xt);
-  unary(x - std::trunc(x), oform::shortened);
+  unary(decimal::read(xt).frac(), form::shortened);
 }
 
 void prabs() {
   std::string xt = trim(stackget("x"));
   if (hasexponent(xt)) return putx(begins(xt, "-") ? xt.substr(1) : xt);
-  unary(std::fabs(num(xt)), oform::shortened);
+  unary(decimal::read(xt).abs(), form::shortened);
 }
 
 void prsign() {
   std::string xt = stackget("x");
-  double s = !isnumeric(xt) ? 0 : num(xt) < 0 ? -1 : 1;
-  unary(s, oform::fixed);
+  int s = !isnumeric(xt) ? 0 : decimal::read(xt).negative() ? -1 : 1;
+  unary(decimal(s), form::fixed);
 }
 
 void prmod() {
-  double x = xnum(), y = ynum();
-  if (x == 0) return fail(cs.mierrmsg);
+  const decimal x = xnum(), y = ynum();
+  if (x.iszero()) return fail(cs.mierrmsg);
   std::string out;
-  if (!render(std::fmod(y, x), oform::fixed, out)) return fail(koutofrange);
+  if (!resulttext(y.rem(x), form::fixed, out)) return fail(koutofrange);
   putx(out);
   bajastac();
 }
 
 void rnd() {
-  double x = xnum();
-  if (!inrange(x)) return fail(koutofrange);
-  // Decimal rounding of the value's own digits: 2.675 is 2.68, as keyed.
-  double r = val(fmtfixed(exacttext(x), 200, cs.numdec));
-  stackput("x", fixedtext(r));
+  decimal x = xnum();
+  if (!settle(x)) return fail(koutofrange);
+  // Rounded as the value's own decimal digits: 2.675 is 2.68, as keyed.
+  std::string out;
+  if (!resulttext(x.roundplaces(cs.numdec), form::fixed, out)) return fail(koutofrange);
+  stackput("x", out);
   cs.disablestack = "NO";
 }
 
 void fact() {
-  double x = xnum();
-  // 70! is beyond 9.999999999E99, so no argument needs a longer loop.
-  if (!(x < 70)) return fail(koutofrange);
-  double r = 1;
-  for (double i = 2; i <= std::trunc(x); ++i) r *= i;
-  unary(r, oform::fixed);
+  const decimal x = xnum();
+  // 70! is beyond 9.999999999E99; three exponent digits reach 449!.
+  if (!(x < decimal(450))) return fail(koutofrange);
+  decimal r(1);
+  const long long n = x.trunc().toint();
+  for (long long i = 2; i <= n; ++i) r = r * decimal(i);
+  unary(r, form::fixed);
 }
 
 namespace {
 // Reads the digits of n in base `from` and writes them as digits of base
-// `to`; the digit of each place is taken exactly with fmod.
-double rebase(double n, double from, double to) {
-  double r = 0, p = 1;
-  while (n >= from) {
-    r += std::fmod(n, from) * p;
-    n = std::trunc(n / from);
-    p *= to;
+// `to`, place by place with exact remainders.
+decimal rebase(decimal n, int from, int to) {
+  const decimal f(from), t(to);
+  decimal r, p(1);
+  for (int guard = 0; n >= f && guard < 400; ++guard) {
+    r = r + n.rem(f) * p;
+    n = (n / f).trunc();
+    p = p * t;
   }
-  return r + std::fmod(n, from) * p;
+  return r + n.rem(f) * p;
 }
 }  // namespace
 
 void oct() {
-  double x = xnum();
-  if (!inrange(x)) return fail(koutofrange);
-  unary(rebase(x, 8, 10), oform::fixed);
+  decimal x = xnum();
+  if (!settle(x)) return fail(koutofrange);
+  unary(rebase(x, 8, 10), form::fixed);
 }
 
 void dec() {
-  double x = xnum();
-  if (!inrange(x)) return fail(koutofrange);
-  unary(rebase(x, 10, 8), oform::fixed);
+  decimal x = xnum();
+  if (!settle(x)) return fail(koutofrange);
+  unary(rebase(x, 10, 8), form::fixed);
 }
 
-void hms() { unary(tohms(xnum()), oform::fixed); }
+void hms() { unary(hmsof(xnum() * decimal(3600)), form::fixed); }
 
-void hr() { unary(tohr(xnum()), oform::fixed); }
+void hr() { unary(seconds(xnum()) / decimal(3600), form::fixed); }
 
-void hmsmas() {
-  double y = ynum(), x = xnum();
-  hmsresult(y >= 0 && x >= 0 ? hmsadd(y, x) : tohms(tohr(y) + tohr(x)));
-}
+void hmsmas() { unary(hmsof(seconds(ynum()) + seconds(xnum())), form::fixed); }
 
-void hmsmenos() {
-  double y = ynum(), x = xnum();
-  // The borrowing subtraction holds for a non-negative difference; any other
-  // is the difference of the times themselves.
-  hmsresult(y >= 0 && x >= 0 && tohr(y) >= tohr(x) ? hmssub(y, x) : tohms(tohr(y) - tohr(x)));
-}
+void hmsmenos() { unary(hmsof(seconds(ynum()) - seconds(xnum())), form::fixed); }
 
 
 }  // namespace zelvan

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "functions/decimal.h"
+
 namespace zelvan {
 
 void subestac();  // lift; X keeps its value; ignores disablestack
@@ -33,16 +35,15 @@ int laststlevel();
 // The stack record's value text of level `f` ("x", "y", ... "st05").
 std::string stackget(const char* f);
 void stackput(const char* f, const std::string& value);
-double stackval(const char* f);  // the value as a number
+decimal stackval(const char* f);  // the value as a number
 // Puts a failing function's message on show: hayerror, msgstatus,
 // viewstatus, msgsent.
 void seterror(const std::string& message);
 
-// A result text held within the calculator's range, judged on the decimal
-// text itself (so exponents no double can hold are caught too): a magnitude
-// above 9.999999999E99 becomes +-9.999999999E99, a nonzero magnitude below
-// 1E-99 becomes "0"; every other text is returned unchanged. Texts that do
-// not read as a number are returned unchanged.
+// A typed number held within the calculator's range (maxvalue and
+// minexponent, numtext.h): a larger magnitude becomes +-9.999999999E99 (or
+// E999), a nonzero magnitude too small becomes "0"; every other text, and a
+// text that is not a number, is returned unchanged.
 std::string fitrange(const std::string& text);
 
 }  // namespace zelvan

@@ -144,9 +144,9 @@ void asnkey(int code) {
 }
 
 void pasn() {
-  const double v = stackval("x");
-  if (!(std::fabs(v) < 1e6)) return;
-  const std::string code = std::to_string(static_cast<long>(std::trunc(v)));
+  const decimal v = stackval("x");
+  if (!(v.abs() < decimal(1000000))) return;
+  const std::string code = std::to_string(v.toint());
   const std::string name = trim(stackget("alpha"));
   if (findkey(code)) keys().set("keyproc", name.empty() ? "NULL" : name);
 }

@@ -394,24 +394,27 @@ const parsed& stepat(int rec, const std::string& raw) {
 void isgdse(bool isg) {
   regref r;
   if (!resolveaddress(cs.preslinea, 4, r, true)) return;
-  double v = refval(r);
-  double a = std::fabs(v);
-  double f = a - std::trunc(a);
-  double w = (f + 0.0000001) * 1000;
-  double fff = std::trunc(w);
-  double ii = std::trunc((w - fff) * 100);
-  if (ii == 0) ii = 1;
-  double nv, counter;
-  if (v >= 0) {
+  // ccccc.fffii taken apart exactly: counter, final value, increment.
+  const decimal v = refval(r);
+  const decimal a = v.abs();
+  const decimal f = a.frac();
+  const decimal w = f * decimal(1000);
+  const decimal fff = w.trunc();
+  decimal ii = ((w - fff) * decimal(100)).trunc();
+  if (ii.iszero()) ii = decimal(1);
+  decimal nv, counter;
+  if (!v.negative()) {
     nv = isg ? v + ii : v - ii;
-    counter = std::trunc(nv);
+    counter = nv.trunc();
   } else {
     // A negative counter counts through zero like a positive one: the sign
     // belongs to ccccc, the fraction fffii keeps its digits.
-    counter = -std::trunc(a) + (isg ? ii : -ii);
-    nv = counter < 0 ? -(-counter + f) : counter + f;
+    counter = -a.trunc() + (isg ? ii : -ii);
+    nv = counter.negative() ? -(-counter + f) : counter + f;
   }
-  refput(r, shorttext(nv));
+  std::string out;
+  if (!resulttext(nv, form::shortened, out)) return seterror(koutofrange);
+  refput(r, out);
   cs.disablestack = "NO";
   if (!cs.prog) return;
   if (isg ? counter > fff : counter <= fff) skipnextstep();
@@ -423,7 +426,9 @@ void setformat(int which) {
   paramkind k = resolvevalue(cs.preslinea, 4, kstackletters, value, letter);
   if (k == paramkind::letter) {
     char f[2] = {char(std::tolower((unsigned char)letter)), 0};
-    value = stackval(f);
+    // A digit count, 0 to 9, whatever the register holds.
+    const decimal d = stackval(f).trunc();
+    value = d.negative() ? -1 : d > decimal(9) ? 10 : double(d.toint());
   } else if (k == paramkind::none) {
     seterror("NONEXISTENT");
     return;
@@ -437,6 +442,8 @@ void setformat(int which) {
   cs.sci = which == 1;
   cs.eng = which == 2;
   cs.numdec = int(n);
+  // The mode and its digits both survive a restart.
+  setconfigvalue(1, which == 0 ? "FIX" : which == 1 ? "SCI" : "ENG");
   setconfigvalue(2, std::string(1, char('0' + cs.numdec)));
   db::stack.setat(1, db::stack.fieldindex("decimals"), std::to_string(cs.numdec));
 }
@@ -451,13 +458,11 @@ clk::duration g_commitevery = std::chrono::milliseconds(10);
 void setcommitinterval(int ms) { g_commitevery = std::chrono::milliseconds(ms); }
 
 std::string numberstepvalue(const std::string& text) {
-  double v = val(text);
-  std::string s = shorttext(v);
-  // The fixed text keeps 13 decimals: a number so small that it would lose
-  // its digits there (1E-20 would become 0) keeps them in exponent form.
-  double back = val(s);
-  if (v != 0 && std::isfinite(v) && std::fabs(back - v) > 1e-10 * std::fabs(v)) return expotext(v, 13);
-  return s;
+  decimal v = decimal::read(text);
+  // A number keyed beyond the range is held at the largest value, as keyed
+  // entry holds it.
+  if (!settle(v)) v = v.negative() ? -maxvalue() : maxvalue();
+  return shorttext(v);
 }
 
 void skipnextstep() {

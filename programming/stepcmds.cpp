@@ -55,7 +55,8 @@ int stepnumbered(double n) {
   return 0;
 }
 
-double xnumber() { return stackval("x"); }
+// A step number: only whole values name a step, so no arithmetic is done on it.
+double xnumber() { return stackval("x").todouble(); }
 
 std::string alphatext() { return rtrim(stackget("alpha")); }
 

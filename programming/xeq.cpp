@@ -129,20 +129,20 @@ std::mt19937_64& generator() {
 }
 
 void putrandom() {
-  std::uniform_real_distribution<double> u(0.0, 1.0);
+  // Ten random decimals, as the calculator's numbers have.
+  std::uniform_int_distribution<std::uint64_t> u(0, 9999999999ULL);
   subestac();
-  stackput("x", fixedtext(u(generator())));
+  stackput("x", fixedtext(decimal::make(false, u(generator()), -10)));
   cs.disablestack = "NO";
 }
 
 }  // namespace
 
 void seed() {
-  double v = stackval("x");
-  std::uint64_t bits = 0;
-  static_assert(sizeof bits == sizeof v);
-  std::memcpy(&bits, &v, sizeof bits);
-  generator().seed(bits);
+  // The seed is the value's own digits and exponent.
+  const decimal::parts p = stackval("x").digits();
+  const std::string key = (p.negative ? "-" : "") + p.digits + "E" + std::to_string(p.exponent10);
+  generator().seed(std::hash<std::string>{}(key));
   putrandom();
 }
 

@@ -344,7 +344,7 @@ TEST_F(EngineStack, SetErrorPutsTheMessageOnShow) {
   EXPECT_TRUE(cs.viewstatus);
   EXPECT_EQ(cs.msgsent, "NONEXISTENT");
   set("x", "2.5");
-  EXPECT_EQ(stackval("x"), 2.5);
+  EXPECT_EQ(stackval("x"), decimal::read("2.5"));
 }
 
 }  // namespace
