@@ -135,11 +135,14 @@ decimal hmsof(const decimal& t) {
 void unsobrex() {
   const std::string xt = stackget("x");
   const decimal x = decimal::read(xt);
-  if (x.iszero()) {
-    stackput("l", xt);
-    return fail(cs.mierrmsg);
-  }
-  unary(decimal(1) / x, hasexponent(xt) ? form::exponent : form::fixed);
+  // LAST X is saved whatever comes of it.
+  stackput("l", xt);
+  if (x.iszero()) return fail(cs.mierrmsg);
+  std::string out;
+  if (!resulttext(decimal(1) / x, hasexponent(xt) ? form::exponent : form::fixed, out))
+    return fail(koutofrange);
+  stackput("x", out);
+  cs.disablestack = "NO";
 }
 
 void x2() {

@@ -11,6 +11,7 @@
 #include "core/startup.h"
 #include "core/stores.h"
 #include "display/format.h"
+#include "functions/flags.h"
 #include "functions/stack.h"
 #include "tests/support.h"
 
@@ -51,15 +52,21 @@ TEST_F(EngineStack, ArithmeticWritesTheTextsOfItsPaths) {
       {"0.1", "0.2", mas, "0.3000000000000"},
       {"    1.5000000000000", "1.5", mas, "3.0000000000000"},
       // Precision paths: mantissa, E and exponent.
-      {"1E-5", "2E-5", mas, "3.0000000000000E-5"},
+      {"1E-5", "2E-5", mas, "3E-5"},
       {"1E-5", "1E-5", menos, "0"},
-      {"1E-10", "1E-10", por, "1.0000000000000E-20"},
+      {"1E-10", "1E-10", por, "1E-20"},
       {"0", "5", por, "0"},
-      {"0.00001", "0.00001", por, "1.00000000E-10"},
-      // Division always normalises.
-      {"1", "3", divide, "3.333333333333E-1"},
+      {"0.00001", "0.00001", por, "1E-10"},
+      // Division always normalises: the whole quotient to ten digits.
+      {"1", "3", divide, "3.333333333E-1"},
+      {"2", "3", divide, "6.666666667E-1"},
+      {"1", "725170000", divide, "1.378986996E-9"},
+      {"0.0001", "9000000000", divide, "1.111111111E-14"},
+      {"32881265.88", "32881266", menos, "-0.1200000000000"},
+      {"0.000123456", "0.000654321", por, "8.077985338E-8"},
+      {"1.000000001", "0.0000000005", mas, "1.0000000020000"},
       {"6", "3", divide, "2.0000000000000"},
-      {"1E10", "4", divide, "2.500000000000E9"},
+      {"1E10", "4", divide, "2.5E9"},
   };
   for (const arith& r : rows) {
     SCOPED_TRACE(std::string(r.y) + " op " + r.x);
@@ -79,29 +86,81 @@ TEST_F(EngineStack, ArithmeticWritesTheTextsOfItsPaths) {
   }
 }
 
-TEST_F(EngineStack, ResultsStayWithinTheCalculatorsRange) {
-  // Whatever the path, a result above 9.999999999E99 is held at that size
-  // and one below 1E-99 becomes 0: no text reads back as another number.
-  const arith rows[] = {
-      {"9E99", "9E99", mas, "9.999999999E99"},
-      {"-9E99", "9E99", menos, "-9.999999999E99"},
-      {"9E99", "9", mas, "9E99"},
-      {"1E99", "1E99", por, "9.999999999E99"},
-      {"-1E99", "1E99", por, "-9.999999999E99"},
-      {"1E-99", "1E-99", por, "0"},
-      {"1E-60", "1E60", divide, "0"},
-      {"1E60", "1E-60", divide, "9.999999999E99"},
-      {"900000000000", "900000000000", por, "8.1E23"},
+struct ranged {
+  const char* y;
+  const char* x;
+  void (*op)();
+  const char* clear;  // X with flag 24 clear; nullptr: OUT OF RANGE
+  const char* set;    // X with flag 24 set
+};
+
+TEST_F(EngineStack, ResultsBeyondTheRangeAreOutOfRangeUnlessFlag24IsSet) {
+  // Beyond 9.999999999E99 the four keys refuse the result and change
+  // nothing; flag 24 holds it at the largest value. Below 1E-99 it is 0.
+  const ranged rows[] = {
+      {"9E99", "9E99", mas, nullptr, "9.999999999E99"},
+      {"-9E99", "9E99", menos, nullptr, "-9.999999999E99"},
+      {"9E99", "9", mas, "9E99", "9E99"},
+      {"9.999999999E99", "4E89", mas, "9.999999999E99", "9.999999999E99"},
+      {"9.999999999E99", "5E89", mas, nullptr, "9.999999999E99"},
+      {"1E99", "1E99", por, nullptr, "9.999999999E99"},
+      {"-1E99", "1E99", por, nullptr, "-9.999999999E99"},
+      {"1E-99", "1E-99", por, "0", "0"},
+      {"1E-60", "1E60", divide, "0", "0"},
+      {"1E60", "1E-60", divide, nullptr, "9.999999999E99"},
+      {"-1E60", "1E-60", divide, nullptr, "-9.999999999E99"},
+      {"900000000000", "900000000000", por, "8.1E23", "8.1E23"},
   };
-  for (const arith& r : rows) {
-    SCOPED_TRACE(std::string(r.y) + " op " + r.x);
-    set("y", r.y);
-    set("x", r.x);
-    r.op();
-    const std::string x = get("x");
-    EXPECT_DOUBLE_EQ(val(x), val(r.want)) << x;
-    EXPECT_TRUE(isnumeric(x)) << x;
+  for (bool flag : {false, true}) {
+    if (flag) setflag(24); else clearflag(24);
+    for (const ranged& r : rows) {
+      SCOPED_TRACE(std::string(r.y) + " op " + r.x + (flag ? " flag 24 set" : " flag 24 clear"));
+      cs.hayerror = false;
+      set("y", r.y);
+      set("x", r.x);
+      set("z", "7");
+      set("l", "5");
+      r.op();
+      const char* want = flag ? r.set : r.clear;
+      if (!want) {
+        EXPECT_TRUE(cs.hayerror);
+        EXPECT_EQ(cs.msgsent, "OUT OF RANGE");
+        EXPECT_EQ(get("x"), r.x);
+        EXPECT_EQ(get("y"), r.y);
+        EXPECT_EQ(get("l"), "5");
+        continue;
+      }
+      EXPECT_FALSE(cs.hayerror);
+      EXPECT_EQ(decimal::read(get("x")), decimal::read(want)) << get("x");
+      EXPECT_EQ(get("y"), "7");
+    }
   }
+  clearflag(24);
+}
+
+TEST_F(EngineStack, ThreeExponentDigitsReachE999) {
+  setconfigvalue(31, "3");
+  cs.max_e = 4;
+  set("y", "1E300");
+  set("x", "1E300");
+  por();
+  EXPECT_FALSE(cs.hayerror);
+  EXPECT_EQ(get("x"), "1E600");
+  set("y", "-2.5E100");
+  set("x", "4");
+  por();
+  EXPECT_EQ(get("x"), "-1E101");
+  set("y", "1E500");
+  set("x", "1E500");
+  por();
+  EXPECT_TRUE(cs.hayerror);
+  EXPECT_EQ(cs.msgsent, "OUT OF RANGE");
+  cs.hayerror = false;
+  set("y", "1E-500");
+  set("x", "1E-500");
+  por();
+  EXPECT_EQ(get("x"), "0");
+  cs.max_e = 3;
 }
 
 TEST_F(EngineStack, OperandsOfVeryDifferentSizeKeepTheLargerOne) {
@@ -150,7 +209,7 @@ TEST_F(EngineStack, DivisionByZeroShowsDataErrorAndKeepsTheStack) {
 }
 
 TEST_F(EngineStack, NegativeResultsReadBackAsTheirValues) {
-  const arith rows[] = {{"1", "-4", divide, "-0.25"},   {"-1", "3", divide, "-0.333333333333"},
+  const arith rows[] = {{"1", "-4", divide, "-0.25"},   {"-1", "3", divide, "-0.3333333333"},
                         {"-1E-5", "2E-5", menos, "-3E-5"}, {"-2E-7", "3", por, "-6E-7"},
                         {"-3", "0.00001", por, "-3E-5"}};
   for (const arith& r : rows) {
@@ -158,7 +217,7 @@ TEST_F(EngineStack, NegativeResultsReadBackAsTheirValues) {
     set("y", r.y);
     set("x", r.x);
     r.op();
-    EXPECT_NEAR(val(get("x")), val(r.want), std::fabs(val(r.want)) * 1e-11) << get("x");
+    EXPECT_EQ(decimal::read(get("x")), decimal::read(r.want)) << get("x");
   }
 }
 

@@ -15,6 +15,7 @@
 #include "core/routines.h"
 #include "core/startup.h"
 #include "core/stores.h"
+#include "functions/flags.h"
 #include "functions/registers.h"
 #include "keyboard/keys.h"
 #include "tests/support.h"
@@ -240,15 +241,15 @@ TEST_F(Registers, StoreArithmetic) {
       {prstomas, "ST+", "3", "2", "5"},
       {prstomenos, "ST-", "3", "2", "1"},
       {prstopor, "ST*", "3", "2.5", "7.5"},
-      {prstodivide, "ST/", "1", "3", "0.3333333333333"},
+      {prstodivide, "ST/", "1", "3", "0.3333333333"},
+      {prstodivide, "ST/", "2", "3", "0.6666666667"},
       {prstodivide, "ST/", "7", "0", "7"},  // no change on division by zero
       {prstomax, "ST^", "2", "10", "1024"},
       {prstomax, "ST^", "-8", "3", "-512"},
       {prstomas, "ST+", "ABC", "2", "2"},  // alpha data counts as 0
       {prstomas, "ST+", "4XYZ", "1", "5"},  // as the number it begins with
-      {prstopor, "ST*", "9E99", "9E99", "9.999999999E99"},
-      {prstopor, "ST*", "-9E99", "9E99", "-9.999999999E99"},
       {prstodivide, "ST/", "1E-60", "1E60", "0"},
+      {prstomas, "ST+", "0.1", "0.2", "0.3"},
   };
   for (const row& r : rows) {
     std::string text = std::string(r.word) + " 03";
@@ -262,6 +263,18 @@ TEST_F(Registers, StoreArithmetic) {
     EXPECT_EQ(stack("x"), r.x);
     EXPECT_LE(reg(3).size(), 20u);
   }
+  // Beyond the range: OUT OF RANGE and no change, or the largest value
+  // with flag 24 set.
+  for (bool flag : {false, true}) {
+    if (flag) setflag(24); else clearflag(24);
+    cs.hayerror = false;
+    setreg(3, "-9E99");
+    setstack("x", "9E99");
+    run(prstopor, "ST* 03");
+    EXPECT_EQ(cs.hayerror, !flag);
+    EXPECT_EQ(reg(3), flag ? "-9.999999999E99" : "-9E99");
+  }
+  clearflag(24);
 }
 
 TEST_F(Registers, StoreArithmeticOnColumnsAndStackRegisters) {

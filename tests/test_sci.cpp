@@ -14,6 +14,7 @@
 #include "core/startup.h"
 #include "core/stores.h"
 #include "display/format.h"
+#include "core/textutil.h"
 #include "functions/sci.h"
 #include "tests/support.h"
 
@@ -77,32 +78,32 @@ std::vector<row> table() {
   return {
       {"1/X", "unsobrex", "7", "4", fx("0.2500000000000"), "7"},
       {"1/X", "unsobrex", "7", "-8", fx("-0.1250000000000"), "7"},
-      {"1/X", "unsobrex", "7", "4E5", "2.500000000000E-6", "7"},
+      {"1/X", "unsobrex", "7", "4E5", "2.5E-6", "7"},
       {"X^2", "x2", "7", "3", "9.0000000000000", "7"},
-      {"X^2", "x2", "7", "3E5", "9.0000000000000E10", "7"},
-      {"X^2", "x2", "7", "-1.5E-3", "2.2500000000000E-6", "7"},
+      {"X^2", "x2", "7", "3E5", "9E10", "7"},
+      {"X^2", "x2", "7", "-1.5E-3", "2.25E-6", "7"},
       {"SQRT", "sqrroot", "7", "16", "4.0000000000000", "7"},
-      {"SQRT", "sqrroot", "7", "9E-3", "9.486832980505E-2", "7"},
-      {"SQRT", "sqrroot", "7", "4E4", "2.0000000000000E2", "7"},
-      {"SQRT", "sqrroot", "7", "9E3", "9.4868329805051E1", "7"},
+      {"SQRT", "sqrroot", "7", "9E-3", "9.486832981E-2", "7"},
+      {"SQRT", "sqrroot", "7", "4E4", "2E2", "7"},
+      {"SQRT", "sqrroot", "7", "9E3", "9.486832981E1", "7"},
       {"Y^X", "yalax", "2", "10", "1024", "5"},
       {"Y^X", "yalax", "-2", "3", "-8", "5"},
       {"Y^X", "yalax", "4", "0.5", "2", "5"},
       {"10^X", "diezalax", "7", "2", "100", "7"},
       {"10^X", "diezalax", "7", "-3", "0.001", "7"},
-      {"10^X", "diezalax", "7", "-20", "1.0000000000000E-20", "7"},
-      {"10^X", "diezalax", "7", "-40", "0", "7"},
-      {"E^X", "ealax", "7", "1", "2.7182818284590", "7"},
-      {"E^X-1", "ealax_1", "7", "1", fx("1.7182818284590"), "7"},
+      {"10^X", "diezalax", "7", "-20", "1E-20", "7"},
+      {"10^X", "diezalax", "7", "-40", "1E-40", "7"},
+      {"E^X", "ealax", "7", "1", "2.7182818280000", "7"},
+      {"E^X-1", "ealax_1", "7", "1", fx("1.7182818280000"), "7"},
       {"LOG", "logbasex", "7", "100", "2.0000000000000", "7"},
       {"LN", "logbasee", "7", "1", "0.0000000000000", "7"},
-      {"LN1+X", "ln1masx", "7", "1", "0.6931471805599", "7"},
+      {"LN1+X", "ln1masx", "7", "1", "0.6931471806000", "7"},
       {"SIN", "seno", "7", "30", fx("0.5000000000000"), "7"},
       {"SIN", "seno", "7", "150", fx("0.5000000000000"), "7"},
       {"SIN", "seno", "7", "180", fx("0.0000000000000"), "7"},
       {"SIN", "seno", "7", "-90", fx("-1.0000000000000"), "7"},
-      {"SIN", "seno", "7", "1", fx("0.8414709848079"), "7", "RAD"},
-      {"SIN", "seno", "7", "50", fx("0.7071067811865"), "7", "GRAD"},
+      {"SIN", "seno", "7", "1", fx("0.8414709848000"), "7", "RAD"},
+      {"SIN", "seno", "7", "50", fx("0.7071067812000"), "7", "GRAD"},
       {"SIN", "seno", "7", "100", fx("1.0000000000000"), "7", "GRAD"},
       {"COS", "coseno", "7", "60", fx("0.5000000000000"), "7"},
       {"COS", "coseno", "7", "90", fx("0.0000000000000"), "7"},
@@ -116,13 +117,13 @@ std::vector<row> table() {
       {"ACOS", "acoseno", "7", "0", fx("100.0000000000000"), "7", "GRAD"},
       {"ATAN", "atangent", "7", "1", fx("45.0000000000000"), "7"},
       {"P-R", "ptor", "90", "2", "0.0000000000000", "2.0000000000000"},
-      {"P-R", "ptor", "30", "2", "1.7320508075689", "1.0000000000000"},
-      {"R-P", "rtop", "4", "3", "5.0000000000000", "53.1301023541560"},
+      {"P-R", "ptor", "30", "2", "1.7320508080000", "1.0000000000000"},
+      {"R-P", "rtop", "4", "3", "5.0000000000000", "53.1301023500000"},
       {"R-P", "rtop", "0", "-1", "1.0000000000000", "180.0000000000000"},
-      {"R-P", "rtop", "-1", "-1", "1.4142135623731", "-135.0000000000000"},
+      {"R-P", "rtop", "-1", "-1", "1.4142135620000", "-135.0000000000000"},
       {"R-P", "rtop", "0", "0", "0.0000000000000", "0.0000000000000"},
-      {"D-R", "prdtor", "7", "180", fx("3.1415926535898"), "7"},
-      {"R-D", "prrtod", "7", "1", fx("57.2957795130823"), "7"},
+      {"D-R", "prdtor", "7", "180", fx("3.1415926540000"), "7"},
+      {"R-D", "prrtod", "7", "1", fx("57.2957795100000"), "7"},
       {"%", "porcent", "200", "15", fx("30.0000000000000"), "200"},
       {"%CH", "porcench", "50", "75", fx("50.0000000000000"), "50"},
       {"INT", "integerpart", "7", "-2.5", "-2", "7"},
@@ -151,7 +152,7 @@ std::vector<row> table() {
       {"HMS", "hms", "7", "1.5", fx("1.3000000000000"), "7"},
       {"HMS", "hms", "7", "2.758333333333333", fx("2.4530000000000"), "7"},
       {"HR", "hr", "7", "1.3", fx("1.5000000000000"), "7"},
-      {"HR", "hr", "7", "2.453", fx("2.7583333333333"), "7"},
+      {"HR", "hr", "7", "2.453", fx("2.7583333330000"), "7"},
       {"HMS+", "hmsmas", "1.3", "2.45", fx("4.1500000000000"), "1.3"},
       {"HMS+", "hmsmas", "0.5959", "0.0001", fx("1.0000000000000"), "0.5959"},
       {"HMS-", "hmsmenos", "4.15", "2.45", fx("1.3000000000000"), "4.15"},
@@ -250,7 +251,7 @@ TEST_F(SciFunctions, PiLiftsEvenAfterEnterAndLeavesLastX) {
   stack("2", "3", "4", "8");
   cs.disablestack = "SI";
   run("prpi");
-  EXPECT_EQ(get("x"), fx("3.1415926535900"));
+  EXPECT_EQ(get("x"), fx("3.1415926540000"));
   EXPECT_EQ(get("y"), "2");
   EXPECT_EQ(get("z"), "3");
   EXPECT_EQ(get("t"), "4");
@@ -301,7 +302,6 @@ TEST_F(SciFunctions, RefusedArgumentsLeaveTheStackAndShowTheMessage) {
       {"tangente", "7", "100", "OUT OF RANGE", false, "GRAD"},
       {"porcent", "1E99", "1E99", "OUT OF RANGE"},
       {"rtop", "9E99", "9E99", "OUT OF RANGE"},
-      {"seno", "7", "1E400", "OUT OF RANGE"},
       {"oct", "7", "1E99", "OUT OF RANGE"},
   };
   for (const refusal& k : cases) {
@@ -323,28 +323,29 @@ TEST_F(SciFunctions, RefusedArgumentsLeaveTheStackAndShowTheMessage) {
 }
 
 TEST_F(SciFunctions, SmallResultsKeepTheirDigitsInExponentForm) {
+  // Values from a 40-digit reference, rounded to ten digits.
   struct c {
     const char* routine;
     const char* y;
     const char* x;
-    double want;
+    const char* want;
   };
-  for (const c& k : std::vector<c>{{"diezalax", "7", "-20", 1e-20},
-                                   {"diezalax", "7", "-14.5", std::pow(10.0, -14.5)},
-                                   {"diezalax", "7", "-29.9", std::pow(10.0, -29.9)},
-                                   {"ealax", "7", "-50", std::exp(-50.0)},
-                                   {"ealax", "7", "-68.5", std::exp(-68.5)},
-                                   {"yalax", "10", "-20", 1e-20},
-                                   {"yalax", "0.5", "60", std::pow(0.5, 60)}}) {
+  for (const c& k : std::vector<c>{{"diezalax", "7", "-20", "1E-20"},
+                                   {"diezalax", "7", "-14.5", "3.16227766E-15"},
+                                   {"diezalax", "7", "-29.9", "1.258925412E-30"},
+                                   {"diezalax", "7", "-40", "1E-40"},
+                                   {"ealax", "7", "-50", "1.928749848E-22"},
+                                   {"ealax", "7", "-68.5", "1.781672963E-30"},
+                                   {"ealax", "7", "-100", "3.720075976E-44"},
+                                   {"ealax", "7", "-20", "2.061153622E-9"},
+                                   {"yalax", "10", "-20", "1E-20"},
+                                   {"yalax", "0.5", "60", "8.67361738E-19"},
+                                   {"unsobrex", "7", "30000", "3.333333333E-5"},
+                                   {"atangent", "7", "1E-20", "5.729577951E-19"}}) {
     SCOPED_TRACE(std::string(k.routine) + " " + k.y + " " + k.x);
     stack(k.x, k.y);
     run(k.routine);
-    std::string x = get("x");
-    ASSERT_NE(x.find('E'), std::string::npos) << x;
-    EXPECT_LE(mantissa(x).size(), 15u) << x;
-    // Normalised: one digit 1 to 9 before the point.
-    EXPECT_TRUE(x[0] >= '1' && x[0] <= '9' && x[1] == '.') << x;
-    EXPECT_NEAR(val(x) / k.want, 1.0, 1e-12) << x;
+    EXPECT_EQ(trim(get("x")), k.want);
   }
 }
 
@@ -438,10 +439,10 @@ TEST(SciKeys, TheKeysReachTheFunctions) {
   for (const c& k : std::vector<c>{{"key 73 31 13", "4"},
                                    {"key 72 82 82 14", "2"},
                                    {"key 74 82 23", "0.5"},
-                                   {"key 73 13", "1.4142135623731"},
-                                   {"key 72 31 15", "2.718281828459"},
+                                   {"key 73 13", "1.414213562"},
+                                   {"key 72 31 15", "2.718281828"},
                                    {"key 74 41 64 31 12", "729"},
-                                   {"key 31 82", "3.14159265359"},
+                                   {"key 31 82", "3.141592654"},
                                    {"key 82 31 24", "90"}}) {
     SCOPED_TRACE(k.keys);
     zelvan::testing::tempfolder f;

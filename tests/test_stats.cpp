@@ -13,6 +13,8 @@
 #include "core/startup.h"
 #include "core/stores.h"
 #include "display/format.h"
+#include "core/textutil.h"
+#include "functions/decimal.h"
 #include "functions/stats.h"
 #include "tests/support.h"
 
@@ -132,8 +134,9 @@ TEST_F(Statistics, MeanAndStandardDeviation) {
   cs.disablestack = "SI";
   run("sdev");
   EXPECT_FALSE(cs.hayerror) << cs.msgsent;
-  EXPECT_EQ(get("x"), "     2.1380899352994");
-  EXPECT_EQ(get("y"), "     2.4494897427832");
+  // sqrt(32 / 7) and sqrt(6).
+  EXPECT_EQ(get("x"), "     2.1380899350000");
+  EXPECT_EQ(get("y"), "     2.4494897430000");
   EXPECT_EQ(get("l"), "1");
   EXPECT_EQ(cs.disablestack, "NO");
 
@@ -150,20 +153,25 @@ TEST_F(Statistics, IdenticalPointsHaveNoDeviation) {
   EXPECT_EQ(val(get("x")), 0);
   EXPECT_EQ(val(get("y")), 0);
 
-  // Ten-digit thirds: the squares are rounded to 13 decimals on the way in.
+  // The sums hold ten digits, as on the HP-41: the square of 0.3333333333
+  // is kept as 0.1111111111, and the deviation is that of the sums as
+  // they stand: sqrt((3 x 0.3333333333 - 0.9999999999^2) / 6).
   run("clsigma");
   points({{"0.3333333333", "-0.3333333333"}, {"0.3333333333", "-0.3333333333"},
           {"0.3333333333", "-0.3333333333"}});
+  EXPECT_EQ(reg(12), "0.3333333333");
   run("sdev");
   EXPECT_FALSE(cs.hayerror) << cs.msgsent;
-  EXPECT_EQ(val(get("x")), 0);
-  EXPECT_EQ(val(get("y")), 0);
+  EXPECT_EQ(trim(get("x")), "4.082482904E-6");
 
-  // A spread in the seventh digit is still seen.
+  // A spread in the fifth digit is seen; a difference of the sums that comes
+  // out below zero through their rounding is no spread, never DATA ERROR.
   run("clsigma");
-  points({{"1.000001", "0"}, {"1.000003", "0"}});
+  points({{"1.00001", "1.000001"}, {"1.00003", "1.000003"}});
   run("sdev");
-  EXPECT_NEAR(val(get("x")), 1.4142135623731e-6, 1e-9);
+  EXPECT_FALSE(cs.hayerror) << cs.msgsent;
+  EXPECT_EQ(trim(get("x")), "1.414213562E-5");
+  EXPECT_EQ(decimal::read(get("y")), decimal(0));
 }
 
 TEST_F(Statistics, SregMovesTheBlockAndSregQuestionTellsIt) {

@@ -126,7 +126,7 @@ TEST(Xeq, RunModeRunsTheFunction) {
   auto r = runlines(f.str(), "key 73 82\nxeq SQRT\nshow x\nkey 72 82\nxeq LOG\nshow x\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(shown(r.out, "x"), "1");
-  EXPECT_NE(r.out.find("x: 4.4721359549996\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("x: 4.472135955\n"), std::string::npos) << r.out;
 }
 
 TEST(Xeq, ProgramModeRecordsNamesAndLabels) {

@@ -62,10 +62,10 @@ bool yesno(const std::string& v, const char* a, const char* b) { return v == a |
 void checkvalue(const std::string& field, const std::string& raw) {
   if (raw.find('_') != std::string::npos) fail("entry cursor in a stack level", field + "=" + raw);
   if (!isnumeric(raw)) return;  // alpha data
-  double v = val(raw);
-  if (!std::isfinite(v)) fail("value that no number holds", field + "=" + raw);
-  if (std::fabs(v) > kmaxvalue * (1 + 1e-15)) fail("value beyond the range", field + "=" + raw);
-  if (v == 0 && !soloceros(mantissa(raw))) fail("nonzero text that reads as 0", field + "=" + raw);
+  const decimal v = decimal::read(raw);
+  if (!v.finite()) fail("value that no number holds", field + "=" + raw);
+  if (v.abs() > maxvalue()) fail("value beyond the range", field + "=" + raw);
+  if (v.iszero() && !soloceros(mantissa(raw))) fail("nonzero text that reads as 0", field + "=" + raw);
 }
 
 void checkstate() {
