@@ -260,6 +260,8 @@ void disptox() {
   // The typed text is kept as typed unless it lies outside the calculator's
   // range, where it would read back as another number.
   stackput("x", fitrange(x));
+  // A completed number is a value like any other: the next one lifts it.
+  cs.disablestack = "NO";
   endentry();
 }
 

@@ -12,6 +12,7 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include "display/display.h"
 #include "keyboard/clipboard.h"
 #include "keyboard/keys.h"
+#include "keyboard/pckeys.h"
 #include "windows/dialogs.h"
 #include "pictures_icon.h"
 #include "pictures_layout.h"
@@ -325,6 +327,20 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
     if (what == "refresh") refresh();
   });
   qp_.onredraw = [this] { refresh(); };
+  // HP-41 users stop a program with R/S (or ON): both work as Escape does,
+  // the pointer left on the step not yet executed.
+  qp_.stopsrun = [](QObject* watched, QEvent* e) {
+    auto stopkey = [](int k) { return k == 84 || k == 1; };
+    if (e->type() == QEvent::MouseButtonPress) {
+      auto* kp = qobject_cast<keypicture*>(watched);
+      return kp && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && stopkey(kp->code());
+    }
+    if (e->type() == QEvent::KeyPress) {
+      std::optional<int> code = pccode(*static_cast<QKeyEvent*>(e));
+      return code && stopkey(pckeytarget(*code));
+    }
+    return false;
+  };
   qp_.onidle = [this] {
     if (closepending_) {
       closepending_ = false;
@@ -340,6 +356,7 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
 
 calcwin::~calcwin() {
   qp_.onredraw = nullptr;
+  qp_.stopsrun = nullptr;
   qp_.onidle = nullptr;
   unregisteropener("keyturbo");
   unregisteropener("switchfront");

@@ -313,6 +313,8 @@ bool qtplatform::eventFilter(QObject* watched, QEvent* event) {
   if (depth_ == 0 || modal_ > 0 || !isinput(event->type())) return QObject::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
     escape_ = true;
+  else if (stopsrun && stopsrun(watched, event))
+    escape_ = true;
   return true;
 }
 

@@ -48,6 +48,9 @@ class qtplatform : public QObject, public platform {
   bool busy() const { return depth_ > 0; }
   // Escape as the user would press it during a run.
   void requestescape() { escape_ = true; }
+  // Other input that stops a running program as Escape does (the calculator
+  // window's R/S and ON keys, clicked or pressed on the PC keyboard).
+  std::function<bool(QObject*, QEvent*)> stopsrun;
 
   // Opens a page in the system's browser without waiting. False when no
   // browser can be started (none is set up, or starting it failed): the

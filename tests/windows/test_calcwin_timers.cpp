@@ -1,10 +1,13 @@
 // The calculator window's timers, and the window while a program runs.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <sqlite3.h>
+
+#include <functional>
 
 #include "core/platform.h"
 #include "tests/windows/winsupport.h"
@@ -278,6 +281,42 @@ class TestCalcwinTimers : public QObject {
     QCOMPARE(f->x(), std::string("0"));
     QCoreApplication::processEvents();
     QVERIFY2(!f->display().contains("5"), qPrintable(f->display()));
+  }
+
+  void rsAndOnStopARunningProgramAsEscapeDoes() {
+    // LBL 11, GTO 11 keyed in program mode; RTN to its top.
+    f->clicks({3, 31, 33, 72, 72, 31, 34, 72, 72, 3, 31, 43});
+    struct stopper {
+      const char* what;
+      std::function<void(calcfixture&)> press;
+    };
+    const stopper stoppers[] = {
+        {"R/S clicked", [](calcfixture& c) { c.click(84); }},
+        {"ON clicked", [](calcfixture& c) { c.click(1); }},
+        {"R/S from the PC keyboard (F7)", [](calcfixture& c) { c.pc(Qt::Key_F7); }},
+    };
+    for (const stopper& s : stoppers) {
+      bool running = false;
+      QTimer::singleShot(150, [&] {
+        running = f->qp().busy() && cs.run == "SI";
+        s.press(*f);
+      });
+      // Escape only after a second, so a stop before then is the key's.
+      QTimer::singleShot(1500, [this] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+        QApplication::sendEvent(f->win().displaybox(), &esc);
+      });
+      QElapsedTimer t;
+      t.start();
+      f->click(84);
+      QVERIFY2(running, s.what);
+      QVERIFY2(t.elapsed() < 1200, s.what);
+      QCOMPARE(cs.run, std::string("NO"));
+      QVERIFY(!f->qp().busy());
+      // The power stays on: ON during a run is a stop, not OFF.
+      QCOMPARE(cs.power, std::string("ON"));
+      QTest::qWait(1600);
+    }
   }
 
   void closingDuringARunStopsItFirst() {
