@@ -306,6 +306,9 @@ void initflags() {
   clearflag(22);
   clearflag(23);
   setflag(26);
+  // USER mode is flag 27 itself: a restart brings back the mode the flag
+  // holds.
+  cs.usermode = cs.ann_user = flagset(kflaguser);
 }
 
 void setrunprog(void (*fn)()) { g_runprog = fn ? fn : xeqnumlabel; }

@@ -4,6 +4,7 @@
 // the X text that the FIX composition tidies in the store.
 #include "display/display.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/calcstate.h"
@@ -11,6 +12,7 @@
 #include "core/stores.h"
 #include "core/textutil.h"
 #include "display/format.h"
+#include "functions/decimal.h"
 #include "functions/flags.h"
 #include "programming/progmem.h"
 
@@ -43,6 +45,14 @@ bool fractionform(const std::string& x) {
   return !t.empty() && t[0] == '.';
 }
 
+// FIX shows at most ten digits, as the HP-41: the decimals give way to the
+// digits of the integer part.
+int fixdecimals(const std::string& x) {
+  const int e = decimal::read(x).exponent();
+  const int intdigits = e >= 0 ? e + 1 : 1;
+  return std::max(0, std::min(cs.numdec, 10 - intdigits));
+}
+
 // The FIX form of X, which is rewritten in the store without its trailing
 // fraction zeros. The first pass chooses between a fixed text and the SCI
 // form, the second shapes it.
@@ -61,9 +71,14 @@ void showfix(store& s) {
     cs.displayx = tosci(x);
     return;
   } else if (cuentadigitos(x) > 12 || int(x.size()) > cs.widthmax) {
-    cs.displayx = hase ? tosci(x) : fixed20(x, cs.numdec);
+    cs.displayx = hase ? tosci(x) : fixed20(x, fixdecimals(x));
   } else {
-    std::string t = fixed20(x, cs.numdec);
+    std::string t = fixed20(x, fixdecimals(x));
+    // Rounding up to eleven digits (9999999999.7 in FIX 0) leaves FIX.
+    if (cuentadigitos(t) > 10) {
+      cs.displayx = tosci(x);
+      return;
+    }
     if (int(t.size()) > cs.widthmax) {
       const size_t pt = t.find('.');
       if (t.find('E') == std::string::npos && pt != std::string::npos && t.back() != '.') {

@@ -63,6 +63,11 @@ TEST(EngineScripts, TheScenariosOfTheEngine) {
        {{"display", "DATA ERROR"}, {"x", "0"}, {"y", "1"}, {"l", "0"}}},
       {"a key drops the message", "key 72 41 82 81 41\nshow display\nshow y\n",
        {{"display", "0.0000"}, {"y", "0"}}},
+      {"the display mode, the angle mode and USER survive a restart",
+       "key 72 73 74 62\nxeq ENG\nkey 63\nxeq RAD\nkey 02\nrestart\nshow display\nshow expo\n"
+       "show state rad\nshow state usermode\nshow config 1\nshow config 3\n",
+       {{"display", "1.23400"}, {"expo", "03"}, {"state rad", "true"}, {"state usermode", "true"},
+        {"config 1", "ENG"}, {"config 3", "RAD"}}},
       // A completed number enables the lift, as on every HP RPN calculator.
       {"ENTER 5 PRGM PRGM 7 lifts the 5", "key 74 41 63 03 03 52 03 03\nshow x\nshow y\nshow z\n",
        {{"x", "7"}, {"y", "5"}, {"z", "3"}}},
