@@ -1,6 +1,5 @@
 #include "functions/conditions.h"
 
-#include <cmath>
 #include <string>
 
 #include "core/calcstate.h"
@@ -8,6 +7,7 @@
 #include "core/stores.h"
 #include "core/textutil.h"
 #include "display/format.h"
+#include "functions/decimal.h"
 #include "functions/stack.h"
 #include "programming/runner.h"
 
@@ -21,12 +21,12 @@ enum class rel { eq, ne, lt, le, gt, ge };
 // register reads as the empty text. Kept in this one place so it can follow
 // the register layer.
 std::string registerofy() {
-  double n = val(stackget("y"));
-  if (!(n >= 0 && n == std::trunc(n) && n < db::memoria.reccount())) return "";
-  return db::memoria.rawat(static_cast<int>(n) + 1, db::memoria.fieldindex("mem"));
+  const decimal n = decimal::read(stackget("y"));
+  if (n.negative() || !n.isinteger() || !(n < decimal(db::memoria.reccount()))) return "";
+  return db::memoria.rawat(static_cast<int>(n.toint()) + 1, db::memoria.fieldindex("mem"));
 }
 
-bool ordered(rel r, double a, double b) {
+bool ordered(rel r, const decimal& a, const decimal& b) {
   switch (r) {
     case rel::eq: return a == b;
     case rel::ne: return a != b;
@@ -42,13 +42,13 @@ bool ordered(rel r, double a, double b) {
 // otherwise the trimmed texts exactly; "#" is the opposite of "=".
 bool against(rel r, const std::string& x, const std::string& other, bool numeric) {
   if (r == rel::eq || r == rel::ne) {
-    bool same = numeric ? val(x) == val(other) : trim(x) == trim(other);
+    bool same = numeric ? decimal::read(x) == decimal::read(other) : trim(x) == trim(other);
     return same == (r == rel::eq);
   }
-  return ordered(r, val(x), val(other));
+  return ordered(r, decimal::read(x), decimal::read(other));
 }
 
-bool withzero(rel r) { return ordered(r, val(stackget("x")), 0); }
+bool withzero(rel r) { return ordered(r, decimal::read(stackget("x")), decimal(0)); }
 
 bool withy(rel r, bool programform) {
   std::string x = stackget("x"), y = stackget("y");

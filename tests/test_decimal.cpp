@@ -1,0 +1,412 @@
+// The decimal value type and the results it gives: every result is the
+// exact value of its operands rounded once to ten digits, half away from
+// zero. The right values in the tables were worked out with a 60-digit
+// reference (mpmath) and rounded to ten digits when the tables were
+// written; none comes from the code under test.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/calcstate.h"
+#include "core/routines.h"
+#include "core/startup.h"
+#include "core/stores.h"
+#include "core/textutil.h"
+#include "functions/decimal.h"
+#include "functions/flags.h"
+#include "functions/numtext.h"
+#include "functions/stack.h"
+#include "tests/support.h"
+
+using namespace zelvan;
+using zelvan::testing::runlines;
+using zelvan::testing::shown;
+
+namespace {
+
+decimal d(const char* s) { return decimal::read(s); }
+
+// --- the value type ------------------------------------------------------------
+
+TEST(Decimal, ReadsTheLeadingNumberOfAValueText) {
+  struct row {
+    const char* text;
+    const char* value;  // str(): every digit the value holds
+  } rows[] = {
+      {"1", "1"},
+      {"   -12.5E3xyz", "-12500"},
+      {"     0.3333333333000", "0.3333333333"},
+      {".5", "0.5"},
+      {"5.", "5"},
+      {"+7", "7"},
+      {"1E-20", "1E-20"},
+      {"2E+05", "200000"},
+      {"1E", "1"},          // an "E" without digits is not part of the number
+      {"-0", "0"},
+      {"ABC", "0"},         // alpha data
+      {"", "0"},
+      {"12345678901234567890123456789012345678901", "1.234567890123456789012345678901235E40"},
+      {"0.000000000000000000000000000000000000000012345", "1.2345E-41"},
+      {"9.999999999E999", "9.999999999E999"},
+  };
+  for (const row& r : rows) EXPECT_EQ(decimal::read(r.text).str(), r.value) << "[" << r.text << "]";
+  decimal v;
+  EXPECT_TRUE(decimal::parse("  1.5E-3 ", v));
+  EXPECT_EQ(v, d("0.0015"));
+  EXPECT_FALSE(decimal::parse("1.5X", v));
+  EXPECT_FALSE(decimal::parse("", v));
+}
+
+TEST(Decimal, RoundsOnceToTenDigitsHalfAwayFromZero) {
+  struct row {
+    const char* exact;
+    const char* rounded;
+  } rows[] = {
+      {"2.0000000005", "2.000000001"},
+      {"-2.0000000005", "-2.000000001"},
+      {"2.00000000049999999999", "2"},
+      {"0.99999999995", "1"},
+      {"9.9999999995E99", "1E100"},
+      {"123456789012345", "1.23456789E14"},
+      {"1.5E-150", "1.5E-150"},
+  };
+  for (const row& r : rows) EXPECT_EQ(round10(d(r.exact)), d(r.rounded)) << r.exact;
+  // The 34-digit sum is held so that rounding it again to ten digits is the
+  // rounding of the exact sum: just below a tie it goes down, just above up.
+  EXPECT_EQ(round10(d("1.0000000005") - d("1E-40")), d("1"));
+  EXPECT_EQ(round10(d("1.0000000005") + d("1E-40")), d("1.000000001"));
+  EXPECT_EQ(round10(d("-1.0000000005") + d("1E-40")), d("-1"));
+  // 2 / 3 x 3 comes back as 2, as HP-41 programs expect.
+  EXPECT_EQ(round10(d("2") / d("3") * d("3")), d("2"));
+}
+
+TEST(Decimal, ExactPartsAndRemainders) {
+  EXPECT_EQ(d("8.865255684E8").frac(), d("0.4"));
+  EXPECT_EQ(d("-2.5").trunc(), d("-2"));
+  EXPECT_EQ(d("-2.5").floor(), d("-3"));
+  EXPECT_EQ(d("5.8E29").rem(d("6")), d("4"));
+  EXPECT_EQ(d("-7").rem(d("3")), d("-1"));
+  EXPECT_EQ(d("1071").rem(d("462")), d("147"));
+  EXPECT_EQ(d("2.675").roundplaces(2), d("2.68"));
+  EXPECT_EQ(d("-0.005").roundplaces(2), d("-0.01"));
+  EXPECT_EQ(d("0.004").roundplaces(2), d("0"));
+  EXPECT_EQ(d("1.5E12").exponent(), 12);
+  EXPECT_EQ(d("0.05").exponent(), -2);
+  EXPECT_EQ(d("-12.7").toint(), -12);
+  EXPECT_EQ(d("1E30").toint(), INT64_MAX);
+  EXPECT_TRUE(d("3").isinteger());
+  EXPECT_FALSE(d("3.0000000001").isinteger());
+  EXPECT_TRUE((d("1") / d("0")).finite() == false);
+  EXPECT_TRUE(d("1").rem(d("0")).isnan());
+  EXPECT_EQ(decimal::make(true, 15, -1), d("-1.5"));
+}
+
+TEST(Decimal, TextForms) {
+  struct row {
+    const char* value;
+    form f;
+    const char* text;
+  } rows[] = {
+      {"5", form::fixed, "     5.0000000000000"},
+      {"0.3333333333", form::fixed, "     0.3333333333000"},
+      {"-0.12", form::trimmed, "-0.1200000000000"},
+      {"0.0001234567891", form::trimmed, "0.0001234567891"},
+      // Below 1E-4 the thirteen decimals would keep fewer than ten digits.
+      {"0.00003333333333", form::fixed, "3.333333333E-5"},
+      {"1.5E12", form::trimmed, "1500000000000.000000"},
+      {"1.234567891E20", form::trimmed, "1.234567891E20"},
+      {"12.5", form::shortened, "12.5"},
+      {"1E-20", form::shortened, "1E-20"},
+      {"0", form::fixed, "     0.0000000000000"},
+      {"0", form::exponent, "0"},
+      {"-2.5E100", form::exponent, "-2.5E100"},
+      {"2", form::normal, "2.0000000000000"},
+      {"0.3333333333", form::normal, "3.333333333E-1"},
+  };
+  for (const row& r : rows) EXPECT_EQ(formtext(d(r.value), r.f), r.text) << r.value;
+}
+
+// --- results through the functions ------------------------------------------------
+
+class DecimalResults : public zelvan::testing::calctest {
+ protected:
+  void stack(const std::string& x, const std::string& y = "0") {
+    stackput("x", x);
+    stackput("y", y);
+    stackput("z", "5");
+  }
+  void run(const char* routine, const char* mode = "DEG") {
+    cs.hayerror = cs.msgstatus = cs.viewstatus = false;
+    cs.msgsent.clear();
+    ASSERT_TRUE(callroutine(mode[0] == 'R' ? "rad" : mode[0] == 'G' ? "grad" : "deg"));
+    ASSERT_TRUE(callroutine(routine)) << routine;
+  }
+};
+
+struct result {
+  const char* routine;
+  const char* mode;
+  const char* y;
+  const char* x;
+  const char* want;  // X afterwards, as a value
+};
+
+TEST_F(DecimalResults, TheCasesThatBinaryArithmeticGotWrong) {
+  const result rows[] = {
+      {"divide", "DEG", "0.0001", "9000000000", "1.111111111E-14"},
+      {"divide", "DEG", "1", "725170000", "1.378986996E-9"},
+      {"por", "DEG", "0.000123456", "0.000654321", "8.077985338E-8"},
+      {"unsobrex", "DEG", "0", "30000", "3.333333333E-5"},
+      {"ealax", "DEG", "0", "-20", "2.061153622E-9"},
+      {"diezalax", "DEG", "0", "-40", "1E-40"},
+      {"ealax", "DEG", "0", "-100", "3.720075976E-44"},
+      {"atangent", "DEG", "0", "1E-20", "5.729577951E-19"},
+      {"menos", "DEG", "32881265.88", "32881266", "-0.12"},
+      {"prmod", "DEG", "5.8E29", "6", "4"},
+      {"frc", "DEG", "0", "8.865255684E8", "0.4"},
+      {"hms", "DEG", "0", "834447.2", "834447.12"},
+      {"seno", "DEG", "0", "3E8", "0.8660254038"},
+      {"seno", "DEG", "0", "1E10", "-0.984807753"},
+      {"acoseno", "DEG", "0", "0.9999999999", "0.0008102846845"},
+  };
+  for (const result& r : rows) {
+    SCOPED_TRACE(std::string(r.routine) + " " + r.y + " " + r.x);
+    stack(r.x, r.y);
+    run(r.routine, r.mode);
+    EXPECT_FALSE(cs.hayerror) << cs.msgsent;
+    EXPECT_EQ(decimal::read(stackget("x")), d(r.want)) << stackget("x");
+  }
+}
+
+TEST_F(DecimalResults, EveryFunctionAcrossMagnitudes) {
+  const result rows[] = {
+      {"sqrroot", "DEG", "0", "1E-99", "3.16227766E-50"},
+      {"sqrroot", "DEG", "0", "1E-20", "1E-10"},
+      {"sqrroot", "DEG", "0", "0.5", "7.071067812E-1"},
+      {"sqrroot", "DEG", "0", "2", "1.414213562E0"},
+      {"sqrroot", "DEG", "0", "1E10", "1E5"},
+      {"sqrroot", "DEG", "0", "9.999999999E99", "9.999999999E49"},
+      {"logbasee", "DEG", "0", "1E-99", "-2.279559242E2"},
+      {"logbasex", "DEG", "0", "1E-99", "-9.9E1"},
+      {"logbasee", "DEG", "0", "1.000000001", "9.999999995E-10"},
+      {"logbasex", "DEG", "0", "1.000000001", "4.342944817E-10"},
+      {"logbasee", "DEG", "0", "2", "6.931471806E-1"},
+      {"logbasex", "DEG", "0", "2", "3.010299957E-1"},
+      {"logbasee", "DEG", "0", "1E50", "1.151292546E2"},
+      {"logbasex", "DEG", "0", "1E50", "5E1"},
+      {"logbasee", "DEG", "0", "9.999999999E99", "2.302585093E2"},
+      {"logbasex", "DEG", "0", "9.999999999E99", "1E2"},
+      {"ln1masx", "DEG", "0", "1E-10", "1E-10"},
+      {"ln1masx", "DEG", "0", "-1E-10", "-1E-10"},
+      {"ln1masx", "DEG", "0", "0.999999999", "6.931471801E-1"},
+      {"ln1masx", "DEG", "0", "-0.5", "-6.931471806E-1"},
+      {"ln1masx", "DEG", "0", "1E-99", "1E-99"},
+      {"ealax", "DEG", "0", "-227", "2.601073401E-99"},
+      {"ealax", "DEG", "0", "-100", "3.720075976E-44"},
+      {"ealax", "DEG", "0", "-20", "2.061153622E-9"},
+      {"ealax", "DEG", "0", "1E-10", "1E0"},
+      {"ealax", "DEG", "0", "1", "2.718281828E0"},
+      {"ealax", "DEG", "0", "230", "7.7220185E99"},
+      {"ealax_1", "DEG", "0", "1E-10", "1E-10"},
+      {"ealax_1", "DEG", "0", "-1E-5", "-9.99995E-6"},
+      {"ealax_1", "DEG", "0", "0.5", "6.487212707E-1"},
+      {"ealax_1", "DEG", "0", "-30", "-1E0"},
+      {"diezalax", "DEG", "0", "-99", "1E-99"},
+      {"diezalax", "DEG", "0", "-40", "1E-40"},
+      {"diezalax", "DEG", "0", "-14.5", "3.16227766E-15"},
+      {"diezalax", "DEG", "0", "0.30103", "2.00000002E0"},
+      {"diezalax", "DEG", "0", "99.99999999", "9.99999977E99"},
+      {"yalax", "DEG", "2", "0.5", "1.414213562E0"},
+      {"yalax", "DEG", "1.000000001", "1E9", "2.718281827E0"},
+      {"yalax", "DEG", "7", "-50", "5.560297122E-43"},
+      {"yalax", "DEG", "-3", "5", "-2.43E2"},
+      {"yalax", "DEG", "10", "99", "1E99"},
+      {"yalax", "DEG", "0.5", "330", "0"},
+      {"unsobrex", "DEG", "0", "3", "3.333333333E-1"},
+      {"unsobrex", "DEG", "0", "7", "1.428571429E-1"},
+      {"unsobrex", "DEG", "0", "9.999999999E99", "0"},
+      {"unsobrex", "DEG", "0", "1E-99", "1E99"},
+      {"unsobrex", "DEG", "0", "-1.5E-50", "-6.666666667E49"},
+      {"unsobrex", "DEG", "0", "30000", "3.333333333E-5"},
+      {"x2", "DEG", "0", "3.1622776601", "1E1"},
+      {"x2", "DEG", "0", "-1E-49", "1E-98"},
+      {"x2", "DEG", "0", "99999.99999", "9.999999998E9"},
+      {"seno", "DEG", "0", "1E-99", "0"},
+      {"seno", "DEG", "0", "1E-20", "1.745329252E-22"},
+      {"seno", "DEG", "0", "30", "5E-1"},
+      {"seno", "DEG", "0", "89.99999999", "1E0"},
+      {"seno", "DEG", "0", "180.0000001", "-1.745329252E-9"},
+      {"seno", "DEG", "0", "3E8", "8.660254038E-1"},
+      {"seno", "DEG", "0", "1E10", "-9.84807753E-1"},
+      {"seno", "DEG", "0", "123456789012", "2.079116908E-1"},
+      {"seno", "DEG", "0", "9.999999999E99", "0"},
+      {"seno", "DEG", "0", "-1E25", "9.84807753E-1"},
+      {"seno", "DEG", "0", "1.234567891E99", "-9.84807753E-1"},
+      {"seno", "DEG", "0", "-7.777777777E55", "-3.420201433E-1"},
+      {"coseno", "DEG", "0", "1E-5", "1E0"},
+      {"coseno", "DEG", "0", "89.97", "5.235987517E-4"},
+      {"coseno", "DEG", "0", "90.00000001", "-1.745329252E-10"},
+      {"coseno", "DEG", "0", "270", "0"},
+      {"coseno", "DEG", "0", "1E15", "1.736481777E-1"},
+      {"coseno", "DEG", "0", "-7.5E30", "-5E-1"},
+      {"tangente", "DEG", "0", "45", "1E0"},
+      {"tangente", "DEG", "0", "89.9999999", "5.729577951E8"},
+      {"tangente", "DEG", "0", "-89.99999999", "-5.729577951E9"},
+      {"tangente", "DEG", "0", "1E20", "-5.67128182E0"},
+      {"seno", "RAD", "0", "1E-50", "1E-50"},
+      {"coseno", "RAD", "0", "1E-50", "1E0"},
+      {"seno", "RAD", "0", "3.141592654", "-4.102067615E-10"},
+      {"coseno", "RAD", "0", "3.141592654", "-1E0"},
+      {"seno", "RAD", "0", "1E5", "3.574879797E-2"},
+      {"coseno", "RAD", "0", "1E5", "-9.993608074E-1"},
+      {"seno", "RAD", "0", "-100", "5.063656411E-1"},
+      {"coseno", "RAD", "0", "-100", "8.623188723E-1"},
+      {"seno", "GRAD", "0", "99.99999999", "1E0"},
+      {"seno", "GRAD", "0", "1E12", "0"},
+      {"seno", "GRAD", "0", "50", "7.071067812E-1"},
+      {"aseno", "DEG", "0", "1E-20", "5.729577951E-19"},
+      {"acoseno", "DEG", "0", "1E-20", "9E1"},
+      {"aseno", "DEG", "0", "0.9999999999", "8.999918972E1"},
+      {"acoseno", "DEG", "0", "0.9999999999", "8.102846845E-4"},
+      {"aseno", "DEG", "0", "-0.9999999999", "-8.999918972E1"},
+      {"acoseno", "DEG", "0", "-0.9999999999", "1.799991897E2"},
+      {"aseno", "DEG", "0", "0.5", "3E1"},
+      {"acoseno", "DEG", "0", "0.5", "6E1"},
+      {"atangent", "DEG", "0", "1E-20", "5.729577951E-19"},
+      {"atangent", "DEG", "0", "1E20", "9E1"},
+      {"atangent", "DEG", "0", "-1", "-4.5E1"},
+      {"atangent", "DEG", "0", "9.999999999E99", "9E1"},
+      {"atangent", "RAD", "0", "1", "7.853981634E-1"},
+      {"acoseno", "GRAD", "0", "0.1", "9.362314391E1"},
+      {"prdtor", "DEG", "0", "180", "3.141592654E0"},
+      {"prdtor", "DEG", "0", "1E-99", "0"},
+      {"prdtor", "DEG", "0", "1E50", "1.745329252E48"},
+      {"prrtod", "DEG", "0", "3.141592654", "1.8E2"},
+      {"prrtod", "DEG", "0", "1E-99", "5.729577951E-98"},
+      {"prmod", "DEG", "5.8E29", "6", "4E0"},
+      {"prmod", "DEG", "-7", "3", "-1E0"},
+      {"prmod", "DEG", "1E50", "7", "2E0"},
+      {"prmod", "DEG", "12.5", "0.3", "2E-1"},
+      {"prmod", "DEG", "1E-90", "3E-91", "1E-91"},
+      {"prmod", "DEG", "9.999999999E99", "7", "3E0"},
+      {"prmod", "DEG", "-1.234567891E99", "0.0001", "0"},
+      {"fact", "DEG", "0", "69", "1.711224524E98"},
+      {"fact", "DEG", "0", "20", "2.432902008E18"},
+      {"fact", "DEG", "0", "10", "3.6288E6"},
+      {"porcent", "DEG", "3.3333", "7.77", "2.5899741E-1"},
+      {"porcench", "DEG", "3", "7", "1.333333333E2"},
+  };
+  for (const result& r : rows) {
+    SCOPED_TRACE(std::string(r.routine) + " " + r.mode + " " + r.y + " " + r.x);
+    stack(r.x, r.y);
+    run(r.routine, r.mode);
+    EXPECT_FALSE(cs.hayerror) << cs.msgsent;
+    EXPECT_EQ(decimal::read(stackget("x")), d(r.want)) << stackget("x");
+  }
+}
+
+TEST_F(DecimalResults, TimesConvertExactlyAndCarryTheirRounding) {
+  const result rows[] = {
+      {"hms", "DEG", "0", "1.5", "1.3"},
+      {"hms", "DEG", "0", "2.758333333", "2.453"},              // 29.9999988 s: 2.4529999999988 rounded
+      {"hms", "DEG", "0", "2.9999999999", "3"},                 // 59 min 59.99999964 s rounds to 60 s
+      {"hms", "DEG", "0", "-1.5", "-1.3"},
+      {"hr", "DEG", "0", "2.453", "2.758333333"},
+      {"hr", "DEG", "0", "0.0001", "0.0002777777778"},
+      {"hmsmas", "DEG", "0.5959", "0.0001", "1"},
+      {"hmsmas", "DEG", "1.3", "2.45", "4.15"},
+      {"hmsmas", "DEG", "-1.3", "0.45", "-0.45"},
+      {"hmsmenos", "DEG", "2", "0.0001", "1.5959"},
+      {"hmsmenos", "DEG", "1.3", "2.45", "-1.15"},
+  };
+  for (const result& r : rows) {
+    SCOPED_TRACE(std::string(r.routine) + " " + r.y + " " + r.x);
+    stack(r.x, r.y);
+    run(r.routine, r.mode);
+    EXPECT_EQ(decimal::read(stackget("x")), d(r.want)) << stackget("x");
+  }
+}
+
+TEST_F(DecimalResults, OverflowIsOutOfRangeOrTheLargestValueWithFlag24) {
+  struct over {
+    const char* routine;
+    const char* y;
+    const char* x;
+    const char* withflag;  // X with flag 24 set
+  } rows[] = {
+      {"ealax", "0", "231", "9.999999999E99"},
+      {"diezalax", "0", "100", "9.999999999E99"},
+      {"x2", "0", "1E50", "9.999999999E99"},
+      {"yalax", "-10", "101", "-9.999999999E99"},
+      {"fact", "0", "70", "9.999999999E99"},
+      {"tangente", "0", "90", "9.999999999E99"},
+      {"tangente", "0", "-90", "-9.999999999E99"},
+      {"porcent", "1E99", "1E99", "9.999999999E99"},
+      {"mas", "9.999999999E99", "1E90", "9.999999999E99"},
+      {"divide", "1E99", "0.1", "9.999999999E99"},
+  };
+  for (bool flag : {false, true}) {
+    if (flag) setflag(24); else clearflag(24);
+    for (const over& r : rows) {
+      SCOPED_TRACE(std::string(r.routine) + " " + r.y + " " + r.x + (flag ? ", flag 24 set" : ""));
+      stack(r.x, r.y);
+      run(r.routine);
+      if (flag) {
+        EXPECT_FALSE(cs.hayerror) << cs.msgsent;
+        EXPECT_EQ(decimal::read(stackget("x")), d(r.withflag)) << stackget("x");
+      } else {
+        EXPECT_TRUE(cs.hayerror);
+        EXPECT_EQ(cs.msgsent, "OUT OF RANGE");
+        EXPECT_EQ(stackget("x"), r.x);
+        EXPECT_EQ(stackget("y"), r.y);
+      }
+    }
+  }
+  clearflag(24);
+}
+
+TEST_F(DecimalResults, ThreeExponentDigitsComputeUpToE999) {
+  cs.max_e = 4;
+  const result rows[] = {
+      {"por", "DEG", "1E300", "1E300", "1E600"},
+      {"unsobrex", "DEG", "0", "4E-500", "2.5E499"},
+      {"ealax", "DEG", "0", "1000", "1.970071114E434"},
+      {"x2", "DEG", "0", "3E-400", "9E-800"},
+      {"por", "DEG", "1E-600", "1E-600", "0"},
+  };
+  for (const result& r : rows) {
+    SCOPED_TRACE(std::string(r.routine) + " " + r.y + " " + r.x);
+    stack(r.x, r.y);
+    run(r.routine);
+    EXPECT_FALSE(cs.hayerror) << cs.msgsent;
+    EXPECT_EQ(decimal::read(stackget("x")), d(r.want)) << stackget("x");
+  }
+  stack("1E600", "1E600");
+  run("por");
+  EXPECT_EQ(cs.msgsent, "OUT OF RANGE");
+  cs.max_e = 3;
+}
+
+TEST(DecimalKeys, TwoThirdsTimesThreeIsTwoAndEqualsTwo) {
+  zelvan::testing::tempfolder f;
+  // 2 ENTER 3 / 3 *, then 2 and X=Y?.
+  auto r = runlines(f.str(), "key 73 41 74 81 74 71\nshow x\nkey 73\nxeq X=Y?\nshow display\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(decimal::read(shown(r.out, "x")), decimal(2));
+  EXPECT_EQ(shown(r.out, "display"), "YES");
+}
+
+TEST(DecimalKeys, ThreeExponentDigitsKeepATypedValueBeyondE99) {
+  zelvan::testing::tempfolder f;
+  // SCI 4, then -2.5 EEX 100 keyed with three exponent digits.
+  auto r = runlines(f.str(),
+                    "config 31 3\nrestart\nxeq SCI\nkey 62\nkey 73 83 63 42 43 72 82 82 41\n"
+                    "show x\nshow display\nshow expo\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(decimal::read(shown(r.out, "x")), d("-2.5E100"));
+  EXPECT_EQ(shown(r.out, "display"), "-2.5000");
+  EXPECT_EQ(shown(r.out, "expo"), "100");
+}
+
+}  // namespace
