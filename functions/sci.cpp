@@ -179,11 +179,7 @@ void yalax() {
     if (x.negative()) p = decimal(1) / p;
     r = y.negative() && x.abs().rem(decimal(2)) == decimal(1) ? -p : p;
   } else {
-    r = y.negative() ? pow(y, x) : exp(x * log(y));
-    if (!y.negative()) {
-      const decimal direct = pow(y, x);
-      if (direct.finite() && !direct.iszero()) r = direct;
-    }
+    r = pow(y, x);
   }
   std::string out;
   if (!resulttext(r, form::shortened, out)) return fail(koutofrange);
