@@ -148,6 +148,7 @@ size_t scan(std::string_view s, decimal& out) {
   bool neg = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
   u128 coeff = 0;
+  u64 small = 0;         // the coefficient while it has up to 19 digits
   int kept = 0;          // significant digits in coeff
   long long shift = 0;   // power of ten of coeff's last digit
   bool sticky = false;   // a nonzero digit beyond the 36 kept
@@ -167,7 +168,11 @@ size_t scan(std::string_view s, decimal& out) {
       continue;
     }
     if (kept < 36) {
-      coeff = coeff * 10 + u128(c - '0');
+      // Nineteen digits fit a 64-bit word, which multiplies much faster.
+      if (kept < 19)
+        small = small * 10 + u64(c - '0');
+      else
+        coeff = (kept == 19 ? u128(small) : coeff) * 10 + u128(c - '0');
       ++kept;
       if (point) --shift;
     } else {
@@ -176,6 +181,7 @@ size_t scan(std::string_view s, decimal& out) {
     }
   }
   if (ndig == 0) return 0;
+  if (kept <= 19) coeff = small;
   size_t end = i;
   if (i < s.size() && s[i] == 'E') {
     size_t j = i + 1;
@@ -373,32 +379,40 @@ double decimal::todouble() const noexcept {
   return bid128_to_binary64(B(*this), BID_ROUNDING_TO_NEAREST, &f);
 }
 
-decimal::parts decimal::digits() const noexcept {
-  parts p;
+int decimal::digitsinto(char (&buf)[40], bool& negative, int& exponent10) const noexcept {
+  negative = false;
+  exponent10 = 0;
   unpacked u = unpack(*this);
-  if (!u.finite || u.coeff == 0) return p;
-  p.negative = u.neg;
-  char buf[48];
+  if (!u.finite || u.coeff == 0) return 0;
+  negative = u.neg;
+  char rev[40];
   int n = 0;
   int exp = u.exp;
   if (u.coeff >> 64) {
     u128 c = u.coeff;
     while (c % 10 == 0) c /= 10, ++exp;
     while (c) {
-      buf[n++] = char('0' + int(c % 10));
+      rev[n++] = char('0' + int(c % 10));
       c /= 10;
     }
   } else {
     u64 c = u64(u.coeff);
     while (c % 10 == 0) c /= 10, ++exp;
     while (c) {
-      buf[n++] = char('0' + int(c % 10));
+      rev[n++] = char('0' + int(c % 10));
       c /= 10;
     }
   }
-  p.digits.resize(n);
-  for (int i = 0; i < n; ++i) p.digits[i] = buf[n - 1 - i];
-  p.exponent10 = exp + n - 1;
+  for (int i = 0; i < n; ++i) buf[i] = rev[n - 1 - i];
+  exponent10 = exp + n - 1;
+  return n;
+}
+
+decimal::parts decimal::digits() const noexcept {
+  parts p;
+  char buf[40];
+  const int n = digitsinto(buf, p.negative, p.exponent10);
+  p.digits.assign(buf, size_t(n));
   return p;
 }
 

@@ -114,6 +114,9 @@ class decimal {
     int exponent10 = 0;
   };
   parts digits() const noexcept;
+  // The same into `buf` without allocating: returns the number of digits
+  // (0 for zero), at most 34.
+  int digitsinto(char (&buf)[40], bool& negative, int& exponent10) const noexcept;
 
   // A plain text of all the value's digits (diagnostics, tests): the
   // shortest exact form, "E" when the exponent is far from 0.

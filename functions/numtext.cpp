@@ -1,5 +1,8 @@
 #include "functions/numtext.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/calcstate.h"
 #include "functions/flags.h"
 
@@ -12,48 +15,63 @@ constexpr int kflagrange = 24;
 
 bool threedigits() { return cs.max_e >= 4; }
 
-std::string exponentform(const decimal::parts& p) {
-  if (p.digits.empty()) return "0";
-  std::string s = p.negative ? "-" : "";
-  s += p.digits[0];
-  if (p.digits.size() > 1) {
-    s += '.';
-    s.append(p.digits, 1, std::string::npos);
+// The significant digits of a value, without leading or trailing zeros.
+struct digitview {
+  char d[40];
+  int n = 0;  // 0 for zero
+  bool neg = false;
+  int e = 0;  // exponent of the first digit
+  explicit digitview(const decimal& v) { n = v.digitsinto(d, neg, e); }
+};
+
+std::string exponentform(const digitview& p) {
+  if (p.n == 0) return "0";
+  char buf[64];
+  int k = 0;
+  if (p.neg) buf[k++] = '-';
+  buf[k++] = p.d[0];
+  if (p.n > 1) {
+    buf[k++] = '.';
+    for (int i = 1; i < p.n; ++i) buf[k++] = p.d[i];
   }
-  s += 'E';
-  s += std::to_string(p.exponent10);
-  return s;
+  buf[k++] = 'E';
+  k += std::snprintf(buf + k, sizeof buf - size_t(k), "%d", p.e);
+  return std::string(buf, size_t(k));
 }
 
-// The fixed text, or "" when it does not fit.
-std::string fixedform(const decimal::parts& p, bool pad) {
-  std::string s;
-  if (p.digits.empty()) {
-    s = "0." + std::string(kfixeddecimals, '0');
+// The fixed text (blanks in front when `pad`), or "" when it does not fit.
+std::string fixedform(const digitview& p, bool pad) {
+  char buf[kfixedwidth + 1];
+  int k = 0;
+  if (p.n == 0) {
+    buf[k++] = '0';
+    buf[k++] = '.';
+    for (int i = 0; i < kfixeddecimals; ++i) buf[k++] = '0';
   } else {
-    const int e = p.exponent10;
-    const int n = int(p.digits.size());
+    const int e = p.e, n = p.n;
     const int intdigits = e >= 0 ? e + 1 : 1;
-    int room = kfixedwidth - (p.negative ? 1 : 0) - intdigits;
+    const int room = kfixedwidth - (p.neg ? 1 : 0) - intdigits;
     if (room < 0) return "";
-    int decimals = room >= 2 ? std::min(room - 1, kfixeddecimals) : 0;
+    const int decimals = room >= 2 ? std::min(room - 1, kfixeddecimals) : 0;
     // Digits of the value past the decimals written would be lost.
     if (n - 1 - e > decimals) return "";
-    if (p.negative) s += '-';
+    if (p.neg) buf[k++] = '-';
     if (e >= 0) {
-      for (int i = 0; i <= e; ++i) s += i < n ? p.digits[i] : '0';
+      for (int i = 0; i <= e; ++i) buf[k++] = i < n ? p.d[i] : '0';
     } else {
-      s += '0';
+      buf[k++] = '0';
     }
     if (decimals > 0) {
-      s += '.';
-      for (int k = 1; k <= decimals; ++k) {
-        int i = e + k;  // index of the digit of place 10^-k
-        s += (i >= 0 && i < n) ? p.digits[i] : '0';
+      buf[k++] = '.';
+      for (int place = 1; place <= decimals; ++place) {
+        const int i = e + place;  // index of the digit of place 10^-place
+        buf[k++] = (i >= 0 && i < n) ? p.d[i] : '0';
       }
     }
   }
-  if (pad && int(s.size()) < kfixedwidth) s.insert(0, kfixedwidth - s.size(), ' ');
+  std::string s;
+  if (pad && k < kfixedwidth) s.assign(size_t(kfixedwidth - k), ' ');
+  s.append(buf, size_t(k));
   return s;
 }
 
@@ -106,17 +124,17 @@ bool resulttext(decimal v, form f, std::string& out) {
 }
 
 std::string formtext(const decimal& v, form f) {
-  const decimal::parts p = v.digits();
+  const digitview p(v);
   if (f == form::exponent) return exponentform(p);
   if (f == form::normal) {
-    if (p.digits.empty()) return "0";
-    if (p.exponent10 != 0) return exponentform(p);
+    if (p.n == 0) return "0";
+    if (p.e != 0) return exponentform(p);
     f = form::trimmed;
   }
-  if (!p.digits.empty() && p.exponent10 < -4) return exponentform(p);
+  if (p.n != 0 && p.e < -4) return exponentform(p);
   std::string s = fixedform(p, f == form::fixed);
   if (s.empty()) return exponentform(p);
-  if (f == form::shortened) return dropzeros(s);
+  if (f == form::shortened) return dropzeros(std::move(s));
   return s;
 }
 
