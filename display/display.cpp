@@ -141,7 +141,7 @@ void showeng(const std::string& x) {
 // The formatted form of a number text in the current format.
 void showmessagenumber(const std::string& m) {
   if (cs.fix) {
-    std::string t = fixed20(m, cs.numdec);
+    std::string t = fixed20(m, fixdecimals(m));
     // A value the fixed text can only write with an exponent is shown with
     // the exponent box, as X would be.
     cs.displayx = (t.size() > 15 || t.find('E') != std::string::npos) ? tosci(m) : t;
