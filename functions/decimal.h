@@ -56,7 +56,7 @@ class decimal {
   // True, with `out` set, when the whole trimmed text is a number.
   static bool parse(std::string_view text, decimal& out) noexcept;
 
-  // pi and e to 34 digits; the HP-41's PI key value is 3.141592654.
+  // pi to 34 digits (the PI key itself gives 3.141592654, as the HP-41).
   static decimal pi() noexcept;
 
   // Arithmetic: the exact result rounded once to 34 digits.
