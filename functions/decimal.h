@@ -10,11 +10,12 @@
 //   #include "functions/numtext.h"
 //
 //   decimal y = decimal::read(stackget("y"));   // a value text, as stored
-//   decimal x = decimal::read(stackget("x"));   // (blanks, "E", garbage: all fine)
+//   decimal x = stackval("x");                  // the same (functions/stack.h)
 //   decimal r = (y - x) / decimal(7);           // 34 digits inside
+//   r = r * decimal::read("0.0001");            // constants from their text
 //   std::string out;
 //   if (!resulttext(r, form::fixed, out))       // rounded once to 10 digits,
-//     return seterror("OUT OF RANGE");          // range and flag 24 applied
+//     return seterror(koutofrange);             // range and flag 24 applied
 //   stackput("x", out);
 //
 // `resulttext` (numtext.h) is the one place where a result meets the
@@ -47,6 +48,9 @@ class decimal {
   // Exact whole numbers.
   decimal(int n) noexcept : decimal(static_cast<long long>(n)) {}
   decimal(long long n) noexcept;
+  // No binary double becomes a value: read its text, or build it with make.
+  decimal(double) = delete;
+  decimal(float) = delete;
   // coefficient x 10^exponent, exact (coefficient below 10^19).
   static decimal make(bool negative, std::uint64_t coefficient, int exponent) noexcept;
 
