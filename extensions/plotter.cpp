@@ -19,7 +19,7 @@ bool g_cells[kdrawcells + 1] = {};
 // its text begins with. Values no surface can take are held at a million
 // pixels either way.
 double arg(const char* f) {
-  double v = stackval(f);
+  double v = stackval(f).todouble();
   if (std::isnan(v)) return 0;
   return std::clamp(v, -1e6, 1e6);
 }
@@ -30,7 +30,7 @@ double whole(double v) { return std::round(v); }
 double part(const char* f) { return std::clamp(whole(arg(f)), 0.0, 255.0); }
 
 double colournumber(const char* f) {
-  double v = stackval(f);
+  double v = stackval(f).todouble();
   if (std::isnan(v)) v = 0;
   return std::clamp(whole(v), 0.0, 16777215.0);
 }
@@ -49,7 +49,7 @@ std::string alpha() { return rtrim(stackget("alpha")); }
 
 // The cell a stack register names (rounded); 0 when none.
 int cellof(const char* f) {
-  double v = whole(stackval(f));
+  double v = whole(stackval(f).todouble());
   return v >= 1 && v <= kdrawcells ? int(v) : 0;
 }
 
@@ -102,7 +102,7 @@ void draw() {
     return;
   }
   if (!cs.opendraw) return;
-  g_cells[n] = whole(stackval("x")) == 1;
+  g_cells[n] = whole(stackval("x").todouble()) == 1;
   plat().window("keydraw", "refresh");
 }
 

@@ -87,13 +87,13 @@ std::string prsvalue(const std::string& v) {
   return fixedvalue(t);
 }
 
-// bbb.eee of PRREGX: the register number and the first three decimals, a
-// billionth added so that 3.005 held a hair below itself still gives 005.
+// bbb.eee of PRREGX: the register number and the first three decimals,
+// exact on the value text.
 void regrange(const std::string& x, long& b, long& e) {
-  double v = std::fabs(val(x));
-  if (!std::isfinite(v) || v > 1e9) v = 1e9;
-  b = long(std::trunc(v));
-  e = long(std::trunc((v - double(b) + 1e-9) * 1000));
+  decimal v = decimal::read(trim(x)).abs();
+  if (!v.finite() || v > decimal(1000000000)) v = decimal(1000000000);
+  b = long(v.trunc().toint());
+  e = long((v.frac() * decimal(1000)).trunc().toint());
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ void prtone() {
   switch (resolvevalue(cs.preslinea, 5, kstackletters, v, letter)) {
     case paramkind::letter: {
       char f[2] = {char(std::tolower(static_cast<unsigned char>(letter))), 0};
-      v = stackval(f);
+      v = stackval(f).todouble();
       break;
     }
     case paramkind::number:

@@ -71,10 +71,10 @@ bool setstacklevels(int levels) {
 }
 
 void setstack() {
-  double x = stackval("x");
+  const decimal x = stackval("x");
   // A count within 4 to 100 whatever X holds; a value with no number in it
   // counts as the fewest levels.
-  int levels = std::isfinite(x) ? int(std::clamp(std::floor(x), 0.0, 1000.0)) : 4;
+  int levels = x.finite() ? int(std::clamp<long long>(x.floor().toint(), 0, 1000)) : 4;
   setstacklevels(levels);
 }
 

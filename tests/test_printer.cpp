@@ -126,7 +126,7 @@ TEST_F(Printer, Registers) {
     int first, last;
   } ranges[] = {
       {"3.005", 3, 5}, {"3", 3, 99}, {"5.003", 5, 99}, {"5.005", 5, 5}, {"97.250", 97, 99},
-      {"3.0049999999999", 3, 5},  // a hair below 3.005 still ends at R05
+      {"3.0049999999999", 3, 4},  // read exactly: the last register is 004
   };
   for (auto& r : ranges) {
     setstack("x", r.x);
