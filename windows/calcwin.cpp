@@ -322,6 +322,11 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
     if (what == "open") keyturbo();
   });
   registeropener("switchfront", [this](const std::string&) { switchfront(); });
+  registeropener("view_lower", [this](const std::string& what) {
+    if (what != "open") return;
+    view_lower();
+    refresh();
+  });
   installsidewindows(*this);
   registeropener("calcwin", [this](const std::string& what) {
     if (what == "refresh") refresh();
@@ -360,6 +365,7 @@ calcwin::~calcwin() {
   qp_.onidle = nullptr;
   unregisteropener("keyturbo");
   unregisteropener("switchfront");
+  unregisteropener("view_lower");
   removesidewindows();
   unregisteropener("calcwin");
   settimerhandler(timerid::refresh, nullptr);

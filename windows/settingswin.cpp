@@ -28,6 +28,7 @@
 #include "programming/commandline.h"
 #include "windows/calcwin.h"
 #include "windows/dialogs.h"
+#include "windows/modulewins.h"
 #include "windows/openers.h"
 #include "windows/storemodel.h"
 #include "windows/windowkit.h"
@@ -634,12 +635,8 @@ void commandwin::run(int i) {
   if (text.empty()) return;
   commandresult r = commandresult::unknown;
   operation([&] {
-    r = runcommandline(text);
-    // The window openers are commands too.
-    if (r == commandresult::unknown && hasopener(text)) {
-      callopener(text);
-      r = commandresult::ran;
-    }
+    // The routines by name, the functions by mnemonic, the window openers.
+    r = runbyname(text) ? commandresult::ran : commandresult::unknown;
     if (r == commandresult::ran) showdisplay();
   });
   status_->setText(r == commandresult::ran ? QString() : QStringLiteral("Unknown command: ") + latin(text));

@@ -1,5 +1,6 @@
 #include "windows/sidewindows.h"
 
+#include "windows/modulewins.h"
 #include "windows/progwin.h"
 #include "windows/settingswin.h"
 #include "windows/stackwins.h"
@@ -12,6 +13,7 @@ void installsidewindows(calcwin& calc) {
   installstatewindows(calc);
   installprogramwindows(calc);
   installstackwindows(calc);
+  installmodulewindows(calc);
 }
 
 void removesidewindows() {
@@ -19,6 +21,7 @@ void removesidewindows() {
   removestatewindows();
   removeprogramwindows();
   removestackwindows();
+  removemodulewindows();
 }
 
 void refreshsidewindows() { refreshsettingswindows(); }

@@ -1,0 +1,164 @@
+// The trace, extended-memory, user key map and commands windows.
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "core/routines.h"
+#include "core/startup.h"
+#include "programming/progfiles.h"
+#include "tests/windows/winsupport.h"
+#include "windows/dialogs.h"
+#include "windows/modulewins.h"
+#include "windows/storemodel.h"
+
+using namespace zelvan;
+using namespace zelvan::testing;
+
+class TestModulewins : public QObject {
+  Q_OBJECT
+
+  calcfixture* f = nullptr;
+
+  void program(const std::vector<std::string>& steps) {
+    db::beginop();
+    std::string err;
+    QVERIFY(loadsteps(steps, false, err) == loadresult::loaded);
+    db::commitop();
+  }
+  // Types a name in alpha mode through the keys, as the user would.
+  void alphaname(const char* name) {
+    f->click(4);
+    for (const char* p = name; *p; ++p) {
+      int code = 0;
+      bool shifted = false;
+      QVERIFY(alphakey(*p, code, shifted));
+      if (shifted) f->click(31);
+      f->click(code);
+    }
+    f->click(4);
+  }
+
+ private slots:
+  void init() {
+    f = new calcfixture;
+    QVERIFY(f->open());
+    dialogs::testing() = {};
+    dialogs::testing().scripted = true;
+  }
+  void cleanup() {
+    delete f;
+    f = nullptr;
+    dialogs::testing() = {};
+  }
+
+  void traceRecordsAndFiles() {
+    callopener("keytrace");
+    tracewin* w = tracewindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Trace"));
+    QVERIFY(cs.opentrace);
+    QVERIFY(!cs.archtrace);
+    w->activebox()->setChecked(true);
+    QVERIFY(cs.archtrace);
+    program({"LBL \"T\"", "2", "3", "+", "RTN"});
+    f->click(32);  // XEQ "T"
+    alphaname("T");
+    storemodel* m = w->grid()->model();
+    QTRY_VERIFY(m->rowCount() >= 4);
+    const int rows = m->rowCount();
+    QString file = QString::fromStdString(f->folder.file("Run.TRC"));
+    dialogs::testing().files.push_back(file);
+    w->save();
+    QCOMPARE(dialogs::testing().shown.back(), file.toLower() + " saved");
+    w->clear();
+    QCOMPARE(db::trace.count(), 0);
+    QTRY_VERIFY(!tracewindow());
+    callopener("keytrace");
+    dialogs::testing().files.push_back(file.toLower());
+    tracewindow()->load();
+    QCOMPARE(db::trace.count(), rows);
+    QTRY_VERIFY(!tracewindow());
+  }
+
+  void extendedMemoryWindowShowsTheCurrentFile() {
+    callopener("keyextmem");
+    QVERIFY(xmemwindow());
+    QVERIFY(xmemwindow()->findChild<QLabel*>("nofile"));
+    xmemwindow()->close();
+    QTRY_VERIFY(!xmemwindow());
+    // CRFLD "abc" with 3 registers, SAVEX 42 at record 1.
+    f->clicks({74});  // 3
+    alphaname("ABC");
+    f->click(41);
+    QVERIFY(callroutine(findrid("crfld")));
+    callopener("keyextmem");
+    xmemwin* w = xmemwindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Extended memory, file: ") + QString::fromStdString(cs.curfilextmem));
+    QCOMPARE(w->windowTitle().toLower(), QStringLiteral("extended memory, file: abc.dat"));
+    QVERIFY(cs.openextmem);
+    storemodel* m = w->grid()->model();
+    QVERIFY(m->rowCount() >= 4);  // the header and three records
+  }
+
+  void userMapEditsAndClears() {
+    callopener("keyasi");
+    usermapwin* w = usermapwindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("User map"));
+    storemodel* m = w->grid()->model();
+    QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Keycod"));
+    w->gobox()->setText(QStringLiteral("15"));
+    w->go();
+    int row = w->grid()->view()->currentIndex().row();
+    QCOMPARE(m->data(m->index(row, 0), Qt::DisplayRole).toString(), QStringLiteral("15"));
+    QVERIFY(m->setData(m->index(row, 1), QStringLiteral("SIN"), Qt::EditRole));
+    // USER, 30, key 15: the sine of 30.
+    f->clicks({2, 74, 82, 15});
+    QCOMPARE(f->x().substr(0, 3), std::string("0.5"));
+    f->click(2);
+    QString file = QString::fromStdString(f->folder.file("keys.asn"));
+    dialogs::testing().files.push_back(file);
+    w->save();
+    QCOMPARE(dialogs::testing().shown.back(), "User set " + file + " saved");
+    w->clearcurrent();
+    QCOMPARE(m->data(m->index(row, 1), Qt::DisplayRole).toString(), QStringLiteral("NULL"));
+    QVERIFY(m->setData(m->index(0, 1), QStringLiteral("COS"), Qt::EditRole));
+    w->clearall();
+    for (int r = 0; r < m->rowCount(); ++r) QCOMPARE(m->data(m->index(r, 1), Qt::DisplayRole).toString(), QStringLiteral("NULL"));
+    dialogs::testing().files.push_back(file);
+    w->load();
+    QTRY_VERIFY(!usermapwindow());
+    db::mapuser.go(row + 1);
+    QCOMPARE(db::mapuser.text("keyproc"), std::string("SIN"));
+  }
+
+  void everyCommandOfTheListRuns() {
+    callopener("keycommands");
+    commandswin* w = commandswindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Commands"));
+    QVERIFY(w->list()->count() > 20);
+    for (int i = 0; i < w->list()->count(); ++i) {
+      std::string called = w->list()->item(i)->data(Qt::UserRole).toString().toStdString();
+      QVERIFY2(findrid(called) != rid::none || hasopener(called), called.c_str());
+    }
+    // "Stack" opens the stack window; "Clear X" clears X after a number.
+    for (int i = 0; i < w->list()->count(); ++i)
+      if (w->list()->item(i)->text() == QStringLiteral("Stack")) w->list()->setCurrentRow(i);
+    w->execute();
+    QVERIFY(cs.openstack);
+    f->clicks({72, 73});
+    for (int i = 0; i < w->list()->count(); ++i)
+      if (w->list()->item(i)->text().startsWith(QStringLiteral("Clear X"))) w->list()->setCurrentRow(i);
+    w->execute();
+    QCOMPARE(std::stod(f->x()), 0.0);
+  }
+};
+
+QTEST_MAIN(TestModulewins)
+#include "test_modulewins.moc"
