@@ -1,12 +1,13 @@
 #include "core/configfile.h"
 
-#include <fstream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "core/startup.h"
 #include "core/storefill.h"
 #include "core/stores.h"
+#include "core/textfiles.h"
 #include "core/textutil.h"
 
 namespace zelvan {
@@ -23,33 +24,23 @@ std::string rtrim(std::string s) {
 
 bool saveconfigfile(const std::string& path, std::string& err) {
   store& c = db::config;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    err = "cannot write " + path;
-    return false;
-  }
   int vf = c.fieldindex("value"), cf = c.fieldindex("comment");
+  std::string text;
   for (int n = 1; n <= c.reccount(); ++n) {
     std::string v = vf >= 0 ? rtrim(c.rawat(n, vf)) : "";
     std::string m = cf >= 0 ? rtrim(c.rawat(n, cf)) : "";
-    out << v << ' ' << m << "\r\n";
+    text += v + ' ' + m + "\r\n";
   }
-  out.flush();
-  if (!out) {
-    err = "cannot write " + path;
-    return false;
-  }
+  if (!writewholefile(path, text, err)) return false;
   return true;
 }
 
 bool loadconfigfile(const std::string& path, std::string& err) {
   err.clear();
   if (refusedwithinstances()) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err = "cannot read " + path;
-    return false;
-  }
+  std::string data;
+  if (!readwholefile(path, data, err)) return false;
+  std::istringstream in(data);
   store& c = db::config;
   const int vw = c.hasfield("value") ? c.fields()[c.fieldindex("value")].width : 60;
   const int cw = c.hasfield("comment") ? c.fields()[c.fieldindex("comment")].width : 80;
@@ -74,10 +65,6 @@ bool loadconfigfile(const std::string& path, std::string& err) {
       return false;
     }
     rows.emplace_back(std::move(value), std::move(comment));
-  }
-  if (in.bad()) {
-    err = "cannot read " + path;
-    return false;
   }
   if (rows.empty()) {
     err = path + ": no configuration records";

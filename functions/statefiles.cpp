@@ -1,11 +1,12 @@
 #include "functions/statefiles.h"
 
-#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "core/startup.h"
 #include "core/storefill.h"
 #include "core/stores.h"
+#include "core/textfiles.h"
 #include "core/textutil.h"
 
 namespace zelvan {
@@ -19,30 +20,13 @@ std::string rtrimmed(std::string s) {
 }
 
 bool readlines(const std::string& path, std::vector<std::string>& lines, std::string& err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err = "cannot read " + path;
-    return false;
-  }
+  std::string data;
+  if (!readwholefile(path, data, err)) return false;
+  std::istringstream in(data);
   std::string l;
   while (std::getline(in, l)) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     lines.push_back(l);
-  }
-  if (in.bad()) {
-    err = "cannot read " + path;
-    return false;
-  }
-  return true;
-}
-
-bool writetext(const std::string& path, const std::string& text, std::string& err) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.flush();
-  if (!out) {
-    err = "cannot write " + path;
-    return false;
   }
   return true;
 }
@@ -96,7 +80,7 @@ bool saveflagfile(const std::string& path, std::string& err) {
     text += f.numat(n, sf) != 0 ? "1" : "0";
     text += "\r\n";
   }
-  return writetext(path, text, err);
+  return writewholefile(path, text, err);
 }
 
 bool loadflagfile(const std::string& path, std::string& err) {
@@ -143,7 +127,7 @@ bool saveregisterfile(const std::string& path, std::string& err) {
     }
     text += "\r\n";
   }
-  return writetext(path, text, err);
+  return writewholefile(path, text, err);
 }
 
 bool loadregisterfile(const std::string& path, std::string& err) {

@@ -18,6 +18,7 @@
 #include "core/storefill.h"
 #include "core/stores.h"
 #include "core/textutil.h"
+#include "core/textfiles.h"
 #include "display/display.h"
 #include "functions/stack.h"
 #include "keyboard/keys.h"
@@ -211,21 +212,8 @@ bool loadasn(const std::string& path, std::string& err) {
     err = "the key map has no keycod or keyproc field";
     return false;
   }
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    err = path + ": is a folder";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err = path + ": cannot read";
-    return false;
-  }
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    err = path + ": read error";
-    return false;
-  }
+  std::string data;
+  if (!readwholefile(path, data, err)) return false;
   const size_t w1 = size_t(kc->width), w2 = size_t(kp->width);
   std::vector<std::pair<std::string, std::string>> rows;
   size_t p = 0;

@@ -17,6 +17,7 @@
 #include "core/platform.h"
 #include "core/startup.h"
 #include "core/stores.h"
+#include "core/textfiles.h"
 #include "core/textutil.h"
 #include "display/display.h"
 #include "programming/pmem.h"
@@ -484,15 +485,11 @@ std::string listingform(const stepparts& p) {
   }
 }
 
+// The shared file routines, with the sentences this module shows.
 bool readfile(const std::string& path, std::string& data, std::string& err) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     err = path + " is a folder, not a file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err = "Cannot read " + path;
     return false;
   }
   auto size = std::filesystem::file_size(path, ec);
@@ -500,8 +497,8 @@ bool readfile(const std::string& path, std::string& data, std::string& err) {
     err = path + " is too large for a program";
     return false;
   }
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  std::string why;
+  if (!readwholefile(path, data, why, kmaxfile)) {
     err = "Cannot read " + path;
     return false;
   }
@@ -509,23 +506,8 @@ bool readfile(const std::string& path, std::string& data, std::string& err) {
 }
 
 bool writefile(const std::string& path, const std::string& data, std::string& err) {
-  // Written beside the target and renamed over it, so a failed write never
-  // leaves half a file where a good one was.
-  std::string tmp = path + ".zelvan-tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (out) out.write(data.data(), std::streamsize(data.size()));
-    if (!out || !out.flush()) {
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      err = "Cannot write " + path;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
+  std::string why;
+  if (!writewholefile(path, data, why)) {
     err = "Cannot write " + path;
     return false;
   }

@@ -16,6 +16,7 @@
 #include "core/storefill.h"
 #include "core/stores.h"
 #include "core/textutil.h"
+#include "core/textfiles.h"
 #include "display/display.h"
 #include "functions/stack.h"
 #include "keyboard/numentry.h"
@@ -138,21 +139,8 @@ std::string findfile(const std::string& folder, const std::string& name, const s
 
 bool readprogramfile(const std::string& path, std::vector<std::string>& lines, std::string& err) {
   lines.clear();
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    err = path + ": is a folder";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err = path + ": cannot read";
-    return false;
-  }
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    err = path + ": read error";
-    return false;
-  }
+  std::string data;
+  if (!readwholefile(path, data, err)) return false;
   const int width = linewidth();
   std::vector<std::string> out;
   size_t p = 0;
@@ -198,31 +186,7 @@ bool writeprogramfile(const std::string& path, std::string& err) {
     data += latin1_to_utf8(s);
     data += "\r\n";
   }
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-    if (!o) {
-      err = path + ": cannot write";
-      return false;
-    }
-    o << data;
-    o.flush();
-    if (!o) {
-      o.close();
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      err = path + ": cannot write";
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    err = path + ": " + ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  return writewholefile(path, data, err);
 }
 
 loadresult loadsteps(const std::vector<std::string>& steps, bool refuseinstances, std::string& err) {

@@ -10,6 +10,7 @@
 #include "core/storefill.h"
 #include "core/stores.h"
 #include "core/textutil.h"
+#include "core/textfiles.h"
 #include "functions/stack.h"
 #include "programming/pmem.h"
 
@@ -101,31 +102,7 @@ bool savetrace(const std::string& path, std::string& err) {
   store& tr = db::trace;
   std::string data;
   for (int r : visiblerecords(tr)) data += tracefileline(r) + "\r\n";
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-    if (!o) {
-      err = path + ": cannot write";
-      return false;
-    }
-    o << data;
-    o.flush();
-    if (!o) {
-      o.close();
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      err = path + ": cannot write";
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    err = path + ": " + ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  return writewholefile(path, data, err);
 }
 
 bool loadtrace(const std::string& path, std::string& err) {
@@ -133,21 +110,8 @@ bool loadtrace(const std::string& path, std::string& err) {
     err.clear();
     return false;
   }
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    err = path + ": is a folder";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err = path + ": cannot read";
-    return false;
-  }
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    err = path + ": read error";
-    return false;
-  }
+  std::string data;
+  if (!readwholefile(path, data, err)) return false;
   store& tr = db::trace;
   const auto& names = tracefields();
   std::vector<const fielddef*> defs;

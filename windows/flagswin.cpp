@@ -112,34 +112,12 @@ void flagswin::closeEvent(QCloseEvent* e) {
 void flagswin::refresh() { grid_->model()->refresh(); }
 
 void flagswin::save() {
-  QString path = dialogs::savefile(this, QStringLiteral("Save flag set"), kitlatin(wpath(cs.msaveflg + ".flg")),
-                                   QStringLiteral("Flag sets (*.flg)"));
-  if (path.isEmpty()) return;
-  path = path.toLower();
-  std::string err;
-  if (!saveflagfile(kitlatin(path), err)) {
-    dialogs::message(this, kitlatin(err));
-    return;
-  }
-  dialogs::message(this, QStringLiteral("Flag set ") + path + QStringLiteral(" saved"));
+  kitsave(this, QStringLiteral("Save flag set"), cs.msaveflg + ".flg", QStringLiteral("Flag sets (*.flg)"),
+          QStringLiteral("Flag set "), true, saveflagfile);
 }
 
 void flagswin::load() {
-  if (instances() > 1) {
-    dialogs::message(this, QStringLiteral("Option is not available with\n instances > 1"));
-    return;
-  }
-  QString path = dialogs::openfile(this, QStringLiteral("Load flag set"), kitlatin(workfolder()),
-                                   QStringLiteral("Flag sets (*.flg)"));
-  if (path.isEmpty()) return;
-  std::string err;
-  bool ok = false;
-  kitoperation([&] { ok = loadflagfile(kitlatin(path), err); });
-  if (!ok) {
-    if (!err.empty()) dialogs::message(this, kitlatin(err));
-    return;
-  }
-  close();
+  if (kitload(this, QStringLiteral("Load flag set"), QStringLiteral("Flag sets (*.flg)"), loadflagfile)) close();
 }
 
 // --- the background window -------------------------------------------------------

@@ -177,34 +177,13 @@ void memorywin::setwidth(int w) {
 }
 
 void memorywin::save() {
-  QString path = dialogs::savefile(this, QStringLiteral("Save registers"), kitlatin(wpath(cs.msavemem + ".mem")),
-                                   QStringLiteral("Register sets (*.mem)"));
-  if (path.isEmpty()) return;
-  path = path.toLower();
-  std::string err;
-  if (!saveregisterfile(kitlatin(path), err)) {
-    dialogs::message(this, kitlatin(err));
-    return;
-  }
-  dialogs::message(this, QStringLiteral("Memory set ") + path + QStringLiteral(" saved"));
+  kitsave(this, QStringLiteral("Save registers"), cs.msavemem + ".mem", QStringLiteral("Register sets (*.mem)"),
+          QStringLiteral("Memory set "), true, saveregisterfile);
 }
 
 void memorywin::load() {
-  if (instances() > 1) {
-    dialogs::message(this, QStringLiteral("Option is not available with\n instances > 1"));
-    return;
-  }
-  QString path = dialogs::openfile(this, QStringLiteral("Load registers"), kitlatin(workfolder()),
-                                   QStringLiteral("Register sets (*.mem)"));
-  if (path.isEmpty()) return;
-  std::string err;
-  bool ok = false;
-  kitoperation([&] { ok = loadregisterfile(kitlatin(path), err); });
-  if (!ok) {
-    if (!err.empty()) dialogs::message(this, kitlatin(err));
-    return;
-  }
-  close();
+  if (kitload(this, QStringLiteral("Load registers"), QStringLiteral("Register sets (*.mem)"), loadregisterfile))
+    close();
 }
 
 // --- the return stack -------------------------------------------------------------

@@ -128,34 +128,12 @@ void tracewin::clear() {
 }
 
 void tracewin::load() {
-  if (instances() > 1) {
-    dialogs::message(this, QString::fromLatin1(kinstances));
-    return;
-  }
-  QString path = dialogs::openfile(this, QStringLiteral("Load trace"), kitlatin(workfolder()),
-                                   QStringLiteral("Traces (*.trc)"));
-  if (path.isEmpty()) return;
-  std::string err;
-  bool ok = false;
-  kitoperation([&] { ok = loadtrace(kitlatin(path), err); });
-  if (!ok) {
-    if (!err.empty()) dialogs::message(this, kitlatin(err));
-    return;
-  }
-  close();
+  if (kitload(this, QStringLiteral("Load trace"), QStringLiteral("Traces (*.trc)"), loadtrace)) close();
 }
 
 void tracewin::save() {
-  QString path = dialogs::savefile(this, QStringLiteral("Save trace"), kitlatin(wpath(cs.msavetrc + ".trc")),
-                                   QStringLiteral("Traces (*.trc)"));
-  if (path.isEmpty()) return;
-  path = path.toLower();
-  std::string err;
-  if (!savetrace(kitlatin(path), err)) {
-    dialogs::message(this, kitlatin(err));
-    return;
-  }
-  dialogs::message(this, path + QStringLiteral(" saved"));
+  kitsave(this, QStringLiteral("Save trace"), cs.msavetrc + ".trc", QStringLiteral("Traces (*.trc)"), QString(), true,
+          savetrace);
 }
 
 void tracewin::go() {
@@ -242,34 +220,12 @@ void usermapwin::closeEvent(QCloseEvent* e) {
 void usermapwin::refresh() { grid_->model()->refresh(); }
 
 void usermapwin::save() {
-  QString path = dialogs::savefile(this, QStringLiteral("Save key assignments"), kitlatin(wpath(cs.msaveasn + ".asn")),
-                                   QStringLiteral("Key assignments (*.asn)"));
-  if (path.isEmpty()) return;
-  path = path.toLower();
-  std::string err;
-  if (!saveasn(kitlatin(path), err)) {
-    dialogs::message(this, kitlatin(err));
-    return;
-  }
-  dialogs::message(this, QStringLiteral("User set ") + path + QStringLiteral(" saved"));
+  kitsave(this, QStringLiteral("Save key assignments"), cs.msaveasn + ".asn", QStringLiteral("Key assignments (*.asn)"),
+          QStringLiteral("User set "), true, saveasn);
 }
 
 void usermapwin::load() {
-  if (instances() > 1) {
-    dialogs::message(this, QString::fromLatin1(kinstances));
-    return;
-  }
-  QString path = dialogs::openfile(this, QStringLiteral("Load key assignments"), kitlatin(workfolder()),
-                                   QStringLiteral("Key assignments (*.asn)"));
-  if (path.isEmpty()) return;
-  std::string err;
-  bool ok = false;
-  kitoperation([&] { ok = loadasn(kitlatin(path), err); });
-  if (!ok) {
-    if (!err.empty()) dialogs::message(this, kitlatin(err));
-    return;
-  }
-  close();
+  if (kitload(this, QStringLiteral("Load key assignments"), QStringLiteral("Key assignments (*.asn)"), loadasn)) close();
 }
 
 void usermapwin::go() {
@@ -353,52 +309,19 @@ void commandswin::execute() {
 
 // --- openers ----------------------------------------------------------------------
 
-namespace {
-
-template <class W>
-bool common(QPointer<W>& p, const std::string& what) {
-  if (what == "close") {
-    if (p) p->close();
-    return true;
-  }
-  if (begins(what, "background ")) {
-    if (p) setbackpicture(p, what.substr(11));
-    return true;
-  }
-  if (what == "refresh") {
-    if constexpr (requires(W w) { w.refresh(); }) {
-      if (p) p->refresh();
-    }
-    return true;
-  }
-  return what != "open";
-}
-
-template <class W>
-void showwindow(QPointer<W>& p, const std::function<W*()>& make) {
-  if (!p) {
-    p = make();
-    p->show();
-  } else {
-    p->raise();
-  }
-}
-
-}  // namespace
-
 void installmodulewindows(calcwin& calc) {
   calcwin* c = &calc;
   registeropener("keytrace", [c](const std::string& w) {
-    if (!common(g_trace, w)) showwindow<tracewin>(g_trace, [c] { return new tracewin(*c); });
+    kitopener<tracewin>(g_trace, w, [c] { return new tracewin(*c); });
   });
   registeropener("keyextmem", [c](const std::string& w) {
-    if (!common(g_xmem, w)) showwindow<xmemwin>(g_xmem, [c] { return new xmemwin(*c); });
+    kitopener<xmemwin>(g_xmem, w, [c] { return new xmemwin(*c); });
   });
   registeropener("keyasi", [c](const std::string& w) {
-    if (!common(g_usermap, w)) showwindow<usermapwin>(g_usermap, [c] { return new usermapwin(*c); });
+    kitopener<usermapwin>(g_usermap, w, [c] { return new usermapwin(*c); });
   });
   registeropener("keycommands", [c](const std::string& w) {
-    if (!common(g_commands, w)) showwindow<commandswin>(g_commands, [c] { return new commandswin(*c); });
+    kitopener<commandswin>(g_commands, w, [c] { return new commandswin(*c); });
   });
 }
 

@@ -277,16 +277,8 @@ void progwin::load() {
 }
 
 void progwin::save() {
-  QString path = dialogs::savefile(this, QStringLiteral("Save program"), kitlatin(wpath(cs.nameprog + ".prg")),
-                                   QStringLiteral("Programs (*.prg)"));
-  if (path.isEmpty()) return;
-  path = path.toLower();
-  std::string err;
-  if (!writeprogramfile(kitlatin(path), err)) {
-    dialogs::message(this, kitlatin(err));
-    return;
-  }
-  dialogs::message(this, QStringLiteral("Program ") + path + QStringLiteral(" saved"));
+  kitsave(this, QStringLiteral("Save program"), cs.nameprog + ".prg", QStringLiteral("Programs (*.prg)"),
+          QStringLiteral("Program "), true, writeprogramfile);
 }
 
 void progwin::go() {
@@ -462,44 +454,16 @@ void prgcolorswin::go() {
 
 void installprogramwindows(calcwin& calc) {
   calcwin* c = &calc;
+  // Both openers do nothing while their window is open.
   registeropener("keyprg", [c](const std::string& what) {
-    if (what == "close") {
-      if (g_prog) g_prog->close();
-      return;
-    }
-    if (begins(what, "background ")) {
-      if (g_prog) setbackpicture(g_prog, what.substr(11));
-      return;
-    }
-    if (what == "refresh") {
-      if (g_prog) g_prog->refresh();
-      return;
-    }
     if (what == "focus") {
       if (g_prog) g_prog->focuspointer();
       return;
     }
-    if (g_prog) return;  // already open: nothing
-    g_prog = new progwin(*c);
-    g_prog->show();
-    g_prog->focuspointer();
+    kitopener<progwin>(g_prog, what, [c] { return new progwin(*c); }, false);
   });
   registeropener("keypco", [c](const std::string& what) {
-    if (what == "close") {
-      if (g_colors) g_colors->close();
-      return;
-    }
-    if (begins(what, "background ")) {
-      if (g_colors) setbackpicture(g_colors, what.substr(11));
-      return;
-    }
-    if (what == "refresh") {
-      if (g_colors) g_colors->refresh();
-      return;
-    }
-    if (g_colors) return;
-    g_colors = new prgcolorswin(*c);
-    g_colors->show();
+    kitopener<prgcolorswin>(g_colors, what, [c] { return new prgcolorswin(*c); }, false);
   });
 }
 

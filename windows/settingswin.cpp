@@ -75,16 +75,6 @@ int clampcolor(int v) { return v < 0 ? 0 : v > 16777215 ? 16777215 : v; }
 
 }  // namespace
 
-void setbackpicture(QWidget* w, const std::string& file) {
-  std::string f = trim(file);
-  if (f.empty() || f.find('/') != std::string::npos || f.find('\\') != std::string::npos) return;
-  QPixmap p(latin(wpath("bmps/" + f)));
-  if (p.isNull()) return;
-  QPalette pal = w->palette();
-  pal.setBrush(QPalette::Window, QBrush(p));
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
 
 // --- configuration --------------------------------------------------------------
 
@@ -150,36 +140,20 @@ void configwin::choosefont() {
 }
 
 void configwin::save() {
-  QString path = dialogs::savefile(this, QStringLiteral("Save configuration"), latin(wpath(cs.msavecfg + ".cfg")),
-                                   QStringLiteral("Configuration files (*.cfg)"));
-  if (path.isEmpty()) return;
-  std::string err;
-  db::beginop();
-  bool ok = saveconfigfile(latin(path), err);
-  db::commitop();
-  if (!ok) {
-    dialogs::message(this, latin(err));
-    return;
-  }
-  dialogs::message(this, path.toLower() + QStringLiteral(" saved"));
+  // The file keeps the name as chosen; the message shows it in lower case.
+  kitsave(this, QStringLiteral("Save configuration"), cs.msavecfg + ".cfg", QStringLiteral("Configuration files (*.cfg)"),
+          QString(), false, [](const std::string& path, std::string& err) {
+            db::beginop();
+            bool ok = saveconfigfile(path, err);
+            db::commitop();
+            return ok;
+          });
 }
 
 void configwin::load() {
-  if (instances() > 1) {
-    dialogs::message(this, QStringLiteral("Option is not available with\n instances > 1"));
-    return;
-  }
-  QString path = dialogs::openfile(this, QStringLiteral("Load configuration"), latin(workfolder()),
-                                   QStringLiteral("Configuration files (*.cfg)"));
-  if (path.isEmpty()) return;
-  std::string err;
-  bool ok = false;
-  operation([&] { ok = loadconfigfile(latin(path), err); });
-  if (!ok) {
-    if (!err.empty()) dialogs::message(this, latin(err));
-    return;
-  }
-  close();
+  if (kitload(this, QStringLiteral("Load configuration"), QStringLiteral("Configuration files (*.cfg)"),
+              loadconfigfile))
+    close();
 }
 
 // --- display settings -----------------------------------------------------------
@@ -684,78 +658,36 @@ void xtoawin::choosefont() {
 
 // --- openers --------------------------------------------------------------------
 
-namespace {
-
-template <class W>
-void showwindow(QPointer<W>& p, const std::function<W*()>& make) {
-  if (!p) p = make();
-  p->show();
-  p->raise();
-  p->activateWindow();
-}
-
-// A window's answer to "refresh", "close" and "background <file>".
-template <class W>
-bool common(QPointer<W>& p, const std::string& what) {
-  if (what == "close") {
-    if (p) p->close();
-    return true;
-  }
-  if (begins(what, "background ")) {
-    if (p) setbackpicture(p, what.substr(11));
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void installsettingswindows(calcwin& calc) {
   calcwin* c = &calc;
-  registeropener("keycfg", [c](const std::string& what) {
-    if (common(g_config, what)) return;
-    if (what == "refresh") {
-      if (g_config) g_config->refresh();
-      return;
-    }
-    showwindow<configwin>(g_config, [c] { return new configwin(*c); });
-  });
-  registeropener("keybackpict", [c](const std::string& what) {
-    if (common(g_backpict, what) || what == "refresh") return;
-    showwindow<backpictwin>(g_backpict, [c] { return new backpictwin(*c); });
-  });
-  registeropener("keydisp", [c](const std::string& what) {
-    if (common(g_display, what)) return;
-    if (what == "refresh") {
+  registeropener("keycfg", [c](const std::string& w) { kitopener<configwin>(g_config, w, [c] { return new configwin(*c); }); });
+  registeropener("keybackpict",
+                 [c](const std::string& w) { kitopener<backpictwin>(g_backpict, w, [c] { return new backpictwin(*c); }); });
+  registeropener("keydisp", [c](const std::string& w) {
+    if (w == "refresh") {
       if (g_display) g_display->showvalues();
       return;
     }
-    showwindow<displaywin>(g_display, [c] { return new displaywin(*c); });
+    kitopener<displaywin>(g_display, w, [c] { return new displaywin(*c); });
   });
-  registeropener("keyinternals", [c](const std::string& what) {
-    if (common(g_internals, what)) return;
-    if (what == "refresh") {
+  // The opener leaves the internals' open flag alone; the window clears it
+  // on close.
+  registeropener("keyinternals", [c](const std::string& w) {
+    if (w == "refresh") {
       if (g_internals) g_internals->showvalues();
       return;
     }
-    // The opener leaves the open flag alone; the window clears it on close.
-    showwindow<internalswin>(g_internals, [c] { return new internalswin(*c); });
+    kitopener<internalswin>(g_internals, w, [c] { return new internalswin(*c); });
   });
-  registeropener("keycmd", [c](const std::string& what) {
-    if (common(g_command, what) || what == "refresh") return;
-    showwindow<commandwin>(g_command, [c] { return new commandwin(*c); });
-  });
-  registeropener("showdictionary", [](const std::string& what) {
-    if (common(g_dictionary, what) || what == "refresh") return;
-    showwindow<dictionarywin>(g_dictionary, [] { return new dictionarywin; });
-  });
-  registeropener("keyxtoa", [](const std::string& what) {
-    if (common(g_xtoa, what)) return;
-    if (what == "refresh") {
+  registeropener("keycmd", [c](const std::string& w) { kitopener<commandwin>(g_command, w, [c] { return new commandwin(*c); }); });
+  registeropener("showdictionary",
+                 [](const std::string& w) { kitopener<dictionarywin>(g_dictionary, w, [] { return new dictionarywin; }); });
+  registeropener("keyxtoa", [](const std::string& w) {
+    if (w == "refresh") {
       if (g_xtoa) g_xtoa->grid()->model()->refresh();
       return;
     }
-    showwindow<xtoawin>(g_xtoa, [] { return new xtoawin; });
+    kitopener<xtoawin>(g_xtoa, w, [] { return new xtoawin; });
   });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "windows/storegrid.h"
+#include "windows/windowkit.h"
 
 class QTableView;
 class QLineEdit;
@@ -171,8 +172,5 @@ commandwin* commandwindow();
 dictionarywin* dictionarywindow();
 xtoawin* xtoawindow();
 
-// Gives a window the background picture of bmps/<file> (nothing for an empty
-// name or a picture that cannot be read).
-void setbackpicture(QWidget* w, const std::string& file);
 
 }  // namespace zelvan

@@ -510,43 +510,16 @@ void stack2dwin::move(const std::string& which) {
 
 // --- openers --------------------------------------------------------------------
 
-namespace {
-
-template <class W>
-void answer(QPointer<W>& p, const std::string& what, const std::function<W*()>& make) {
-  if (what == "close") {
-    if (p) p->close();
-    return;
-  }
-  if (begins(what, "background ")) {
-    if (p) setbackpicture(p, what.substr(11));
-    return;
-  }
-  if (what == "refresh") {
-    if (p) p->refresh();
-    return;
-  }
-  if (what != "open") return;
-  if (!p) {
-    p = make();
-    p->show();
-  } else {
-    p->raise();
-  }
-}
-
-}  // namespace
-
 void installstackwindows(calcwin& calc) {
   calcwin* c = &calc;
   registeropener("keystk", [c](const std::string& w) {
-    answer<stackwin>(g_stack, w, [c] { return new stackwin(*c); });
+    kitopener<stackwin>(g_stack, w, [c] { return new stackwin(*c); });
   });
   registeropener("keyest", [c](const std::string& w) {
-    answer<xstackwin>(g_xstack, w, [c] { return new xstackwin(*c); });
+    kitopener<xstackwin>(g_xstack, w, [c] { return new xstackwin(*c); });
   });
   registeropener("keystk2d", [c](const std::string& w) {
-    answer<stack2dwin>(g_stack2d, w, [c] { return new stack2dwin(*c); });
+    kitopener<stack2dwin>(g_stack2d, w, [c] { return new stack2dwin(*c); });
   });
 }
 

@@ -5,7 +5,7 @@
 #include "core/calcstate.h"
 #include "core/textutil.h"
 #include "windows/openers.h"
-#include "windows/settingswin.h"
+#include "windows/windowkit.h"
 
 namespace zelvan {
 
@@ -16,48 +16,21 @@ QPointer<statuswin> g_status;
 QPointer<memorywin> g_memory;
 QPointer<subswin> g_subs;
 
-// The common answers of a window's opener: "close", "background <file>"
-// and "refresh"; anything else opens it (or brings it to the front).
-template <class W>
-void answer(QPointer<W>& p, const std::string& what, const std::function<W*()>& make) {
-  if (what == "close") {
-    if (p) p->close();
-    return;
-  }
-  if (begins(what, "background ")) {
-    if (p) setbackpicture(p, what.substr(11));
-    return;
-  }
-  if (what == "refresh") {
-    if constexpr (requires(W w) { w.refresh(); }) {
-      if (p) p->refresh();
-    }
-    return;
-  }
-  if (what != "open" && what != "focus") return;
-  if (!p) {
-    p = make();
-    p->show();
-  } else if (what == "open") {
-    p->raise();
-  }
-}
-
 }  // namespace
 
 void installstatewindows(calcwin& calc) {
   calcwin* c = &calc;
   registeropener("keyflg", [c](const std::string& w) {
-    answer<flagswin>(g_flags, w, [c] { return new flagswin(*c); });
+    kitopener<flagswin>(g_flags, w, [c] { return new flagswin(*c); });
   });
   registeropener("keystatus", [c](const std::string& w) {
-    answer<statuswin>(g_status, w, [c] { return new statuswin(*c); });
+    kitopener<statuswin>(g_status, w, [c] { return new statuswin(*c); });
   });
   registeropener("keymem", [c](const std::string& w) {
-    answer<memorywin>(g_memory, w, [c] { return new memorywin(*c); });
+    kitopener<memorywin>(g_memory, w, [c] { return new memorywin(*c); });
   });
   registeropener("keysub", [c](const std::string& w) {
-    answer<subswin>(g_subs, w, [c] { return new subswin(*c); });
+    kitopener<subswin>(g_subs, w, [c] { return new subswin(*c); });
   });
 }
 

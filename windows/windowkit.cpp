@@ -1,7 +1,12 @@
 #include "windows/windowkit.h"
 
+#include <QPalette>
+#include <QPixmap>
+
 #include "core/platform.h"
+#include "core/startup.h"
 #include "core/stores.h"
+#include "windows/dialogs.h"
 
 namespace zelvan {
 
@@ -20,6 +25,44 @@ void kitoperation(const std::function<void()>& fn) {
   fn();
   plat().redraw();
   if (!db::commitop()) plat().message(db::lasterror());
+}
+
+void setbackpicture(QWidget* w, const std::string& file) {
+  std::string f = trim(file);
+  if (f.empty() || f.find('/') != std::string::npos || f.find('\\') != std::string::npos) return;
+  QPixmap p(kitlatin(wpath("bmps/" + f)));
+  if (p.isNull()) return;
+  QPalette pal = w->palette();
+  pal.setBrush(QPalette::Window, QBrush(p));
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
+}
+
+void kitsave(QWidget* parent, const QString& caption, const std::string& suggested, const QString& filter,
+             const QString& prefix, bool lower, const filefn& writer) {
+  QString path = dialogs::savefile(parent, caption, kitlatin(wpath(suggested)), filter);
+  if (path.isEmpty()) return;
+  if (lower) path = path.toLower();
+  std::string err;
+  if (!writer(kitlatin(path), err)) {
+    dialogs::message(parent, kitlatin(err));
+    return;
+  }
+  dialogs::message(parent, prefix + path.toLower() + QStringLiteral(" saved"));
+}
+
+bool kitload(QWidget* parent, const QString& caption, const QString& filter, const filefn& loader) {
+  if (instances() > 1) {
+    dialogs::message(parent, QStringLiteral("Option is not available with\n instances > 1"));
+    return false;
+  }
+  QString path = dialogs::openfile(parent, caption, kitlatin(workfolder()), filter);
+  if (path.isEmpty()) return false;
+  std::string err;
+  bool ok = false;
+  kitoperation([&] { ok = loader(kitlatin(path), err); });
+  if (!ok && !err.empty()) dialogs::message(parent, kitlatin(err));
+  return ok;
 }
 
 }  // namespace zelvan

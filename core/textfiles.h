@@ -1,0 +1,22 @@
+// Whole files read and written by the calculator's file functions (program,
+// trace, key, configuration, flag and register files, listings).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace zelvan {
+
+// Reads the whole file. False, with `err` saying why ("F: is a folder",
+// "F: cannot read", "F: is too large"), for a folder, a file that cannot be
+// read, or one larger than `limit` bytes.
+bool readwholefile(const std::string& path, std::string& data, std::string& err,
+                   std::size_t limit = std::size_t(64) << 20);
+
+// Replaces the file with `data`: written under a temporary name of this
+// process's own beside it and renamed over it, so a failed write never
+// leaves half a file where a good one was. False with `err` ("F: cannot
+// write" or the system's reason) when it cannot be written.
+bool writewholefile(const std::string& path, const std::string& data, std::string& err);
+
+}  // namespace zelvan
