@@ -1,6 +1,5 @@
 #include "core/configfile.h"
 
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -26,13 +25,12 @@ bool saveconfigfile(const std::string& path, std::string& err) {
   store& c = db::config;
   int vf = c.fieldindex("value"), cf = c.fieldindex("comment");
   std::string text;
-  for (int n = 1; n <= c.reccount(); ++n) {
+  for (int n : visiblerecords(c)) {
     std::string v = vf >= 0 ? rtrim(c.rawat(n, vf)) : "";
     std::string m = cf >= 0 ? rtrim(c.rawat(n, cf)) : "";
     text += v + ' ' + m + "\r\n";
   }
-  if (!writewholefile(path, text, err)) return false;
-  return true;
+  return writewholefile(path, text, err);
 }
 
 bool loadconfigfile(const std::string& path, std::string& err) {
@@ -40,14 +38,12 @@ bool loadconfigfile(const std::string& path, std::string& err) {
   if (refusedwithinstances()) return false;
   std::string data;
   if (!readwholefile(path, data, err)) return false;
-  std::istringstream in(data);
   store& c = db::config;
   const int vw = c.hasfield("value") ? c.fields()[c.fieldindex("value")].width : 60;
   const int cw = c.hasfield("comment") ? c.fields()[c.fieldindex("comment")].width : 80;
   std::vector<std::pair<std::string, std::string>> rows;
-  std::string line;
   int n = 0;
-  while (std::getline(in, line)) {
+  for (std::string line : filelines(data)) {
     ++n;
     line = rtrim(line);
     size_t b = line.find_first_not_of(" \t");

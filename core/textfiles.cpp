@@ -34,6 +34,20 @@ bool readwholefile(const std::string& path, std::string& data, std::string& err,
   return true;
 }
 
+std::vector<std::string> filelines(const std::string& data) {
+  std::vector<std::string> lines;
+  size_t p = 0;
+  while (p < data.size()) {
+    size_t q = data.find('\n', p);
+    std::string l = data.substr(p, q == std::string::npos ? std::string::npos : q - p);
+    p = q == std::string::npos ? data.size() : q + 1;
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l == "\x1a" && p >= data.size()) break;
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
 bool writewholefile(const std::string& path, const std::string& data, std::string& err) {
   const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
   std::error_code ec;

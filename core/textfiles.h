@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace zelvan {
 
@@ -12,6 +13,10 @@ namespace zelvan {
 // read, or one larger than `limit` bytes.
 bool readwholefile(const std::string& path, std::string& data, std::string& err,
                    std::size_t limit = std::size_t(64) << 20);
+
+// The lines of a file's text, without their CR LF or LF; an end-of-file
+// mark (Ctrl+Z) alone on the last line is no line.
+std::vector<std::string> filelines(const std::string& data);
 
 // Replaces the file with `data`: written under a temporary name of this
 // process's own beside it and renamed over it, so a failed write never

@@ -1,6 +1,5 @@
 #include "functions/statefiles.h"
 
-#include <sstream>
 #include <vector>
 
 #include "core/startup.h"
@@ -22,12 +21,7 @@ std::string rtrimmed(std::string s) {
 bool readlines(const std::string& path, std::vector<std::string>& lines, std::string& err) {
   std::string data;
   if (!readwholefile(path, data, err)) return false;
-  std::istringstream in(data);
-  std::string l;
-  while (std::getline(in, l)) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    lines.push_back(l);
-  }
+  lines = filelines(data);
   return true;
 }
 

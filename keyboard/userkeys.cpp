@@ -216,15 +216,10 @@ bool loadasn(const std::string& path, std::string& err) {
   if (!readwholefile(path, data, err)) return false;
   const size_t w1 = size_t(kc->width), w2 = size_t(kp->width);
   std::vector<std::pair<std::string, std::string>> rows;
-  size_t p = 0;
   int n = 0;
-  while (p < data.size()) {
-    size_t q = data.find('\n', p);
-    std::string l = data.substr(p, q == std::string::npos ? std::string::npos : q - p);
-    p = q == std::string::npos ? data.size() : q + 1;
+  for (std::string l : filelines(data)) {
     ++n;
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    if (l.empty() || (l == "\x1a" && p >= data.size())) continue;
+    if (l.empty()) continue;
     const std::string where = path + ": line " + std::to_string(n);
     bool bad = rtrimv(l).size() > w1 + w2;
     for (char ch : l) bad = bad || static_cast<unsigned char>(ch) < 32;

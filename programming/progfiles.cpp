@@ -143,16 +143,9 @@ bool readprogramfile(const std::string& path, std::vector<std::string>& lines, s
   if (!readwholefile(path, data, err)) return false;
   const int width = linewidth();
   std::vector<std::string> out;
-  size_t p = 0;
   int n = 0;
-  while (p < data.size()) {
-    size_t q = data.find('\n', p);
-    std::string l = data.substr(p, q == std::string::npos ? std::string::npos : q - p);
-    p = q == std::string::npos ? data.size() : q + 1;
+  for (std::string l : filelines(data)) {
     ++n;
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    // An end-of-file mark after the last line is no step.
-    if (l == "\x1a" && p >= data.size()) break;
     for (char c : l)
       if (static_cast<unsigned char>(c) < 32) {
         err = path + ": line " + std::to_string(n) + " is not a step text";

@@ -124,15 +124,10 @@ bool loadtrace(const std::string& path, std::string& err) {
     defs.push_back(d);
   }
   std::vector<std::vector<std::string>> rows;
-  size_t p = 0;
   int n = 0;
-  while (p < data.size()) {
-    size_t q = data.find('\n', p);
-    std::string l = data.substr(p, q == std::string::npos ? std::string::npos : q - p);
-    p = q == std::string::npos ? data.size() : q + 1;
+  for (std::string l : filelines(data)) {
     ++n;
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    if (l.empty() || (l == "\x1a" && p >= data.size())) continue;
+    if (l.empty()) continue;
     const std::string where = path + ": line " + std::to_string(n);
     for (char c : l)
       if (static_cast<unsigned char>(c) < 32) {
