@@ -37,20 +37,23 @@ TEST(Routines, EveryStepThatCallsHasARoutine) {
   }
 }
 
-TEST(Routines, ANameNotBuiltYetShowsNonexistent) {
-  rid pending = rid::none;
-  for (rid r : allroutines())
-    if (notyet(r)) pending = r;
-  if (pending == rid::none) GTEST_SKIP() << "every routine is built";
-  cs.hayerror = false;
-  cs.msgsent.clear();
-  EXPECT_FALSE(callroutine(pending));
-  EXPECT_TRUE(cs.hayerror);
-  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
-
+TEST(Routines, NamesWithoutARoutineShowNonexistent) {
+  // A name typed by the user that no routine has, and no routine at all.
   cs.hayerror = false;
   cs.msgsent.clear();
   EXPECT_FALSE(callroutine(std::string_view("nosuchroutine")));
+  EXPECT_TRUE(cs.hayerror);
   EXPECT_EQ(cs.msgsent, "NONEXISTENT");
+  cs.hayerror = false;
+  cs.msgsent.clear();
   EXPECT_FALSE(callroutine(rid::none));
+  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
+  // A listed name whose function is not built yet says the same.
+  for (rid r : allroutines()) {
+    if (!notyet(r)) continue;
+    cs.hayerror = false;
+    cs.msgsent.clear();
+    EXPECT_FALSE(callroutine(r)) << routinename(r);
+    EXPECT_EQ(cs.msgsent, "NONEXISTENT") << routinename(r);
+  }
 }
