@@ -23,6 +23,7 @@
 #include "windows/dialogs.h"
 #include "windows/openers.h"
 #include "windows/qtplatform.h"
+#include "windows/storemodel.h"
 
 namespace zelvan {
 
@@ -42,86 +43,7 @@ void storeop(qtplatform& qp, QWidget* w, const std::function<void()>& fn) {
   if (!ok) dialogs::message(w, QStringLiteral("The tones could not be saved: %1").arg(QString::fromStdString(db::lasterror())));
 }
 
-QString numbertext(double d) {
-  if (!std::isfinite(d)) return QStringLiteral("0");
-  return QString::number(d, 'f', 0);
-}
-
 }  // namespace
-
-// --- the grid's model ------------------------------------------------------------
-
-tonesmodel::tonesmodel(qtplatform& qp, QObject* parent) : QAbstractTableModel(parent), qp_(qp) { reload(true); }
-
-void tonesmodel::reload(bool force) {
-  store& t = db::tones;
-  if (!t.isopen()) return;
-  if (!force && t.generation() == gen_) return;
-  beginResetModel();
-  recs_.clear();
-  const int save = t.recno();
-  for (t.gofirst(); !t.eof(); t.skip(1)) recs_.push_back(t.recno());
-  if (save >= 1) t.go(save);
-  else t.gofirst();
-  gen_ = t.generation();
-  endResetModel();
-}
-
-int tonesmodel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(recs_.size()); }
-int tonesmodel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
-int tonesmodel::recordofrow(int row) const { return row >= 0 && row < int(recs_.size()) ? recs_[row] : 0; }
-int tonesmodel::rowofrecord(int rec) const {
-  for (size_t i = 0; i < recs_.size(); ++i)
-    if (recs_[i] == rec) return int(i);
-  return -1;
-}
-
-QVariant tonesmodel::data(const QModelIndex& i, int role) const {
-  if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  store& t = db::tones;
-  const int rec = recordofrow(i.row());
-  const int f = t.fieldindex(kfields[i.column()]);
-  if (!rec || f < 0) return {};
-  if (i.column() == 1) {
-    std::string s = rtrim(t.rawat(rec, f));
-    return QString::fromStdString(latin1_to_utf8(s));
-  }
-  return numbertext(t.numat(rec, f));
-}
-
-bool tonesmodel::setData(const QModelIndex& i, const QVariant& v, int role) {
-  if (!i.isValid() || role != Qt::EditRole) return false;
-  const int rec = recordofrow(i.row());
-  if (!rec) return false;
-  QString text = v.toString().trimmed();
-  if (i.column() != 1) {
-    // Whole numbers only: a tone number or a count of the pause loop.
-    bool ok = false;
-    double d = text.toDouble(&ok);
-    if (!ok || d < 0 || d != std::floor(d) || d > 9e15) return false;
-  }
-  std::string value = utf8_to_latin1(text.toStdString());
-  const char* field = kfields[i.column()];
-  storeop(qp_, nullptr, [&] {
-    store& t = db::tones;
-    t.setat(rec, t.fieldindex(field), value);
-  });
-  gen_ = db::tones.generation();
-  emit dataChanged(i, i);
-  return true;
-}
-
-QVariant tonesmodel::headerData(int section, Qt::Orientation o, int role) const {
-  if (role != Qt::DisplayRole) return {};
-  if (o == Qt::Vertical) return section + 1;
-  static const char* const names[] = {"Number", "File", "Delay"};
-  return section >= 0 && section < 3 ? QString::fromLatin1(names[section]) : QVariant();
-}
-
-Qt::ItemFlags tonesmodel::flags(const QModelIndex& i) const {
-  if (!i.isValid()) return Qt::NoItemFlags;
-  return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
-}
 
 // --- the window ------------------------------------------------------------------
 
@@ -143,7 +65,18 @@ toneswin::toneswin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window
       }
     }
   }
-  model_ = new tonesmodel(qp, this);
+  model_ = new storemodel(db::tones, {{"number", QStringLiteral("Number"), true},
+                                      {"file", QStringLiteral("File"), true},
+                                      {"delay", QStringLiteral("Delay"), true}},
+                          this);
+  // A tone number and a count of the pause loop are whole numbers.
+  model_->filter = [](int, const std::string& field, const std::string& typed) -> std::optional<std::string> {
+    if (field == "file") return typed;
+    bool ok = false;
+    double d = QString::fromLatin1(trim(typed).c_str()).toDouble(&ok);
+    if (!ok || d < 0 || d != std::floor(d) || d > 9e15) return std::nullopt;
+    return trim(typed);
+  };
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("tonesgrid"));
   grid_->setModel(model_);
@@ -156,7 +89,7 @@ toneswin::toneswin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window
           [this](const QModelIndex& cur) {
             // The grid's row is the store's current record, as the window
             // shows it to the rest of the calculator.
-            int rec = model_->recordofrow(cur.row());
+            int rec = model_->recordat(cur.row());
             if (rec) storeop(qp_, this, [rec] { db::tones.go(rec); });
           });
 
@@ -202,9 +135,9 @@ void toneswin::gototone() {
   int n = goto_->text().toInt(&ok);
   if (!ok || n < 0) return;
   cs.mgototone = n;
-  model_->reload();
+  model_->refresh();
   // Tone n is record n+1; without it, the last tone.
-  int row = model_->rowofrecord(n + 1);
+  int row = model_->rowof(n + 1);
   if (row < 0) row = model_->rowCount() - 1;
   if (row < 0) return;
   grid_->setCurrentIndex(model_->index(row, 0));
@@ -228,7 +161,7 @@ void toneswin::insertlast() {
     t.set("file", "");
     t.setnum("delay", 0);
   });
-  model_->reload(true);
+  model_->refresh();
   grid_->setCurrentIndex(model_->index(model_->rowCount() - 1, 1));
 }
 
@@ -239,7 +172,7 @@ void toneswin::deletelast() {
     if (!t.eof() && !t.bof()) t.remove();
     t.golast();
   });
-  model_->reload(true);
+  model_->refresh();
 }
 
 void toneswin::closeEvent(QCloseEvent* e) {
@@ -260,7 +193,7 @@ void installtoneswin(qtplatform& qp) {
       g_win = new toneswin(qp);
       g_win->show();
     } else if (what == "refresh") {
-      if (g_win) g_win->model()->reload();
+      if (g_win) g_win->model()->refresh();
     } else if (what == "close") {
       if (g_win) g_win->close();
     }

@@ -23,6 +23,7 @@
 #include "windows/drawwin.h"
 #include "windows/plotterwin.h"
 #include "windows/printerwin.h"
+#include "windows/storemodel.h"
 #include "windows/toneswin.h"
 
 using namespace zelvan;
@@ -313,7 +314,7 @@ class TestPeriphWindows : public QObject {
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Tones"));
     QVERIFY(cs.opentones);
-    tonesmodel* m = w->model();
+    storemodel* m = w->model();
     QCOMPARE(m->rowCount(), 10);
     QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Number"));
     QCOMPARE(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("File"));
