@@ -23,6 +23,10 @@
 
 namespace zelvan {
 
+namespace db {
+std::uint64_t opcounter = 1;
+}  // namespace db
+
 namespace fs = std::filesystem;
 using clk = std::chrono::steady_clock;
 
@@ -30,7 +34,12 @@ const std::string store::emptytext_;
 
 namespace {
 
-std::uint64_t g_opseq = 1;
+// FNV-1a: field names are short, and every character counts.
+inline std::uint32_t namehash(std::string_view n) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : n) h = (h ^ c) * 16777619u;
+  return h;
+}
 
 // The version of the file layout, in PRAGMA user_version. Files without it
 // (0) hold the records packed in chunks and are converted when opened.
@@ -432,7 +441,7 @@ bool store::open(const std::string& path, bool exclusive, std::string& err) {
     close();
     return false;
   }
-  checkedseq_ = g_opseq;
+  checkedseq_ = db::opcounter;
   gofirst();
   std::int64_t cur = pragmaint(db_, "SELECT cursor FROM _state WHERE id = 1");
   if (cur >= 0) pos_ = int(std::clamp<std::int64_t>(cur, 0, std::int64_t(recs_.size()) + 1));
@@ -535,7 +544,7 @@ void store::close() {
   exclusive_ = false;
   recs_.clear();
   fields_.clear();
-  fieldmap_.clear();
+  fieldslots_.clear();
   column_.clear();
   changed_ = emptied_ = schemachanged_ = bigdelete_ = false;
   dropped_.clear();
@@ -609,15 +618,18 @@ void store::prepare() {
 }
 
 void store::rebuildmap() {
-  fieldmap_.clear();
   column_.clear();
   int col = 2;
+  for (int i = 0; i < int(fields_.size()); ++i) column_.push_back(fields_[i].recno ? -1 : col++);
+  // At most half the slots in use, so a probe ends soon.
+  size_t n = 16;
+  while (n < fields_.size() * 2) n *= 2;
+  fieldslots_.assign(n, -1);
   for (int i = 0; i < int(fields_.size()); ++i) {
-    fieldmap_.emplace_back(fields_[i].name, i);
-    column_.push_back(fields_[i].recno ? -1 : col++);
+    size_t h = namehash(fields_[i].name) & (n - 1);
+    while (fieldslots_[h] >= 0) h = (h + 1) & (n - 1);
+    fieldslots_[h] = i;
   }
-  std::sort(fieldmap_.begin(), fieldmap_.end());
-  ++schemagen_;
 }
 
 bool store::loadschema(std::string& err) {
@@ -728,9 +740,8 @@ bool store::load(std::string& err) {
   return ok;
 }
 
-void store::touch() {
-  if (checkedseq_ == g_opseq || !db_) return;
-  checkedseq_ = g_opseq;
+void store::recheck() {
+  checkedseq_ = db::opcounter;
   // Changes not yet written stay; they are laid over others' writes at the
   // commit.
   if (changed_ || intx_ || !stversion_) return;
@@ -798,17 +809,14 @@ int store::count() {
 int store::fieldindex(std::string_view name) {
   touch();
   // Routines look their fields up by name on every step of a running
-  // program; a small cache keyed by the name's text keeps that cheap.
-  size_t h = name.empty() ? 0 : (size_t(name[0]) * 7 + size_t(name.back()) * 3 + name.size()) & 15;
-  auto& e = fieldcache_[h];
-  if (e.gen == schemagen_ && e.name == name) return e.index;
-  auto it = std::lower_bound(fieldmap_.begin(), fieldmap_.end(), name,
-                             [](const auto& p, std::string_view n) { return p.first < n; });
-  int idx = (it != fieldmap_.end() && it->first == name) ? it->second : -1;
-  e.name.assign(name);
-  e.index = idx;
-  e.gen = schemagen_;
-  return idx;
+  // program: one hash of the name and, mostly, one comparison.
+  const size_t n = fieldslots_.size();
+  if (n == 0) return -1;
+  for (size_t h = namehash(name) & (n - 1);; h = (h + 1) & (n - 1)) {
+    const int i = fieldslots_[h];
+    if (i < 0) return -1;
+    if (fields_[i].name == name) return i;
+  }
 }
 
 store::cell* store::cellat(int field) {
@@ -1593,7 +1601,7 @@ void setoplock(const std::string& path) {
 }
 
 bool beginop() {
-  ++g_opseq;
+  ++db::opcounter;
   if (g_lockpath.empty()) return true;
   if (g_lockpid != getpid()) {
     droplockfiles();
@@ -1655,7 +1663,7 @@ bool commitop() {
   }
   if (!ok) failed(err);
   // The next operation looks again for other instances' writes.
-  ++g_opseq;
+  ++db::opcounter;
   return ok;
 }
 
@@ -1670,7 +1678,7 @@ bool takefailure(std::string& message) {
 
 bool failurepending() { return !g_failure.empty(); }
 
-std::uint64_t opseq() { return g_opseq; }
+std::uint64_t opseq() { return db::opcounter; }
 
 store* current() { return g_current; }
 void select(store& s) { g_current = &s; }

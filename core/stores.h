@@ -39,6 +39,12 @@ struct sqlite3_stmt;
 
 namespace zelvan {
 
+namespace db {
+// Moves at every operation boundary; a store looks for other instances'
+// commits once per value (kept here so that the check is inline).
+extern std::uint64_t opcounter;
+}  // namespace db
+
 enum class fieldkind { text, number, logical };
 
 struct fielddef {
@@ -209,7 +215,10 @@ class store {
     size_t droppedmark = 0;
   };
 
-  void touch();
+  void touch() {
+    if (checkedseq_ != db::opcounter && db_) recheck();
+  }
+  void recheck();
   bool load(std::string& err);
   bool loadschema(std::string& err);
   bool readlayout(std::string& err);
@@ -241,7 +250,9 @@ class store {
   bool exclusive_ = false;
   std::vector<fielddef> fields_;
   std::vector<int> column_;  // field -> column of the SELECT, -1 for a record-number field
-  std::vector<std::pair<std::string, int>> fieldmap_;  // sorted by name
+  // Field indexes by name, open addressing on a hash of the whole name;
+  // rebuilt with the fields.
+  std::vector<int> fieldslots_;
   std::vector<rec> recs_;
   int pos_ = 1;
   int savedpos_ = -1;
@@ -257,13 +268,6 @@ class store {
   std::uint64_t nextuid_ = 1;
   std::int64_t txversion_ = -1;
   int lastcode_ = 0;
-  struct cachedfield {
-    std::string name;
-    int index = -1;
-    std::uint64_t gen = 0;
-  };
-  cachedfield fieldcache_[16];
-  std::uint64_t schemagen_ = 1;
   std::uint64_t gen_ = 1;
   std::int64_t version_ = -1;
   std::uint64_t checkedseq_ = 0;
