@@ -545,6 +545,7 @@ void store::close() {
   recs_.clear();
   fields_.clear();
   fieldslots_.clear();
+  ++schemagen_;
   column_.clear();
   changed_ = emptied_ = schemachanged_ = bigdelete_ = false;
   dropped_.clear();
@@ -630,6 +631,7 @@ void store::rebuildmap() {
     while (fieldslots_[h] >= 0) h = (h + 1) & (n - 1);
     fieldslots_[h] = i;
   }
+  ++schemagen_;
 }
 
 bool store::loadschema(std::string& err) {

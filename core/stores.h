@@ -185,6 +185,9 @@ class store {
   // instance or (seen at a reload) by another: caches built on the contents
   // compare it.
   std::uint64_t generation() { touch(); return gen_; }
+  // Changes only when the fields change (their names, kinds or order): what
+  // a field index looked up by name stays right for.
+  std::uint64_t schemageneration() { touch(); return schemagen_; }
   // The SQLite result code of the last failure (SQLITE_BUSY and the like).
   int lastcode() const { return lastcode_; }
 
@@ -253,6 +256,7 @@ class store {
   // Field indexes by name, open addressing on a hash of the whole name;
   // rebuilt with the fields.
   std::vector<int> fieldslots_;
+  std::uint64_t schemagen_ = 1;
   std::vector<rec> recs_;
   int pos_ = 1;
   int savedpos_ = -1;
@@ -279,6 +283,29 @@ class store {
   sqlite3_stmt* stcursor_ = nullptr;
   std::vector<sqlite3_stmt*> stupdate_;  // per field, prepared on first use
   static const std::string emptytext_;
+};
+
+// A field of a store taken by name, looked up again only when the store's
+// fields change: for code that reads the same fields on every step of a
+// running program.
+class fieldref {
+ public:
+  fieldref(store& s, std::string_view name) : s_(s), name_(name) {}
+  int index() {
+    const std::uint64_t g = s_.schemageneration();
+    if (g != gen_) {
+      index_ = s_.fieldindex(name_);
+      gen_ = g;
+    }
+    return index_;
+  }
+  operator int() { return index(); }
+
+ private:
+  store& s_;
+  std::string name_;
+  int index_ = -1;
+  std::uint64_t gen_ = 0;
 };
 
 namespace db {

@@ -30,9 +30,15 @@ std::string stackraw(const std::string& field) {
   return s.rawat(1, s.fieldindex(field));
 }
 
-std::string regraw(int reg, const std::string& field) {
-  store& m = db::memoria;
-  return m.rawat(reg + 1, m.fieldindex(field));
+fieldref fmem(db::memoria, "mem"), fxreg(db::stack, "x");
+
+// The data registers' own column is read on every RCL, STO and ISG.
+int regfield(const std::string& field) {
+  return field == "mem" ? fmem.index() : db::memoria.fieldindex(field);
+}
+
+const std::string& regraw(int reg, const std::string& field) {
+  return db::memoria.rawat(reg + 1, regfield(field));
 }
 
 // A register value taken as an address: blanks (a register emptied by the
@@ -73,6 +79,12 @@ int regcount() { return db::memoria.reccount(); }
 paramkind resolvevalue(const std::string& text, size_t pos, const char* indletters, double& value,
                        char& letter) {
   if (pos >= text.size()) return paramkind::none;
+  // Two digits, as nearly every step has them.
+  if (pos + 1 < text.size() && text[pos] >= '0' && text[pos] <= '9' && text[pos + 1] >= '0' &&
+      text[pos + 1] <= '9') {
+    value = (text[pos] - '0') * 10 + (text[pos + 1] - '0');
+    return paramkind::number;
+  }
   std::string two = text.substr(pos, 2);
   if (isnumeric(two)) {
     value = val(two);
@@ -136,8 +148,7 @@ void refput(const regref& r, const std::string& value) {
     store& s = db::stack;
     s.setat(1, s.fieldindex(r.field), value);
   } else {
-    store& m = db::memoria;
-    m.setat(r.reg + 1, m.fieldindex(r.field), value);
+    db::memoria.setat(r.reg + 1, regfield(r.field), value);
   }
 }
 
@@ -158,8 +169,7 @@ void prrcl() {
   // Read before the lift: RCL T recalls the old T, RCL X duplicates X.
   std::string v = storedform(refget(r));
   subestac();
-  store& s = db::stack;
-  s.setat(1, s.fieldindex("x"), v);
+  db::stack.setat(1, fxreg, v);
   cs.disablestack = "NO";
 }
 

@@ -27,11 +27,15 @@ store& stk() {
   return db::stack;
 }
 
+// The four levels and LAST X, read and written by every arithmetic step.
+fieldref fx(db::stack, "x"), fy(db::stack, "y"), fz(db::stack, "z"), ft(db::stack, "t"),
+    fl(db::stack, "l"), fst04(db::stack, "st04");
+
 // Exponent of a value text as a whole number (0 without "E"), saturated
 // far inside long long.
-long long E(const std::string& v) {
+long long E(std::string_view v) {
   size_t e = v.find('E');
-  if (e == std::string::npos) return 0;
+  if (e == std::string_view::npos) return 0;
   size_t i = e + 1;
   while (i < v.size() && v[i] == ' ') ++i;
   bool neg = false;
@@ -42,7 +46,7 @@ long long E(const std::string& v) {
   return neg ? -n : n;
 }
 
-bool haseexp(const std::string& s) { return s.find('E') != std::string::npos; }
+bool haseexp(std::string_view s) { return s.find('E') != std::string_view::npos; }
 
 const char* const kstack4[] = {"x", "y", "z", "t"};
 
@@ -54,11 +58,11 @@ std::string levelname(int n) {
 
 // Y and X, the result stored in X and the stack dropped, LAST X := X; a
 // result beyond the range changes nothing (flag 24 clear).
-void finish2(store& s, const std::string& xs, const decimal& r, form f) {
+void finish2(store& s, std::string_view xs, const decimal& r, form f) {
   std::string out;
   if (!resulttext(r, f, out)) return seterror(koutofrange);
-  s.set("l", xs);
-  s.set("x", out);
+  s.set(fl, xs);
+  s.set(fx, out);
   bajastac();
   cs.disablestack = "NO";
 }
@@ -67,7 +71,9 @@ void finish2(store& s, const std::string& xs, const decimal& r, form f) {
 // negative exponent keep the exponent form, as their precision path did.
 void addsub(int sign) {
   store& s = stk();
-  const std::string xs = s.raw("x"), ys = s.raw("y");
+  // Views of the record's texts: nothing changes them before finish2 has
+  // copied X to LAST X.
+  const std::string_view xs = s.raw(fx), ys = s.raw(fy);
   const decimal x = decimal::read(xs), y = decimal::read(ys);
   const bool precision = (haseexp(xs) || haseexp(ys)) && (E(xs) < 0 || E(ys) < 0);
   finish2(s, xs, sign > 0 ? y + x : y - x, precision ? form::exponent : form::trimmed);
@@ -112,20 +118,20 @@ void subestac() {
   const int top = laststlevel();
   if (top >= 4) {
     for (int n = top; n >= 5; --n) s.set(levelname(n), s.raw(levelname(n - 1)));
-    s.set("st04", s.raw("t"));
+    s.set(fst04, s.raw(ft));
   }
-  s.set("t", s.raw("z"));
-  s.set("z", s.raw("y"));
-  s.set("y", s.raw("x"));
+  s.set(ft, s.raw(fz));
+  s.set(fz, s.raw(fy));
+  s.set(fy, s.raw(fx));
 }
 
 void bajastac() {
   store& s = stk();
   const int top = laststlevel();
-  s.set("y", s.raw("z"));
-  s.set("z", s.raw("t"));
+  s.set(fy, s.raw(fz));
+  s.set(fz, s.raw(ft));
   if (top >= 4) {
-    s.set("t", s.raw("st04"));
+    s.set(ft, s.raw(fst04));
     for (int n = 4; n <= top - 1; ++n) s.set(levelname(n), s.raw(levelname(n + 1)));
   }
 }

@@ -58,6 +58,11 @@ struct parsed {
   bool indirect = false;
   bool offstop = false;
   bool promptstop = false;
+  // The last jump of a direct GTO: from which step, in which program
+  // memory, to which step. The same jump in unchanged memory lands on the
+  // same step without a search.
+  mutable std::uint64_t jumpversion = 0;
+  mutable int jumpfrom = -1, jumpto = 0;
 };
 
 // A deque, so a step's entry stays put while a nested run (EVAL) adds more.
@@ -152,9 +157,26 @@ labelref steplabel(const parsed& p) {
   return l;
 }
 
+// Where a GTO goes, as gotolabel finds it; false (with its message) when the
+// label is nowhere.
+bool jump(const parsed& p) {
+  if (p.indirect) return gotolabel(steplabel(p));
+  const int from = pointerstep();
+  if (p.jumpversion == progversion() && p.jumpfrom == from) {
+    db::templ.go(p.jumpto);
+    return true;
+  }
+  if (!gotolabel(steplabel(p))) return false;
+  // Read after the search, which may have found the index stale.
+  p.jumpversion = progversion();
+  p.jumpfrom = from;
+  p.jumpto = pointerstep();
+  return true;
+}
+
 after gtostep(const parsed& p) {
   tracewri();
-  if (!gotolabel(steplabel(p))) {
+  if (!jump(p)) {
     cs.skiptrace = true;
     return after::next;
   }

@@ -433,6 +433,28 @@ TEST_F(Runner, LabelsMovedByAnotherWriterAreFound) {
   EXPECT_EQ(stk("x"), "0");  // 6 and 5 were jumped over
 }
 
+TEST_F(Runner, AJumpTakenBeforeFollowsTheProgramAfterAnEdit) {
+  load({"LBL 01", "GTO 02", "7", "LBL 02", "STOP"});
+  runfrom(1);
+  ASSERT_FALSE(cs.hayerror);
+  EXPECT_EQ(pointerstep(), 5);
+  // The label goes: the same GTO now has nowhere to go.
+  db::templ.go(4);
+  deletesteps(1);
+  runfrom(1);
+  EXPECT_TRUE(cs.hayerror);
+  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
+  // And comes back one step later.
+  cs.hayerror = false;
+  db::templ.go(3);
+  insertstep("LBL 02");
+  setstk("x", "0");
+  runfrom(1);
+  EXPECT_FALSE(cs.hayerror);
+  EXPECT_EQ(stk("x"), "0") << "7 was jumped over";
+  EXPECT_EQ(pointerstep(), 5);
+}
+
 TEST_F(Runner, SingleStepRunsOneStep) {
   load({"1", "2", "3"});
   db::templ.go(1);

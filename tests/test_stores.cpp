@@ -189,6 +189,43 @@ TEST(Store, FieldsAddedAndDroppedKeepTheirOrderAndValues) {
   EXPECT_FALSE(s.hasfield("st07"));
 }
 
+// Field lookups by name, and the indexes taken from them, must follow every
+// change of the fields: added or dropped here, or another file opened.
+TEST(Store, FieldsByNameFollowChangesOfTheFields) {
+  tempdir d;
+  std::string err;
+  std::vector<fielddef> many;
+  for (int i = 0; i < 40; ++i) many.push_back({"f" + std::to_string(i), fieldkind::text, 8, 0});
+  store s("stack");
+  ASSERT_TRUE(s.create(d.file("many.41c"), many, err)) << err;
+  ASSERT_TRUE(s.open(d.file("many.41c"), true, err)) << err;
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(s.fieldindex("f" + std::to_string(i)), i);
+  for (const char* absent : {"", "f", "f40", "F1", "f1 ", "x"}) EXPECT_EQ(s.fieldindex(absent), -1) << absent;
+
+  fieldref f39(s, "f39"), late(s, "late");
+  EXPECT_EQ(f39.index(), 39);
+  EXPECT_EQ(late.index(), -1);
+  ASSERT_TRUE(s.addfield({"late", fieldkind::text, 8, 0}));
+  EXPECT_EQ(late.index(), 40);
+  ASSERT_TRUE(s.dropfield("f0"));
+  EXPECT_EQ(f39.index(), 38);
+  EXPECT_EQ(late.index(), 39);
+  s.appendblank();
+  s.set(f39, "last");
+  EXPECT_EQ(s.text("f39"), "last");
+  ASSERT_TRUE(s.flush(err)) << err;
+
+  // The same store object on another file with the fields the other way round.
+  std::vector<fielddef> back(many.rbegin(), many.rend());
+  ASSERT_TRUE(s.create(d.file("back.41c"), back, err)) << err;
+  s.close();
+  EXPECT_EQ(f39.index(), -1) << "a closed store has no fields";
+  ASSERT_TRUE(s.open(d.file("back.41c"), false, err)) << err;
+  EXPECT_EQ(f39.index(), 0);
+  EXPECT_EQ(late.index(), -1);
+  EXPECT_EQ(s.fieldindex("f0"), 39);
+}
+
 TEST(Store, TextFilesInTheThreeFormsRoundTrip) {
   tempdir d;
   std::string err;
