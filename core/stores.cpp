@@ -309,6 +309,17 @@ store::~store() { close(); }
 
 bool store::exec(const std::string& sql, std::string& err) { return zelvan::exec(db_, sql, err); }
 
+// A prepared statement without results, or the same SQL run afresh when it
+// could not be prepared.
+bool store::run(sqlite3_stmt* st, const char* sql, std::string& err) {
+  if (!st) return exec(sql, err);
+  const int rc = sqlite3_step(st);
+  if (rc != SQLITE_DONE) err = sqlite3_errmsg(db_);
+  // The reset leaves the step's error code on the connection for fail().
+  sqlite3_reset(st);
+  return rc == SQLITE_DONE;
+}
+
 std::string store::fail(const std::string& what) {
   lastcode_ = db_ ? sqlite3_errcode(db_) : SQLITE_ERROR;
   if (lastcode_ == SQLITE_BUSY || lastcode_ == SQLITE_LOCKED) return "Store busy: " + name_;
@@ -595,8 +606,9 @@ bool store::reopen(bool exclusive, std::string& err) {
 }
 
 void store::finalize() {
-  for (auto* st : {stversion_, stinsert_, stdelmark_, stdrop_, strekey_, stcursor_}) sqlite3_finalize(st);
-  stversion_ = stinsert_ = stdelmark_ = stdrop_ = strekey_ = stcursor_ = nullptr;
+  for (auto* st : {stversion_, stinsert_, stdelmark_, stdrop_, strekey_, stcursor_, stbegin_, stcommit_})
+    sqlite3_finalize(st);
+  stversion_ = stinsert_ = stdelmark_ = stdrop_ = strekey_ = stcursor_ = stbegin_ = stcommit_ = nullptr;
   for (auto* st : stupdate_) sqlite3_finalize(st);
   stupdate_.clear();
 }
@@ -615,6 +627,8 @@ void store::prepare() {
   sqlite3_prepare_v2(db_, ("DELETE FROM " + t + " WHERE _order = ?1").c_str(), -1, &stdrop_, nullptr);
   sqlite3_prepare_v2(db_, ("UPDATE " + t + " SET _order = ?1 WHERE _order = ?2").c_str(), -1, &strekey_, nullptr);
   sqlite3_prepare_v2(db_, "UPDATE _state SET cursor = ?1 WHERE id = 1", -1, &stcursor_, nullptr);
+  sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &stbegin_, nullptr);
+  sqlite3_prepare_v2(db_, "COMMIT", -1, &stcommit_, nullptr);
   stupdate_.assign(fields_.size(), nullptr);
 }
 
@@ -1030,13 +1044,18 @@ void store::compact() {
   // The cursor keeps its record, or moves to the next one that survives.
   int before = 0;
   for (int i = 0; i < std::min(pos_ - 1, n); ++i) before += !recs_[i].deleted;
-  std::vector<rec> kept;
-  kept.reserve(recs_.size());
-  for (auto& r : recs_) {
-    if (!r.deleted) kept.push_back(std::move(r));
-    else if (r.diskkey) dropped_.push_back(std::move(r));
+  // In place: a new array of every record would cost more than the moves.
+  size_t kept = 0;
+  for (size_t i = 0; i < recs_.size(); ++i) {
+    rec& r = recs_[i];
+    if (r.deleted) {
+      if (r.diskkey) dropped_.push_back(std::move(r));
+      continue;
+    }
+    if (kept != i) recs_[kept] = std::move(r);
+    ++kept;
   }
-  recs_ = std::move(kept);
+  recs_.erase(recs_.begin() + std::ptrdiff_t(kept), recs_.end());
   changed_ = true;
   bigdelete_ = true;
   ++gen_;
@@ -1251,7 +1270,7 @@ bool store::writerecords(bool otherscommitted, std::string& err) {
 bool store::begin(std::string& err) {
   if (!db_ || !needsflush() || intx_) return true;
   lastcode_ = 0;
-  if (!exec("BEGIN IMMEDIATE", err)) { err = fail(err); return false; }
+  if (!run(stbegin_, "BEGIN IMMEDIATE", err)) { err = fail(err); return false; }
   intx_ = true;
   // Read under the write lock: no commit can come between it and ours.
   txversion_ = version_;
@@ -1281,7 +1300,7 @@ void store::settled() {
 
 bool store::finish(std::string& err) {
   if (!intx_) return true;
-  if (!exec("COMMIT", err)) { err = fail(err); return false; }
+  if (!run(stcommit_, "COMMIT", err)) { err = fail(err); return false; }
   intx_ = false;
   const bool others = txversion_ != version_;
   settled();

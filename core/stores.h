@@ -238,6 +238,7 @@ class store {
   void newrec(rec& r);
   std::int64_t keybetween(int index);
   bool exec(const std::string& sql, std::string& err);
+  bool run(sqlite3_stmt* st, const char* sql, std::string& err);
   std::string fail(const std::string& what);
   cell* cellat(int field);
   bool putcell(int f, cell& c, std::string_view value);
@@ -281,6 +282,8 @@ class store {
   sqlite3_stmt* stdrop_ = nullptr;
   sqlite3_stmt* strekey_ = nullptr;
   sqlite3_stmt* stcursor_ = nullptr;
+  sqlite3_stmt* stbegin_ = nullptr;   // BEGIN IMMEDIATE and COMMIT, run at
+  sqlite3_stmt* stcommit_ = nullptr;  // every commit: parsed once
   std::vector<sqlite3_stmt*> stupdate_;  // per field, prepared on first use
   static const std::string emptytext_;
 };

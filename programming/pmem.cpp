@@ -80,6 +80,8 @@ int scanlabel(std::string_view label, bool numeric) {
 void renumber(int from) {
   store& t = db::templ;
   int si = stepfield();
+  // A step field that is the record number keeps itself.
+  if (si < 0 || t.fields()[size_t(si)].recno) return;
   int n = t.reccount();
   for (int r = std::max(from, 1); r <= n; ++r)
     if (t.numat(r, si) != r) t.setnumat(r, si, r);
