@@ -413,11 +413,46 @@ const parsed& stepat(int rec, const std::string& raw) {
 
 // --- counters ----------------------------------------------------------------------
 
+// The counting below for a counter as programs keep them: not negative, at
+// most five decimals, below 10^13. In whole units of 10^-5 every step is
+// exact, as it is in decimal; false for any other value.
+bool countwhole(const decimal& v, bool isg, decimal& nv, bool& skip) {
+  if (!v.finite() || v.negative()) return false;
+  char d[40];
+  bool neg = false;
+  int e = 0;
+  const int n = v.digitsinto(d, neg, e);
+  std::int64_t units = 0;  // v x 10^5
+  if (n > 0) {
+    if (e > 12 || n - 1 - e > 5) return false;
+    for (int i = 0; i < n; ++i) units = units * 10 + (d[i] - '0');
+    for (int p = e - n + 1 + 5; p > 0; --p) units *= 10;
+  }
+  const std::int64_t f = units % 100000, fff = f / 100;
+  std::int64_t ii = f % 100;
+  if (ii == 0) ii = 1;
+  const std::int64_t next = isg ? units + ii * 100000 : units - ii * 100000;
+  const std::int64_t counter = next / 100000;  // toward zero, as trunc()
+  skip = isg ? counter > fff : counter <= fff;
+  nv = decimal::make(next < 0, std::uint64_t(next < 0 ? -next : next), -5);
+  return true;
+}
+
 void isgdse(bool isg) {
   regref r;
   if (!resolveaddress(cs.preslinea, 4, r, true)) return;
-  // ccccc.fffii taken apart exactly: counter, final value, increment.
   const decimal v = refval(r);
+  decimal whole;
+  bool skip = false;
+  if (countwhole(v, isg, whole, skip)) {
+    std::string out;
+    if (!resulttext(whole, form::shortened, out)) return seterror(koutofrange);
+    refput(r, out);
+    cs.disablestack = "NO";
+    if (cs.prog && skip) skipnextstep();
+    return;
+  }
+  // ccccc.fffii taken apart exactly: counter, final value, increment.
   const decimal a = v.abs();
   const decimal f = a.frac();
   const decimal w = f * decimal(1000);

@@ -184,7 +184,18 @@ INSTANTIATE_TEST_SUITE_P(IsgDse, Counters,
                                            countercase{"-3.00002", "ISG", "-1.00002", false},
                                            countercase{"-1.00002", "ISG", "1.00002", true},
                                            countercase{"-0.5", "DSE", "-1.5", true},
-                                           countercase{"-2.00501", "ISG", "-1.00501", false}));
+                                           countercase{"-2.00501", "ISG", "-1.00501", false},
+                                           // Around the limits of the whole-unit counting: six
+                                           // decimals, a final value without increment digits,
+                                           // counting through zero, a counter of 10^10.
+                                           countercase{"1.000011", "ISG", "2.000011", true},
+                                           countercase{"5.01", "ISG", "6.01", false},
+                                           countercase{"10.01", "ISG", "11.01", true},
+                                           countercase{"7.00705", "DSE", "2.00705", true},
+                                           countercase{"0.00002", "DSE", "-1.99998", true},
+                                           countercase{"1", "DSE", "0", true},
+                                           countercase{"9999999999.001", "ISG", "10000000000", true},
+                                           countercase{"  4.01002  ", "DSE", "2.01002", true}));
 
 TEST_F(Runner, CounterFromTheKeyboardNeverSkips) {
   setreg(5, "3.00302");
