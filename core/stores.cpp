@@ -1157,7 +1157,9 @@ bool store::writeschema(std::string& err) {
       cols.emplace_back(n ? n : "", ty ? ty : "");
     }
   }
-  for (auto& [n, ty] : cols) {
+  for (auto& col : cols) {
+    std::string& n = col.first;
+    const std::string& ty = col.second;
     if (n == "_order" || n == "_deleted") continue;
     auto it = std::find_if(fields_.begin(), fields_.end(), [&](const fielddef& f) { return f.name == n; });
     if (it != fields_.end() && !it->recno && ty == columntype(*it)) continue;
