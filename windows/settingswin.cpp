@@ -25,6 +25,7 @@
 #include "core/stores.h"
 #include "core/textutil.h"
 #include "display/display.h"
+#include "functions/stack.h"
 #include "programming/commandline.h"
 #include "windows/calcwin.h"
 #include "windows/dialogs.h"
@@ -494,7 +495,8 @@ internalswin::internalswin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(
     form->addRow(QString::fromLatin1(label), e);
     fields_.emplace_back(name, e);
   };
-  addline("X:", "x", [](const std::string& v) { db::stack.set("x", v); });
+  // X as a value, as the stack window's box writes it.
+  addline("X:", "x", [](const std::string& v) { stackput("x", v); });
   addline("displayx:", "displayx", [this](const std::string& v) {
     cs.displayx = v;
     calc_.refresh();
@@ -556,7 +558,7 @@ void internalswin::showvalues() {
     QLineEdit* e = field(n);
     if (e && !e->hasFocus()) e->setText(latin(v));
   };
-  put("x", trim(db::stack.text("x")));
+  put("x", stackget("x"));
   put("displayx", cs.displayx);
   put("withindirect", cs.withindirect);
   put("withstack", cs.withstack);
