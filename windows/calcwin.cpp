@@ -314,6 +314,8 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
     cs.disp_transparent = false;
   }
   applygeometry();
+  // The background picture chosen in an earlier session (record 12).
+  if (!cs.bkpictcalc.empty()) setbodypicture(cs.bkpictcalc);
 
   // The stopwatch counts from the moment the window opened.
   cs.swsecini = plat().now().secondsofday() + cs.swsecdelta;
@@ -1013,7 +1015,16 @@ bool calcwin::setbodypicture(const std::string& file) {
   if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
   calcpicture p = loadpicture(QString::fromLatin1(name.c_str()));
   if (p.isnull()) return false;
-  body_ = p;
+  const QSize own = loadpicture(QStringLiteral("back41.bmp")).size();
+  if (!own.isEmpty() && (p.size().width() < own.width() || p.size().height() < own.height())) {
+    // A picture smaller than the body is a texture laid over it, so the
+    // printing on the body stays.
+    backdrop_ = p.forratio(1.0);
+    body_ = loadpicture(QStringLiteral("back41.bmp"));
+  } else {
+    backdrop_ = QPixmap();
+    body_ = p;
+  }
   update();
   return true;
 }
@@ -1037,7 +1048,12 @@ void calcwin::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), bodycolor_);
     return;
   }
-  p.drawPixmap(zoomrect(QRect(QPoint(0, 0), body_.size()), zoom_), body_.forratio(devicePixelRatioF() * zoom_ / 100.0));
+  const QRect area = zoomrect(QRect(QPoint(0, 0), body_.size()), zoom_);
+  p.drawPixmap(area, body_.forratio(devicePixelRatioF() * zoom_ / 100.0));
+  if (!backdrop_.isNull()) {
+    p.setCompositionMode(QPainter::CompositionMode_Multiply);
+    p.fillRect(area, QBrush(backdrop_));
+  }
 }
 
 void calcwin::mousePressEvent(QMouseEvent* e) {

@@ -181,6 +181,7 @@ class calcwin : public QWidget {
   QString shown_;
   bool closepending_ = false;
   QColor bodycolor_{0x1d, 0x18, 0x15};
+  QPixmap backdrop_;  // a texture laid over the body (record 12), or none
   int zoom_ = 100;
   std::map<QWidget*, QRect> placed_;
   std::map<QWidget*, QFont> fonts_;

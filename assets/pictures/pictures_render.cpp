@@ -1,5 +1,7 @@
 #include "pictures_render.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -292,6 +294,43 @@ QImage renderPreview(int scale) {
     return canvas;
 }
 
+std::vector<NamedImage> renderBackdrops() {
+    std::vector<NamedImage> out;
+    const int n = 96;
+    for (int k = 1; k <= kBackdrops; ++k) {
+        QImage img(n, n, QImage::Format_RGB32);
+        // Light tints, so that a window's text and a multiplied body stay
+        // readable; seven hues in three kinds of pattern.
+        const QColor base = QColor::fromHsv(((k - 1) % 7) * 51, 40 + 10 * ((k - 1) / 7), 250);
+        const QColor line = base.darker(112);
+        img.fill(base);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(line, 2));
+        switch ((k - 1) / 7) {
+            case 0:  // diagonal lines
+                for (int d = -n; d < 2 * n; d += 12) p.drawLine(d, 0, d + n, n);
+                break;
+            case 1:  // dots
+                p.setBrush(line);
+                for (int y = 6; y < n; y += 16)
+                    for (int x = 6 + (y / 16 % 2) * 8; x < n; x += 16) p.drawEllipse(QPointF(x, y), 2.2, 2.2);
+                break;
+            default:  // a fine weave
+                for (int d = 0; d < n; d += 8) {
+                    p.drawLine(d, 0, d, n);
+                    p.drawLine(0, d, n, d);
+                }
+                break;
+        }
+        p.end();
+        char name[16];
+        std::snprintf(name, sizeof name, "back%02d.png", k);
+        out.push_back({name, img});
+    }
+    return out;
+}
+
 bool writeAll(const QString& dir, QString& error) {
     if (!QDir().mkpath(dir)) {
         error = QStringLiteral("cannot create the folder %1").arg(dir);
@@ -307,6 +346,13 @@ bool writeAll(const QString& dir, QString& error) {
                 error = QStringLiteral("cannot write %1").arg(path);
                 return false;
             }
+        }
+    }
+    for (const auto& n : renderBackdrops()) {
+        const QString path = out.filePath(QString::fromStdString(n.file));
+        if (!n.image.save(path, "PNG")) {
+            error = QStringLiteral("cannot write %1").arg(path);
+            return false;
         }
     }
     const QString layoutPath = out.filePath(QStringLiteral("layout.txt"));

@@ -33,6 +33,12 @@ std::vector<NamedImage> renderAll(int scale);
 // the places of their off pictures.
 std::vector<NamedImage> renderSwitchesOn(int scale);
 
+// The 21 background pictures of the "Back picture" window ("back01.png" ...
+// "back21.png"): small tiles, laid over a window's background (and over the
+// calculator's body, which keeps its printing).
+constexpr int kBackdrops = 21;
+std::vector<NamedImage> renderBackdrops();
+
 // The body with every picture placed where the layout puts it, plus a mock
 // display line, exponent and annunciators in the display geometry, so the
 // layout can be checked by eye.

@@ -252,10 +252,13 @@ class TestSettingswin : public QObject {
     QCOMPARE(cs.bkpictcalc, first);
     QCOMPARE(configraw(12), record12);
     for (const std::string& c : openercalls()) QVERIFY2(c.rfind("keyprg", 0) != 0, c.c_str());
-    // "Calculator" writes record 12.
+    // "Calculator" writes record 12 and lays the texture over the body.
+    const QImage plain = f->win().grab().toImage();
     w->target()->setCurrentText(QStringLiteral("Calculator"));
     w->pick(1);
     QCOMPARE(configraw(12), first);
+    QCOMPARE(first, std::string("back01.png"));
+    QVERIFY(f->win().grab().toImage() != plain);
   }
 
   void internalsFollowTheEntryState() {

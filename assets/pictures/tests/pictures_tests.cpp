@@ -397,7 +397,7 @@ TEST(PicturesFiles, WriteAllWritesEveryPictureAtBothScalesAndTheLayout) {
     for (const char* name : {"teclaon-on.bmp", "teclauser-on.bmp", "teclaprgm-on.bmp", "teclaalpha-on.bmp",
                              "teclaalpha-on@2x.bmp"})
         EXPECT_TRUE(QFileInfo::exists(QDir(dir).filePath(QString::fromLatin1(name)))) << name;
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), (41 + 4) * 2 + 1);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), (41 + 4) * 2 + 1 + kBackdrops);
 }
 
 // The knob sits at the left end of the slot when off and the right end when
