@@ -589,16 +589,28 @@ void delrec() {
   f.renumber(i);
 }
 
+namespace {
+
+// The record under the pointer of the current ASCII file, for the
+// character functions: its index, or 0 (with the message set when the file
+// is missing or not an ASCII file).
+int charrecord(xfile& f, pointer& p) {
+  if (!current(f)) return 0;
+  if (!f.ascii()) {
+    seterror(ktype);
+    return 0;
+  }
+  p = readpointer(f.pointertext());
+  return f.find(p.rec);
+}
+
+}  // namespace
+
 void appchr() {
   cs.disablestack = "NO";
   xfile f;
-  if (!current(f)) return;
-  if (!f.ascii()) {
-    seterror(ktype);
-    return;
-  }
-  pointer p = readpointer(f.pointertext());
-  int i = f.find(p.rec);
+  pointer p;
+  int i = charrecord(f, p);
   if (!i) return;
   f.settext(i, f.text(i) + alphatrimmed());
   f.setpointer(recchar(p.rec, long(f.text(i).size())));
@@ -607,13 +619,8 @@ void appchr() {
 void inschr() {
   cs.disablestack = "NO";
   xfile f;
-  if (!current(f)) return;
-  if (!f.ascii()) {
-    seterror(ktype);
-    return;
-  }
-  pointer p = readpointer(f.pointertext());
-  int i = f.find(p.rec);
+  pointer p;
+  int i = charrecord(f, p);
   if (!i) return;
   const std::string t = f.text(i);
   if (size_t(p.chr) >= t.size()) {
@@ -628,13 +635,8 @@ void inschr() {
 void delchr() {
   cs.disablestack = "NO";
   xfile f;
-  if (!current(f)) return;
-  if (!f.ascii()) {
-    seterror(ktype);
-    return;
-  }
-  pointer p = readpointer(f.pointertext());
-  int i = f.find(p.rec);
+  pointer p;
+  int i = charrecord(f, p);
   if (!i) return;
   std::string t = f.text(i);
   double k = std::floor(val(stackget("x")));
