@@ -20,6 +20,7 @@
 #include "core/textutil.h"
 #include "extensions/plotter.h"
 #include "extensions/printer.h"
+#include "extensions/timefns.h"
 #include "keyboard/keys.h"
 #include "keyboard/pckeys.h"
 #include "programming/listing.h"
@@ -104,11 +105,7 @@ bool parseclock(const std::string& s, clockreading& c) {
         digitsthen(s, p, 2, withhs ? '.' : '\0', sec) && (!withhs || digitsthen(s, p, 2, '\0', hs))))
     return false;
   // Only days of the calendar, in the years the date functions handle.
-  static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (Y % 4 == 0 && Y % 100 != 0) || Y % 400 == 0;
-  if (Y < 1900 || Y > 9999 || M < 1 || M > 12 || D < 1 || D > days[M - 1] || (M == 2 && D == 29 && !leap) ||
-      h > 23 || m > 59 || sec > 59)
-    return false;
+  if (Y < 1900 || Y > 9999 || !isdate(Y, M, D) || h > 23 || m > 59 || sec > 59) return false;
   c.year = Y;
   c.month = M;
   c.day = D;
@@ -116,10 +113,7 @@ bool parseclock(const std::string& s, clockreading& c) {
   c.minute = m;
   c.second = sec;
   c.hundredths = hs;
-  // Day of the week (0 = Sunday), Sakamoto's method.
-  static const int t[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-  int y = Y - (M < 3);
-  c.weekday = (y + y / 4 - y / 100 + y / 400 + t[M - 1] + D) % 7;
+  c.weekday = weekdayof(Y, M, D);
   return true;
 }
 

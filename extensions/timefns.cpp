@@ -233,6 +233,10 @@ void message(const std::string& m) {
 
 }  // namespace
 
+bool isdate(long y, long m, long d) { return m >= 1 && m <= 12 && d >= 1 && d <= monthdays(y, m); }
+
+int weekdayof(long y, long m, long d) { return weekday(ymd{y, m, d}); }
+
 void date() {
   clockreading r = plat().now();
   ymd c = today(r);

@@ -5,6 +5,11 @@
 
 namespace zelvan {
 
+// The calendar the date functions count in: whether y-m-d names a day, and
+// its day of the week (0 Sunday ... 6 Saturday).
+bool isdate(long y, long m, long d);
+int weekdayof(long y, long m, long d);
+
 void date();
 void time();
 void dow();
