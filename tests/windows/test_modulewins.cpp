@@ -46,13 +46,11 @@ class TestModulewins : public QObject {
   void init() {
     f = new calcfixture;
     QVERIFY(f->open());
-    dialogs::testing() = {};
-    dialogs::testing().scripted = true;
+    f->scriptdialogs();
   }
   void cleanup() {
     delete f;
     f = nullptr;
-    dialogs::testing() = {};
   }
 
   void traceRecordsAndFiles() {

@@ -36,14 +36,12 @@ class TestProgwin : public QObject {
   void init() {
     f = new calcfixture;
     QVERIFY(f->open());
-    dialogs::testing() = {};
-    dialogs::testing().scripted = true;
+    f->scriptdialogs();
     program({"LBL \"SQ\"", "RCL 01", "X^2", "STO 05", "RCL 02", "+", "7", "RCL 03", "RTN"});
   }
   void cleanup() {
     delete f;
     f = nullptr;
-    dialogs::testing() = {};
   }
 
   void clickingARowMovesThePointer() {

@@ -25,10 +25,6 @@ class TestSettingswin : public QObject {
 
   calcfixture* f = nullptr;
 
-  void leave(QLineEdit* e, const QString& text) {
-    e->setText(text);
-    emit e->editingFinished();
-  }
   QPushButton* buttonof(QWidget* w, const char* text) {
     for (auto* b : w->findChildren<QPushButton*>())
       if (b->text() == QString::fromUtf8(text)) return b;
@@ -42,13 +38,11 @@ class TestSettingswin : public QObject {
   void init() {
     f = new calcfixture;
     QVERIFY(f->open());
-    dialogs::testing() = {};
-    dialogs::testing().scripted = true;
+    f->scriptdialogs();
   }
   void cleanup() {
     delete f;
     f = nullptr;
-    dialogs::testing() = {};
   }
 
   void configurationGridEditsTheStoreAtOnce() {

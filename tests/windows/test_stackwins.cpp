@@ -16,10 +16,6 @@ class TestStackwins : public QObject {
 
   calcfixture* f = nullptr;
 
-  void leave(QLineEdit* e, const QString& text) {
-    e->setText(text);
-    emit e->editingFinished();
-  }
   std::string field(const std::string& n) { return trim(db::stack.rawat(1, db::stack.fieldindex(n))); }
   // The 4 by 4 block as text, row by row.
   std::string block() {

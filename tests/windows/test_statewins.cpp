@@ -21,10 +21,6 @@ class TestStatewins : public QObject {
 
   calcfixture* f = nullptr;
 
-  void leave(QLineEdit* e, const QString& text) {
-    e->setText(text);
-    emit e->editingFinished();
-  }
   std::string config(int n) { return trim(db::config.rawat(n, db::config.fieldindex("value"))); }
   std::string reg(int n, const char* field = "mem") {
     return trim(db::memoria.rawat(n + 1, db::memoria.fieldindex(field)));
@@ -44,13 +40,11 @@ class TestStatewins : public QObject {
   void init() {
     f = new calcfixture;
     QVERIFY(f->open());
-    dialogs::testing() = {};
-    dialogs::testing().scripted = true;
+    f->scriptdialogs();
   }
   void cleanup() {
     delete f;
     f = nullptr;
-    dialogs::testing() = {};
   }
 
   void flagStatusEditShowsTheAnnunciator() {

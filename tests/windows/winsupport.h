@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <array>
 #include <string>
@@ -15,6 +16,7 @@
 #include "keyboard/keys.h"
 #include "tests/support.h"
 #include "windows/calcwin.h"
+#include "windows/dialogs.h"
 #include "windows/openers.h"
 #include "windows/qtplatform.h"
 #include "windows/shell.h"
@@ -25,6 +27,14 @@ namespace zelvan::testing {
 struct calcfixture {
   tempfolder folder;
   calcsession session;
+
+  // No dialog outlives its test.
+  ~calcfixture() { dialogs::testing() = {}; }
+  // The standard dialogs answer from the test's queues from now on.
+  void scriptdialogs() {
+    dialogs::testing() = {};
+    dialogs::testing().scripted = true;
+  }
 
   bool open() {
     std::string err;
@@ -70,6 +80,12 @@ struct calcfixture {
     return trim(db::stack.raw("x"));
   }
 };
+
+// Types into a box and leaves it, as the user does.
+inline void leave(QLineEdit* e, const QString& text) {
+  e->setText(text);
+  emit e->editingFinished();
+}
 
 // Replaces every key handler with one that counts its presses, and puts the
 // real ones back at the end.
