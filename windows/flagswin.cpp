@@ -51,7 +51,7 @@ QColor setflagcolor() {
 
 }  // namespace
 
-flagswin::flagswin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+flagswin::flagswin(calcwin& calc) : flaggedwin(cs.openflags), calc_(calc) {
   setObjectName(QStringLiteral("flagswin"));
   setWindowTitle(QStringLiteral("Flags"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -99,14 +99,6 @@ flagswin::flagswin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
   h->addWidget(kitbutton("Save", this, [this] { save(); }));
   h->addWidget(kitbutton("Load", this, [this] { load(); }));
   v->addLayout(h);
-  cs.openflags = true;
-}
-
-flagswin::~flagswin() { cs.openflags = false; }
-
-void flagswin::closeEvent(QCloseEvent* e) {
-  cs.openflags = false;
-  e->accept();
 }
 
 void flagswin::refresh() { grid_->model()->refresh(); }
@@ -122,7 +114,7 @@ void flagswin::load() {
 
 // --- the background window -------------------------------------------------------
 
-statuswin::statuswin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+statuswin::statuswin(calcwin& calc) : flaggedwin(cs.openstatus), calc_(calc) {
   setObjectName(QStringLiteral("statuswin"));
   setWindowTitle(QStringLiteral("Back picture/color"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -157,14 +149,6 @@ statuswin::statuswin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) 
   connect(picture_, &QLineEdit::editingFinished, this, [this] { leavepicture(); });
   g->addWidget(picture_, 4, 1, 1, 2);
   g->addWidget(new QLabel(QStringLiteral("(Back color only when back picture is empty)"), this), 5, 0, 1, 3);
-  cs.openstatus = true;
-}
-
-statuswin::~statuswin() { cs.openstatus = false; }
-
-void statuswin::closeEvent(QCloseEvent* e) {
-  cs.openstatus = false;
-  e->accept();
 }
 
 QLineEdit* statuswin::field(const char* name) const {

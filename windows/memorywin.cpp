@@ -40,7 +40,7 @@ std::vector<storecolumn> registercolumns() {
 
 }  // namespace
 
-memorywin::memorywin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+memorywin::memorywin(calcwin& calc) : flaggedwin(cs.openmemory), calc_(calc) {
   setObjectName(QStringLiteral("memorywin"));
   setWindowTitle(QStringLiteral("Memory"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -110,14 +110,6 @@ memorywin::memorywin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) 
   row3->addWidget(kitbutton("Save", this, [this] { save(); }));
   row3->addWidget(kitbutton("Load", this, [this] { load(); }));
   v->addLayout(row3);
-  cs.openmemory = true;
-}
-
-memorywin::~memorywin() { cs.openmemory = false; }
-
-void memorywin::closeEvent(QCloseEvent* e) {
-  cs.openmemory = false;
-  e->accept();
 }
 
 void memorywin::refresh() { grid_->model()->refresh(); }
@@ -188,7 +180,7 @@ void memorywin::load() {
 
 // --- the return stack -------------------------------------------------------------
 
-subswin::subswin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+subswin::subswin(calcwin& calc) : flaggedwin(cs.opensubs), calc_(calc) {
   setObjectName(QStringLiteral("subswin"));
   setWindowTitle(QStringLiteral("Subroutines"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -207,14 +199,6 @@ subswin::subswin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
     boxes_.push_back(e);
   }
   refresh();
-  cs.opensubs = true;
-}
-
-subswin::~subswin() { cs.opensubs = false; }
-
-void subswin::closeEvent(QCloseEvent* e) {
-  cs.opensubs = false;
-  e->accept();
 }
 
 void subswin::refresh() {

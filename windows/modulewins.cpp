@@ -60,7 +60,7 @@ bool runbyname(const std::string& name) {
 
 // --- trace ------------------------------------------------------------------------
 
-tracewin::tracewin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+tracewin::tracewin(calcwin& calc) : flaggedwin(cs.opentrace), calc_(calc) {
   setObjectName(QStringLiteral("tracewin"));
   setWindowTitle(QStringLiteral("Trace"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -100,14 +100,6 @@ tracewin::tracewin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
   }));
   h->addStretch();
   v->addLayout(h);
-  cs.opentrace = true;
-}
-
-tracewin::~tracewin() { cs.opentrace = false; }
-
-void tracewin::closeEvent(QCloseEvent* e) {
-  cs.opentrace = false;
-  e->accept();
 }
 
 void tracewin::refresh() { grid_->model()->refresh(); }
@@ -152,7 +144,7 @@ void tracewin::go() {
 
 // --- extended memory --------------------------------------------------------------
 
-xmemwin::xmemwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+xmemwin::xmemwin(calcwin& calc) : flaggedwin(cs.openextmem), calc_(calc) {
   setObjectName(QStringLiteral("xmemwin"));
   setWindowTitle(QStringLiteral("Extended memory, file: ") + kitlatin(cs.curfilextmem));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -166,14 +158,6 @@ xmemwin::xmemwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
     l->setObjectName(QStringLiteral("nofile"));
     v->addWidget(l);
   }
-  cs.openextmem = true;
-}
-
-xmemwin::~xmemwin() { cs.openextmem = false; }
-
-void xmemwin::closeEvent(QCloseEvent* e) {
-  cs.openextmem = false;
-  e->accept();
 }
 
 void xmemwin::refresh() {
@@ -182,7 +166,7 @@ void xmemwin::refresh() {
 
 // --- user key map -----------------------------------------------------------------
 
-usermapwin::usermapwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+usermapwin::usermapwin(calcwin& calc) : flaggedwin(cs.openusermap), calc_(calc) {
   setObjectName(QStringLiteral("usermapwin"));
   setWindowTitle(QStringLiteral("User map"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -207,14 +191,6 @@ usermapwin::usermapwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc
   f->addWidget(kitbutton("Load", this, [this] { load(); }));
   f->addWidget(kitbutton("Font", this, [this] { grid_->choosefont(); }));
   v->addLayout(f);
-  cs.openusermap = true;
-}
-
-usermapwin::~usermapwin() { cs.openusermap = false; }
-
-void usermapwin::closeEvent(QCloseEvent* e) {
-  cs.openusermap = false;
-  e->accept();
 }
 
 void usermapwin::refresh() { grid_->model()->refresh(); }

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "windows/windowkit.h"
+
 #include "windows/storegrid.h"
 
 class QCheckBox;
@@ -15,11 +17,10 @@ namespace zelvan {
 
 class calcwin;
 
-class tracewin : public QWidget {
+class tracewin : public flaggedwin {
   Q_OBJECT
  public:
   explicit tracewin(calcwin& calc);
-  ~tracewin() override;
   storegrid* grid() const { return grid_; }
   QCheckBox* activebox() const { return active_; }
   QLineEdit* gobox() const { return gobox_; }
@@ -29,9 +30,6 @@ class tracewin : public QWidget {
   void save();
   void go();
 
- protected:
-  void closeEvent(QCloseEvent* e) override;
-
  private:
   calcwin& calc_;
   storegrid* grid_;
@@ -40,27 +38,22 @@ class tracewin : public QWidget {
 };
 
 // "Extended memory, file: NAME": every record of the current file.
-class xmemwin : public QWidget {
+class xmemwin : public flaggedwin {
   Q_OBJECT
  public:
   explicit xmemwin(calcwin& calc);
-  ~xmemwin() override;
   storegrid* grid() const { return grid_; }
   void refresh();
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   calcwin& calc_;
   storegrid* grid_ = nullptr;
 };
 
-class usermapwin : public QWidget {
+class usermapwin : public flaggedwin {
   Q_OBJECT
  public:
   explicit usermapwin(calcwin& calc);
-  ~usermapwin() override;
   storegrid* grid() const { return grid_; }
   QLineEdit* gobox() const { return gobox_; }
   void refresh();
@@ -69,9 +62,6 @@ class usermapwin : public QWidget {
   void go();
   void clearall();
   void clearcurrent();
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   calcwin& calc_;

@@ -68,7 +68,7 @@ QColor stepcolor(const std::string& steptext) {
 
 // --- the program window ---------------------------------------------------------
 
-progwin::progwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+progwin::progwin(calcwin& calc) : flaggedwin(cs.openprogram), calc_(calc) {
   setObjectName(QStringLiteral("progwin"));
   setWindowTitle(QStringLiteral("Program"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -147,17 +147,13 @@ progwin::progwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
   dyn->addStretch();
   v->addLayout(dyn);
   if (cs.progtop > 0 || cs.progleft > 0) move(cs.progleft, cs.progtop);
-  cs.openprogram = true;
   focuspointer();
 }
 
-progwin::~progwin() { cs.openprogram = false; }
-
 void progwin::closeEvent(QCloseEvent* e) {
-  cs.openprogram = false;
   cs.progtop = y();
   cs.progleft = x();
-  e->accept();
+  flaggedwin::closeEvent(e);
 }
 
 void progwin::changeEvent(QEvent* e) {
@@ -366,7 +362,7 @@ void progwin::basicview() {
 
 // --- the colour window ----------------------------------------------------------
 
-prgcolorswin::prgcolorswin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+prgcolorswin::prgcolorswin(calcwin& calc) : flaggedwin(cs.openprgcolors), calc_(calc) {
   setObjectName(QStringLiteral("prgcolorswin"));
   setWindowTitle(QStringLiteral("Dynamic program background color"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -404,14 +400,6 @@ prgcolorswin::prgcolorswin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(
   h->addWidget(kitbutton("Insert last", this, [this] { insertlast(); }));
   h->addWidget(kitbutton("Delete last", this, [this] { deletelast(); }));
   v->addLayout(h);
-  cs.openprgcolors = true;
-}
-
-prgcolorswin::~prgcolorswin() { cs.openprgcolors = false; }
-
-void prgcolorswin::closeEvent(QCloseEvent* e) {
-  cs.openprgcolors = false;
-  e->accept();
 }
 
 void prgcolorswin::refresh() { grid_->model()->refresh(); }

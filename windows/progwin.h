@@ -4,6 +4,8 @@
 
 #include <QPointer>
 #include <QWidget>
+
+#include "windows/windowkit.h"
 #include <string>
 
 #include "windows/storegrid.h"
@@ -15,11 +17,10 @@ namespace zelvan {
 
 class calcwin;
 
-class progwin : public QWidget {
+class progwin : public flaggedwin {
   Q_OBJECT
  public:
   explicit progwin(calcwin& calc);
-  ~progwin() override;
   storegrid* grid() const { return grid_; }
   QLineEdit* gobox() const { return gobox_; }
   QLineEdit* searchbox() const { return search_; }
@@ -55,20 +56,16 @@ class progwin : public QWidget {
   bool moving_ = false;
 };
 
-class prgcolorswin : public QWidget {
+class prgcolorswin : public flaggedwin {
   Q_OBJECT
  public:
   explicit prgcolorswin(calcwin& calc);
-  ~prgcolorswin() override;
   storegrid* grid() const { return grid_; }
   void refresh();
   void insertlast();
   void deletelast();
   void go();
   QLineEdit* gobox() const { return gobox_; }
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   calcwin& calc_;

@@ -79,7 +79,7 @@ int clampcolor(int v) { return v < 0 ? 0 : v > 16777215 ? 16777215 : v; }
 
 // --- configuration --------------------------------------------------------------
 
-configwin::configwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+configwin::configwin(calcwin& calc) : flaggedwin(cs.openconfig), calc_(calc) {
   setObjectName(QStringLiteral("configwin"));
   setWindowTitle(QStringLiteral("Configuration"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -103,14 +103,6 @@ configwin::configwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) 
   h->addWidget(button("Save", this, [this] { save(); }));
   h->addWidget(button("Load", this, [this] { load(); }));
   v->addLayout(h);
-  cs.openconfig = true;
-}
-
-configwin::~configwin() { cs.openconfig = false; }
-
-void configwin::closeEvent(QCloseEvent* e) {
-  cs.openconfig = false;
-  e->accept();
 }
 
 void configwin::refresh() { grid_->model()->refresh(); }
@@ -159,7 +151,7 @@ void configwin::load() {
 
 // --- display settings -----------------------------------------------------------
 
-displaywin::displaywin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+displaywin::displaywin(calcwin& calc) : flaggedwin(cs.opendisplay), calc_(calc) {
   setObjectName(QStringLiteral("displaywin"));
   setWindowTitle(QStringLiteral("Display"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -267,14 +259,6 @@ displaywin::displaywin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc
   fontstyle_ = addro("Font Style", "mfontstyle");
   grid->addWidget(button("Choose", this, [this] { choosefont(); }), row - 1, 2);
   showvalues();
-  cs.opendisplay = true;
-}
-
-displaywin::~displaywin() { cs.opendisplay = false; }
-
-void displaywin::closeEvent(QCloseEvent* e) {
-  cs.opendisplay = false;
-  e->accept();
 }
 
 QLineEdit* displaywin::field(const char* name) const {
@@ -479,7 +463,7 @@ struct boolvar {
 
 }  // namespace
 
-internalswin::internalswin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+internalswin::internalswin(calcwin& calc) : flaggedwin(cs.openinternals, false), calc_(calc) {
   setObjectName(QStringLiteral("internalswin"));
   setWindowTitle(QStringLiteral("internals"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -533,13 +517,6 @@ internalswin::internalswin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(
   showvalues();
 }
 
-internalswin::~internalswin() { cs.openinternals = false; }
-
-void internalswin::closeEvent(QCloseEvent* e) {
-  cs.openinternals = false;
-  e->accept();
-}
-
 QLineEdit* internalswin::field(const char* name) const {
   for (auto& [n, e] : fields_)
     if (!std::strcmp(n, name)) return e;
@@ -580,7 +557,7 @@ void internalswin::showvalues() {
 
 // --- command --------------------------------------------------------------------
 
-commandwin::commandwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+commandwin::commandwin(calcwin& calc) : flaggedwin(cs.opencmd), calc_(calc) {
   setObjectName(QStringLiteral("commandwin"));
   setWindowTitle(QStringLiteral("Command"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -596,14 +573,6 @@ commandwin::commandwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("status"));
   v->addWidget(status_);
-  cs.opencmd = true;
-}
-
-commandwin::~commandwin() { cs.opencmd = false; }
-
-void commandwin::closeEvent(QCloseEvent* e) {
-  cs.opencmd = false;
-  e->accept();
 }
 
 void commandwin::run(int i) {

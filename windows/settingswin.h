@@ -23,11 +23,10 @@ namespace zelvan {
 
 class calcwin;
 
-class configwin : public QWidget {
+class configwin : public flaggedwin {
   Q_OBJECT
  public:
   explicit configwin(calcwin& calc);
-  ~configwin() override;
   storegrid* grid() const { return grid_; }
   void go();
   void choosefont();
@@ -36,20 +35,16 @@ class configwin : public QWidget {
   void refresh();
   QLineEdit* gobox() const { return gobox_; }
 
- protected:
-  void closeEvent(QCloseEvent* e) override;
-
  private:
   calcwin& calc_;
   storegrid* grid_;
   QLineEdit* gobox_;
 };
 
-class displaywin : public QWidget {
+class displaywin : public flaggedwin {
   Q_OBJECT
  public:
   explicit displaywin(calcwin& calc);
-  ~displaywin() override;
   // Shows the variables again (the fields follow the calculator state).
   void showvalues();
   void setdigits(int n);  // the "2" / "3" choice
@@ -61,9 +56,6 @@ class displaywin : public QWidget {
   // "Choose" of a colour field, by the variable's name.
   void choosecolor(const char* name);
   void choosefont();
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   void apply();
@@ -93,17 +85,13 @@ class backpictwin : public QWidget {
   std::vector<QPushButton*> buttons_;
 };
 
-class internalswin : public QWidget {
+class internalswin : public flaggedwin {
   Q_OBJECT
  public:
   explicit internalswin(calcwin& calc);
-  ~internalswin() override;
   void showvalues();
   QLineEdit* field(const char* name) const;
   QCheckBox* check(const char* name) const;
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   calcwin& calc_;
@@ -112,18 +100,14 @@ class internalswin : public QWidget {
   bool showing_ = false;
 };
 
-class commandwin : public QWidget {
+class commandwin : public flaggedwin {
   Q_OBJECT
  public:
   explicit commandwin(calcwin& calc);
-  ~commandwin() override;
   QLineEdit* box(int i) const { return boxes_[size_t(i)]; }
   // Runs box i's text as the user leaving it would.
   void run(int i);
   QLabel* status() const { return status_; }
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   calcwin& calc_;

@@ -110,7 +110,7 @@ const char* const kstackboxes[][2] = {{"t", "T:"},      {"z", "Z:"},         {"y
                                       {"o", "O:"},      {"p", "P:"}};
 }
 
-stackwin::stackwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+stackwin::stackwin(calcwin& calc) : flaggedwin(cs.openstack), calc_(calc) {
   setObjectName(QStringLiteral("stackwin"));
   setWindowTitle(QStringLiteral("stack"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -220,14 +220,6 @@ stackwin::stackwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
   g->addWidget(levels, row++, 1);
   fontstep(0);
   refresh();
-  cs.openstack = true;
-}
-
-stackwin::~stackwin() { cs.openstack = false; }
-
-void stackwin::closeEvent(QCloseEvent* e) {
-  cs.openstack = false;
-  e->accept();
 }
 
 void stackwin::changeEvent(QEvent* e) {
@@ -320,7 +312,7 @@ void stackwin::fontstep(int direction) {
 
 // --- the extended stack window ------------------------------------------------------
 
-xstackwin::xstackwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+xstackwin::xstackwin(calcwin& calc) : flaggedwin(cs.openstackext), calc_(calc) {
   setObjectName(QStringLiteral("xstackwin"));
   setWindowTitle(QStringLiteral("Extended stack"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -347,14 +339,6 @@ xstackwin::xstackwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) 
   h->addWidget(dispe_);
   g->addLayout(h, 25, 1);
   refresh();
-  cs.openstackext = true;
-}
-
-xstackwin::~xstackwin() { cs.openstackext = false; }
-
-void xstackwin::closeEvent(QCloseEvent* e) {
-  cs.openstackext = false;
-  e->accept();
 }
 
 void xstackwin::changeEvent(QEvent* e) {
@@ -392,7 +376,7 @@ std::string cellfield(int row, int column) {
 
 }  // namespace
 
-stack2dwin::stack2dwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+stack2dwin::stack2dwin(calcwin& calc) : flaggedwin(cs.openstk2d), calc_(calc) {
   setObjectName(QStringLiteral("stack2dwin"));
   setWindowTitle(QStringLiteral("Stack-2d"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -429,14 +413,6 @@ stack2dwin::stack2dwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc
   }
   v->addLayout(b);
   refresh();
-  cs.openstk2d = true;
-}
-
-stack2dwin::~stack2dwin() { cs.openstk2d = false; }
-
-void stack2dwin::closeEvent(QCloseEvent* e) {
-  cs.openstk2d = false;
-  e->accept();
 }
 
 QLineEdit* stack2dwin::cell(int row, int column) const { return cells_[row][column]; }

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 #include <QWidget>
+
+#include "windows/windowkit.h"
 #include <string>
 #include <vector>
 
@@ -18,11 +20,10 @@ namespace zelvan {
 
 class calcwin;
 
-class stackwin : public QWidget {
+class stackwin : public flaggedwin {
   Q_OBJECT
  public:
   explicit stackwin(calcwin& calc);
-  ~stackwin() override;
   void refresh();
   QLineEdit* box(const char* field) const;  // "x" ... "p", "alpha", "displayx", "disp_expo", "levels"
   QCheckBox* format(const char* which) const;  // "Fix", "Sci", "Eng"
@@ -34,7 +35,6 @@ class stackwin : public QWidget {
   int fontsize() const { return fontsize_; }
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
 
  private:
@@ -47,11 +47,10 @@ class stackwin : public QWidget {
   bool showing_ = false;
 };
 
-class xstackwin : public QWidget {
+class xstackwin : public flaggedwin {
   Q_OBJECT
  public:
   explicit xstackwin(calcwin& calc);
-  ~xstackwin() override;
   void refresh();
   // The box of level n (0 = X), nullptr when the level does not exist.
   QLineEdit* level(int n) const;
@@ -59,7 +58,6 @@ class xstackwin : public QWidget {
   QLineEdit* displaybox() const { return dispx_; }
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
 
  private:
@@ -72,19 +70,15 @@ class xstackwin : public QWidget {
   bool showing_ = false;
 };
 
-class stack2dwin : public QWidget {
+class stack2dwin : public flaggedwin {
   Q_OBJECT
  public:
   explicit stack2dwin(calcwin& calc);
-  ~stack2dwin() override;
   void refresh();
   QLineEdit* cell(int row, int column) const;  // row 0 = X
   QCheckBox* allbox() const { return all_; }
   // "enter>", "swap>", "roll>", "<roll", "row to column".
   void move(const std::string& which);
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   calcwin& calc_;

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 #include <QWidget>
+
+#include "windows/windowkit.h"
 #include <string>
 #include <vector>
 
@@ -19,19 +21,15 @@ namespace zelvan {
 
 class calcwin;
 
-class flagswin : public QWidget {
+class flagswin : public flaggedwin {
   Q_OBJECT
  public:
   explicit flagswin(calcwin& calc);
-  ~flagswin() override;
   storegrid* grid() const { return grid_; }
   QCheckBox* colorbox() const { return color_; }
   void refresh();
   void save();
   void load();
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   calcwin& calc_;
@@ -40,18 +38,14 @@ class flagswin : public QWidget {
 };
 
 // "Back picture/color": the calculator window's background colour and picture.
-class statuswin : public QWidget {
+class statuswin : public flaggedwin {
   Q_OBJECT
  public:
   explicit statuswin(calcwin& calc);
-  ~statuswin() override;
   QLineEdit* field(const char* name) const;  // "red", "green", "blue", "picture"
   void apply();
   void defaults();
   void leavepicture();
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   calcwin& calc_;
@@ -61,11 +55,10 @@ class statuswin : public QWidget {
   QLineEdit* picture_;
 };
 
-class memorywin : public QWidget {
+class memorywin : public flaggedwin {
   Q_OBJECT
  public:
   explicit memorywin(calcwin& calc);
-  ~memorywin() override;
   storegrid* grid() const { return grid_; }
   void refresh();
   void save();
@@ -79,9 +72,6 @@ class memorywin : public QWidget {
   // ">" and ">>" (positive), "<" and "<<" (negative).
   void widen(int by);
 
- protected:
-  void closeEvent(QCloseEvent* e) override;
-
  private:
   calcwin& calc_;
   storegrid* grid_;
@@ -90,16 +80,12 @@ class memorywin : public QWidget {
 };
 
 // "Subroutines": the six return addresses, editable.
-class subswin : public QWidget {
+class subswin : public flaggedwin {
   Q_OBJECT
  public:
   explicit subswin(calcwin& calc);
-  ~subswin() override;
   void refresh();
   QLineEdit* level(int k) const { return boxes_[size_t(k - 1)]; }  // 1 to 6
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   calcwin& calc_;

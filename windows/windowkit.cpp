@@ -1,5 +1,6 @@
 #include "windows/windowkit.h"
 
+#include <QCloseEvent>
 #include <QPalette>
 #include <QPixmap>
 
@@ -25,6 +26,11 @@ void kitoperation(const std::function<void()>& fn) {
   fn();
   plat().redraw();
   if (!db::commitop()) plat().message(db::lasterror());
+}
+
+void flaggedwin::closeEvent(QCloseEvent* e) {
+  open_ = false;
+  e->accept();
 }
 
 void setbackpicture(QWidget* w, const std::string& file) {

@@ -12,6 +12,23 @@
 
 namespace zelvan {
 
+// A side window with an open flag of the calculator state: set while the
+// window exists (unless `setnow` is false: the flag's opener leaves it
+// alone), cleared as it closes.
+class flaggedwin : public QWidget {
+ public:
+  explicit flaggedwin(bool& open, bool setnow = true) : QWidget(nullptr, Qt::Window), open_(open) {
+    if (setnow) open_ = true;
+  }
+  ~flaggedwin() override { open_ = false; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  bool& open_;
+};
+
 // A push button whose object name is its caption (or `name`).
 QPushButton* kitbutton(const char* text, QWidget* parent, const std::function<void()>& fn,
                        const char* name = nullptr);
