@@ -165,7 +165,9 @@ class TestProgwin : public QObject {
     QCOMPARE(int(db::stack.numat(1, db::stack.fieldindex("sub1"))), 0);
     // The window closes and comes back, listing the new memory, when the
     // calculator window is active again.
-    QTRY_VERIFY(programwindow() != w);
+    // (A new window may take the old one's address: watch the old one.)
+    QPointer<progwin> old = w;
+    QTRY_VERIFY(!old);
     f->win().activateWindow();
     QTRY_VERIFY(programwindow());
     QCOMPARE(programwindow()->grid()->model()->rowCount(), 0);
@@ -178,7 +180,8 @@ class TestProgwin : public QObject {
     QCOMPARE(stepcount(), 9);
     QCOMPARE(steplinetext(9), std::string("RTN"));
     QCOMPARE(pointerstep(), 1);
-    QTRY_VERIFY(programwindow() != w);
+    old = w;
+    QTRY_VERIFY(!old);
     f->win().activateWindow();
     QTRY_VERIFY(programwindow());
     QCOMPARE(programwindow()->grid()->model()->rowCount(), 9);
