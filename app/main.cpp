@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/script.h"
-#include "core/startup.h"
+#include "session/startup.h"
 
 #ifndef ZELVAN_HEADLESS_ONLY
-#include "windows/shell.h"
+#include "ui/shell.h"
 #endif
 
 namespace {

@@ -11,21 +11,21 @@
 #include <thread>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/events.h"
-#include "core/headless.h"
-#include "core/startup.h"
-#include "core/storefill.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "extensions/plotter.h"
-#include "extensions/printer.h"
-#include "extensions/timefns.h"
-#include "keyboard/keys.h"
-#include "keyboard/pckeys.h"
-#include "programming/listing.h"
-#include "programming/pmem.h"
-#include "programming/trace.h"
+#include "state/calcstate.h"
+#include "session/events.h"
+#include "app/headless.h"
+#include "session/startup.h"
+#include "store/storefill.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "operations/plotter.h"
+#include "operations/printer.h"
+#include "operations/timefns.h"
+#include "input/keys.h"
+#include "input/pckeys.h"
+#include "interchange/listing.h"
+#include "state/programmemory.h"
+#include "program/trace.h"
 
 namespace zelvan {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "functions/decimal.h"
-#include "functions/numtext.h"
+#include "base/decimal.h"
+#include "operations/numtext.h"
 
 using namespace zelvan;
 using clk = std::chrono::steady_clock;

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "core/headless.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "programming/listing.h"
-#include "programming/rawfile.h"
+#include "app/headless.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "interchange/listing.h"
+#include "interchange/rawfile.h"
 
 using namespace zelvan;
 using clk = std::chrono::steady_clock;

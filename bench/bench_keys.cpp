@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/platform.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "keyboard/keys.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "base/host.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "input/keys.h"
 
 using namespace zelvan;
 using clk = std::chrono::steady_clock;

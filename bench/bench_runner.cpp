@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "programming/pmem.h"
-#include "programming/progfiles.h"
-#include "programming/runner.h"
-#include "programming/xeq.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "state/programmemory.h"
+#include "program/progfiles.h"
+#include "program/runner.h"
+#include "input/xeq.h"
 
 using namespace zelvan;
 using clk = std::chrono::steady_clock;

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/stores.h"
+#include "store/stores.h"
 
 using namespace zelvan;
 using clk = std::chrono::steady_clock;

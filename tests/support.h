@@ -138,9 +138,9 @@ struct driven {
 
 #include <gtest/gtest.h>
 
-#include "core/headless.h"
-#include "core/startup.h"
-#include "core/stores.h"
+#include "app/headless.h"
+#include "session/startup.h"
+#include "store/stores.h"
 
 namespace zelvan::testing {
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "keyboard/alpha.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "input/alphaentry.h"
 #include "tests/support.h"
 
 using namespace zelvan;

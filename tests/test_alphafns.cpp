@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/routines.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "extensions/alpha.h"
-#include "programming/pmem.h"
-#include "programming/runner.h"
-#include "programming/xeqtable.h"
+#include "state/calcstate.h"
+#include "state/commands.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "operations/alphafns.h"
+#include "state/programmemory.h"
+#include "program/runner.h"
+#include "program/xeqtable.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -3,12 +3,12 @@
 // copied as the display shows it.
 #include <gtest/gtest.h>
 
-#include "core/calcstate.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "functions/stack.h"
-#include "keyboard/clipboard.h"
-#include "keyboard/keys.h"
+#include "state/calcstate.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "operations/stack.h"
+#include "input/clipboard.h"
+#include "input/keys.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/routines.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "display/format.h"
-#include "functions/conditions.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "state/commands.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/numformat.h"
+#include "operations/conditions.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/routines.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "functions/decimal.h"
-#include "functions/flags.h"
-#include "functions/numtext.h"
-#include "functions/stack.h"
+#include "state/calcstate.h"
+#include "state/commands.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "base/decimal.h"
+#include "operations/flags.h"
+#include "operations/numtext.h"
+#include "operations/stack.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <string>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "display/display.h"
-#include "functions/flags.h"
-#include "functions/stack.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "view/display.h"
+#include "operations/flags.h"
+#include "operations/stack.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -6,14 +6,15 @@
 #include <cmath>
 #include <string>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "display/format.h"
-#include "functions/flags.h"
-#include "functions/stack.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/numformat.h"
+#include "operations/flags.h"
+#include "operations/stack.h"
 #include "tests/support.h"
+#include "view/display.h"
 
 using namespace zelvan;
 using folder = zelvan::testing::tempfolder;

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/routines.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "functions/flags.h"
-#include "programming/pmem.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "state/commands.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "operations/flags.h"
+#include "state/programmemory.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -1,4 +1,4 @@
-#include "display/format.h"
+#include "base/numformat.h"
 
 #include <gtest/gtest.h>
 

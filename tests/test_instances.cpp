@@ -14,8 +14,8 @@
 #include <random>
 #include <thread>
 
-#include "core/stores.h"
-#include "display/format.h"
+#include "store/stores.h"
+#include "base/numformat.h"
 #include "tests/support.h"
 
 using namespace zelvan;

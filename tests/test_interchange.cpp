@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/calcstate.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "programming/listing.h"
-#include "programming/pmem.h"
+#include "state/calcstate.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "interchange/listing.h"
+#include "state/programmemory.h"
 #include "tests/support.h"
 
 namespace zelvan {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "programming/listing.h"
+#include "interchange/listing.h"
 
 namespace zelvan {
 namespace {

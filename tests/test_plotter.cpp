@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "extensions/plotter.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "operations/plotter.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/routines.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "extensions/printer.h"
-#include "functions/registers.h"
-#include "programming/pmem.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "state/commands.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "operations/printer.h"
+#include "operations/registers.h"
+#include "state/programmemory.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "functions/stack.h"
-#include "programming/pmem.h"
-#include "programming/progfiles.h"
+#include "state/calcstate.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "operations/stack.h"
+#include "state/programmemory.h"
+#include "program/progfiles.h"
 #include "tests/support.h"
 
 using namespace zelvan;

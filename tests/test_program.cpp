@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "programming/pmem.h"
-#include "programming/progfiles.h"
-#include "programming/progmem.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "state/programmemory.h"
+#include "program/progfiles.h"
+#include "program/editing.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "programming/rawfile.h"
-#include "programming/xeqtable.h"
+#include "interchange/rawfile.h"
+#include "program/xeqtable.h"
 
 namespace zelvan {
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/routines.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "functions/flags.h"
-#include "functions/registers.h"
-#include "keyboard/keys.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "state/commands.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "operations/flags.h"
+#include "operations/registers.h"
+#include "input/keys.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "core/calcstate.h"
-#include "core/routines.h"
-#include "programming/xeqtable.h"
+#include "state/calcstate.h"
+#include "state/commands.h"
+#include "program/xeqtable.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/routines.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "functions/flags.h"
-#include "programming/pmem.h"
-#include "programming/progmem.h"
-#include "programming/runner.h"
-#include "programming/xeq.h"
-#include "programming/xeqtable.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "state/commands.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "operations/flags.h"
+#include "state/programmemory.h"
+#include "program/editing.h"
+#include "program/runner.h"
+#include "input/xeq.h"
+#include "program/xeqtable.h"
 #include "tests/support.h"
 
 using namespace zelvan;

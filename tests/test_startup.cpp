@@ -19,11 +19,11 @@
 #include <thread>
 
 #include "app/script.h"
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "functions/flags.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "operations/flags.h"
 #include "tests/support.h"
 
 using namespace zelvan;

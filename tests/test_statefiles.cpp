@@ -5,12 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/calcstate.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "functions/flags.h"
-#include "functions/statefiles.h"
+#include "state/calcstate.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "operations/flags.h"
+#include "interchange/statefiles.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/routines.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "display/format.h"
-#include "core/textutil.h"
-#include "functions/decimal.h"
-#include "functions/stats.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "state/commands.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/numformat.h"
+#include "base/textutil.h"
+#include "base/decimal.h"
+#include "operations/statistics.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "functions/stack.h"
-#include "programming/pmem.h"
-#include "programming/runner.h"
-#include "programming/stepcmds.h"
+#include "state/calcstate.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "operations/stack.h"
+#include "state/programmemory.h"
+#include "program/runner.h"
+#include "program/stepcmds.h"
+#include "input/xeq.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "core/stores.h"
+#include "store/stores.h"
 #include "tests/support.h"
 
 using namespace zelvan;

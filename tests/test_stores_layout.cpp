@@ -10,8 +10,8 @@
 #include <random>
 #include <sstream>
 
-#include "core/stores.h"
-#include "display/format.h"
+#include "store/stores.h"
+#include "base/numformat.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/routines.h"
-#include "core/stores.h"
-#include "core/textutil.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "state/commands.h"
+#include "store/stores.h"
+#include "base/textutil.h"
 #include "tests/support.h"
 
 using namespace zelvan;

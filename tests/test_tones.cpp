@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "assets/sounds/tonegen.h"
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "extensions/tones.h"
-#include "functions/flags.h"
-#include "programming/pmem.h"
-#include "programming/runner.h"
+#include "base/tonewaves.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "operations/tones.h"
+#include "operations/flags.h"
+#include "state/programmemory.h"
+#include "program/runner.h"
 #include "tests/support.h"
 
 using namespace zelvan;

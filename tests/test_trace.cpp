@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "programming/trace.h"
+#include "state/calcstate.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "program/trace.h"
 #include "tests/support.h"
 
 using namespace zelvan;

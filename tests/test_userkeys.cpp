@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/routines.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "functions/stack.h"
-#include "keyboard/keys.h"
-#include "keyboard/userkeys.h"
-#include "programming/pmem.h"
-#include "programming/xeqtable.h"
+#include "state/calcstate.h"
+#include "state/commands.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "operations/stack.h"
+#include "input/keys.h"
+#include "input/userkeys.h"
+#include "state/programmemory.h"
+#include "program/xeqtable.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -8,12 +8,12 @@
 #include <set>
 #include <string>
 
-#include "core/headless.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "programming/xeq.h"
-#include "programming/xeqtable.h"
+#include "app/headless.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "input/xeq.h"
+#include "program/xeqtable.h"
 #include "tests/support.h"
 
 using namespace zelvan;

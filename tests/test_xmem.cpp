@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/routines.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "extensions/xmem.h"
-#include "programming/pmem.h"
+#include "state/calcstate.h"
+#include "state/commands.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "operations/xmem.h"
+#include "state/programmemory.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/headless.h"
-#include "core/routines.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "extensions/xstack.h"
-#include "functions/flags.h"
-#include "functions/stack.h"
-#include "keyboard/keys.h"
-#include "programming/pmem.h"
-#include "programming/runner.h"
+#include "state/calcstate.h"
+#include "app/headless.h"
+#include "state/commands.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "operations/xstack.h"
+#include "operations/flags.h"
+#include "operations/stack.h"
+#include "input/keys.h"
+#include "state/programmemory.h"
+#include "program/runner.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "core/platform.h"
-#include "core/startup.h"
-#include "windows/calcassets.h"
-#include "windows/calcwin.h"
-#include "windows/qtplatform.h"
-#include "windows/shell.h"
+#include "base/host.h"
+#include "session/startup.h"
+#include "ui/calcassets.h"
+#include "ui/calcwin.h"
+#include "ui/qtplatform.h"
+#include "ui/shell.h"
 
 namespace fs = std::filesystem;
 using namespace zelvan;

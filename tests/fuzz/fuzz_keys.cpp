@@ -29,16 +29,16 @@
 #include <string>
 #include <vector>
 
-#include "core/calcstate.h"
-#include "core/events.h"
-#include "core/headless.h"
-#include "core/startup.h"
-#include "core/stores.h"
-#include "display/format.h"
-#include "functions/numtext.h"
-#include "keyboard/keys.h"
-#include "keyboard/pckeys.h"
-#include "programming/pmem.h"
+#include "state/calcstate.h"
+#include "session/events.h"
+#include "app/headless.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/numformat.h"
+#include "operations/numtext.h"
+#include "input/keys.h"
+#include "input/pckeys.h"
+#include "state/programmemory.h"
 
 using namespace zelvan;
 namespace fs = std::filesystem;

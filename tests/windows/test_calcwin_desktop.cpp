@@ -12,10 +12,10 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
-#include "core/startup.h"
-#include "functions/stack.h"
+#include "session/startup.h"
+#include "operations/stack.h"
 #include "tests/windows/winsupport.h"
-#include "windows/zoom.h"
+#include "ui/zoom.h"
 
 using namespace zelvan;
 using namespace zelvan::testing;

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "tests/windows/winsupport.h"
-#include "windows/pckeys.h"
+#include "ui/keyevents.h"
 
 using namespace zelvan;
 using namespace zelvan::testing;

@@ -8,9 +8,9 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "core/startup.h"
+#include "session/startup.h"
 #include "tests/windows/winsupport.h"
-#include "windows/turbowin.h"
+#include "ui/turbowin.h"
 
 using namespace zelvan;
 using namespace zelvan::testing;

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "core/platform.h"
+#include "base/host.h"
 #include "tests/windows/winsupport.h"
 
 using namespace zelvan;

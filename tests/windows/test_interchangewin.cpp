@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "programming/listing.h"
-#include "programming/pmem.h"
+#include "interchange/listing.h"
+#include "state/programmemory.h"
 #include "tests/windows/winsupport.h"
-#include "windows/dialogs.h"
+#include "ui/dialogs.h"
 
 using namespace zelvan;
 using namespace zelvan::testing;

@@ -7,13 +7,13 @@
 #include <QTableView>
 #include <QTest>
 
-#include "core/routines.h"
-#include "core/startup.h"
-#include "programming/progfiles.h"
+#include "state/commands.h"
+#include "session/startup.h"
+#include "program/progfiles.h"
 #include "tests/windows/winsupport.h"
-#include "windows/dialogs.h"
-#include "windows/modulewins.h"
-#include "windows/storemodel.h"
+#include "ui/dialogs.h"
+#include "ui/modulewins.h"
+#include "ui/storemodel.h"
 
 using namespace zelvan;
 using namespace zelvan::testing;

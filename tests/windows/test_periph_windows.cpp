@@ -13,18 +13,18 @@
 #include <QTableView>
 #include <QTest>
 
-#include "core/routines.h"
-#include "core/startup.h"
-#include "extensions/printer.h"
-#include "functions/flags.h"
-#include "keyboard/numentry.h"
+#include "state/commands.h"
+#include "session/startup.h"
+#include "operations/printer.h"
+#include "operations/flags.h"
+#include "input/numentry.h"
 #include "tests/windows/winsupport.h"
-#include "windows/dialogs.h"
-#include "windows/drawwin.h"
-#include "windows/plotterwin.h"
-#include "windows/printerwin.h"
-#include "windows/storemodel.h"
-#include "windows/toneswin.h"
+#include "ui/dialogs.h"
+#include "ui/drawwin.h"
+#include "ui/plotterwin.h"
+#include "ui/printerwin.h"
+#include "ui/storemodel.h"
+#include "ui/toneswin.h"
 
 using namespace zelvan;
 using namespace zelvan::testing;

@@ -5,13 +5,13 @@
 #include <QTableView>
 #include <QTest>
 
-#include "core/startup.h"
-#include "programming/pmem.h"
-#include "programming/progfiles.h"
+#include "session/startup.h"
+#include "state/programmemory.h"
+#include "program/progfiles.h"
 #include "tests/windows/winsupport.h"
-#include "windows/dialogs.h"
-#include "windows/progwin.h"
-#include "windows/storemodel.h"
+#include "ui/dialogs.h"
+#include "ui/progwin.h"
+#include "ui/storemodel.h"
 
 using namespace zelvan;
 using namespace zelvan::testing;

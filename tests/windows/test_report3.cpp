@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "core/stores.h"
-#include "windows/report3.h"
+#include "store/stores.h"
+#include "ui/report3view.h"
 
 using namespace zelvan;
 

@@ -10,12 +10,12 @@
 #include <QTableView>
 #include <QTest>
 
-#include "core/configfile.h"
-#include "core/startup.h"
+#include "interchange/configfile.h"
+#include "session/startup.h"
 #include "tests/windows/winsupport.h"
-#include "windows/dialogs.h"
-#include "windows/settingswin.h"
-#include "windows/storemodel.h"
+#include "ui/dialogs.h"
+#include "ui/settingswin.h"
+#include "ui/storemodel.h"
 
 using namespace zelvan;
 using namespace zelvan::testing;

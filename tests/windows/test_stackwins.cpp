@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "tests/windows/winsupport.h"
-#include "windows/stackwins.h"
+#include "ui/stackwins.h"
 
 using namespace zelvan;
 using namespace zelvan::testing;

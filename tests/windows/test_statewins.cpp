@@ -6,12 +6,12 @@
 #include <QTableView>
 #include <QTest>
 
-#include "core/startup.h"
-#include "functions/flags.h"
+#include "session/startup.h"
+#include "operations/flags.h"
 #include "tests/windows/winsupport.h"
-#include "windows/dialogs.h"
-#include "windows/statewins.h"
-#include "windows/storemodel.h"
+#include "ui/dialogs.h"
+#include "ui/statewins.h"
+#include "ui/storemodel.h"
 
 using namespace zelvan;
 using namespace zelvan::testing;

@@ -10,16 +10,16 @@
 #include <array>
 #include <string>
 
-#include "core/calcstate.h"
-#include "core/stores.h"
-#include "core/textutil.h"
-#include "keyboard/keys.h"
+#include "state/calcstate.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "input/keys.h"
 #include "tests/support.h"
-#include "windows/calcwin.h"
-#include "windows/dialogs.h"
-#include "windows/openers.h"
-#include "windows/qtplatform.h"
-#include "windows/shell.h"
+#include "ui/calcwin.h"
+#include "ui/dialogs.h"
+#include "ui/openers.h"
+#include "ui/qtplatform.h"
+#include "ui/shell.h"
 
 namespace zelvan::testing {
 

@@ -1,0 +1,57 @@
+// The platform without windows: for the script runner and the tests. Pauses
+// cost no time (results never depend on them), timers fire only when asked
+// to, and the clock can be fixed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/host.h"
+
+namespace zelvan {
+
+class headless : public platform {
+ public:
+  clockreading now() override;
+  void pause_ns(std::int64_t ns) override { pausedns += ns; }
+  void timer_start(timerid id, int ms) override;
+  void timer_stop(timerid id) override;
+  bool timer_running(timerid id) override;
+  bool escape_pressed() override;
+  void redraw() override;
+  void message(const std::string& text) override { messages.push_back(text); }
+  // One entry per call, whatever the number of plays (kept in `plays`).
+  void sound(const std::string& wavfile, int times) override {
+    sounds.push_back(wavfile);
+    plays.push_back(times);
+  }
+  void printer_line(const std::string& line) override { printed.push_back(line); }
+  void plot(const plotcmd& c) override { plotted.push_back(c.describe()); }
+  void open_document(const std::string& path) override { documents.push_back(path); }
+  bool start_program(const std::string& name, const std::vector<std::string>& args) override {
+    std::string s = name;
+    for (auto& a : args) s += " " + a;
+    started.push_back(s);
+    return true;
+  }
+  void window(const std::string& opener, const std::string& what) override {
+    windowcalls.push_back(opener + " " + what);
+  }
+
+  void fixclock(const clockreading& c) { fixed = c; }
+  void realclock() { fixed.reset(); }
+  // The next run sees Escape before its step steps+1: escape_pressed() is
+  // asked once before every step.
+  void escapeafter(long steps) { escapesteps = steps; }
+
+  std::optional<clockreading> fixed;
+  std::int64_t pausedns = 0;
+  long escapesteps = -1;
+  int timerms[5] = {0, 0, 0, 0, 0};
+  std::vector<std::string> messages, sounds, printed, plotted, windowcalls, started,
+      documents;
+  std::vector<int> plays;
+};
+
+}  // namespace zelvan

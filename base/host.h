@@ -1,0 +1,90 @@
+// The one door from the core to the outside world. The Qt shell implements it
+// for the calculator window; the headless shell implements it for the script
+// runner and the tests. The core never draws, sounds or waits by itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zelvan {
+
+struct clockreading {
+  int year = 2000, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+  int weekday = 6;  // 0 = Sunday
+  double secondsofday() const { return hour * 3600.0 + minute * 60.0 + second + hundredths / 100.0; }
+};
+
+enum class timerid { refresh = 1, clock = 2, stopwatch = 3, getkey = 4 };
+
+// One command for the plotter's drawing surface, its arguments already taken
+// from the stack and alpha and brought into range. `op` is the function's
+// name, except that RGBPEN and RGBBACK arrive as PENCOLOR and BACKCOLOR
+// with the colour number they make (red + 256 green + 65536 blue).
+struct plotcmd {
+  std::string op;
+  std::vector<double> args;
+  std::string text;  // TEXT and FONTNAME, Latin-1
+  // "LINE 10 20 30 40", "TEXT 5 7 \"HELLO\"": what the script runner shows.
+  std::string describe() const;
+};
+
+class platform {
+ public:
+  virtual ~platform() = default;
+
+  // --- time -----------------------------------------------------------------
+  virtual clockreading now() = 0;
+  // A pause of the given length; the window keeps painting meanwhile.
+  virtual void pause_ns(std::int64_t ns) = 0;
+  virtual void timer_start(timerid id, int ms) = 0;
+  virtual void timer_stop(timerid id) = 0;
+  virtual bool timer_running(timerid id) = 0;
+
+  // --- a running program ------------------------------------------------------
+  // Called between steps: true once the user has pressed Escape.
+  virtual bool escape_pressed() { return false; }
+  // The display changed during a run (VIEW, PSE, the running indicator).
+  virtual void run_progress() {}
+
+  // --- windows ----------------------------------------------------------------
+  // The calculator window should redraw (and run calcrefresh).
+  virtual void redraw() = 0;
+  // A side window by its opener's name ("keyprg", "keyflg", ...): open it, or
+  // refresh it when what = "refresh".
+  virtual void window(const std::string& opener, const std::string& what) { (void)opener; (void)what; }
+  // A short message box.
+  virtual void message(const std::string& text) = 0;
+
+  // --- sound, printer, plotter -------------------------------------------------
+  // Plays a wave file `times` times, one play after the other, without
+  // waiting. A missing file or a machine without sound plays nothing and
+  // says nothing.
+  virtual void sound(const std::string& wavfile, int times) { (void)wavfile; (void)times; }
+  // A line the printer printed (Latin-1), for the printer window; the print
+  // file is the core's business.
+  virtual void printer_line(const std::string& line) { (void)line; }
+  // A command for the plotter's surface (only sent while it is open).
+  virtual void plot(const plotcmd& command) { (void)command; }
+
+  // --- other programs ------------------------------------------------------------
+  virtual void open_document(const std::string& path) { (void)path; }
+  // Starts one of this system's own programs ("report3") without waiting.
+  // False when it is not installed.
+  virtual bool start_program(const std::string& name, const std::vector<std::string>& args) {
+    (void)name;
+    (void)args;
+    return false;
+  }
+};
+
+// The PC clock as the calculator reads it.
+clockreading pcclock();
+
+platform& plat();
+// A pause given as a count of the old empty loop: 10 ns a count.
+void delaypause(long long count);
+void setplatform(platform* p);
+
+}  // namespace zelvan

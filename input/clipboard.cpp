@@ -1,0 +1,170 @@
+#include "input/clipboard.h"
+
+#include "state/calcstate.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "view/display.h"
+#include "base/numformat.h"
+#include "operations/flags.h"
+#include "operations/stack.h"
+#include "input/alphaentry.h"
+#include "input/keys.h"
+#include "input/numentry.h"
+
+namespace zelvan {
+
+namespace {
+
+// Longer texts are not numbers anyone means to paste into one register.
+constexpr size_t kmaxnumber = 64;
+constexpr size_t kalphamax = 24;
+
+bool blankc(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\xA0'; }
+bool digitc(char c) { return c >= '0' && c <= '9'; }
+
+std::string trimblanks(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && blankc(s[b])) ++b;
+  while (e > b && blankc(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+// Removes the group separators of the integer part when every group after
+// the first has three digits and one separator is used throughout; a text
+// whose separators do not group that way is left as it is (and then does
+// not read as a number).
+std::string ungroup(const std::string& t) {
+  size_t start = (!t.empty() && t[0] == '-') ? 1 : 0;
+  size_t end = start;
+  while (end < t.size() && (digitc(t[end]) || t[end] == ',' || t[end] == ' ' || t[end] == '\'' ||
+                            t[end] == '\xA0'))
+    ++end;
+  std::string intpart = t.substr(start, end - start);
+  char sep = 0;
+  for (char c : intpart)
+    if (!digitc(c)) { sep = c; break; }
+  if (!sep) return t;
+  size_t group = 0, groups = 0;
+  bool first = true;
+  for (char c : intpart) {
+    if (digitc(c)) {
+      ++group;
+      continue;
+    }
+    if (c != sep) return t;
+    if (first ? (group < 1 || group > 3) : group != 3) return t;
+    first = false;
+    group = 0;
+    ++groups;
+  }
+  if (groups == 0 || group != 3) return t;
+  std::string digits;
+  for (char c : intpart)
+    if (digitc(c)) digits += c;
+  return t.substr(0, start) + digits + t.substr(end);
+}
+
+bool namepending() { return cs.inxeq || cs.inlbl || cs.ingto; }
+
+}  // namespace
+
+std::string copyx() {
+  if (cs.entrandonumero == "SI" && cs.entrandopar != "SI" && !programentry()) {
+    std::string d = cs.displayx;
+    del_underscore();
+    std::string typed = trim(cs.displayx);
+    cs.displayx = d;
+    std::string e = trim(cs.disp_expo);
+    return e.empty() ? typed : typed + "E" + e;
+  }
+  // Compose X alone as run mode would show it, then put back what is on
+  // show now.
+  const std::string displayx = cs.displayx, disp_expo = cs.disp_expo;
+  const std::string par = cs.entrandopar, alfa = cs.entrandoalfa, num = cs.entrandonumero;
+  const bool expovis = cs.expo_visible, msg = cs.msgstatus, prgm = cs.prgmmode,
+             alpha = cs.alphamode, getkey = cs.ingetkey, init = cs.init_calc;
+  cs.entrandopar = cs.entrandoalfa = cs.entrandonumero = "NO";
+  cs.msgstatus = cs.prgmmode = cs.alphamode = cs.ingetkey = false;
+  cs.init_calc = true;  // the exponent box is not touched
+  showdisplay();
+  std::string shown = trim(cs.displayx);
+  std::string e = trim(cs.disp_expo);
+  cs.displayx = displayx;
+  cs.disp_expo = disp_expo;
+  cs.entrandopar = par;
+  cs.entrandoalfa = alfa;
+  cs.entrandonumero = num;
+  cs.expo_visible = expovis;
+  cs.msgstatus = msg;
+  cs.prgmmode = prgm;
+  cs.alphamode = alpha;
+  cs.ingetkey = getkey;
+  cs.init_calc = init;
+  db::stack.gofirst();
+  if (!isnumeric(db::stack.raw("x"))) return shown;
+  return e.empty() ? shown : shown + "E" + e;
+}
+
+bool pastednumber(const std::string& text, std::string& value) {
+  std::string t = trimblanks(text);
+  if (t.empty() || t.size() > kmaxnumber) return false;
+  if (t[0] == '+') {
+    t.erase(0, 1);
+    if (t.empty() || t[0] == '+' || t[0] == '-') return false;
+  }
+  for (char& c : t)
+    if (c == 'e') c = 'E';
+  size_t ep = t.find("E+");
+  if (ep != std::string::npos) t.erase(ep + 1, 1);
+  t = ungroup(t);
+  if (t.empty() || t[0] == '+' || !isnumeric(t)) return false;
+  // As the keys would have typed it: a digit before a leading point.
+  if (t[0] == '.') t.insert(0, "0");
+  else if (begins(t, "-.")) t.insert(1, "0");
+  value = t;
+  return true;
+}
+
+bool pastetext(const std::string& text) {
+  if (cs.power != "ON" || cs.ingetkey || cs.inasn || cs.entrandopar == "SI" || namepending() ||
+      cs.prgmmode)
+    return false;
+  if (cs.alphamode) {
+    disptoalpha();
+    db::stack.gofirst();
+    std::string a = rtrim(db::stack.raw("alpha"));
+    for (char c : text) {
+      if (a.size() >= kalphamax) break;
+      int code = 0;
+      bool shifted = false;
+      if (!alphakey(c, code, shifted)) continue;
+      a += c == ' ' ? '\xA0' : c;
+    }
+    db::stack.set("alpha", a);
+    cs.msgstatus = false;
+    cs.shift = cs.ann_shift = false;
+    showdisplay();
+    return true;
+  }
+  std::string v;
+  if (!pastednumber(text, v)) {
+    cs.shift = cs.ann_shift = false;
+    seterror(cs.mierrmsg);
+    showdisplay();
+    return false;
+  }
+  cs.msgstatus = false;
+  cs.shift = cs.ann_shift = false;
+  // A number being keyed is finished first, as any key that ends an entry
+  // would; the pasted number then follows it as a number of its own.
+  disptox();
+  if (cs.disablestack == "NO") subestac();
+  stackput("x", fitrange(v));
+  cs.disablestack = "NO";
+  setflag(22);
+  endentry();
+  showdisplay();
+  return true;
+}
+
+}  // namespace zelvan

@@ -1,0 +1,31 @@
+#include "input/commandline.h"
+
+#include "state/calcstate.h"
+#include "state/commands.h"
+#include "base/textutil.h"
+#include "program/xeqtable.h"
+
+namespace zelvan {
+
+commandresult runcommandline(const std::string& line) {
+  std::string t = trim(line);
+  if (t.empty()) return commandresult::empty;
+  if (rid r = findrid(t); r != rid::none) {
+    callroutine(r);
+    return commandresult::ran;
+  }
+  // A mnemonic, alone or followed by its parameter: the routine reads the
+  // completed command from preslinea, as it does for a program step.
+  size_t blank = t.find(' ');
+  std::string name = t.substr(0, blank);
+  const cmdrow* row = findxeq(name);
+  if (!row || row->proc == rid::none) return commandresult::unknown;
+  bool hasparam = blank != std::string::npos;
+  if (row->width > 0 && !hasparam) return commandresult::unknown;
+  if (row->width == 0 && hasparam) return commandresult::unknown;
+  cs.preslinea = t;
+  callroutine(row->proc);
+  return commandresult::ran;
+}
+
+}  // namespace zelvan

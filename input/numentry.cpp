@@ -1,0 +1,405 @@
+// Number entry. The typed text lives in displayx (with the cursor "_" at its
+// end) and, after EEX in run mode, in the exponent field disp_expo; it is
+// written out as typed when the entry ends: into X in run mode, as a step in
+// program mode.
+#include "input/numentry.h"
+
+#include "state/commands.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include "state/calcstate.h"
+#include "base/host.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "view/display.h"
+#include "operations/flags.h"
+#include "operations/stack.h"
+#include "input/prompts.h"
+#include "program/editing.h"
+
+#include "state/programmemory.h"
+
+namespace zelvan {
+
+namespace {
+
+// Where the number being typed goes when it ends: a step (program mode) or
+// X. Decided when it starts, because PRGM switches the mode before it ends
+// the entry.
+bool g_progentry = false;
+// The part of the entry state the tentative completion keeps besides the
+// old... variables of the calculator state.
+int g_oldmantisa = 0;
+bool g_oldprogentry = false;
+
+bool isdigitkey(const std::string& k) { return k.size() == 1 && k[0] >= '0' && k[0] <= '9'; }
+
+std::string zerofield() { return cs.max_e == 4 ? "000" : "00"; }
+
+void togglesign(std::string& s) {
+  if (!s.empty() && s[0] == '-')
+    s.erase(0, 1);
+  else
+    s.insert(0, "-");
+}
+
+// The step-number prefix of a program-mode entry ("06 ") and what follows.
+size_t prefixend(const std::string& d) {
+  size_t b = d.find(' ');
+  return b == std::string::npos ? 0 : b + 1;
+}
+
+// The mantissa digits of a run-mode entry as its start counts them: the
+// digits typed, and the point of a number begun with it ("0." counts two).
+// Taking back a point must not give back a digit.
+int mantissadigits(const std::string& d) {
+  std::string_view t = d;
+  if (!t.empty() && t[0] == '-') t.remove_prefix(1);
+  int n = 0;
+  for (char c : t)
+    if (c >= '0' && c <= '9') ++n;
+  return n + (t.starts_with("0.") ? 1 : 0);
+}
+
+void startentry(const std::string& key) {
+  if (!(isdigitkey(key) || key == "." || key == "E")) return;
+  const bool prog = cs.prgmmode;
+  cs.displayx = prog ? sigpaso() : "";
+  cs.dot = "NO";
+  cs.exponent = "NO";
+  g_progentry = prog;
+  if (key == "E" && prog) {
+    eexprogram();
+    return;
+  }
+  // A number keyed in program mode becomes a step and leaves the stack alone.
+  if (!prog && cs.disablestack == "NO") subestac();
+  cs.entrandonumero = "SI";
+  setflag(22);
+  if (key == "E") {
+    cs.displayx += "1";
+    cs.exponent = "YES";
+    cs.ancho = 1;
+    cs.mantisa = 1;
+    cs.exp_entra = 0;
+    cs.disp_expo = zerofield();
+    cs.expo_visible = true;
+    return;
+  }
+  cs.expo_visible = false;
+  if (key == ".") {
+    cs.displayx += "0._";
+    cs.ancho = 2;
+    cs.mantisa = 2;
+    cs.dot = "YES";
+  } else {
+    cs.displayx += key + "_";
+    cs.ancho = 1;
+    cs.mantisa = 1;
+  }
+  cs.disp_expo = "";
+}
+
+// A new exponent digit enters at the right; the leftmost falls out.
+void rollexponent(char d) {
+  std::string& e = cs.disp_expo;
+  const bool neg = !e.empty() && e[0] == '-';
+  std::string digs = neg ? e.substr(1) : e;
+  if (digs.empty()) digs = zerofield();
+  digs = digs.substr(1) + d;
+  e = (neg ? "-" : "") + digs;
+}
+
+// Back-arrow on the exponent field: the last digit typed falls out (a 0
+// enters at the left), then the sign goes, then the field itself, leaving
+// the mantissa as it was typed.
+void backexponent() {
+  std::string& e = cs.disp_expo;
+  const bool neg = !e.empty() && e[0] == '-';
+  std::string digs = neg ? e.substr(1) : e;
+  cs.exp_entra -= 1;
+  if (digs.find_first_not_of('0') != std::string::npos) {
+    digs = "0" + digs.substr(0, digs.size() - 1);
+    e = (neg ? "-" : "") + digs;
+  } else if (neg) {
+    e = digs;
+  } else {
+    cs.exponent = "NO";
+    cs.disp_expo = "";
+    cs.displayx += "_";
+  }
+}
+
+void backentry() {
+  if (g_progentry && cs.entrandopar != "SI") {
+    backprogram();
+    return;
+  }
+  const bool prompt = cs.entrandopar == "SI";
+  if (!prompt && cs.exponent == "YES") {
+    backexponent();
+    return;
+  }
+  if (!cs.displayx.empty() && cs.displayx.back() == '.') cs.dot = "NO";
+  if (cs.ancho == 1 && !prompt) {
+    disptox();
+    clx();
+    showdisplay();
+    return;
+  }
+  if (cs.ancho > 1 || (cs.ancho == 1 && prompt)) {
+    const char removed = cs.displayx.empty() ? '\0' : cs.displayx.back();
+    if (!cs.displayx.empty()) cs.displayx.pop_back();
+    cs.displayx += "_";
+    cs.ancho -= 1;
+    if (cs.exponent == "YES")
+      cs.exp_entra -= 1;
+    else if (prompt)
+      cs.mantisa = std::max(0, cs.mantisa - (removed >= '0' && removed <= '9' ? 1 : 0));
+    else
+      cs.mantisa = mantissadigits(cs.displayx);
+  }
+}
+
+void continueentry(const std::string& key) {
+  if (key == "BACK") {
+    backentry();
+    return;
+  }
+  if (key == "E") {
+    if (g_progentry && cs.entrandopar != "SI") {
+      eexprogram();
+      return;
+    }
+    if (cs.exponent == "YES") return;
+    cs.exponent = "YES";
+    cs.exp_entra = 0;
+    cs.disp_expo = zerofield();
+    cs.expo_visible = true;
+    return;
+  }
+  const bool point = key == ".";
+  if (!point && !isdigitkey(key)) return;
+  if (point) {
+    if (cs.dot == "YES" || cs.exponent == "YES") return;
+    // No point in the exponent of a step typed inline.
+    if (g_progentry && cs.entrandopar != "SI" && cs.displayx.find('E', prefixend(cs.displayx)) != std::string::npos) return;
+  }
+  if (cs.ancho >= cs.anchomax) return;
+  if (cs.exponent == "NO") {
+    if (cs.mantisa < cs.maxmantisa) {
+      cs.displayx += key + "_";
+      cs.ancho += 1;
+      if (point)
+        cs.dot = "YES";
+      else
+        cs.mantisa += 1;
+    }
+  } else {
+    if (point) return;
+    rollexponent(key[0]);
+  }
+  if (cs.entrandopar == "SI" && cs.ancho >= cs.anchomax) {
+    cs.preslinea = cs.displayx;
+    cs.endcommand = "SI";
+  }
+}
+
+}  // namespace
+
+void del_underscore() {
+  std::string& d = cs.displayx;
+  if (d.ends_with("___"))
+    d.resize(d.size() - 3);
+  else if (d.ends_with("__"))
+    d.resize(d.size() - 2);
+  else if (d.ends_with("_"))
+    d.resize(d.size() - 1);
+}
+
+void entranum(const std::string& key) {
+  del_underscore();
+  if (cs.entrandopar != "SI") cs.anchomax = cs.widthmax;
+  if (cs.entrandonumero != "SI")
+    startentry(key);
+  else
+    continueentry(key);
+}
+
+bool programentry() { return cs.entrandonumero == "SI" && cs.entrandopar != "SI" && g_progentry; }
+
+void endentry() {
+  cs.dot = "NO";
+  cs.exponent = "NO";
+  cs.entrandonumero = "NO";
+  cs.ancho = 0;
+  cs.mantisa = 0;
+  cs.exp_entra = 0;
+  cs.anchomax = cs.widthmax;
+  g_progentry = false;
+}
+
+void disptox() {
+  if (cs.entrandonumero != "SI") return;
+  // The digits of a parameter prompt are the prompt's, never a number.
+  if (cs.entrandopar == "SI") return;
+  if (g_progentry) {
+    disptoprg();
+    return;
+  }
+  del_underscore();
+  std::string e = trim(cs.disp_expo);
+  if (cs.max_e == 4 && !e.empty()) {
+    if (e.size() == 4 && begins(e, "-0"))
+      e.erase(1, 1);
+    else if (e.size() == 3 && e[0] == '0')
+      e.erase(0, 1);
+  }
+  std::string x = e.empty() ? cs.displayx : trim(cs.displayx) + "E" + e;
+  // The typed text is kept as typed unless it lies outside the calculator's
+  // range, where it would read back as another number.
+  stackput("x", fitrange(x));
+  // A completed number is a value like any other: the next one lifts it.
+  cs.disablestack = "NO";
+  endentry();
+}
+
+void chs() {
+  if (cs.entrandopar == "SI") return;
+  if (cs.entrandonumero == "SI") {
+    if (g_progentry) {
+      const size_t p0 = prefixend(cs.displayx);
+      std::string rest = cs.displayx.substr(p0);
+      size_t p = rest.find("E-");
+      if (p != std::string::npos) {
+        rest.erase(p + 1, 1);
+      } else if ((p = rest.find('E')) != std::string::npos) {
+        rest.insert(p + 1, "-");
+      } else {
+        togglesign(rest);
+      }
+      cs.displayx = cs.displayx.substr(0, p0) + rest;
+    } else if (cs.exponent == "NO") {
+      togglesign(cs.displayx);
+    } else {
+      togglesign(cs.disp_expo);
+    }
+    return;
+  }
+  std::string x = trim(stackget("x"));
+  togglesign(x);
+  stackput("x", x);
+}
+
+void savebeforedisptox() {
+  cs.olddisplayx = cs.displayx;
+  cs.oldx = stackget("x");
+  cs.olddot = cs.dot;
+  cs.oldexponent = cs.exponent;
+  cs.oldentrandonumero = cs.entrandonumero;
+  cs.oldancho = cs.ancho;
+  cs.olddisp_expo = cs.disp_expo;
+  g_oldmantisa = cs.mantisa;
+  g_oldprogentry = g_progentry;
+}
+
+void nulldisptox() {
+  cs.displayx = cs.olddisplayx;
+  stackput("x", cs.oldx);
+  cs.dot = cs.olddot;
+  cs.exponent = cs.oldexponent;
+  cs.entrandonumero = cs.oldentrandonumero;
+  cs.ancho = cs.oldancho;
+  cs.disp_expo = cs.olddisp_expo;
+  cs.mantisa = g_oldmantisa;
+  g_progentry = g_oldprogentry;
+}
+
+void endnumber() { endparameter(); }
+
+void eexprogram() {
+  if (cs.entrandopar == "SI") return;
+  if (cs.entrandonumero == "SI" && g_progentry) {
+    del_underscore();
+    // One exponent per number.
+    if (cs.displayx.find('E', prefixend(cs.displayx)) == std::string::npos) cs.displayx += "E";
+    cs.displayx += "_";
+    return;
+  }
+  if (cs.entrandonumero == "SI") return;
+  // EEX first: the mantissa is 1, as in run mode.
+  cs.displayx = sigpaso() + "1E_";
+  cs.entrandonumero = "SI";
+  cs.dot = "NO";
+  cs.exponent = "NO";
+  cs.ancho = 1;
+  cs.mantisa = 1;
+  cs.exp_entra = 0;
+  cs.anchomax = cs.widthmax;
+  cs.disp_expo = "";
+  g_progentry = true;
+  setflag(22);
+}
+
+void backprogram() {
+  del_underscore();
+  const size_t p0 = prefixend(cs.displayx);
+  std::string body = cs.displayx.substr(p0);
+  if (!body.empty()) {
+    if (body.back() == '.') cs.dot = "NO";
+    body.pop_back();
+  }
+  if (body.empty() || body == "-") {
+    // Nothing of the number is left: no step is recorded.
+    endentry();
+    return;
+  }
+  int digits = 0, points = 0;
+  for (char c : body) {
+    if (c >= '0' && c <= '9') ++digits;
+    if (c == '.') ++points;
+  }
+  cs.ancho = digits + points;
+  cs.mantisa = digits + ((begins(body, "0.") || begins(body, "-0.")) ? 1 : 0);
+  cs.displayx = cs.displayx.substr(0, p0) + body + "_";
+}
+
+
+// The number (or text) being keyed in program mode becomes a step after the
+// current one.
+void disptoprg() {
+  if (cs.entrandoalfa == "SI" && cs.prgmmode) {
+    del_underscore();
+    // The whole text as keyed: once it is wider than the display, its
+    // beginning (the step number first) has scrolled into `leftalpha`.
+    std::string d = cs.leftalpha + cs.displayx;
+    cs.leftalpha = "";
+    size_t b = d.find(' ');
+    std::string body = b == std::string::npos ? d : d.substr(b + 1);
+    if (!body.empty() && body.back() == '_') body.pop_back();
+    if (!body.empty() && body.back() == '|') body.pop_back();
+    cs.entrandoalfa = "NO";
+    cs.anchoalfa = 0;
+    if (!(cs.ingto || cs.inxeq || cs.inlbl))
+      insertapaso("\"" + body + "\"");
+    else
+      cs.displayx = d;  // the name, whole, for the end of name entry
+    return;
+  }
+  if (!programentry()) return;
+  del_underscore();
+  const std::string& d = cs.displayx;
+  size_t b = d.find(' ');
+  std::string body = trim(b == std::string::npos ? d : d.substr(b + 1));
+  // An exponent mark with no digits after it adds nothing to the number.
+  if (body.ends_with("E-")) body.resize(body.size() - 2);
+  else if (body.ends_with("E")) body.resize(body.size() - 1);
+  endentry();
+  if (!body.empty() && body != "-") insertapaso(body);
+}
+
+
+}  // namespace zelvan

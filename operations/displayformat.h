@@ -1,0 +1,10 @@
+// The display format functions FIX, SCI and ENG.
+#pragma once
+
+namespace zelvan {
+
+void prfix();
+void prsci();
+void preng();
+
+}  // namespace zelvan

@@ -1,0 +1,238 @@
+// The RPN stack and its arithmetic. Every value is decimal text in the one
+// record of the stack store; each operation reads the texts it needs as
+// decimal values, computes the exact result and writes it back rounded once
+// to ten digits.
+#include "operations/stack.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "state/calcstate.h"
+#include "state/commands.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "base/numformat.h"
+#include "operations/flags.h"
+#include "operations/numtext.h"
+#include "operations/alphafns.h"
+#include "operations/displayformat.h"
+#include "operations/registers.h"
+
+namespace zelvan {
+
+namespace {
+
+store& stk() {
+  db::stack.gofirst();
+  return db::stack;
+}
+
+// The four levels and LAST X, read and written by every arithmetic step.
+fieldref fx(db::stack, "x"), fy(db::stack, "y"), fz(db::stack, "z"), ft(db::stack, "t"),
+    fl(db::stack, "l"), fst04(db::stack, "st04");
+
+// Exponent of a value text as a whole number (0 without "E"), saturated
+// far inside long long.
+long long E(std::string_view v) {
+  size_t e = v.find('E');
+  if (e == std::string_view::npos) return 0;
+  size_t i = e + 1;
+  while (i < v.size() && v[i] == ' ') ++i;
+  bool neg = false;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) neg = v[i++] == '-';
+  long long n = 0;
+  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
+    if (n < 1000000000LL) n = n * 10 + (v[i] - '0');
+  return neg ? -n : n;
+}
+
+bool haseexp(std::string_view s) { return s.find('E') != std::string_view::npos; }
+
+const char* const kstack4[] = {"x", "y", "z", "t"};
+
+std::string levelname(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "st%02d", n);
+  return buf;
+}
+
+// Y and X, the result stored in X and the stack dropped, LAST X := X; a
+// result beyond the range changes nothing (flag 24 clear).
+void finish2(store& s, std::string_view xs, const decimal& r, form f) {
+  std::string out;
+  if (!resulttext(r, f, out)) return seterror(koutofrange);
+  s.set(fl, xs);
+  s.set(fx, out);
+  bajastac();
+  cs.disablestack = "NO";
+}
+
+// Sum or difference of Y and X (sign +1 or -1). Operands written with a
+// negative exponent keep the exponent form, as their precision path did.
+void addsub(int sign) {
+  store& s = stk();
+  // Views of the record's texts: nothing changes them before finish2 has
+  // copied X to LAST X.
+  const std::string_view xs = s.raw(fx), ys = s.raw(fy);
+  const decimal x = decimal::read(xs), y = decimal::read(ys);
+  const bool precision = (haseexp(xs) || haseexp(ys)) && (E(xs) < 0 || E(ys) < 0);
+  finish2(s, xs, sign > 0 ? y + x : y - x, precision ? form::exponent : form::trimmed);
+}
+
+}  // namespace
+
+// --- helpers ------------------------------------------------------------------
+
+std::string stackget(const char* f) { return stk().raw(f); }
+void stackput(const char* f, const std::string& value) { stk().set(f, value); }
+decimal stackval(const char* f) { return decimal::read(stk().raw(f)); }
+
+void seterror(const std::string& message) {
+  cs.hayerror = true;
+  cs.msgstatus = true;
+  cs.viewstatus = true;
+  cs.msgsent = message;
+}
+
+int laststlevel() {
+  const auto& fl = db::stack.fields();
+  if (fl.empty()) return 0;
+  const std::string& n = fl.back().name;
+  if (n.size() != 4 || n[0] != 's' || n[1] != 't') return 0;
+  if (n[2] < '0' || n[2] > '9' || n[3] < '0' || n[3] > '9') return 0;
+  return (n[2] - '0') * 10 + (n[3] - '0');
+}
+
+std::string fitrange(const std::string& text) {
+  decimal v;
+  if (!decimal::parse(text, v) || v.iszero()) return text;
+  if (v.exponent() < minexponent()) return "0";
+  if (v.abs() > maxvalue()) return formtext(v.negative() ? -maxvalue() : maxvalue(), form::exponent);
+  return text;
+}
+
+// --- lift and drop ------------------------------------------------------------
+
+void subestac() {
+  store& s = stk();
+  const int top = laststlevel();
+  if (top >= 4) {
+    for (int n = top; n >= 5; --n) s.set(levelname(n), s.raw(levelname(n - 1)));
+    s.set(fst04, s.raw(ft));
+  }
+  s.set(ft, s.raw(fz));
+  s.set(fz, s.raw(fy));
+  s.set(fy, s.raw(fx));
+}
+
+void bajastac() {
+  store& s = stk();
+  const int top = laststlevel();
+  s.set(fy, s.raw(fz));
+  s.set(fz, s.raw(ft));
+  if (top >= 4) {
+    s.set(ft, s.raw(fst04));
+    for (int n = 4; n <= top - 1; ++n) s.set(levelname(n), s.raw(levelname(n + 1)));
+  }
+}
+
+// --- arithmetic -----------------------------------------------------------------
+
+void mas() { addsub(+1); }
+void menos() { addsub(-1); }
+
+void por() {
+  store& s = stk();
+  const std::string xs = s.raw("x"), ys = s.raw("y");
+  const decimal x = decimal::read(xs), y = decimal::read(ys);
+  static const decimal small = decimal::read("0.0001");
+  const bool ordinary = !haseexp(xs) && !haseexp(ys) && x.abs() > small && y.abs() > small;
+  finish2(s, xs, y * x, ordinary ? form::trimmed : form::normal);
+}
+
+void divide() {
+  store& s = stk();
+  const std::string xs = s.raw("x"), ys = s.raw("y");
+  const decimal x = decimal::read(xs);
+  if (x.iszero()) {
+    s.set("l", xs);
+    seterror(cs.mierrmsg);
+    return;
+  }
+  // The whole quotient of the two values, never digits cut by a fixed form.
+  finish2(s, xs, decimal::read(ys) / x, form::normal);
+}
+
+// --- rolls and exchange -----------------------------------------------------------
+
+void rdn() {
+  store& s = stk();
+  const std::string x = s.raw("x");
+  s.set("x", s.raw("y"));
+  s.set("y", s.raw("z"));
+  s.set("z", s.raw("t"));
+  s.set("t", x);
+  cs.disablestack = "NO";
+}
+
+void rup() {
+  store& s = stk();
+  const std::string x = s.raw("x");
+  s.set("x", s.raw("t"));
+  s.set("t", s.raw("z"));
+  s.set("z", s.raw("y"));
+  s.set("y", x);
+  cs.disablestack = "NO";
+}
+
+void xintery() {
+  store& s = stk();
+  const std::string x = s.raw("x");
+  s.set("x", s.raw("y"));
+  s.set("y", x);
+  cs.disablestack = "NO";
+}
+
+// --- clears, LAST X, ENTER ---------------------------------------------------------
+
+void clx() {
+  stk().set("x", "0");
+  cs.disablestack = "SI";
+  defaultstatus();
+}
+
+void clst() {
+  store& s = stk();
+  for (const char* f : kstack4) s.set(f, "0");
+  const int top = laststlevel();
+  for (int n = 4; n <= top; ++n) s.set(levelname(n), "0");
+}
+
+void lastx() {
+  if (cs.disablestack == "NO") subestac();
+  store& s = stk();
+  s.set("x", s.raw("l"));
+  cs.disablestack = "NO";
+}
+
+void cllast() { stk().set("l", "0"); }
+
+void enter() {
+  subestac();
+  cs.disablestack = "SI";
+}
+
+void clall() {
+  clst();
+  cla();
+  clrg();
+  cllast();
+  clflags();
+  cs.preslinea = "FIX 4";
+  prfix();
+}
+
+
+
+}  // namespace zelvan

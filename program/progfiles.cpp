@@ -1,0 +1,353 @@
+// Program files and the catalogues. A program file holds nothing but the
+// step texts; loading one replaces the whole program memory, so it is read
+// and checked completely before the store is touched, and the store is
+// rebuilt while this instance holds it alone.
+#include "program/progfiles.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "state/calcstate.h"
+#include "base/host.h"
+#include "state/commands.h"
+#include "state/instance.h"
+#include "store/storefill.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "base/textfiles.h"
+#include "view/display.h"
+#include "operations/stack.h"
+#include "state/programmemory.h"
+
+namespace zelvan {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::uint64_t g_loads = 0;
+
+int linewidth() {
+  store& t = db::templ;
+  int f = t.fieldindex("line");
+  return f < 0 ? 0 : t.fields()[size_t(f)].width;
+}
+
+std::string lowercase(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+// The files of a folder, in name order without regard to case (the order
+// CAT shows them in).
+std::vector<fs::path> folderfiles(const std::string& dir) {
+  std::vector<fs::path> r;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e2;
+    if (it->is_regular_file(e2)) r.push_back(it->path());
+  }
+  std::sort(r.begin(), r.end(), [](const fs::path& a, const fs::path& b) {
+    std::string ua = upper(a.filename().string()), ub = upper(b.filename().string());
+    return ua != ub ? ua < ub : a.filename().string() < b.filename().string();
+  });
+  return r;
+}
+
+// Files the store layer and the atomic writers keep beside the real ones.
+bool helperfile(const std::string& name) {
+  for (const char* tail : {"-lock", "-wal", "-shm", "-journal", ".tmp"})
+    if (name.size() > std::string_view(tail).size() && name.ends_with(tail)) return true;
+  return false;
+}
+
+std::string alphaname() { return trim(stackget("alpha")); }
+
+// The name in alpha as a file of `extendedmem`, or "" with the failure shown.
+bool extmemname(std::string name, std::string& out) {
+  if (name.empty()) {
+    plat().message("Alpha Empty");
+    return false;
+  }
+  if (!plainfilename(name)) {
+    seterror("NAME ERR");
+    return false;
+  }
+  out = name;
+  return true;
+}
+
+void showentries(const std::vector<catentry>& entries, bool withexpo) {
+  for (const catentry& e : entries) {
+    cs.displayx = e.display;
+    if (withexpo) {
+      cs.disp_expo = e.expo;
+      cs.expo_visible = true;
+    }
+    plat().run_progress();
+    delaypause(cs.delaycat);
+  }
+}
+
+// CAT 4 and CAT 6: the display and exponent box come back afterwards, and
+// an empty listing says so.
+void listrestoring(int n) {
+  std::vector<catentry> entries = catalogentries(n);
+  if (entries.empty()) {
+    cs.msgsent = "CAT EMPTY";
+    cs.msgstatus = true;
+    return;
+  }
+  std::string d = cs.displayx, e = cs.disp_expo;
+  bool v = cs.expo_visible;
+  showentries(entries, true);
+  cs.displayx = d;
+  cs.disp_expo = e;
+  cs.expo_visible = v;
+}
+
+}  // namespace
+
+bool plainfilename(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.find_first_of("/\\:") != std::string::npos) return false;
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
+  return true;
+}
+
+std::string findfile(const std::string& folder, const std::string& name, const std::string& ext,
+                     bool& exists) {
+  exists = false;
+  std::string file = latin1_to_utf8(name) + "." + ext;
+  std::string want = upper(file);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e2;
+    if (!it->is_regular_file(e2)) continue;
+    if (upper(it->path().filename().string()) == want) {
+      exists = true;
+      return it->path().string();
+    }
+  }
+  return (fs::path(folder) / (latin1_to_utf8(name) + "." + lowercase(ext))).string();
+}
+
+bool readprogramfile(const std::string& path, std::vector<std::string>& lines, std::string& err) {
+  lines.clear();
+  std::string data;
+  if (!readwholefile(path, data, err)) return false;
+  const int width = linewidth();
+  std::vector<std::string> out;
+  int n = 0;
+  for (std::string l : filelines(data)) {
+    ++n;
+    for (char c : l)
+      if (static_cast<unsigned char>(c) < 32) {
+        err = path + ": line " + std::to_string(n) + " is not a step text";
+        return false;
+      }
+    std::string step = rtrim(utf8_to_latin1(l));
+    if (width > 0 && int(step.size()) > width) {
+      err = path + ": line " + std::to_string(n) + " is longer than a step (" + std::to_string(width) +
+            " characters)";
+      return false;
+    }
+    out.push_back(std::move(step));
+  }
+  lines = std::move(out);
+  return true;
+}
+
+bool writeprogramfile(const std::string& path, std::string& err) {
+  store& t = db::templ;
+  const int li = t.fieldindex("line");
+  if (li < 0) {
+    err = "program memory has no step field";
+    return false;
+  }
+  const int width = linewidth();
+  std::string data;
+  const int n = stepcount();
+  for (int r = 1; r <= n; ++r) {
+    std::string s = t.rawat(r, li).substr(0, size_t(width));
+    s.resize(size_t(width), ' ');
+    data += latin1_to_utf8(s);
+    data += "\r\n";
+  }
+  return writewholefile(path, data, err);
+}
+
+loadresult loadsteps(const std::vector<std::string>& steps, bool refuseinstances, std::string& err) {
+  if (refuseinstances && refusedwithinstances()) {
+    err.clear();
+    return loadresult::refused;
+  }
+  const int width = linewidth();
+  for (size_t i = 0; i < steps.size(); ++i)
+    if (width > 0 && int(rtrimv(steps[i]).size()) > width) {
+      err = "step " + std::to_string(i + 1) + " is longer than " + std::to_string(width) + " characters";
+      return loadresult::failed;
+    }
+  store& t = db::templ;
+  // Pending changes go out first: reopening keeps the records, but a store
+  // held by this instance alone must start from what is on disk.
+  if (!t.flush(err)) return loadresult::failed;
+  const int keep = t.recno();
+  if (!t.reopen(true, err)) {
+    t.go(keep);
+    return loadresult::locked;
+  }
+  std::vector<std::string> trimmed;
+  trimmed.reserve(steps.size());
+  for (const std::string& s : steps) trimmed.push_back(rtrim(s));
+  replaceprogram(trimmed);
+  bool ok = t.flush(err);
+  if (!ok) t.discard();
+  // Shared again; the new program is committed whatever this says.
+  std::string e2;
+  t.reopen(false, e2);
+  if (!ok) {
+    t.go(keep);
+    progchanged();
+    return loadresult::failed;
+  }
+  t.go(1);
+  progchanged();
+  ++g_loads;
+  if (cs.openprogram) plat().window("keyprg", "close");
+  return loadresult::loaded;
+}
+
+loadresult loadprogramfile(const std::string& path, std::string& err) {
+  std::vector<std::string> lines;
+  if (!readprogramfile(path, lines, err)) return loadresult::failed;
+  return loadsteps(lines, false, err);
+}
+
+bool loadprogram(const std::string& path, std::string& err) {
+  return loadprogramfile(path, err) == loadresult::loaded;
+}
+
+std::uint64_t programloads() { return g_loads; }
+
+// --- GETP and SAVEP --------------------------------------------------------------
+
+void getprg() {
+  std::string name;
+  if (!extmemname(alphaname(), name)) return;
+  bool exists = false;
+  std::string path = findfile(wpath("extendedmem"), name, "prg", exists);
+  if (!exists) {
+    seterror("FL NOT FOUND");
+    return;
+  }
+  std::string err;
+  switch (loadprogramfile(path, err)) {
+    case loadresult::loaded:
+      // A new program starts with no return addresses into the old one.
+      inisubs();
+      if (cs.opensubs) plat().window("keysub", "refresh");
+      break;
+    case loadresult::locked:
+      instancesmessage();
+      cs.hayerror = true;
+      return;
+    case loadresult::refused:
+    case loadresult::failed:
+      seterror("FILE ERROR");
+      return;
+  }
+  cs.disablestack = "NO";
+}
+
+void saveprg() {
+  std::string name = alphaname();
+  if (name.empty()) {
+    plat().message("Alpha Empty");
+    return;
+  }
+  if (name[0] == ',') name = trim(name.substr(1));
+  if (!extmemname(name, name)) return;
+  bool exists = false;
+  std::string path = findfile(wpath("extendedmem"), name, "prg", exists);
+  std::string err;
+  if (!writeprogramfile(path, err)) {
+    seterror("FILE ERROR");
+    return;
+  }
+  cs.disablestack = "NO";
+}
+
+// --- CAT -------------------------------------------------------------------------
+
+std::vector<catentry> catalogentries(int n) {
+  std::vector<catentry> r;
+  auto stem = [](const fs::path& p) { return utf8_to_latin1(p.stem().string()); };
+  switch (n) {
+    case 1:
+      for (const std::string& dir : {workfolder(), wpath("programs")})
+        for (const fs::path& p : folderfiles(dir))
+          if (upper(p.extension().string()) == ".PRG") r.push_back({stem(p), ""});
+      break;
+    case 2:
+    case 3:
+    case 7: {
+      store& d = db::prgdictionary;
+      int kf = d.fieldindex("keycommand"), cf = d.fieldindex("catalog");
+      if (kf < 0 || cf < 0) break;
+      for (int k : visiblerecords(d))
+        if (int(d.numat(k, cf)) == n) r.push_back({trim(d.rawat(k, kf)), ""});
+      break;
+    }
+    case 4:
+      for (const fs::path& p : folderfiles(wpath("extendedmem"))) {
+        std::string f = p.filename().string();
+        if (helperfile(f)) continue;
+        std::string ext = p.extension().string();
+        std::string letter = ext.size() > 1 ? upper(ext.substr(1, 1)) : "";
+        r.push_back({stem(p), "  " + letter});
+      }
+      break;
+    case 6: {
+      store& m = db::mapuser;
+      int cf = m.fieldindex("keycod"), pf = m.fieldindex("keyproc");
+      if (cf < 0 || pf < 0) break;
+      for (int k : visiblerecords(m)) {
+        std::string proc = trim(m.rawat(k, pf));
+        if (!proc.empty() && proc != "NULL") r.push_back({proc, trim(m.rawat(k, cf))});
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return r;
+}
+
+void cat1() { showentries(catalogentries(1), false); }
+void cat2() { showentries(catalogentries(2), false); }
+void cat3() { showentries(catalogentries(3), false); }
+void cat4() { listrestoring(4); }
+void cat6() { listrestoring(6); }
+void cat7() { showentries(catalogentries(7), false); }
+
+void prcatalog() {
+  const std::string& p = cs.preslinea;
+  char d = p.size() > 4 ? p[4] : 0;
+  switch (d) {
+    case '1': cat1(); break;
+    case '2': cat2(); break;
+    case '3': cat3(); break;
+    case '4': cat4(); break;
+    case '6': cat6(); break;
+    case '7': cat7(); break;
+    default: return;
+  }
+  showdisplay();
+}
+
+}  // namespace zelvan

@@ -1,0 +1,113 @@
+// Step-level commands. Steps are found by their step number, which program
+// memory keeps equal to the record number; a number that names no step
+// (fractional, below 1, beyond the last) leaves program memory alone.
+#include "program/stepcmds.h"
+
+#include <cmath>
+#include <string>
+
+#include "state/calcstate.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "operations/stack.h"
+#include "state/programmemory.h"
+#include "program/progfiles.h"
+
+namespace zelvan {
+
+namespace {
+
+int linefield() { return db::templ.fieldindex("line"); }
+int stepfield() { return db::templ.fieldindex("step"); }
+
+// The record of the step numbered n, searched from the first step; 0 when
+// there is none.
+int stepnumbered(double n) {
+  store& t = db::templ;
+  const int count = stepcount();
+  if (!(n >= 1 && n <= count) || n != std::floor(n)) return 0;
+  const int sf = stepfield();
+  const int r = int(n);
+  if (t.numat(r, sf) == n) return r;
+  for (int k = 1; k <= count; ++k)
+    if (t.numat(k, sf) == n) return k;
+  return 0;
+}
+
+// A step number: only whole values name a step, so no arithmetic is done on it.
+double xnumber() { return stackval("x").todouble(); }
+
+std::string alphatext() { return rtrim(stackget("alpha")); }
+
+}  // namespace
+
+void poke() {
+  callerplace c;
+  std::string a = alphatext();
+  if (!a.empty() && a.back() == '_') {
+    a.pop_back();
+    stackput("alpha", a);
+  }
+  if (int r = stepnumbered(xnumber())) {
+    db::templ.setat(r, linefield(), a);
+    progchanged();
+  }
+  c.back();
+}
+
+void peek() {
+  callerplace c;
+  int r = stepnumbered(xnumber());
+  stackput("alpha", r ? steplinetext(r).substr(0, 24) : std::string());
+  c.back();
+}
+
+void appstep() {
+  callerplace c;
+  store& t = db::templ;
+  const int n = stepcount();
+  t.appendblank();
+  t.setnum(stepfield(), n + 1);
+  t.set(linefield(), alphatext());
+  progchanged();
+  c.back();
+}
+
+void delstep() {
+  callerplace c;
+  store& t = db::templ;
+  if (int r = stepnumbered(xnumber())) {
+    t.go(r);
+    deletesteps(1);
+  }
+  t.go(stepcount() + 1);
+  c.back();
+}
+
+void insstep() {
+  callerplace c;
+  store& t = db::templ;
+  const double n = xnumber();
+  const int count = stepcount();
+  const int li = linefield();
+  const std::string a = alphatext();
+  if (count == 0) {
+    if (n <= 0) {
+      t.appendblank();
+      t.setnum(stepfield(), 1);
+      t.set(li, a);
+      t.go(1);
+      progchanged();
+    }
+  } else if (int k = stepnumbered(n)) {
+    t.appendblank();
+    t.setnum(stepfield(), count + 1);
+    for (int r = count; r >= k; --r) t.setat(r + 1, li, t.rawat(r, li));
+    t.setat(k, li, a);
+    t.go(k);
+    progchanged();
+  }
+  c.back();
+}
+
+}  // namespace zelvan

@@ -1,0 +1,37 @@
+// Step-level commands: reading and rewriting program steps by number (X)
+// with the step text in the alpha register, and EVAL of a name held in the
+// alpha register.
+#pragma once
+
+#include "store/stores.h"
+#include "state/calcstate.h"
+
+namespace zelvan {
+
+// The store and record that were current when a command was called. In a
+// running program that is program memory on the calling step, so the run
+// goes on after it; from the keyboard the pointer stays where the command
+// left it.
+struct callerplace {
+  store* s = db::current();
+  int rec = s ? s->recno() : 0;
+
+  void back() const {
+    if (!s) return;
+    db::select(*s);
+    if (s != &db::templ || cs.prog) {
+      if (rec >= 1 && rec <= s->reccount())
+        s->go(rec);
+      else if (s == &db::templ)
+        s->go(s->reccount() + 1);
+    }
+  }
+};
+
+void poke();     // POKE, STOSTEP: step X gets the alpha text
+void peek();     // PEEK, RCLSTEP: alpha gets the text of step X
+void appstep();  // APPSTEP: a new last step with the alpha text
+void delstep();  // DELSTEP: step X is deleted
+void insstep();  // INSSTEP: a new step X with the alpha text
+
+}  // namespace zelvan

@@ -1,0 +1,55 @@
+// The one table of the calculator's function names: what XEQ by name runs
+// in run mode, which names open a parameter prompt, and how a program step
+// is matched and executed by the runner. The dictionary store, the runner
+// and XEQ all read this table, so a name cannot mean one thing when keyed
+// and another when run.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "state/commands.h"
+
+namespace zelvan {
+
+// What a row does as a program step, beyond calling its routine.
+enum class stepflow : unsigned char {
+  call,    // runs the row's program routine (or its keyboard routine)
+  none,    // matched, does nothing
+  gto,     // label search, walking indicator, pause
+  xeq,     // push the return stack, label search
+  rtn,     // pop the return stack or stop
+  stop,    // STOP
+  getkey,  // start a key wait, stop
+  off,     // switch off, stop
+  prompt,  // show alpha, stop
+  pse,     // timed pause with X on show
+  cld,     // clear a VIEW message
+  lbl,     // a label: nothing
+  getp,    // loads a program; the loop does not advance
+  aview,   // AVIEW, then the VIEW pause
+};
+
+struct cmdrow {
+  const char* name;       // as keyed and recorded ("SIN", "ENTER^", "X<>Y")
+  rid proc;               // routine run by XEQ from the keyboard (none: nothing)
+  int width;              // parameter digits of its prompt; 0 runs at once
+  const char* prefix;     // how a step matches it, in run order (nullptr: not run)
+  rid progproc;           // routine as a program step, when it differs (else none)
+  stepflow flow;          // behaviour as a program step
+  bool inxeq;             // a name of the run-mode XEQ table
+};
+
+// Every row: the runner's rows first, in the order steps are matched, then
+// the names that XEQ knows but a program step does not run.
+const std::vector<cmdrow>& commandtable();
+// The rows of the run-mode XEQ table (220 names).
+std::vector<const cmdrow*> xeqrows();
+// Exact, case-sensitive lookup of a run-mode XEQ name; trailing blanks do not
+// count. nullptr when the name is not in the table.
+const cmdrow* findxeq(std::string_view name);
+// The first runner row whose prefix begins the prepared step text (a prefix
+// ending in a blank also matches at the end of the text). nullptr: no row.
+const cmdrow* matchstep(std::string_view prepared);
+
+}  // namespace zelvan

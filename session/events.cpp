@@ -1,0 +1,30 @@
+#include "session/events.h"
+
+#include "state/operation.h"
+#include "input/getkey.h"
+#include "operations/timefns.h"
+
+#include "state/calcstate.h"
+#include "session/routines.h"
+#include "store/stores.h"
+
+namespace zelvan {
+
+namespace {
+// The GETKEY time-out belongs to the keyboard, the clock display and the
+// stopwatch to the time module; the window installs the refresh while it is
+// open.
+timerhandler g_handlers[5] = {nullptr, nullptr, clocktick, swtick, getkeytimeout};
+}
+
+void settimerhandler(timerid id, timerhandler fn) { g_handlers[int(id)] = fn; }
+
+void firetimer(timerid id) {
+  timerhandler fn = g_handlers[int(id)];
+  if (!fn) return;
+  if (!startop()) return;
+  fn();
+  endop();
+}
+
+}  // namespace zelvan

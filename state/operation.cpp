@@ -1,0 +1,46 @@
+#include "state/operation.h"
+
+#include "base/host.h"
+#include "state/calcstate.h"
+#include "store/stores.h"
+
+namespace zelvan {
+
+namespace {
+void (*g_skip)() = nullptr;
+void (*g_finishentry)() = nullptr;
+}  // namespace
+
+void requestskip() {
+  if (g_skip) g_skip();
+}
+void setskiphandler(void (*fn)()) { g_skip = fn; }
+void finishentry() {
+  if (g_finishentry) g_finishentry();
+}
+void setfinishentryhandler(void (*fn)()) { g_finishentry = fn; }
+
+void showstorefailure(const std::string& message) {
+  cs.hayerror = true;
+  cs.msgstatus = true;
+  cs.viewstatus = true;
+  cs.msgsent = message;
+  // Shown as it stands: composing the display could write X again, into
+  // the store that just failed.
+  cs.displayx = message;
+  plat().redraw();
+}
+
+bool startop() {
+  if (db::beginop()) return true;
+  showstorefailure(db::lasterror());
+  return false;
+}
+
+bool endop() {
+  if (db::commitop()) return true;
+  showstorefailure(db::lasterror());
+  return false;
+}
+
+}  // namespace zelvan

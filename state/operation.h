@@ -1,0 +1,28 @@
+// One operation of this instance (a key, a tick, a window edit): the
+// stores' lock taken before anything changes, and the commit at its end.
+#pragma once
+
+#include <string>
+
+namespace zelvan {
+
+// The boundaries of one operation (a key, a tick, a window edit) with their
+// failures shown as the calculator shows a failing function's: the message
+// in the display, the error state set (a running program stops). startop()
+// false: another instance kept the stores busy, and the operation must not
+// run. endop() false: its commit failed and was undone.
+bool startop();
+bool endop();
+// Shows a store failure's message that way.
+void showstorefailure(const std::string& message);
+
+// Hooks the layers above hand down. A program test that fails asks for the
+// next step to be skipped; the program layer does it. A function that must
+// end a number being keyed (ENTER>, SWAP>) asks the input layer to write it
+// into X. Neither does anything before its layer has handed it down.
+void requestskip();
+void setskiphandler(void (*fn)());
+void finishentry();
+void setfinishentryhandler(void (*fn)());
+
+}  // namespace zelvan

@@ -1,0 +1,1143 @@
+#include "ui/calcwin.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFontDialog>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "state/calcstate.h"
+#include "session/events.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "view/display.h"
+#include "input/clipboard.h"
+#include "input/keys.h"
+#include "input/pckeys.h"
+#include "ui/dialogs.h"
+#include "pictures_icon.h"
+#include "pictures_layout.h"
+#include "ui/helpwin.h"
+#include "ui/interchangewin.h"
+#include "ui/openers.h"
+#include "ui/sidewindows.h"
+#include "ui/keyevents.h"
+#include "ui/qtplatform.h"
+#include "ui/refreshtick.h"
+#include "ui/turbowin.h"
+#include "ui/zoom.h"
+
+namespace zelvan {
+
+namespace {
+
+// The body picture's size when there is no picture at all.
+constexpr int kbodyw = 380;
+constexpr int kbodyh = 700;
+
+QColor colourof(int rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
+
+QString cssof(int rgb) {
+  QColor c = colourof(rgb);
+  return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+QString filenameofcode(int code) {
+  switch (code) {
+    case 1: return QStringLiteral("teclaon.bmp");
+    case 2: return QStringLiteral("teclauser.bmp");
+    case 3: return QStringLiteral("teclaprgm.bmp");
+    case 4: return QStringLiteral("teclaalpha.bmp");
+    default: return QStringLiteral("tecla%1.bmp").arg(code);
+  }
+}
+
+QString keyname(int code) {
+  static const std::map<int, const char*> names = {
+      {1, "ON"}, {2, "USER"}, {3, "PRGM"}, {4, "ALPHA"}, {31, "shift"}, {41, "ENTER"}, {84, "R/S"}};
+  auto it = names.find(code);
+  return it != names.end() ? QString::fromLatin1(it->second) : QString::number(code);
+}
+
+// A picture for a key whose file is missing everywhere: a plain key with
+// its code, so the calculator stays usable.
+calcpicture stand_in(int code, QSize size) {
+  calcpicture p;
+  QPixmap pm(size);
+  pm.fill(QColor(0x2b, 0x25, 0x21));
+  QPainter g(&pm);
+  g.setPen(Qt::white);
+  g.drawRect(pm.rect().adjusted(0, 0, -1, -1));
+  g.drawText(pm.rect(), Qt::AlignCenter, keyname(code));
+  p.one = pm;
+  return p;
+}
+
+struct annuncdef {
+  const char* name;
+  const char* text;
+};
+const annuncdef kannunc[] = {{"shift", "SHIFT"}, {"user", "USER"}, {"prgm", "PRGM"},
+                             {"alpha", "ALPHA"}, {"angle", "GRAD"}, {"flag0", "0"},
+                             {"flag1", "1"},     {"flag2", "2"},     {"flag3", "3"},
+                             {"flag4", "4"}};
+
+// The hint labels of the shifted alpha characters, beside the key that
+// types each one.
+struct hintdef {
+  const char* name;
+  const char* text;
+  int key;
+};
+const hintdef khints[] = {{"lowera", "a", 11},    {"lowerb", "b", 12},     {"lowerc", "c", 13},
+                          {"lowerd", "d", 14},    {"lowere", "e", 15},     {"fourcross", "#", 23},
+                          {"minor", "<", 24},     {"major", ">", 25},      {"raise", "^", 41},
+                          {"currency", "$", 43},  {"percentage", "%", 22}, {"dot", ".", 83}};
+
+// A picture that takes no clicks, drawn at the screen's pixel ratio each
+// time it paints.
+class pictureview : public QWidget {
+ public:
+  pictureview(calcpicture pic, const int* zoom, QWidget* parent)
+      : QWidget(parent), pic_(std::move(pic)), zoom_(zoom) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(rect(), pic_.forratio(devicePixelRatioF() * *zoom_ / 100.0));
+  }
+
+ private:
+  calcpicture pic_;
+  const int* zoom_;
+};
+
+// The keyed blank and the no-break space as the 14-segment fonts draw a
+// blank as wide as a digit: "!" in the DSEG fonts. Other fonts keep their
+// own blank.
+QString displaytext(const std::string& latin1, bool segmentfont) {
+  std::string d = latin1;
+  for (char& c : d)
+    if (c == ' ' || c == '\xA0') c = segmentfont ? '!' : ' ';
+  return QString::fromLatin1(d.data(), qsizetype(d.size()));
+}
+
+bool issegmentfont(const QFont& f) { return QFontInfo(f).family().startsWith(QStringLiteral("DSEG")); }
+
+// Clipboard text to the calculator's Latin-1. Characters beyond Latin-1
+// become a character no key types and no number contains, except the
+// narrow blanks and the minus sign that numbers are written with.
+std::string tolatin1(const QString& t) {
+  std::string out;
+  out.reserve(size_t(t.size()));
+  for (QChar c : t) {
+    char16_t u = c.unicode();
+    if (u == 0x2212) out += '-';
+    else if (u == 0x2009 || u == 0x202F) out += '\xA0';
+    else if (u < 256) out += char(u);
+    else out += '\x01';
+  }
+  return out;
+}
+
+// Room for the title bar and the borders that the desktop adds.
+const QSize kframe(16, 40);
+
+// A read-only box: clicks on it do nothing, not even open the menu.
+class inertlabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+};
+
+}  // namespace
+
+// --- key pictures -------------------------------------------------------
+
+keypicture::keypicture(int code, calcpicture pic, QWidget* parent)
+    : QWidget(parent), code_(code), pic_(std::move(pic)) {
+  setObjectName(QStringLiteral("key%1").arg(code, 2, 10, QLatin1Char('0')));
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setbase(QRect(QPoint(0, 0), pic_.size()));
+}
+
+void keypicture::setbase(const QRect& r) {
+  base_ = r;
+  setzoom(zoom_);
+}
+
+void keypicture::setzoom(int percent) {
+  zoom_ = percent;
+  QRect r = zoomrect(base_, percent);
+  home_ = r.topLeft();
+  setGeometry(r);
+  if (down_) pressedlook(true);
+}
+
+void keypicture::setlit(bool on) {
+  if (lit_ == on) return;
+  lit_ = on;
+  update();
+}
+
+void keypicture::setpartner(keypicture* partner, int direction) {
+  partner_ = partner;
+  direction_ = direction;
+}
+
+void keypicture::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const calcpicture& pic = lit_ && !on_.isnull() ? on_ : pic_;
+  p.drawPixmap(rect(), pic.forratio(devicePixelRatioF() * zoom_ / 100.0));
+}
+
+void keypicture::pressedlook(bool down) {
+  down_ = down;
+  // Two pixels at 100 %, as many more as the zoom makes them.
+  const int step = std::max(1, int(std::lround(2 * zoom_ / 100.0)));
+  if (partner_) {
+    QPoint d(down ? step * direction_ : 0, 0);
+    move(home_ + d);
+    partner_->move(partner_->home() + d);
+  } else {
+    move(home_ + QPoint(0, down ? -step : 0));
+  }
+}
+
+void keypicture::mousePressEvent(QMouseEvent* e) {
+  e->accept();
+  if (e->button() == Qt::LeftButton) pressedlook(true);
+  else if (e->button() == Qt::RightButton) emit rightclicked(code_);
+}
+
+void keypicture::mouseReleaseEvent(QMouseEvent* e) {
+  e->accept();
+  if (e->button() != Qt::LeftButton || !down_) return;
+  // The press moved the picture; the click counts where the key rested.
+  QPoint at = mapToParent(e->position().toPoint());
+  bool inside = QRect(home_, size()).adjusted(-3, -3, 3, 3).contains(at);
+  pressedlook(false);
+  if (inside) emit clicked(code_);
+}
+
+void frontbutton::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) {
+    e->accept();
+    emit rightclicked();
+    return;
+  }
+  QPushButton::mousePressEvent(e);
+}
+
+// --- the window -----------------------------------------------------------
+
+calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window), qp_(qp) {
+  setObjectName(QStringLiteral("calcwin"));
+  setWindowTitle(QStringLiteral("rizorod"));
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  setFocusPolicy(Qt::StrongFocus);
+
+  // 1. The body picture, behind everything.
+  body_ = loadpicture(QStringLiteral("back41.bmp"));
+  QSize sz = body_.isnull() ? QSize(kbodyw, kbodyh) : body_.size();
+  setFixedSize(sz);
+  setWindowIcon(QIcon(QPixmap::fromImage(pictures::renderIcon(256))));
+
+  buildkeys();
+  buildlabels();
+  buildfront();
+  buildmenu();
+  acceptprogramdrops(this, qp_);
+  // USER sits in front of everything else.
+  annun_[1]->raise();
+
+  // 2. The display font from the configuration.
+  applydisplayfont();
+
+  // The remembered zoom, or the largest step below it that fits the screen:
+  // the window never opens larger than the screen.
+  {
+    int want = zoomofrecord(configvalue(kzoomrecord));
+    if (QScreen* s = QGuiApplication::primaryScreen()) want = fitzoom(want, sz, kframe, s->availableGeometry().size());
+    setzoom(want, false);
+  }
+
+  // 3. A later instance opens a little lower and to the right, so both
+  // windows can be told apart.
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    QRect a = s->availableGeometry();
+    move(a.left() + std::max(0, (a.width() - width()) / 2), a.top() + std::max(0, (a.height() - height()) / 2));
+  }
+  if (instances() > 1) move(pos() + QPoint(10, 10));
+
+  // 4 and 5. The display geometry, records 74 to 80 read in their order.
+  {
+    store& c = db::config;
+    int save = c.recno();
+    int v[7] = {30, 36, 40, 246, 78, 286, 58};
+    c.go(74);
+    for (int i = 0; i < 7 && !c.eof(); ++i, c.skip(1)) {
+      bool ok = false;
+      int n = QString::fromStdString(c.text("value")).toInt(&ok);
+      if (ok && n >= 0 && n <= 4000) v[i] = n;
+    }
+    c.go(save);
+    cs.disp_top = v[0];
+    cs.disp_left = v[1];
+    cs.disp_height = v[2];
+    cs.disp_width = v[3];
+    cs.annun_top = v[4];
+    cs.exp_left = v[5];
+    cs.exp_width = v[6];
+    cs.disp_transparent = false;
+  }
+  applygeometry();
+  // The background picture chosen in an earlier session (record 12).
+  if (!cs.bkpictcalc.empty()) setbodypicture(cs.bkpictcalc);
+
+  // The stopwatch counts from the moment the window opened.
+  cs.swsecini = plat().now().secondsofday() + cs.swsecdelta;
+  settimerhandler(timerid::refresh, refreshtick);
+  registeropener("keyturbo", [this](const std::string& what) {
+    if (what == "open") keyturbo();
+  });
+  registeropener("switchfront", [this](const std::string&) { switchfront(); });
+  registeropener("view_lower", [this](const std::string& what) {
+    if (what != "open") return;
+    view_lower();
+    refresh();
+  });
+  installsidewindows(*this);
+  registeropener("calcwin", [this](const std::string& what) {
+    if (what == "refresh") refresh();
+  });
+  qp_.onredraw = [this] { refresh(); };
+  // HP-41 users stop a program with R/S (or ON): both work as Escape does,
+  // the pointer left on the step not yet executed.
+  qp_.stopsrun = [](QObject* watched, QEvent* e) {
+    auto stopkey = [](int k) { return k == 84 || k == 1; };
+    if (e->type() == QEvent::MouseButtonPress) {
+      auto* kp = qobject_cast<keypicture*>(watched);
+      return kp && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && stopkey(kp->code());
+    }
+    if (e->type() == QEvent::KeyPress) {
+      std::optional<int> code = pccode(*static_cast<QKeyEvent*>(e));
+      return code && stopkey(pckeytarget(*code));
+    }
+    return false;
+  };
+  qp_.onidle = [this] {
+    if (closepending_) {
+      closepending_ = false;
+      close();
+    }
+  };
+  // Several instances on one folder: this one shows what the others write.
+  if (instances() > 1) plat().timer_start(timerid::refresh, 1000);
+  syncrefresh();
+  display_->setFocus();
+  refresh();
+}
+
+calcwin::~calcwin() {
+  qp_.onredraw = nullptr;
+  qp_.stopsrun = nullptr;
+  qp_.onidle = nullptr;
+  unregisteropener("keyturbo");
+  unregisteropener("switchfront");
+  unregisteropener("view_lower");
+  removesidewindows();
+  unregisteropener("calcwin");
+  settimerhandler(timerid::refresh, nullptr);
+  for (timerid t : {timerid::refresh, timerid::clock, timerid::stopwatch, timerid::getkey}) qp_.timer_stop(t);
+}
+
+void calcwin::buildkeys() {
+  std::vector<placement> layout = loadlayout();
+  auto placeof = [&](const QString& file, QRect& r) {
+    for (auto& p : layout)
+      if (p.file == file) { r = p.place; return true; }
+    return false;
+  };
+  static const int codes[] = {1,  2,  3,  4,  11, 12, 13, 14, 15, 21, 22, 23, 24,
+                              25, 31, 32, 33, 34, 35, 41, 42, 43, 44, 51, 52, 53,
+                              54, 61, 62, 63, 64, 71, 72, 73, 74, 81, 82, 83, 84};
+  for (int code : codes) {
+    QString file = filenameofcode(code);
+    QRect r;
+    if (!placeof(file, r)) {
+      // A layout without this key: a plain row-and-column place.
+      int row = code < 10 ? 0 : code / 10, col = code < 10 ? code : code % 10;
+      r = QRect(28 + (col - 1) * 68, 120 + row * 63, 52, 36);
+    }
+    calcpicture pic = loadpicture(file);
+    if (pic.isnull()) pic = stand_in(code, r.size());
+    auto* k = new keypicture(code, pic, this);
+    if (code <= 4) {
+      QString onfile = QString::fromStdString(pictures::onName(file.toStdString()));
+      calcpicture on = loadpicture(onfile);
+      if (!on.isnull()) k->setonpicture(on);
+    }
+    k->setzoom(zoom_);
+    k->setbase(r);
+    connect(k, &keypicture::clicked, this, &calcwin::clickkey);
+    if (code == 32)
+      connect(k, &keypicture::rightclicked, this, [this] { open("keycommands"); });
+    keys_[code] = k;
+  }
+  keys_[1]->setpartner(keys_[2], -1);
+  keys_[2]->setpartner(keys_[1], +1);
+  keys_[3]->setpartner(keys_[4], -1);
+  keys_[4]->setpartner(keys_[3], +1);
+
+  // The turbo indicator.
+  calcpicture add = loadpicture(QStringLiteral("add.bmp"));
+  QRect r(162, 125, 56, 16);
+  placeof(QStringLiteral("add.bmp"), r);
+  if (add.isnull()) {
+    auto* t = new QLabel(QStringLiteral("TURBO"), this);
+    t->setStyleSheet(QStringLiteral("color:#ffb84a;"));
+    QFont tf(QStringLiteral("DejaVu Sans"));
+    tf.setPixelSize(10);
+    tf.setBold(true);
+    basefont(t, tf);
+    t->setAlignment(Qt::AlignCenter);
+    t->setAttribute(Qt::WA_TransparentForMouseEvents);
+    turboind_ = t;
+  } else {
+    turboind_ = new pictureview(add, &zoom_, this);
+  }
+  turboind_->setObjectName(QStringLiteral("turbo"));
+  place(turboind_, r);
+  turboind_->hide();
+}
+
+void calcwin::buildlabels() {
+  display_ = new inertlabel(this);
+  display_->setObjectName(QStringLiteral("display"));
+  display_->setFocusPolicy(Qt::StrongFocus);
+  display_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  display_->setTextFormat(Qt::PlainText);
+  // A text label would take Ctrl+A and Ctrl+C for selecting and copying its
+  // own text; the keys belong to the calculator.
+  display_->setTextInteractionFlags(Qt::NoTextInteraction);
+  expo_ = new inertlabel(this);
+  expo_->setObjectName(QStringLiteral("exponent"));
+  expo_->setFocusPolicy(Qt::NoFocus);
+  expo_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  expo_->setTextFormat(Qt::PlainText);
+  expo_->setTextInteractionFlags(Qt::NoTextInteraction);
+
+  QFont af(QStringLiteral("DejaVu Sans"));
+  af.setPixelSize(10);
+  af.setBold(true);
+  annfont_ = af;
+  for (auto& a : kannunc) {
+    auto* l = new QLabel(QString::fromLatin1(a.text), this);
+    l->setObjectName(QString::fromLatin1(a.name));
+    basefont(l, af);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->hide();
+    annun_.push_back(l);
+  }
+
+  QFont hf(QStringLiteral("DejaVu Sans"));
+  hf.setPixelSize(10);
+  hf.setBold(true);
+  for (auto& h : khints) {
+    auto* l = new QLabel(QString::fromLatin1(h.text), this);
+    l->setObjectName(QString::fromLatin1(h.name));
+    basefont(l, hf);
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("color:#9fd0ff; background:transparent;"));
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // In the gap left of the key, at the height of its alpha character.
+    keypicture* k = keys_.count(h.key) ? keys_.at(h.key) : nullptr;
+    QRect kr = k ? k->base() : QRect(0, 0, 10, 12);
+    place(l, QRect(kr.left() - 13, kr.bottom() - 15, 12, 13));
+    l->hide();
+    hints_.push_back(l);
+  }
+}
+
+void calcwin::buildfront() {
+  struct frontdef {
+    const char* name;
+    const char* caption;
+    const char* tooltip;
+    const char* opener;       // the click
+    const char* rightopener;  // the right-click, or nullptr
+  };
+  static const frontdef defs[] = {
+      {"ks", "S", "Stack", "keystk", "keyinternals"},
+      {"km", "M", "Memory", "keymem", "keyreport"},
+      {"kf", "FL", "Flags", "keyflg", "keydraw"},
+      {"kp", "P", "Program", "keyprg", nullptr},
+      {"kpr", "Pr", "Virtual Printer", "keypri", nullptr},
+      {"klp", "Lp", "Last Print Session", "keylpr", nullptr},
+      {"kt", "T", "Tones", "keyton", nullptr},
+      {"kc", "C", "Configuration", "keycfg", nullptr},
+      {"ka", "A", "Assigned keys", "keyasi", nullptr},
+      {"KTR", "Tr", "Trace", "keytrace", nullptr},
+      {"ksr", "Sb", "Subroutines", "keysub", nullptr},
+      {"kfont", "Ft", "Display Font", nullptr, nullptr},
+  };
+  // In a row over the name plate, between the slide switches and the keys.
+  const int n = int(std::size(defs));
+  const int bodyw = body_.isnull() ? kbodyw : body_.size().width();
+  const int left = 28, right = bodyw - 28, gap = 3, top = 151, h = 18;
+  const int w = (right - left - (n - 1) * gap) / n;
+  // A strip of bare body under the buttons, so the name plate does not show
+  // between them.
+  frontstrip_ = new QWidget(this);
+  frontstrip_->setObjectName(QStringLiteral("frontstrip"));
+  place(frontstrip_, QRect(left - 4, top - 3, right - left + 8, h + 6));
+  frontstrip_->setStyleSheet(QStringLiteral("background:#1d1815; border-radius:4px;"));
+  frontstrip_->setAttribute(Qt::WA_StyledBackground);
+  frontstrip_->hide();
+  int x = left;
+  for (auto& d : defs) {
+    auto* b = new frontbutton(QString::fromLatin1(d.caption), this);
+    b->setObjectName(QString::fromLatin1(d.name));
+    b->setToolTip(QString::fromLatin1(d.tooltip));
+    b->setFocusPolicy(Qt::NoFocus);
+    place(b, QRect(x, top, w, h));
+    b->setStyleSheet(QStringLiteral(
+        "QPushButton { background:#3b342e; color:#f2ebe0; border:1px solid #7a6e62;"
+        " border-radius:3px; padding:0; }"
+        "QPushButton:pressed { background:#5a5048; }"));
+    QFont bf(QStringLiteral("DejaVu Sans"));
+    bf.setPixelSize(9);
+    bf.setBold(true);
+    basefont(b, bf);
+    x += w + gap;
+    if (d.opener) {
+      std::string o = d.opener;
+      connect(b, &QPushButton::clicked, this, [this, o] { open(o); });
+    } else {
+      connect(b, &QPushButton::clicked, this, &calcwin::choosefont);
+    }
+    if (d.rightopener) {
+      std::string o = d.rightopener;
+      connect(b, &frontbutton::rightclicked, this, [this, o] { open(o); });
+    }
+    b->hide();
+    front_.push_back(b);
+  }
+}
+
+void calcwin::buildmenu() {
+  menu_ = new QMenu(this);
+  menu_->setObjectName(QStringLiteral("calcmenu"));
+  auto entry = [this](QMenu* m, const char* text, std::function<void()> fn) {
+    QAction* a = m->addAction(QString::fromLatin1(text));
+    connect(a, &QAction::triggered, this, [this, fn] { act(fn); });
+    return a;
+  };
+  auto opener = [this, entry](QMenu* m, const char* text, const char* name) {
+    std::string o = name;
+    return entry(m, text, [o] { callopener(o); });
+  };
+  // "unless the window is open": the flag is set by the window itself.
+  auto once = [entry](QMenu* m, const char* text, bool* flag, const char* name) {
+    std::string o = name;
+    return entry(m, text, [flag, o] {
+      if (!*flag) callopener(o);
+    });
+  };
+
+  opener(menu_, "Stack", "keystk");
+  opener(menu_, "View extended stack", "keyest");
+  opener(menu_, "Memory", "keymem");
+  opener(menu_, "Program", "keyprg");
+  addinterchangemenu(menu_, this, qp_);
+  opener(menu_, "Flags", "keyflg");
+  opener(menu_, "Printer", "keypri");
+  opener(menu_, "Plotter", "keyplot");
+  opener(menu_, "Last Print Session", "keylpr");
+  opener(menu_, "Assigned keys", "keyasi");
+  opener(menu_, "Trace", "keytrace");
+  opener(menu_, "Subroutines", "keysub");
+  once(menu_, "Extended memory", &cs.openextmem, "keyextmem");
+  menu_->addSeparator();
+
+  QMenu* conf = menu_->addMenu(QStringLiteral("Configuration"));
+  conf->setObjectName(QStringLiteral("configuration"));
+  opener(conf, "Main", "keycfg");
+  QMenu* skin = conf->addMenu(QStringLiteral("Skin"));
+  skin->setObjectName(QStringLiteral("skin"));
+  skin_.push_back(once(skin, "Back picture or color", &cs.openstatus, "keystatus"));
+  skin_.push_back(opener(skin, "Upper key labels color", "keyupperlabels"));
+  skin_.push_back(opener(skin, "Alpha key labels color", "keyalphalabels"));
+  opener(conf, "Tones", "keyton");
+  opener(conf, "Display", "keydisp");
+  QMenu* pri = conf->addMenu(QStringLiteral("Printer"));
+  pri->setObjectName(QStringLiteral("printer"));
+  opener(pri, "Foreground Color", "keypriforecolor");
+  opener(pri, "Back Color", "keypribackcolor");
+  opener(pri, "Font", "keyprifont");
+  opener(pri, "Preview 3 columns", "keypreview3");
+  opener(conf, "Program Colors", "keypco");
+  conf->addSeparator();
+  entry(conf, "Show/hide front buttons", [this] { switchfront(); });
+  entry(conf, "View/hide lowercase", [this] {
+    view_lower();
+    refresh();
+  });
+
+  entry(menu_, "Turbo", [this] { keyturbo(); });
+  QMenu* other = menu_->addMenu(QStringLiteral("From other calculator instances"));
+  other->setObjectName(QStringLiteral("instances"));
+  // The check mark tells whether another instance's changes will appear.
+  refreshon_ = entry(other, "Enable refresh", [this] {
+    plat().timer_start(timerid::refresh, 1000);
+    syncrefresh();
+  });
+  refreshon_->setCheckable(true);
+  entry(other, "Disable refresh", [this] {
+    plat().timer_stop(timerid::refresh);
+    syncrefresh();
+  });
+  connect(other, &QMenu::aboutToShow, this, &calcwin::syncrefresh);
+  QMenu* internals = menu_->addMenu(QStringLiteral("Internals"));
+  internals->setObjectName(QStringLiteral("internals"));
+  opener(internals, "Command", "keycmd");
+  entry(internals, "Dictionary", [] {
+    db::select(db::prgdictionary);
+    callopener("showdictionary");
+  });
+  entry(internals, "xtoa conversion", [] {
+    db::select(db::xtoa);
+    callopener("keyxtoa");
+  });
+  menu_->addSeparator();
+  once(menu_, "Experimental stack2d", &cs.openstk2d, "keystk2d");
+  menu_->addSeparator();
+  // The clipboard and the zoom; the shortcut after the tab is only shown,
+  // the chords themselves are taken in keyPressEvent.
+  auto plain = [this](QMenu* m, const QString& text, std::function<void()> fn) {
+    QAction* a = m->addAction(text);
+    connect(a, &QAction::triggered, this, fn);
+    return a;
+  };
+  plain(menu_, QStringLiteral("Copy X\tCtrl+C"), [this] { copyx(); })->setObjectName(QStringLiteral("copyx"));
+  plain(menu_, QStringLiteral("Paste\tCtrl+V"), [this] { paste(); })->setObjectName(QStringLiteral("paste"));
+  QMenu* view = menu_->addMenu(QStringLiteral("View"));
+  view->setObjectName(QStringLiteral("view"));
+  plain(view, QStringLiteral("Zoom in\tCtrl++"), [this] { setzoom(nextzoom(zoom_, +1)); });
+  plain(view, QStringLiteral("Zoom out\tCtrl+-"), [this] { setzoom(nextzoom(zoom_, -1)); });
+  plain(view, QStringLiteral("Actual size\tCtrl+0"), [this] { setzoom(100); });
+  view->addSeparator();
+  auto* steps = new QActionGroup(view);
+  for (int z : zoomsteps()) {
+    QAction* a = plain(view, QStringLiteral("%1 %").arg(z), [this, z] { setzoom(z); });
+    a->setCheckable(true);
+    a->setChecked(z == zoom_);
+    steps->addAction(a);
+    zoomactions_[z] = a;
+  }
+  menu_->addSeparator();
+  entry(menu_, "Help", [this] { showhelp(); });
+  entry(menu_, "About", [this] { showabout(); });
+
+  // The skin entries only work with a plain skin; this window has none.
+  connect(menu_, &QMenu::aboutToShow, this, [this] {
+    skin_[0]->setEnabled(cs.plain_skin);
+    skin_[1]->setEnabled(cs.plain_skin);
+    skin_[2]->setEnabled(cs.plain_skin && cs.skinname == "skin2");
+  });
+  skin_[0]->setEnabled(cs.plain_skin);
+  skin_[1]->setEnabled(cs.plain_skin);
+  skin_[2]->setEnabled(cs.plain_skin && cs.skinname == "skin2");
+}
+
+// --- showing the state -------------------------------------------------------
+
+void calcwin::applydisplayfont() {
+  // Bold only for "YES" as written: "yes" sets the bold style for other
+  // windows but leaves these two boxes alone.
+  bool bold = begins(configvalue(29), "YES");
+  int size = 20;
+  {
+    bool ok = false;
+    int n = QString::fromStdString(configvalue(28)).toInt(&ok);
+    if (ok && n > 0 && n <= 200) size = n;
+  }
+  dispfont_ = displayfont(QString::fromLatin1(configvalue(27).c_str()), size, bold);
+  expofont_ = dispfont_;
+  display_->setFont(zoomed(dispfont_));
+  expo_->setFont(zoomed(expofont_));
+}
+
+void calcwin::place(QWidget* w, const QRect& base) {
+  placed_[w] = base;
+  w->setGeometry(zoomrect(base, zoom_));
+}
+
+void calcwin::basefont(QWidget* w, const QFont& f) {
+  fonts_[w] = f;
+  w->setFont(zoomed(f));
+}
+
+QFont calcwin::zoomed(const QFont& f) const {
+  QFont z = f;
+  if (f.pixelSize() > 0) z.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * zoom_ / 100.0))));
+  else z.setPointSizeF(std::max(1.0, f.pointSizeF() * zoom_ / 100.0));
+  return z;
+}
+
+void calcwin::setzoom(int percent, bool remember) {
+  const auto& steps = zoomsteps();
+  if (std::find(steps.begin(), steps.end(), percent) == steps.end()) return;
+  zoom_ = percent;
+  QSize body = body_.isnull() ? QSize(kbodyw, kbodyh) : body_.size();
+  setFixedSize(zoomrect(QRect(QPoint(0, 0), body), percent).size());
+  for (auto& [w, r] : placed_) w->setGeometry(zoomrect(r, percent));
+  for (auto& [c, k] : keys_) k->setzoom(percent);
+  for (auto& [w, f] : fonts_) w->setFont(zoomed(f));
+  if (display_) applygeometry();
+  for (auto& [z, a] : zoomactions_) a->setChecked(z == percent);
+  update();
+  if (remember) act([percent] { setconfigvalue(kzoomrecord, std::to_string(percent)); });
+}
+
+void calcwin::applygeometry() {
+  place(display_, QRect(cs.disp_left, cs.disp_top, std::max(1, cs.disp_width), std::max(1, cs.disp_height)));
+  int etop = cs.disp_top + (cs.disp_border ? 2 : 0);
+  place(expo_, QRect(cs.exp_left, etop, std::max(1, cs.exp_width), std::max(1, cs.disp_height)));
+  auto px = [this](int n) { return QString::number(std::max(1, int(std::lround(n * zoom_ / 100.0)))); };
+  QString dispbg = cs.disp_transparent ? QStringLiteral("transparent") : cssof(cs.dispbackcolor);
+  display_->setStyleSheet(QStringLiteral("QLabel { background:%1; color:%2; border:%3; padding-left:%4px; padding-right:%5px; }")
+                              .arg(dispbg, cssof(cs.dispforecolor),
+                                   cs.disp_border ? QStringLiteral("1px solid black") : QStringLiteral("none"),
+                                   px(4), px(2)));
+  expo_->setStyleSheet(QStringLiteral("QLabel { background:%1; color:%2; border:none; padding-right:%3px; }")
+                           .arg(cs.exp_grey ? QStringLiteral("white") : QStringLiteral("transparent"),
+                                cssof(cs.dispexpcolor), px(3)));
+
+  // The annunciators in the order of the calculator's display, spread over
+  // the width of the display and exponent boxes.
+  QString ann = QStringLiteral("QLabel { color:%1; background:transparent; }").arg(cssof(cs.dispannuncolor));
+  for (auto* l : annun_) l->setStyleSheet(ann);
+  // Laid out at 100 % and scaled, so the row keeps its shape at every zoom.
+  QFontMetrics fm(annfont_);
+  auto w = [&](const char* t) { return fm.horizontalAdvance(QString::fromLatin1(t)) + 2; };
+  const int flaggap = 3;
+  int flagswidth = 5 * w("0") + 4 * flaggap;
+  // Groups: USER, angle, SHIFT, flags 0 to 4, PRGM, ALPHA.
+  int widths[6] = {w("USER"), w("GRAD"), w("SHIFT"), flagswidth, w("PRGM"), w("ALPHA")};
+  int left = cs.disp_left, right = std::max(cs.exp_left + cs.exp_width, cs.disp_left + cs.disp_width);
+  int total = 0;
+  for (int x : widths) total += x;
+  int gap = std::max(4, (right - left - total) / 5);
+  int x = left, h = fm.height() + 2, top = cs.annun_top;
+  auto place = [&](QLabel* l, int width) { this->place(l, QRect(x, top, width, h)); };
+  place(annun_[1], widths[0]);
+  x += widths[0] + gap;
+  place(annun_[4], widths[1]);
+  x += widths[1] + gap;
+  place(annun_[0], widths[2]);
+  x += widths[2] + gap;
+  for (int i = 0; i < 5; ++i) {
+    place(annun_[5 + i], w("0"));
+    x += w("0") + (i < 4 ? flaggap : gap);
+  }
+  place(annun_[2], widths[4]);
+  x += widths[4] + gap;
+  place(annun_[3], widths[5]);
+  fitdisplay();
+}
+
+// A text wider than its box is drawn smaller rather than cut off.
+void calcwin::fitdisplay() {
+  for (auto [box, base] : {std::pair{display_, &dispfont_}, std::pair{expo_, &expofont_}}) {
+    QFont f = zoomed(*base);
+    QString t = box->text();
+    int room = box->contentsRect().width() - 2;
+    if (room > 0 && !t.isEmpty()) {
+      qreal size = f.pointSizeF();
+      while (size > 6 && QFontMetrics(f).horizontalAdvance(t) > room) {
+        size -= 1;
+        f.setPointSizeF(size);
+      }
+    }
+    if (box->font() != f) box->setFont(f);
+  }
+}
+
+void calcwin::refresh() {
+  // Latin-1 inside the calculator; every blank, the keyed one (a no-break
+  // space) included, takes a whole character cell as on the LCD.
+  const std::string d = rtrim(cs.displayx);
+  shown_ = displaytext(d, false);
+  QString dt = displaytext(d, issegmentfont(display_->font()));
+  if (display_->text() != dt) {
+    display_->setText(dt);
+    fitdisplay();
+  }
+  QString et = displaytext(trim(cs.disp_expo), issegmentfont(expo_->font()));
+  if (expo_->text() != et) {
+    expo_->setText(et);
+    fitdisplay();
+  }
+  expo_->setVisible(cs.expo_visible);
+
+  const bool on[10] = {cs.ann_shift, cs.ann_user, cs.ann_prgm, cs.ann_alpha, cs.ann_angle,
+                       cs.ann_flag0, cs.ann_flag1, cs.ann_flag2, cs.ann_flag3, cs.ann_flag4};
+  for (int i = 0; i < 10; ++i) annun_[i]->setVisible(on[i]);
+  annun_[4]->setText(QString::fromLatin1(cs.ann_angletext.c_str()));
+  if (cs.ann_angletext.empty()) annun_[4]->hide();
+  for (auto* h : hints_) h->setVisible(cs.help_lower);
+  turboind_->setVisible(cs.turbomode);
+  refreshsidewindows();
+  // The switches stand where the modes are.
+  keys_[1]->setlit(cs.power == "ON");
+  keys_[2]->setlit(cs.usermode);
+  keys_[3]->setlit(cs.prgmmode);
+  keys_[4]->setlit(cs.alphamode);
+}
+
+void calcwin::syncrefresh() {
+  if (refreshon_) refreshon_->setChecked(plat().timer_running(timerid::refresh));
+}
+
+// --- what the elements do ------------------------------------------------------
+
+void calcwin::act(const std::function<void()>& fn) {
+  qp_.operation([&] {
+    db::beginop();
+    fn();
+    db::commitop();
+  });
+}
+
+void calcwin::open(const std::string& opener) {
+  act([&] { callopener(opener); });
+}
+
+void calcwin::clickkey(int code) {
+  if (qp_.busy()) return;
+  // Three top keys decide the exponent box before their handler runs.
+  bool poweron = cs.power == "ON";
+  switch (code) {
+    case 1:
+      cs.expo_visible = poweron ? false : !(cs.prgmmode || cs.alphamode);
+      break;
+    case 3:
+      if (!cs.prgmmode) cs.expo_visible = false;
+      else if (poweron) cs.expo_visible = true;
+      break;
+    case 4:
+      if (!cs.alphamode) cs.expo_visible = false;
+      else if (poweron && !cs.prgmmode) cs.expo_visible = true;
+      break;
+    default:
+      break;
+  }
+  qp_.operation([code] { presskey(code); });
+}
+
+void calcwin::pckey(int code, int modifiers) {
+  if (qp_.busy()) return;
+  if (code == 9) { toggleturbo(); return; }
+  if (code == -8) { switchfront(); return; }
+  qp_.operation([code, modifiers] { sendpccode(code, modifiers); });
+}
+
+void calcwin::switchfront() {
+  bool show = !front_[7]->isVisible();  // kc, the Configuration button
+  frontstrip_->setVisible(show);
+  for (auto* b : front_) b->setVisible(show);
+}
+
+void calcwin::toggleturbo() {
+  cs.turbomode = !cs.turbomode;
+  setWindowTitle(QString::fromLatin1(cs.turbomode ? "zelvan (Turbo mode)" : "zelvan"));
+  act([] { plat().redraw(); });
+}
+
+void calcwin::setspeed(int choice) {
+  if (choice < 0 || choice >= kspeedchoices) return;
+  const speedchoice& s = speedchoices()[choice];
+  cs.delaygto = s.delaygto;
+  cs.turbomode = s.turbo;
+  setWindowTitle(QString::fromLatin1(s.caption));
+  act([] { plat().redraw(); });
+}
+
+void calcwin::keyturbo() {
+  if (cs.openturbo) return;
+  cs.openturbo = true;
+  turbo_ = new turbowin([this](int i) { setspeed(i); }, this);
+  turbo_->move(pos() + QPoint(width() + 8, 0));
+  turbo_->show();
+}
+
+void calcwin::showmenu(const QPoint& global) {
+  if (qp_.busy()) return;
+  menu_->popup(global);
+}
+
+void calcwin::showabout() {
+  if (about_) {
+    about_->raise();
+    return;
+  }
+  auto* d = new QDialog(this);
+  d->setObjectName(QStringLiteral("about"));
+  d->setWindowTitle(QStringLiteral("About Zelvan"));
+  d->setAttribute(Qt::WA_DeleteOnClose);
+  auto* v = new QVBoxLayout(d);
+  auto* name = new QLabel(QStringLiteral("Zelvan"));
+  QFont big = name->font();
+  big.setPointSize(big.pointSize() + 8);
+  big.setBold(true);
+  name->setFont(big);
+  name->setObjectName(QStringLiteral("product"));
+  auto* ver = new QLabel(QStringLiteral("Version %1").arg(QStringLiteral(ZELVAN_VERSION)));
+  ver->setObjectName(QStringLiteral("version"));
+  auto* what = new QLabel(QStringLiteral("An emulator of the HP-41 programmable RPN calculator."));
+  for (auto* l : {name, ver, what}) {
+    l->setAlignment(Qt::AlignCenter);
+    v->addWidget(l);
+  }
+  d->show();
+  about_ = d;
+}
+
+void calcwin::showhelp() {
+  const std::string path = wpath("docs/HELP.htm");
+  if (!qp_.startbrowser(path)) openhelpwindow(QString::fromStdString(path));
+}
+
+void calcwin::openhelpwindow(const QString& path) {
+  if (help_) {
+    help_->raise();
+    help_->activateWindow();
+    return;
+  }
+  auto* h = new helpwin(path);
+  h->setWindowIcon(windowIcon());
+  // Beside the calculator where there is room, else as far right as the
+  // screen allows.
+  QPoint at = pos() + QPoint(width() + 8, 0);
+  if (QScreen* s = screen()) {
+    QRect a = s->availableGeometry();
+    at.setX(std::max(a.left(), std::min(at.x(), a.right() - h->width())));
+    at.setY(std::max(a.top(), std::min(at.y(), a.bottom() - h->height())));
+  }
+  h->move(at);
+  h->show();
+  help_ = h;
+}
+
+void calcwin::copyx() {
+  std::string t;
+  act([&] { t = zelvan::copyx(); });
+  if (QClipboard* c = QGuiApplication::clipboard()) c->setText(QString::fromLatin1(t.data(), qsizetype(t.size())));
+}
+
+void calcwin::paste() {
+  // In program mode the clipboard holds a listing: its steps go in after
+  // the current one.
+  if (cs.prgmmode && !qp_.busy() && pasteprogram(this, qp_)) return;
+  QClipboard* c = QGuiApplication::clipboard();
+  pastetext(c ? c->text() : QString());
+}
+
+void calcwin::pastetext(const QString& text) {
+  if (qp_.busy()) return;
+  std::string t = tolatin1(text);
+  act([&] {
+    zelvan::pastetext(t);
+    plat().redraw();
+  });
+}
+
+void calcwin::choosefont() {
+  QFont cur = display_->font();
+  auto f = dialogs::font(this, {cur.family().toLatin1().toStdString(), cur.pointSize(),
+                                std::string(cur.bold() ? "B" : "") + (cur.italic() ? "I" : "")});
+  if (!f) return;
+  setdisplayfont(QString::fromLatin1(f->name.c_str()), f->size, f->style);
+  act([] { plat().redraw(); });
+}
+
+void calcwin::setdisplayfont(const QString& family, int points, const std::string& style) {
+  QFont f(family, points > 0 ? points : dispfont_.pointSize());
+  f.setBold(style.find('B') != std::string::npos);
+  f.setItalic(style.find('I') != std::string::npos);
+  dispfont_ = f;
+  display_->setFont(zoomed(f));
+  cs.mfontname = family.toLatin1().toStdString();
+  cs.mfontsize = f.pointSize();
+  cs.mfontstyle = style.empty() ? "N" : style;
+  // The exponent box takes the same font at its own size.
+  int esize = expofont_.pointSize();
+  expofont_ = f;
+  if (esize > 0) expofont_.setPointSize(esize);
+  expo_->setFont(zoomed(expofont_));
+  fitdisplay();
+}
+
+void calcwin::setexponentfontsize(int points) {
+  if (points <= 0 || points > 200) return;
+  expofont_.setPointSize(points);
+  expo_->setFont(zoomed(expofont_));
+  fitdisplay();
+}
+
+bool calcwin::setbodypicture(const std::string& file) {
+  // No name: the calculator's own body again.
+  std::string name = file.empty() ? std::string("back41.bmp") : file;
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
+  calcpicture p = loadpicture(QString::fromLatin1(name.c_str()));
+  if (p.isnull()) return false;
+  const QSize own = loadpicture(QStringLiteral("back41.bmp")).size();
+  if (!own.isEmpty() && (p.size().width() < own.width() || p.size().height() < own.height())) {
+    // A picture smaller than the body is a texture laid over it, so the
+    // printing on the body stays.
+    backdrop_ = p.forratio(1.0);
+    body_ = loadpicture(QStringLiteral("back41.bmp"));
+  } else {
+    backdrop_ = QPixmap();
+    body_ = p;
+  }
+  update();
+  return true;
+}
+
+void calcwin::setbodycolor(const QColor& c) {
+  bodycolor_ = c;
+  update();
+}
+
+keypicture* calcwin::key(int code) const {
+  auto it = keys_.find(code);
+  return it == keys_.end() ? nullptr : it->second;
+}
+
+// --- events -------------------------------------------------------------------
+
+void calcwin::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (body_.isnull()) {
+    p.fillRect(rect(), bodycolor_);
+    return;
+  }
+  const QRect area = zoomrect(QRect(QPoint(0, 0), body_.size()), zoom_);
+  p.drawPixmap(area, body_.forratio(devicePixelRatioF() * zoom_ / 100.0));
+  if (!backdrop_.isNull()) {
+    p.setCompositionMode(QPainter::CompositionMode_Multiply);
+    p.fillRect(area, QBrush(backdrop_));
+  }
+}
+
+void calcwin::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) {
+    e->accept();
+    showmenu(e->globalPosition().toPoint());
+    return;
+  }
+  QWidget::mousePressEvent(e);
+}
+
+// The window's own chords come before the PC key table: Ctrl+C and Ctrl+V
+// for the clipboard, Ctrl++, Ctrl+- and Ctrl+0 for the zoom. Every other
+// combination goes to the table as before.
+bool calcwin::chord(QKeyEvent* e) {
+  const Qt::KeyboardModifiers m =
+      e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool ctrl = m == Qt::ControlModifier;
+  // "+" needs Shift on many layouts.
+  const bool ctrlplus = ctrl || m == (Qt::ControlModifier | Qt::ShiftModifier);
+  switch (e->key()) {
+    case Qt::Key_C:
+      if (!ctrl) return false;
+      copyx();
+      return true;
+    case Qt::Key_V:
+      if (!ctrl) return false;
+      paste();
+      return true;
+    case Qt::Key_Plus:
+      if (!ctrlplus) return false;
+      setzoom(nextzoom(zoom_, +1));
+      return true;
+    case Qt::Key_Minus:
+      if (!ctrl) return false;
+      setzoom(nextzoom(zoom_, -1));
+      return true;
+    case Qt::Key_0:
+      if (!ctrl) return false;
+      setzoom(100);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void calcwin::keyPressEvent(QKeyEvent* e) {
+  if (!qp_.busy() && chord(e)) {
+    e->accept();
+    return;
+  }
+  std::optional<int> code = pccode(*e);
+  if (!code) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  e->accept();
+  pckey(*code, pcmodifiers(*e));
+}
+
+// Tab belongs to the calculator (turbo), not to moving the focus.
+bool calcwin::focusNextPrevChild(bool) { return false; }
+
+void calcwin::closeEvent(QCloseEvent* e) {
+  if (qp_.busy()) {
+    // A running program is stopped first; the window closes once it has.
+    qp_.requestescape();
+    closepending_ = true;
+    e->ignore();
+    return;
+  }
+  if (turbo_) turbo_->close();
+  if (about_) about_->close();
+  if (help_) help_->close();
+  e->accept();
+  emit closed();
+}
+
+void calcwin::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && cs.reloadwprg) {
+    cs.reloadwprg = false;
+    open("keyprg");
+  }
+  QWidget::changeEvent(e);
+}
+
+}  // namespace zelvan

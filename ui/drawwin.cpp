@@ -1,0 +1,75 @@
+#include "ui/drawwin.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include "state/calcstate.h"
+#include "operations/plotter.h"
+#include "ui/openers.h"
+
+namespace zelvan {
+
+namespace {
+QPointer<drawwin> g_win;
+constexpr int kperrow = 10;
+}  // namespace
+
+drawwin::drawwin(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("drawwin"));
+  setWindowTitle(QStringLiteral("Draw"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  const int side = 2 * kmargin + kperrow * kcell + (kperrow - 1) * kgap;
+  setFixedSize(side, side);
+}
+
+drawwin::~drawwin() {
+  if (cs.opendraw) drawclose();
+}
+
+// Cell 1 at the top left, row by row.
+QRect drawwin::cellrect(int n) const {
+  const int i = n - 1;
+  return QRect(kmargin + (i % kperrow) * (kcell + kgap), kmargin + (i / kperrow) * (kcell + kgap), kcell, kcell);
+}
+
+void drawwin::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().window());
+  for (int n = 1; n <= kdrawcells; ++n) p.fillRect(cellrect(n), drawcell(n) ? oncolour() : offcolour());
+}
+
+void drawwin::closeEvent(QCloseEvent* e) {
+  drawclose();
+  e->accept();
+}
+
+drawwin* drawwindow() { return g_win; }
+
+void installdrawwin() {
+  registeropener("keydraw", [](const std::string& what) {
+    if (what == "open") {
+      if (!g_win) {
+        drawopen();
+        g_win = new drawwin;
+        g_win->show();
+      }
+      g_win->raise();
+    } else if (what == "refresh") {
+      if (g_win) g_win->update();
+    } else if (what == "close") {
+      if (g_win) g_win->close();
+    }
+  });
+}
+
+void removedrawwin() {
+  unregisteropener("keydraw");
+  if (g_win) {
+    g_win->close();
+    delete g_win;
+  }
+}
+
+}  // namespace zelvan

@@ -1,0 +1,62 @@
+#include "ui/keyevents.h"
+
+#include <QKeyEvent>
+
+#include "input/pckeys.h"
+
+namespace zelvan {
+
+std::optional<int> pccode(int qtkey, const QString& text, bool ctrloralt) {
+  switch (qtkey) {
+    case Qt::Key_F1: return 28;
+    case Qt::Key_F2: return -1;
+    case Qt::Key_F3: return -2;
+    case Qt::Key_F4: return -3;
+    case Qt::Key_F5: return -4;
+    case Qt::Key_F6: return -5;
+    case Qt::Key_F7: return -6;
+    case Qt::Key_F8: return -7;
+    case Qt::Key_F9: return -8;
+    // Shift+Tab is still the Tab key.
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_End: return 6;
+    case Qt::Key_Backspace: return 127;
+    // Delete and Escape have character codes of their own (127, 27) that
+    // must not pass for Backspace or for anything else.
+    case Qt::Key_Delete:
+    case Qt::Key_Escape: return std::nullopt;
+    default: break;
+  }
+  if (text.size() == 1) {
+    char16_t c = text.at(0).unicode();
+    if (c >= 32 && c < 127) return int(c);
+    if (c == 6) return 6;  // a key event with the End code works as End
+  }
+  // Ctrl and Alt turn letters into control characters or nothing; the key
+  // is still the letter.
+  if (ctrloralt) {
+    if (qtkey >= Qt::Key_A && qtkey <= Qt::Key_Z) return int(qtkey);
+    if (qtkey >= Qt::Key_0 && qtkey <= Qt::Key_9) return int(qtkey);
+  }
+  return std::nullopt;
+}
+
+std::optional<int> pccode(const QKeyEvent& e) {
+  bool ctrloralt = e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  return pccode(e.key(), e.text(), ctrloralt);
+}
+
+int pcmodifiers(const QKeyEvent& e) {
+  int m = 0;
+  if (e.modifiers() & Qt::ShiftModifier) m |= 1;
+  if (e.modifiers() & Qt::ControlModifier) m |= 2;
+  if (e.modifiers() & Qt::AltModifier) m |= 4;
+  return m;
+}
+
+void sendpccode(int code, int modifiers) { pckeypress(code, modifiers); }
+
+}  // namespace zelvan

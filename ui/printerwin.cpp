@@ -1,0 +1,155 @@
+#include "ui/printerwin.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPointer>
+
+#include "state/calcstate.h"
+#include "store/stores.h"
+#include "operations/printer.h"
+#include "ui/openers.h"
+#include "ui/qtplatform.h"
+
+namespace zelvan {
+
+namespace {
+
+// Paper is kept to what a user could scroll back through on a real roll.
+constexpr int kmaxlines = 5000;
+
+QPointer<printerwin> g_win;
+
+QColor colourof(int c) { return QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255); }
+int numberof(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
+
+}  // namespace
+
+printerwin::printerwin(qtplatform& qp, QWidget* parent)
+    : QWidget(parent, Qt::Window), qp_(qp), fore_(Qt::black), back_(255, 255, 250) {
+  setObjectName(QStringLiteral("printerwin"));
+  setWindowTitle(QStringLiteral("Virtual Printer"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  // Never takes the keyboard from the calculator when it comes forward.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  font_ = QFont(QStringLiteral("DejaVu Sans Mono"), 10);
+  font_.setStyleHint(QFont::TypeWriter);
+  resize(300, 420);
+  qp_.onprinterline = [this](const std::string& l) { addline(l); };
+}
+
+printerwin::~printerwin() {
+  qp_.onprinterline = nullptr;
+  if (cs.openprint) printerclose();
+}
+
+void printerwin::addline(const std::string& line) {
+  lines_.push_back(QString::fromLatin1(line.data(), qsizetype(line.size())));
+  if (lines_.size() > kmaxlines) lines_.remove(0, lines_.size() - kmaxlines);
+  // A running program's lines show as they come: the run lets the window
+  // paint between steps.
+  update();
+}
+
+void printerwin::setforecolor(int c) {
+  fore_ = colourof(c);
+  update();
+}
+void printerwin::setbackcolor(int c) {
+  back_ = colourof(c);
+  update();
+}
+int printerwin::forecolor() const { return numberof(fore_); }
+int printerwin::backcolor() const { return numberof(back_); }
+
+void printerwin::setpaperfont(const dialogs::fontchoice& f) {
+  QFont nf(QString::fromStdString(f.name), f.size > 0 ? f.size : 10);
+  nf.setBold(f.style.find('B') != std::string::npos);
+  nf.setItalic(f.style.find('I') != std::string::npos);
+  font_ = nf;
+  update();
+}
+
+void printerwin::choosefore() {
+  int c = dialogs::color(this, forecolor());
+  if (c >= 0) setforecolor(c);
+}
+
+void printerwin::chooseback() {
+  int c = dialogs::color(this, backcolor());
+  if (c >= 0) setbackcolor(c);
+}
+
+void printerwin::choosefont() {
+  dialogs::fontchoice now;
+  now.name = font_.family().toStdString();
+  now.size = font_.pointSize();
+  if (font_.bold()) now.style += 'B';
+  if (font_.italic()) now.style += 'I';
+  if (now.style.empty()) now.style = "N";
+  if (auto f = dialogs::font(this, now)) setpaperfont(*f);
+}
+
+void printerwin::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), back_);
+  p.setFont(font_);
+  p.setPen(fore_);
+  QFontMetrics fm(font_);
+  const int lh = fm.lineSpacing();
+  // The newest line at the bottom; older ones above it, as far as they fit.
+  int y = height() - 6 - fm.descent();
+  for (qsizetype i = lines_.size() - 1; i >= 0 && y > -lh; --i, y -= lh) p.drawText(8, y, lines_[i]);
+}
+
+void printerwin::closeEvent(QCloseEvent* e) {
+  printerclose();
+  e->accept();
+}
+
+printerwin* printerwindow() { return g_win; }
+
+void installprinterwin(qtplatform& qp) {
+  registeropener("keypri", [&qp](const std::string& what) {
+    if (what == "open") {
+      if (!g_win) {
+        if (!cs.openprint) printeropen();
+        g_win = new printerwin(qp);
+        g_win->show();
+      }
+      g_win->raise();
+    } else if (what == "front") {
+      if (g_win) g_win->raise();
+    } else if (what == "close") {
+      if (g_win) g_win->close();
+    }
+  });
+  registeropener("keylpr", [](const std::string& what) {
+    if (what == "open") lastprintsession();
+  });
+  registeropener("keypriforecolor", [](const std::string& what) {
+    if (what == "open" && g_win) g_win->choosefore();
+  });
+  registeropener("keypribackcolor", [](const std::string& what) {
+    if (what == "open" && g_win) g_win->chooseback();
+  });
+  registeropener("keyprifont", [](const std::string& what) {
+    if (what == "open" && g_win) g_win->choosefont();
+  });
+  registeropener("keypreview3", [](const std::string& what) {
+    if (what == "open") preview3columns();
+  });
+}
+
+void removeprinterwin() {
+  for (const char* n : {"keypri", "keylpr", "keypriforecolor", "keypribackcolor", "keyprifont", "keypreview3"})
+    unregisteropener(n);
+  if (g_win) {
+    g_win->close();
+    delete g_win;
+  }
+}
+
+}  // namespace zelvan

@@ -1,0 +1,58 @@
+// The "Virtual Printer" window: the paper, printed lines one under the
+// other with the newest at the bottom, in a font and colours the printer
+// settings menu changes.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <QWidget>
+
+#include "ui/dialogs.h"
+
+namespace zelvan {
+
+class qtplatform;
+
+class printerwin : public QWidget {
+  Q_OBJECT
+ public:
+  explicit printerwin(qtplatform& qp, QWidget* parent = nullptr);
+  ~printerwin() override;
+
+  // A printed line (Latin-1).
+  void addline(const std::string& line);
+  const QStringList& lines() const { return lines_; }
+  // Colours as red + 256 green + 65536 blue.
+  void setforecolor(int c);
+  void setbackcolor(int c);
+  int forecolor() const;
+  int backcolor() const;
+  void setpaperfont(const dialogs::fontchoice& f);
+  const QFont& paperfont() const { return font_; }
+
+  // The printer settings menu: each asks the user, and changes nothing when
+  // cancelled.
+  void choosefore();
+  void chooseback();
+  void choosefont();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  qtplatform& qp_;
+  QStringList lines_;
+  QColor fore_, back_;
+  QFont font_;
+};
+
+// The printer window's openers ("keypri", "keylpr", the printer settings
+// and "Preview 3 columns"), registered by name.
+void installprinterwin(qtplatform& qp);
+void removeprinterwin();
+// The open printer window; nullptr while it is closed.
+printerwin* printerwindow();
+
+}  // namespace zelvan

@@ -1,0 +1,466 @@
+#include "ui/progwin.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cctype>
+
+#include "state/calcstate.h"
+#include "base/host.h"
+#include "session/startup.h"
+#include "store/storefill.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "view/display.h"
+#include "state/programmemory.h"
+#include "program/progfiles.h"
+#include "program/editing.h"
+#include "ui/calcwin.h"
+#include "ui/dialogs.h"
+#include "ui/openers.h"
+#include "ui/settingswin.h"
+#include "ui/storemodel.h"
+#include "ui/windowkit.h"
+
+namespace zelvan {
+
+namespace {
+
+QPointer<progwin> g_prog;
+QPointer<prgcolorswin> g_colors;
+
+const char* const kinstances = "Option is not available with\n instances > 1";
+
+// Every pending return would lead into a program that is no longer there.
+void clearreturns() {
+  for (int k = 1; k <= 6; ++k) db::stack.setat(1, db::stack.fieldindex("sub" + std::to_string(k)), "0");
+  if (cs.opensubs) plat().window("keysub", "refresh");
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+QColor stepcolor(const std::string& steptext) {
+  std::string t = upper(trim(steptext));
+  store& c = db::prgcolors;
+  int kf = c.fieldindex("keycolor"), rf = c.fieldindex("red"), gf = c.fieldindex("green"), bf = c.fieldindex("blue");
+  if (kf < 0) return QColor(Qt::white);
+  for (int n : visiblerecords(c)) {
+    std::string key = upper(trim(c.rawat(n, kf)));
+    if (begins(t, key)) {
+      auto part = [&](int f) { return std::clamp(int(c.numat(n, f)), 0, 255); };
+      return QColor(part(rf), part(gf), part(bf));
+    }
+  }
+  return QColor(Qt::white);
+}
+
+// --- the program window ---------------------------------------------------------
+
+progwin::progwin(calcwin& calc) : flaggedwin(cs.openprogram), calc_(calc) {
+  setObjectName(QStringLiteral("progwin"));
+  setWindowTitle(QStringLiteral("Program"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setbackpicture(this, cs.prgchildpicture);
+  auto* v = new QVBoxLayout(this);
+  auto* m = new storemodel(db::templ, {{"step", QStringLiteral("Step"), false}, {"line", QStringLiteral("Line"), true}});
+  m->edited = [](int, const std::string&) {
+    progchanged();
+    if (cs.prgmmode) poneprg();
+    showdisplay();
+    plat().redraw();
+  };
+  m->cellcolor = [](int rec, int column) -> QColor {
+    if (!cs.prgactivecolor || column != 1) return {};
+    return stepcolor(db::templ.rawat(rec, db::templ.fieldindex("line")));
+  };
+  grid_ = new storegrid(m, this);
+  grid_->setgridsize(QSize(300, 400));
+  grid_->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(grid_->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& now) {
+            if (!moving_ && now.isValid()) selectrow(now.row());
+          });
+  v->addWidget(grid_);
+
+  auto* edit = new QHBoxLayout;
+  edit->addWidget(kitbutton("Insert last", this, [this] { insertlast(); }));
+  edit->addWidget(kitbutton("Insert step", this, [this] { insertstep(); }));
+  edit->addWidget(kitbutton("Del step", this, [this] { delstep(); }));
+  v->addLayout(edit);
+  auto* file = new QHBoxLayout;
+  file->addWidget(kitbutton("New", this, [this] { newprogram(); }));
+  file->addWidget(kitbutton("Load", this, [this] { load(); }));
+  file->addWidget(kitbutton("Save", this, [this] { save(); }));
+  file->addWidget(kitbutton("a to A", this, [this] { changecase(true); }));
+  file->addWidget(kitbutton("A to a", this, [this] { changecase(false); }));
+  v->addLayout(file);
+  auto* find = new QHBoxLayout;
+  gobox_ = new QLineEdit(QString::number(cs.mgotoprog), this);
+  gobox_->setObjectName(QStringLiteral("mgotoprog"));
+  gobox_->setValidator(new QIntValidator(0, 99999, gobox_));
+  gobox_->setMaximumWidth(60);
+  find->addWidget(gobox_);
+  find->addWidget(kitbutton("Go", this, [this] { go(); }));
+  search_ = new QLineEdit(kitlatin(cs.txtsearch), this);
+  search_->setObjectName(QStringLiteral("txtsearch"));
+  find->addWidget(search_);
+  find->addWidget(kitbutton("Search", this, [this] { search(); }));
+  find->addWidget(kitbutton("Next", this, [this] { next(); }));
+  v->addLayout(find);
+  auto* look = new QHBoxLayout;
+  look->addWidget(kitbutton("Font", this, [this] { grid_->choosefont(); }));
+  look->addWidget(kitbutton("Text Color", this, [this] { grid_->choosecolumn(1, true); }));
+  look->addWidget(kitbutton("GridLineCol", this, [this] { grid_->choosegridlines(); }));
+  look->addWidget(new QLabel(QStringLiteral("Step:"), this));
+  look->addWidget(kitbutton("ForeColor", this, [this] { grid_->choosecolumn(0, true); }, "stepfore"));
+  look->addWidget(kitbutton("BackColor", this, [this] { grid_->choosecolumn(0, false); }, "stepback"));
+  look->addWidget(new QLabel(QStringLiteral("Line:"), this));
+  look->addWidget(kitbutton("BackColor", this, [this] { grid_->choosecolumn(1, false); }, "lineback"));
+  v->addLayout(look);
+  auto* dyn = new QHBoxLayout;
+  dyn->addWidget(kitbutton("Basic View", this, [this] { basicview(); }));
+  dyn->addWidget(new QLabel(QStringLiteral("Dynamic Colors:"), this));
+  colors_ = new QCheckBox(QStringLiteral("Enabled"), this);
+  colors_->setObjectName(QStringLiteral("enabled"));
+  colors_->setChecked(cs.prgactivecolor);
+  connect(colors_, &QCheckBox::toggled, this, [this](bool on) {
+    cs.prgactivecolor = on;
+    refresh();
+  });
+  dyn->addWidget(colors_);
+  dyn->addWidget(kitbutton("Set Colors", this, [] {
+    if (!cs.openprgcolors) callopener("keypco");
+  }));
+  dyn->addStretch();
+  v->addLayout(dyn);
+  if (cs.progtop > 0 || cs.progleft > 0) move(cs.progleft, cs.progtop);
+  focuspointer();
+}
+
+void progwin::closeEvent(QCloseEvent* e) {
+  cs.progtop = y();
+  cs.progleft = x();
+  flaggedwin::closeEvent(e);
+}
+
+void progwin::changeEvent(QEvent* e) {
+  // Leaving the window forgets the search.
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) {
+    cs.mlocate = false;
+    cs.txtsearch.clear();
+  }
+  QWidget::changeEvent(e);
+}
+
+void progwin::refresh() { grid_->model()->refresh(); }
+
+void progwin::focuspointer() {
+  refresh();
+  int row = grid_->model()->rowof(pointerstep());
+  moving_ = true;
+  if (row >= 0) {
+    QModelIndex i = grid_->model()->index(row, 1);
+    grid_->view()->setCurrentIndex(i);
+    grid_->view()->scrollTo(i);
+  } else {
+    grid_->view()->clearSelection();
+  }
+  moving_ = false;
+  if (isVisible()) grid_->view()->setFocus();
+}
+
+void progwin::selectrow(int row) {
+  int rec = grid_->model()->recordat(row);
+  if (!rec) return;
+  kitoperation([&] {
+    db::templ.go(rec);
+    if (cs.prgmmode) poneprg();
+    showdisplay();
+  });
+  calc_.refresh();
+}
+
+void progwin::insertlast() {
+  kitoperation([] {
+    if (stepcount() > 0) db::templ.go(stepcount());
+    zelvan::insertstep("");
+    if (cs.prgmmode) poneprg();
+  });
+  focuspointer();
+}
+
+void progwin::insertstep() {
+  kitoperation([] {
+    int p = pointerstep();
+    if (p > 1) db::templ.go(p - 1);
+    zelvan::insertstep("");
+    if (cs.prgmmode) poneprg();
+  });
+  focuspointer();
+}
+
+void progwin::delstep() {
+  if (pointerstep() < 1) return;
+  kitoperation([] {
+    deletesteps(1);
+    if (cs.prgmmode) poneprg();
+  });
+  focuspointer();
+}
+
+void progwin::newprogram() {
+  if (instances() > 1) {
+    dialogs::message(this, QString::fromLatin1(kinstances));
+    return;
+  }
+  std::string err;
+  loadresult r = loadresult::failed;
+  kitoperation([&] {
+    r = loadsteps({}, true, err);
+    if (r != loadresult::loaded) return;
+    clearreturns();
+    if (cs.prgmmode) poneprg();
+    showdisplay();
+  });
+  if (r != loadresult::loaded) {
+    if (!err.empty()) dialogs::message(this, kitlatin(err));
+    return;
+  }
+  cs.reloadwprg = true;
+  close();
+}
+
+void progwin::load() {
+  if (instances() > 1) {
+    dialogs::message(this, QString::fromLatin1(kinstances));
+    return;
+  }
+  QString path = dialogs::openfile(this, QStringLiteral("Load program"), kitlatin(wpath("programs")),
+                                   QStringLiteral("Programs (*.prg)"));
+  if (path.isEmpty()) return;
+  std::string err;
+  loadresult r = loadresult::failed;
+  QPoint at = pos();
+  kitoperation([&] {
+    r = loadprogramfile(kitlatin(path), err);
+    if (r != loadresult::loaded) return;
+    clearreturns();
+    if (cs.prgmmode) poneprg();
+    showdisplay();
+  });
+  if (r != loadresult::loaded) {
+    if (!err.empty()) dialogs::message(this, kitlatin(err));
+    return;
+  }
+  // It opens again at the same place.
+  cs.progleft = at.x();
+  cs.progtop = at.y();
+  cs.reloadwprg = true;
+  close();
+}
+
+void progwin::save() {
+  kitsave(this, QStringLiteral("Save program"), cs.nameprog + ".prg", QStringLiteral("Programs (*.prg)"),
+          QStringLiteral("Program "), true, writeprogramfile);
+}
+
+void progwin::go() {
+  bool ok = false;
+  int n = gobox_->text().toInt(&ok);
+  if (!ok) return;
+  cs.mgotoprog = n;
+  if (stepcount() == 0) return;
+  kitoperation([&] {
+    db::templ.go(n >= 1 && n <= stepcount() ? n : stepcount());
+    if (cs.prgmmode) poneprg();
+    showdisplay();
+  });
+  focuspointer();
+}
+
+void progwin::finduntil(int from) {
+  std::string key = trim(cs.txtsearch);
+  int found = 0;
+  for (int n = from; n <= stepcount() && !found; ++n)
+    if (begins(trim(steplinetext(n)), key)) found = n;
+  kitoperation([&] {
+    db::templ.go(found ? found : stepcount());
+    if (cs.prgmmode) poneprg();
+    showdisplay();
+  });
+  focuspointer();
+  if (!found && from > 1) dialogs::message(this, QStringLiteral("Next object does not found"));
+}
+
+void progwin::search() {
+  cs.txtsearch = kitlatin(search_->text());
+  cs.mlocate = true;
+  if (stepcount() == 0) return;
+  finduntil(1);
+}
+
+void progwin::next() {
+  if (!cs.mlocate) {
+    dialogs::message(this, QStringLiteral("Use search button first"));
+    return;
+  }
+  if (stepcount() == 0) return;
+  finduntil(pointerstep() + 1);
+}
+
+void progwin::changecase(bool up) {
+  if (stepcount() == 0) return;
+  kitoperation([&] {
+    store& t = db::templ;
+    int lf = t.fieldindex("line");
+    for (int n = 1; n <= stepcount(); ++n) {
+      std::string s = t.rawat(n, lf);
+      for (char& c : s) c = char(up ? std::toupper(static_cast<unsigned char>(c)) : std::tolower(static_cast<unsigned char>(c)));
+      t.setat(n, lf, s);
+    }
+    progchanged();
+    if (cs.prgmmode) poneprg();
+    showdisplay();
+  });
+  refresh();
+}
+
+void progwin::basicview() {
+  auto* w = new QWidget(nullptr, Qt::Window);
+  w->setObjectName(QStringLiteral("basicview"));
+  w->setWindowTitle(QStringLiteral("Program:  [Basic view]"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  auto* v = new QVBoxLayout(w);
+  auto* m = new storemodel(db::templ, {{"step", QStringLiteral("Step"), false}, {"line", QStringLiteral("Line"), true}});
+  m->edited = [](int, const std::string&) {
+    progchanged();
+    plat().redraw();
+  };
+  auto* view = new QTableView(w);
+  m->setParent(view);
+  view->setModel(m);
+  view->horizontalHeader()->setStretchLastSection(true);
+  v->addWidget(view);
+  w->resize(320, 420);
+  w->show();
+  connect(this, &QObject::destroyed, w, &QWidget::close);
+  move(pos() + QPoint(150, 25));
+}
+
+// --- the colour window ----------------------------------------------------------
+
+prgcolorswin::prgcolorswin(calcwin& calc) : flaggedwin(cs.openprgcolors), calc_(calc) {
+  setObjectName(QStringLiteral("prgcolorswin"));
+  setWindowTitle(QStringLiteral("Dynamic program background color"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setbackpicture(this, cs.prcchildpicture);
+  auto* v = new QVBoxLayout(this);
+  auto* m = new storemodel(db::prgcolors, {{"keycolor", QStringLiteral("Keycolor"), true},
+                                           {"red", QStringLiteral("Red"), true},
+                                           {"green", QStringLiteral("Green"), true},
+                                           {"blue", QStringLiteral("Blue"), true}});
+  // A colour part is a whole number 0 to 255.
+  m->filter = [](int, const std::string& field, const std::string& typed) -> std::optional<std::string> {
+    if (field == "keycolor") return typed;
+    bool ok = false;
+    int n = QString::fromLatin1(trim(typed).c_str()).toInt(&ok);
+    if (!ok) return std::nullopt;
+    return std::to_string(std::clamp(n, 0, 255));
+  };
+  m->edited = [](int, const std::string&) { plat().redraw(); };
+  m->cellcolor = [](int rec, int column) -> QColor {
+    if (column != 0) return {};
+    store& c = db::prgcolors;
+    auto part = [&](const char* f) { return std::clamp(int(c.numat(rec, c.fieldindex(f))), 0, 255); };
+    return QColor(part("red"), part("green"), part("blue"));
+  };
+  grid_ = new storegrid(m, this, "v^");
+  grid_->setgridsize(QSize(320, 260));
+  v->addWidget(grid_);
+  auto* h = new QHBoxLayout;
+  gobox_ = new QLineEdit(QString::number(cs.mgotocolor), this);
+  gobox_->setObjectName(QStringLiteral("mgotocolor"));
+  gobox_->setValidator(new QIntValidator(1, 99999, gobox_));
+  gobox_->setMaximumWidth(60);
+  h->addWidget(gobox_);
+  h->addWidget(kitbutton("Go", this, [this] { go(); }));
+  h->addWidget(kitbutton("Insert last", this, [this] { insertlast(); }));
+  h->addWidget(kitbutton("Delete last", this, [this] { deletelast(); }));
+  v->addLayout(h);
+}
+
+void prgcolorswin::refresh() { grid_->model()->refresh(); }
+
+void prgcolorswin::insertlast() {
+  kitoperation([] {
+    store& c = db::prgcolors;
+    c.appendblank();
+    c.set("keycolor", "");
+    for (const char* f : {"red", "green", "blue"}) c.set(f, "255");
+  });
+  refresh();
+}
+
+void prgcolorswin::deletelast() {
+  kitoperation([] {
+    store& c = db::prgcolors;
+    std::vector<int> v = visiblerecords(c);
+    if (v.empty()) return;
+    c.go(v.back());
+    c.remove();
+    c.compact();
+  });
+  refresh();
+}
+
+void prgcolorswin::go() {
+  bool ok = false;
+  int n = gobox_->text().toInt(&ok);
+  if (!ok) return;
+  cs.mgotocolor = n;
+  int row = grid_->model()->rowof(n);
+  if (row < 0) return;
+  QModelIndex i = grid_->model()->index(row, 0);
+  grid_->view()->setCurrentIndex(i);
+  grid_->view()->setFocus();
+}
+
+// --- openers --------------------------------------------------------------------
+
+void installprogramwindows(calcwin& calc) {
+  calcwin* c = &calc;
+  // Both openers do nothing while their window is open.
+  registeropener("keyprg", [c](const std::string& what) {
+    if (what == "focus") {
+      if (g_prog) g_prog->focuspointer();
+      return;
+    }
+    kitopener<progwin>(g_prog, what, [c] { return new progwin(*c); }, false);
+  });
+  registeropener("keypco", [c](const std::string& what) {
+    kitopener<prgcolorswin>(g_colors, what, [c] { return new prgcolorswin(*c); }, false);
+  });
+}
+
+void removeprogramwindows() {
+  for (const char* n : {"keyprg", "keypco"}) unregisteropener(n);
+  for (QWidget* w : std::initializer_list<QWidget*>{g_prog, g_colors}) delete w;
+}
+
+progwin* programwindow() { return g_prog; }
+prgcolorswin* prgcolorswindow() { return g_colors; }
+
+}  // namespace zelvan

@@ -1,0 +1,26 @@
+#include "ui/refreshtick.h"
+
+#include "state/calcstate.h"
+#include "base/host.h"
+#include "store/stores.h"
+#include "view/display.h"
+
+namespace zelvan {
+
+void refreshtick() {
+  // Typed digits or letters are the user's, not yet in any store: leave them.
+  if (cs.entrandonumero != "NO" || cs.entrandoalfa != "NO") return;
+  store* before = db::current();
+  if (cs.alphamode) {
+    db::stack.gofirst();
+    cs.displayx = db::stack.raw("alpha");
+    plat().redraw();
+    return;
+  }
+  // In program mode the composition shows the program line at the pointer.
+  showdisplay();
+  if (before) db::select(*before);
+  plat().redraw();
+}
+
+}  // namespace zelvan

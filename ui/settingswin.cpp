@@ -1,0 +1,687 @@
+#include "ui/settingswin.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cstring>
+#include <memory>
+
+#include "state/calcstate.h"
+#include "interchange/configfile.h"
+#include "base/host.h"
+#include "session/startup.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "view/display.h"
+#include "operations/stack.h"
+#include "input/commandline.h"
+#include "ui/calcwin.h"
+#include "ui/dialogs.h"
+#include "ui/modulewins.h"
+#include "ui/openers.h"
+#include "ui/storemodel.h"
+#include "ui/windowkit.h"
+
+namespace zelvan {
+
+namespace {
+
+QPointer<configwin> g_config;
+QPointer<displaywin> g_display;
+QPointer<backpictwin> g_backpict;
+QPointer<internalswin> g_internals;
+QPointer<commandwin> g_command;
+QPointer<dictionarywin> g_dictionary;
+QPointer<xtoawin> g_xtoa;
+
+QString latin(const std::string& s) { return kitlatin(s); }
+std::string latin(const QString& s) { return kitlatin(s); }
+
+void operation(const std::function<void()>& fn) { kitoperation(fn); }
+
+QPushButton* button(const char* text, QWidget* parent, const std::function<void()>& fn) {
+  return kitbutton(text, parent, fn);
+}
+
+// A line edit bound to an int of the calculator state.
+QLineEdit* intfield(const char* name, int* var, QWidget* parent, const std::function<void()>& after) {
+  auto* e = new QLineEdit(QString::number(*var), parent);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setValidator(new QIntValidator(-100000, 100000000, e));
+  QObject::connect(e, &QLineEdit::editingFinished, parent, [e, var, after] {
+    bool ok = false;
+    int v = e->text().toInt(&ok);
+    if (!ok || v == *var) return;
+    *var = v;
+    after();
+  });
+  return e;
+}
+
+// The colour fields take whole numbers 0 to 16777215; a value out of that
+// range is held to it, so the window never shows a colour it did not apply.
+int clampcolor(int v) { return v < 0 ? 0 : v > 16777215 ? 16777215 : v; }
+
+}  // namespace
+
+
+// --- configuration --------------------------------------------------------------
+
+configwin::configwin(calcwin& calc) : flaggedwin(cs.openconfig), calc_(calc) {
+  setObjectName(QStringLiteral("configwin"));
+  setWindowTitle(QStringLiteral("Configuration"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setbackpicture(this, cs.cfgchildpicture);
+  auto* v = new QVBoxLayout(this);
+  grid_ = new storegrid(new storemodel(db::config, {{"value", QStringLiteral("Value"), true},
+                                                    {"comment", QStringLiteral("Comment"), true}}),
+                        this);
+  v->addWidget(grid_);
+  auto* h = new QHBoxLayout;
+  gobox_ = new QLineEdit(QString::number(cs.mgotocfg), this);
+  gobox_->setObjectName(QStringLiteral("mgotocfg"));
+  gobox_->setValidator(new QIntValidator(1, 1000000, gobox_));
+  gobox_->setMaximumWidth(70);
+  h->addWidget(gobox_);
+  h->addWidget(button("Go", this, [this] { go(); }));
+  h->addWidget(button("Font", this, [this] { choosefont(); }));
+  h->addWidget(button("Back pictures", this, [this] {
+    callopener("keybackpict");
+  }));
+  h->addWidget(button("Save", this, [this] { save(); }));
+  h->addWidget(button("Load", this, [this] { load(); }));
+  v->addLayout(h);
+}
+
+void configwin::refresh() { grid_->model()->refresh(); }
+
+void configwin::go() {
+  bool ok = false;
+  int n = gobox_->text().toInt(&ok);
+  if (!ok) return;
+  cs.mgotocfg = n;
+  int row = grid_->model()->rowof(n);
+  if (row < 0) return;
+  QModelIndex i = grid_->model()->index(row, 0);
+  grid_->view()->setCurrentIndex(i);
+  grid_->view()->scrollTo(i);
+  grid_->view()->setFocus();
+}
+
+void configwin::choosefont() {
+  auto f = dialogs::font(this, {cs.mfontname, cs.mfontsize, cs.mfontstyle});
+  if (!f) return;
+  QFont font(latin(f->name), f->size);
+  font.setBold(f->style.find('B') != std::string::npos);
+  font.setItalic(f->style.find('I') != std::string::npos);
+  grid_->view()->setFont(font);
+  cs.mfontname = f->name;
+  cs.mfontsize = f->size;
+  cs.mfontstyle = f->style;
+}
+
+void configwin::save() {
+  // The file keeps the name as chosen; the message shows it in lower case.
+  kitsave(this, QStringLiteral("Save configuration"), cs.msavecfg + ".cfg", QStringLiteral("Configuration files (*.cfg)"),
+          QString(), false, [](const std::string& path, std::string& err) {
+            db::beginop();
+            bool ok = saveconfigfile(path, err);
+            db::commitop();
+            return ok;
+          });
+}
+
+void configwin::load() {
+  if (kitload(this, QStringLiteral("Load configuration"), QStringLiteral("Configuration files (*.cfg)"),
+              loadconfigfile))
+    close();
+}
+
+// --- display settings -----------------------------------------------------------
+
+displaywin::displaywin(calcwin& calc) : flaggedwin(cs.opendisplay), calc_(calc) {
+  setObjectName(QStringLiteral("displaywin"));
+  setWindowTitle(QStringLiteral("Display"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* grid = new QGridLayout(this);
+  int row = 0;
+  auto applynow = [this] { apply(); };
+  auto addint = [&](const char* caption, const char* name, int* var, const std::function<void()>& after) {
+    grid->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 0);
+    QLineEdit* e = intfield(name, var, this, after);
+    grid->addWidget(e, row, 1);
+    fields_.emplace_back(name, e);
+    ++row;
+    return e;
+  };
+  auto addcheck = [&](const char* caption, const char* name, bool* var) {
+    auto* c = new QCheckBox(QString::fromUtf8(caption), this);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setChecked(*var);
+    connect(c, &QCheckBox::toggled, this, [this, var](bool on) {
+      *var = on;
+      apply();
+    });
+    grid->addWidget(c, row++, 0, 1, 3);
+    checks_.emplace_back(name, c);
+  };
+  auto addcolor = [&](const char* caption, const char* name, int* var) {
+    QLineEdit* e = addint(caption, name, var, [this, var] {
+      *var = clampcolor(*var);
+      apply();
+    });
+    grid->addWidget(button("Choose", this, [this, name] { choosecolor(name); }), row - 1, 2);
+    return e;
+  };
+
+  grid->addWidget(new QLabel(QStringLiteral("Values in pixels"), this), row++, 0, 1, 3);
+  // The exponent box follows the display's top and left.
+  addint("Display Top", "disp_top", &cs.disp_top, applynow);
+  {
+    auto oldleft = std::make_shared<int>(cs.disp_left);
+    addint("Display left", "disp_left", &cs.disp_left, [this, oldleft] {
+      cs.exp_left += cs.disp_left - *oldleft;
+      *oldleft = cs.disp_left;
+      apply();
+    });
+  }
+  addint("Display width", "disp_width", &cs.disp_width, applynow);
+  addint("Display Height", "disp_height", &cs.disp_height, applynow);
+  addcheck("Transparent display", "disp_transparent", &cs.disp_transparent);
+  addcheck("Display border", "disp_border", &cs.disp_border);
+  grid->addWidget(new QLabel(QStringLiteral("Colors between 0 and 16777215"), this), row++, 0, 1, 3);
+  addcolor("Foreground color", "dispforecolor", &cs.dispforecolor);
+  addcolor("Background color", "dispbackcolor", &cs.dispbackcolor);
+  grid->addWidget(button("Default", this, [this] { defaults(); }), row++, 1);
+  addcolor("Annunciators color", "dispannuncolor", &cs.dispannuncolor);
+  addint("Annunciators Top", "annun_top", &cs.annun_top, applynow);
+  addint("Exponent left", "exp_left", &cs.exp_left, applynow);
+  {
+    auto oldwidth = std::make_shared<int>(cs.exp_width);
+    addint("Exponent width", "exp_width", &cs.exp_width, [this, oldwidth] {
+      // The right edge stays where it was.
+      cs.exp_left -= cs.exp_width - *oldwidth;
+      *oldwidth = cs.exp_width;
+      apply();
+    });
+  }
+  addcolor("Exponent color", "dispexpcolor", &cs.dispexpcolor);
+  addcheck("View exponent region (run mode)", "exp_grey", &cs.exp_grey);
+  addint("Scrolls alpha string for character strings greater than:", "scrollalpha", &cs.scrollalpha, [] {});
+
+  grid->addWidget(new QLabel(QStringLiteral("Exponent entry digits:"), this), row, 0);
+  two_ = new QRadioButton(QStringLiteral("2"), this);
+  two_->setObjectName(QStringLiteral("digits2"));
+  three_ = new QRadioButton(QStringLiteral("3"), this);
+  three_->setObjectName(QStringLiteral("digits3"));
+  auto* dh = new QHBoxLayout;
+  dh->addWidget(two_);
+  dh->addWidget(three_);
+  grid->addLayout(dh, row++, 1);
+  for (const char* t : {"For 3 exponent digits", "the operations range is", "-1e-309 to 8.98e308"}) {
+    auto* l = new QLabel(QString::fromLatin1(t), this);
+    threelabels_.push_back(l);
+    grid->addWidget(l, row++, 0, 1, 3);
+  }
+  // Whatever is in force, the window opens on "2".
+  two_->setChecked(true);
+  for (QLabel* l : threelabels_) l->setVisible(false);
+  connect(two_, &QRadioButton::clicked, this, [this] { setdigits(2); });
+  connect(three_, &QRadioButton::clicked, this, [this] { setdigits(3); });
+
+  addint("Exponent Font Size (Edit it)", "expfontsize", &cs.expfontsize, [this] {
+    calc_.setexponentfontsize(cs.expfontsize);
+    operation([] { showdisplay(); });
+  });
+
+  auto addro = [&](const char* caption, const char* name) {
+    grid->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 0);
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    grid->addWidget(e, row++, 1);
+    return e;
+  };
+  fontname_ = addro("Font Name:", "mfontname");
+  fontsize_ = addro("Font Size:", "mfontsize");
+  fontstyle_ = addro("Font Style", "mfontstyle");
+  grid->addWidget(button("Choose", this, [this] { choosefont(); }), row - 1, 2);
+  showvalues();
+}
+
+QLineEdit* displaywin::field(const char* name) const {
+  for (auto& [n, e] : fields_)
+    if (!std::strcmp(n, name)) return e;
+  return nullptr;
+}
+
+QCheckBox* displaywin::check(const char* name) const {
+  for (auto& [n, c] : checks_)
+    if (!std::strcmp(n, name)) return c;
+  return nullptr;
+}
+
+bool displaywin::threelabelsshown() const { return !threelabels_.empty() && threelabels_[0]->isVisibleTo(this); }
+
+void displaywin::showvalues() {
+  const std::pair<const char*, int*> ints[] = {
+      {"disp_top", &cs.disp_top},         {"disp_left", &cs.disp_left},       {"disp_width", &cs.disp_width},
+      {"disp_height", &cs.disp_height},   {"dispforecolor", &cs.dispforecolor}, {"dispbackcolor", &cs.dispbackcolor},
+      {"dispannuncolor", &cs.dispannuncolor}, {"annun_top", &cs.annun_top},   {"exp_left", &cs.exp_left},
+      {"exp_width", &cs.exp_width},       {"dispexpcolor", &cs.dispexpcolor}, {"scrollalpha", &cs.scrollalpha},
+      {"expfontsize", &cs.expfontsize}};
+  for (auto [n, v] : ints)
+    if (QLineEdit* e = field(n)) e->setText(QString::number(*v));
+  const std::pair<const char*, bool*> bools[] = {
+      {"disp_transparent", &cs.disp_transparent}, {"disp_border", &cs.disp_border}, {"exp_grey", &cs.exp_grey}};
+  for (auto [n, v] : bools)
+    if (QCheckBox* c = check(n)) {
+      QSignalBlocker b(c);
+      c->setChecked(*v);
+    }
+  fontname_->setText(latin(cs.mfontname));
+  fontsize_->setText(QString::number(cs.mfontsize));
+  fontstyle_->setText(latin(cs.mfontstyle));
+}
+
+void displaywin::apply() {
+  calc_.applygeometry();
+  calc_.refresh();
+  showvalues();
+}
+
+void displaywin::setdigits(int n) {
+  if (n == 3) {
+    cs.max_e = 4;
+    cs.expfontsize = 16;
+  } else {
+    cs.max_e = 3;
+    cs.expfontsize = calc_.displaybox()->font().pointSize();
+  }
+  calc_.setexponentfontsize(cs.expfontsize);
+  (n == 3 ? three_ : two_)->setChecked(true);
+  for (QLabel* l : threelabels_) l->setVisible(n == 3);
+  showvalues();
+}
+
+void displaywin::defaults() {
+  cs.dispbackcolor = 9877107;  // red 115, green 182, blue 150
+  cs.disp_transparent = false;
+  apply();
+}
+
+void displaywin::choosecolor(const char* name) {
+  int* var = name == std::string("dispforecolor")   ? &cs.dispforecolor
+             : name == std::string("dispbackcolor") ? &cs.dispbackcolor
+             : name == std::string("dispannuncolor") ? &cs.dispannuncolor
+                                                    : &cs.dispexpcolor;
+  int c = dialogs::color(this, *var);
+  if (c < 0) return;
+  *var = clampcolor(c);
+  if (var == &cs.dispbackcolor) cs.disp_transparent = false;
+  apply();
+}
+
+void displaywin::choosefont() {
+  auto f = dialogs::font(this, {cs.mfontname, cs.mfontsize, cs.mfontstyle});
+  if (!f) return;
+  calc_.setdisplayfont(latin(f->name), f->size, f->style);
+  operation([] { showdisplay(); });
+  showvalues();
+}
+
+// --- background pictures --------------------------------------------------------
+
+namespace {
+
+const char* const kforms[] = {"Calculator", "Configuration", "Stack",       "Memory",   "Program",   "Flags",
+                              "Trace",      "PrgColors",     "Subroutines", "ScanCodes", "ApplytoAll"};
+
+// The side windows a picture can go to, with their opener.
+struct sidepict {
+  const char* form;
+  const char* opener;
+  bool* open;
+};
+const sidepict ksides[] = {
+    {"Configuration", "keycfg", &cs.openconfig}, {"Stack", "keystk", &cs.openstack},
+    {"Memory", "keymem", &cs.openmemory},        {"Program", "keyprg", &cs.openprogram},
+    {"Flags", "keyflg", &cs.openflags},          {"Trace", "keytrace", &cs.opentrace},
+    {"PrgColors", "keypco", &cs.openprgcolors},  {"Subroutines", "keysub", &cs.opensubs},
+};
+
+std::string pictname(int k) {
+  store& b = db::back_picts;
+  int f = b.fieldindex("pict_name");
+  return f >= 0 && k <= b.reccount() ? trim(b.rawat(k, f)) : "";
+}
+
+}  // namespace
+
+backpictwin::backpictwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+  setObjectName(QStringLiteral("backpictwin"));
+  setWindowTitle(QStringLiteral("Back picture"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* v = new QVBoxLayout(this);
+  auto* g = new QGridLayout;
+  for (int k = 1; k <= 21; ++k) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(QStringLiteral("pict%1").arg(k));
+    std::string name = pictname(k);
+    QPixmap p(latin(wpath("bmps/" + name)));
+    if (!name.empty() && !p.isNull()) {
+      b->setIcon(QIcon(p));
+      b->setIconSize(QSize(64, 48));
+    } else {
+      b->setText(name.empty() ? QString::number(k) : latin(name));
+    }
+    b->setToolTip(latin(name));
+    b->setFixedSize(76, 60);
+    connect(b, &QPushButton::clicked, this, [this, k] { pick(k); });
+    g->addWidget(b, (k - 1) / 7, (k - 1) % 7);
+    buttons_.push_back(b);
+  }
+  v->addLayout(g);
+  auto* h = new QHBoxLayout;
+  target_ = new QComboBox(this);
+  target_->setObjectName(QStringLiteral("formname"));
+  for (const char* f : kforms) target_->addItem(QString::fromLatin1(f));
+  target_->setCurrentText(latin(cs.formname));
+  connect(target_, &QComboBox::currentTextChanged, this, [](const QString& t) { cs.formname = latin(t); });
+  h->addWidget(target_);
+  h->addWidget(button("Button picture", this, [this] { editnames(); }));
+  h->addStretch();
+  v->addLayout(h);
+}
+
+void backpictwin::pick(int k) {
+  std::string file = pictname(k);
+  if (file.empty()) return;
+  const std::string form = cs.formname;
+  operation([&] {
+    auto tocalc = [&] {
+      calc_.setbodypicture(file);
+      setconfigvalue(12, file);
+    };
+    auto toside = [&](const sidepict& s) {
+      if (*s.open) callopener(s.opener, "background " + file);
+    };
+    if (form == "Calculator") {
+      tocalc();
+    } else if (form == "ApplytoAll") {
+      tocalc();
+      for (auto& s : ksides) toside(s);
+      if (cs.opentones) callopener("keyton", "background " + file);
+      if (cs.openusermap) callopener("keyasi", "background " + file);
+    } else {
+      for (auto& s : ksides)
+        if (form == s.form) toside(s);
+    }
+    cs.bkpictcalc = file;
+    if (cs.openstatus) callopener("keystatus", "refresh");
+  });
+}
+
+void backpictwin::editnames() {
+  auto* w = new QWidget(this, Qt::Window);
+  w->setObjectName(QStringLiteral("backpictnames"));
+  w->setWindowTitle(QStringLiteral("Button picture"));
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  auto* v = new QVBoxLayout(w);
+  v->addWidget(new storegrid(new storemodel(db::back_picts, {{"pict_name", QStringLiteral("Picture"), true}}), w));
+  w->show();
+}
+
+// --- internals ------------------------------------------------------------------
+
+namespace {
+
+struct textvar {
+  const char* name;
+  std::string* var;
+};
+struct intvar {
+  const char* name;
+  int* var;
+};
+struct boolvar {
+  const char* name;
+  bool* var;
+};
+
+}  // namespace
+
+internalswin::internalswin(calcwin& calc) : flaggedwin(cs.openinternals, false), calc_(calc) {
+  setObjectName(QStringLiteral("internalswin"));
+  setWindowTitle(QStringLiteral("internals"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* form = new QFormLayout(this);
+  auto addline = [&](const char* label, const char* name, const std::function<void(const std::string&)>& set) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    connect(e, &QLineEdit::editingFinished, this, [this, e, set] {
+      if (showing_) return;
+      operation([&] { set(latin(e->text())); });
+      calc_.refresh();
+    });
+    form->addRow(QString::fromLatin1(label), e);
+    fields_.emplace_back(name, e);
+  };
+  // X as a value, as the stack window's box writes it.
+  addline("X:", "x", [](const std::string& v) { stackput("x", v); });
+  addline("displayx:", "displayx", [this](const std::string& v) {
+    cs.displayx = v;
+    calc_.refresh();
+  });
+  const textvar texts[] = {{"withindirect", &cs.withindirect}, {"withstack", &cs.withstack},
+                           {"entrandopar", &cs.entrandopar},   {"entrandonumero", &cs.entrandonumero},
+                           {"entrandoalfa", &cs.entrandoalfa}, {"msgsent", &cs.msgsent}};
+  for (auto t : texts) addline(t.name, t.name, [v = t.var](const std::string& s) { *v = s; });
+  const intvar ints[] = {
+      {"ancho", &cs.ancho}, {"anchoalfa", &cs.anchoalfa}, {"anchomax", &cs.anchomax}, {"anchomaxalfa", &cs.anchomaxalfa}};
+  for (auto t : ints) {
+    std::string label = std::string(t.name) + (std::strcmp(t.name, "anchomaxalfa") ? ":" : "");
+    addline(label.c_str(), t.name, [v = t.var](const std::string& s) {
+      bool ok = false;
+      int n = QString::fromLatin1(s.c_str()).toInt(&ok);
+      if (ok) *v = n;
+    });
+    fields_.back().second->setValidator(new QIntValidator(-1000, 1000, fields_.back().second));
+  }
+  const boolvar bools[] = {{"inxeq", &cs.inxeq},         {"ingto", &cs.ingto},         {"inlbl", &cs.inlbl},
+                           {"inasn", &cs.inasn},         {"msgstatus", &cs.msgstatus}, {"alphamode", &cs.alphamode},
+                           {"rpnmode", &cs.rpnmode},     {"usermode", &cs.usermode},   {"prgmmode", &cs.prgmmode}};
+  for (auto b : bools) {
+    auto* c = new QCheckBox(QString::fromLatin1(b.name), this);
+    c->setObjectName(QString::fromLatin1(b.name));
+    connect(c, &QCheckBox::toggled, this, [this, v = b.var](bool on) {
+      if (showing_) return;
+      *v = on;
+      calc_.refresh();
+    });
+    form->addRow(c);
+    checks_.emplace_back(b.name, c);
+  }
+  showvalues();
+}
+
+QLineEdit* internalswin::field(const char* name) const {
+  for (auto& [n, e] : fields_)
+    if (!std::strcmp(n, name)) return e;
+  return nullptr;
+}
+
+QCheckBox* internalswin::check(const char* name) const {
+  for (auto& [n, c] : checks_)
+    if (!std::strcmp(n, name)) return c;
+  return nullptr;
+}
+
+void internalswin::showvalues() {
+  showing_ = true;
+  auto put = [&](const char* n, const std::string& v) {
+    QLineEdit* e = field(n);
+    if (e && !e->hasFocus()) e->setText(latin(v));
+  };
+  put("x", stackget("x"));
+  put("displayx", cs.displayx);
+  put("withindirect", cs.withindirect);
+  put("withstack", cs.withstack);
+  put("entrandopar", cs.entrandopar);
+  put("entrandonumero", cs.entrandonumero);
+  put("entrandoalfa", cs.entrandoalfa);
+  put("msgsent", cs.msgsent);
+  put("ancho", std::to_string(cs.ancho));
+  put("anchoalfa", std::to_string(cs.anchoalfa));
+  put("anchomax", std::to_string(cs.anchomax));
+  put("anchomaxalfa", std::to_string(cs.anchomaxalfa));
+  const boolvar bools[] = {{"inxeq", &cs.inxeq},         {"ingto", &cs.ingto},         {"inlbl", &cs.inlbl},
+                           {"inasn", &cs.inasn},         {"msgstatus", &cs.msgstatus}, {"alphamode", &cs.alphamode},
+                           {"rpnmode", &cs.rpnmode},     {"usermode", &cs.usermode},   {"prgmmode", &cs.prgmmode}};
+  for (auto b : bools)
+    if (QCheckBox* c = check(b.name)) c->setChecked(*b.var);
+  showing_ = false;
+}
+
+// --- command --------------------------------------------------------------------
+
+commandwin::commandwin(calcwin& calc) : flaggedwin(cs.opencmd), calc_(calc) {
+  setObjectName(QStringLiteral("commandwin"));
+  setWindowTitle(QStringLiteral("Command"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* v = new QVBoxLayout(this);
+  for (int i = 0; i < 5; ++i) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QStringLiteral("command%1").arg(i + 1));
+    e->setMinimumWidth(280);
+    connect(e, &QLineEdit::editingFinished, this, [this, i] { run(i); });
+    v->addWidget(e);
+    boxes_.push_back(e);
+  }
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("status"));
+  v->addWidget(status_);
+}
+
+void commandwin::run(int i) {
+  std::string text = trim(latin(boxes_[size_t(i)]->text()));
+  if (text.empty()) return;
+  commandresult r = commandresult::unknown;
+  operation([&] {
+    // The routines by name, the functions by mnemonic, the window openers.
+    r = runbyname(text) ? commandresult::ran : commandresult::unknown;
+    if (r == commandresult::ran) showdisplay();
+  });
+  status_->setText(r == commandresult::ran ? QString() : QStringLiteral("Unknown command: ") + latin(text));
+  calc_.refresh();
+}
+
+// --- dictionary and character table --------------------------------------------
+
+dictionarywin::dictionarywin(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("dictionarywin"));
+  setWindowTitle(QStringLiteral("Dictionary"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* v = new QVBoxLayout(this);
+  grid_ = new storegrid(new storemodel(db::prgdictionary, {{"keycommand", QStringLiteral("Keycommand"), false},
+                                                           {"nparameter", QStringLiteral("Nparameter"), false},
+                                                           {"catalog", QStringLiteral("Catalog"), false},
+                                                           {"group", QStringLiteral("Group"), false},
+                                                           {"group2", QStringLiteral("Group2"), false}}),
+                        this);
+  grid_->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  v->addWidget(grid_);
+}
+
+xtoawin::xtoawin(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("xtoawin"));
+  setWindowTitle(QStringLiteral("XTOA"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* v = new QVBoxLayout(this);
+  std::vector<storecolumn> cols;
+  for (const fielddef& f : db::xtoa.fields()) cols.push_back({f.name, latin(f.name), true});
+  grid_ = new storegrid(new storemodel(db::xtoa, cols), this, "<>V");
+  v->addWidget(grid_);
+  v->addWidget(button("Font", this, [this] { choosefont(); }));
+}
+
+void xtoawin::choosefont() {
+  QFont cur = grid_->view()->font();
+  auto f = dialogs::font(this, {latin(cur.family()), cur.pointSize(), "N"});
+  if (!f) return;
+  QFont font(latin(f->name), f->size);
+  font.setBold(f->style.find('B') != std::string::npos);
+  font.setItalic(f->style.find('I') != std::string::npos);
+  grid_->view()->setFont(font);
+}
+
+// --- openers --------------------------------------------------------------------
+
+void installsettingswindows(calcwin& calc) {
+  calcwin* c = &calc;
+  registeropener("keycfg", [c](const std::string& w) { kitopener<configwin>(g_config, w, [c] { return new configwin(*c); }); });
+  registeropener("keybackpict",
+                 [c](const std::string& w) { kitopener<backpictwin>(g_backpict, w, [c] { return new backpictwin(*c); }); });
+  registeropener("keydisp", [c](const std::string& w) {
+    if (w == "refresh") {
+      if (g_display) g_display->showvalues();
+      return;
+    }
+    kitopener<displaywin>(g_display, w, [c] { return new displaywin(*c); });
+  });
+  // The opener leaves the internals' open flag alone; the window clears it
+  // on close.
+  registeropener("keyinternals", [c](const std::string& w) {
+    if (w == "refresh") {
+      if (g_internals) g_internals->showvalues();
+      return;
+    }
+    kitopener<internalswin>(g_internals, w, [c] { return new internalswin(*c); });
+  });
+  registeropener("keycmd", [c](const std::string& w) { kitopener<commandwin>(g_command, w, [c] { return new commandwin(*c); }); });
+  registeropener("showdictionary",
+                 [](const std::string& w) { kitopener<dictionarywin>(g_dictionary, w, [] { return new dictionarywin; }); });
+  registeropener("keyxtoa", [](const std::string& w) {
+    if (w == "refresh") {
+      if (g_xtoa) g_xtoa->grid()->model()->refresh();
+      return;
+    }
+    kitopener<xtoawin>(g_xtoa, w, [] { return new xtoawin; });
+  });
+}
+
+void removesettingswindows() {
+  for (const char* n : {"keycfg", "keybackpict", "keydisp", "keyinternals", "keycmd", "showdictionary", "keyxtoa"})
+    unregisteropener(n);
+  for (QWidget* w : std::initializer_list<QWidget*>{g_config, g_display, g_backpict, g_internals, g_command,
+                                                    g_dictionary, g_xtoa})
+    delete w;
+}
+
+void refreshsettingswindows() {
+  if (g_internals) g_internals->showvalues();
+  if (g_config) g_config->refresh();
+  if (g_display) g_display->showvalues();
+}
+
+configwin* configwindow() { return g_config; }
+displaywin* displaywindow() { return g_display; }
+backpictwin* backpictwindow() { return g_backpict; }
+internalswin* internalswindow() { return g_internals; }
+commandwin* commandwindow() { return g_command; }
+dictionarywin* dictionarywindow() { return g_dictionary; }
+xtoawin* xtoawindow() { return g_xtoa; }
+
+}  // namespace zelvan
