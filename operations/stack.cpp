@@ -59,25 +59,25 @@ std::string levelname(int n) {
 
 // Y and X, the result stored in X and the stack dropped, LAST X := X; a
 // result beyond the range changes nothing (flag 24 clear).
-void finish2(store& s, std::string_view xs, const decimal& r, form f) {
+outcome finish2(store& s, std::string_view xs, const decimal& r, form f) {
   std::string out;
-  if (!resulttext(r, f, out)) return seterror(koutofrange);
+  if (!resulttext(r, f, out)) return outcome::fail(koutofrange);
   s.set(fl, xs);
   s.set(fx, out);
   bajastac();
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
 // Sum or difference of Y and X (sign +1 or -1). Operands written with a
 // negative exponent keep the exponent form, as their precision path did.
-void addsub(int sign) {
+outcome addsub(int sign) {
   store& s = stk();
   // Views of the record's texts: nothing changes them before finish2 has
   // copied X to LAST X.
   const std::string_view xs = s.raw(fx), ys = s.raw(fy);
   const decimal x = decimal::read(xs), y = decimal::read(ys);
   const bool precision = (haseexp(xs) || haseexp(ys)) && (E(xs) < 0 || E(ys) < 0);
-  finish2(s, xs, sign > 0 ? y + x : y - x, precision ? form::exponent : form::trimmed);
+  return finish2(s, xs, sign > 0 ? y + x : y - x, precision ? form::exponent : form::trimmed);
 }
 
 }  // namespace
@@ -139,59 +139,58 @@ void bajastac() {
 
 // --- arithmetic -----------------------------------------------------------------
 
-void mas() { addsub(+1); }
-void menos() { addsub(-1); }
+outcome add(const argument&) { return addsub(+1); }
+outcome subtract(const argument&) { return addsub(-1); }
 
-void por() {
+outcome multiply(const argument&) {
   store& s = stk();
   const std::string xs = s.raw("x"), ys = s.raw("y");
   const decimal x = decimal::read(xs), y = decimal::read(ys);
   static const decimal small = decimal::read("0.0001");
   const bool ordinary = !haseexp(xs) && !haseexp(ys) && x.abs() > small && y.abs() > small;
-  finish2(s, xs, y * x, ordinary ? form::trimmed : form::normal);
+  return finish2(s, xs, y * x, ordinary ? form::trimmed : form::normal);
 }
 
-void divide() {
+outcome divide(const argument&) {
   store& s = stk();
   const std::string xs = s.raw("x"), ys = s.raw("y");
   const decimal x = decimal::read(xs);
   if (x.iszero()) {
     s.set("l", xs);
-    seterror(cs.mierrmsg);
-    return;
+    return outcome::fail(cs.mierrmsg);
   }
   // The whole quotient of the two values, never digits cut by a fixed form.
-  finish2(s, xs, decimal::read(ys) / x, form::normal);
+  return finish2(s, xs, decimal::read(ys) / x, form::normal);
 }
 
 // --- rolls and exchange -----------------------------------------------------------
 
-void rdn() {
+outcome roll_down(const argument&) {
   store& s = stk();
   const std::string x = s.raw("x");
   s.set("x", s.raw("y"));
   s.set("y", s.raw("z"));
   s.set("z", s.raw("t"));
   s.set("t", x);
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void rup() {
+outcome roll_up(const argument&) {
   store& s = stk();
   const std::string x = s.raw("x");
   s.set("x", s.raw("t"));
   s.set("t", s.raw("z"));
   s.set("z", s.raw("y"));
   s.set("y", x);
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void xintery() {
+outcome swap_xy(const argument&) {
   store& s = stk();
   const std::string x = s.raw("x");
   s.set("x", s.raw("y"));
   s.set("y", x);
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
 // --- clears, LAST X, ENTER ---------------------------------------------------------

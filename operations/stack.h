@@ -4,19 +4,24 @@
 
 #include <string>
 
+#include "state/commands.h"
+
 #include "base/decimal.h"
 
 namespace zelvan {
 
 void subestac();  // lift; X keeps its value; ignores disablestack
 void bajastac();  // drop; X untouched
-void mas();
-void menos();
-void por();
-void divide();
-void rdn();
-void rup();
-void xintery();
+// + - * / as the HP-41 does them: Y op X into X, the stack dropped, LAST X
+// the old X.
+outcome add(const argument&);
+outcome subtract(const argument&);
+outcome multiply(const argument&);
+outcome divide(const argument&);
+// R↓, R↑, X<>Y.
+outcome roll_down(const argument&);
+outcome roll_up(const argument&);
+outcome swap_xy(const argument&);
 void clx();
 void clst();
 void lastx();

@@ -51,6 +51,7 @@ struct parsed {
   stepfn run = nullptr;
   routinefn routine = nullptr;
   rid proc = rid::none;
+  argument arg;          // the step's parameter, decoded once
   std::string value;     // number: the X text; text step: the text; label
   bool append = false;
   bool numeric = false;
@@ -132,7 +133,7 @@ after numberstep(const parsed& p) {
 
 after callstep(const parsed& p) {
   if (p.routine)
-    p.routine();
+    runroutine(p.proc, p.routine, p.arg);
   else
     callroutine(p.proc);
   return after::next;
@@ -357,6 +358,7 @@ void parse(parsed& p, const std::string& raw) {
         return;
       }
       p.routine = routineof(p.proc);
+      if (routineargument(p.proc) != argkind::none) p.arg = decodeargument(parameterof(p.prepared));
       p.run = row->flow == stepflow::getp ? getpstep : row->flow == stepflow::aview ? aviewstep : callstep;
       return;
     case stepflow::none:
@@ -578,7 +580,7 @@ void prog() {
   db::commitop();
   db::beginop();
   if (g_offstop) {
-    if (routinefn on = routineof(rid::key01)) on();
+    if (routinefn on = routineof(rid::key01)) runroutine(rid::key01, on, argument{});
   }
   if (--depth > 0) {
     cs.prog = true;

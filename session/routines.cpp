@@ -6,20 +6,32 @@
 
 namespace zelvan {
 
+#define COMMAND(layer, fn, name, arg, lift) outcome fn(const argument&);
 #define ROUTINE(layer, n) void n();
 #define NOTYET(n)
 #include "state/commands.def"
+#undef COMMAND
 #undef ROUTINE
 #undef NOTYET
 
 namespace {
 
+// A routine not yet in the typed form: it reads the command text and shows
+// its own errors, so there is nothing more to tell.
+template <void (*F)()>
+outcome untyped(const argument&) {
+  F();
+  return outcome::ok();
+}
+
 // Indexed by rid, in the order of the enumeration.
 const routinefn ktable[] = {
     nullptr,
-#define ROUTINE(layer, n) &n,
+#define COMMAND(layer, fn, name, arg, lift) &fn,
+#define ROUTINE(layer, n) &untyped<&n>,
 #define NOTYET(n) nullptr,
 #include "state/commands.def"
+#undef COMMAND
 #undef ROUTINE
 #undef NOTYET
 };

@@ -4,30 +4,31 @@
 #include <utility>
 
 #include "state/calcstate.h"
+#include "state/operation.h"
 
 namespace zelvan {
 
 namespace {
 
-// Indexed by rid: the same list in the same order as the enumeration.
-const char* const knames[] = {
-    "",
-#define ROUTINE(layer, n) #n,
-#define NOTYET(n) #n,
-#include "state/commands.def"
-#undef ROUTINE
-#undef NOTYET
+struct entry {
+  const char* name;
+  argkind arg;
+  liftkind lift;
+  bool notyet;
 };
-constexpr int kcount = int(sizeof knames / sizeof knames[0]);
 
-const bool knotyet[] = {
-    false,
-#define ROUTINE(layer, n) false,
-#define NOTYET(n) true,
+// Indexed by rid: the same list in the same order as the enumeration.
+const entry kentries[] = {
+    {"", argkind::none, liftkind::neutral, false},
+#define COMMAND(layer, fn, name, arg, lift) {name, argkind::arg, liftkind::lift, false},
+#define ROUTINE(layer, n) {#n, argkind::none, liftkind::byroutine, false},
+#define NOTYET(n) {#n, argkind::none, liftkind::neutral, true},
 #include "state/commands.def"
+#undef COMMAND
 #undef ROUTINE
 #undef NOTYET
 };
+constexpr int kcount = int(sizeof kentries / sizeof kentries[0]);
 
 const routinefn* g_table = nullptr;
 int g_tablesize = 0;
@@ -36,7 +37,7 @@ int g_tablesize = 0;
 const std::vector<std::pair<std::string_view, rid>>& byname() {
   static const auto v = [] {
     std::vector<std::pair<std::string_view, rid>> s;
-    for (int i = 1; i < kcount; ++i) s.emplace_back(knames[i], rid(i));
+    for (int i = 1; i < kcount; ++i) s.emplace_back(kentries[i].name, rid(i));
     std::sort(s.begin(), s.end());
     return s;
   }();
@@ -54,14 +55,47 @@ void remember(std::string_view name) {
   c.emplace_back(name);
 }
 
-void nonexistent() {
+void showerror(const std::string& message) {
   cs.hayerror = true;
   cs.msgstatus = true;
   cs.viewstatus = true;
-  cs.msgsent = "NONEXISTENT";
+  cs.msgsent = message;
 }
 
+bool isdigit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
+
+std::string_view parameterof(std::string_view commandtext) {
+  size_t b = commandtext.find(' ');
+  return b == std::string_view::npos ? std::string_view() : commandtext.substr(b + 1);
+}
+
+argument decodeargument(std::string_view parameter) {
+  argument a;
+  a.text = std::string(parameter);
+  std::string_view p = parameter;
+  while (!p.empty() && p.front() == ' ') p.remove_prefix(1);
+  if (p.substr(0, 4) == "IND ") {
+    a.indirect = true;
+    p.remove_prefix(4);
+  }
+  if (p.substr(0, 3) == "ST " && p.size() >= 4) {
+    a.stack = p[3];
+    return a;
+  }
+  // A bare stack letter after IND («IND X»), as some steps write it.
+  if (a.indirect && p.size() == 1 && !isdigit(p[0])) {
+    a.stack = p[0];
+    return a;
+  }
+  if (!p.empty() && isdigit(p[0])) {
+    long n = 0;
+    for (size_t i = 0; i < p.size() && isdigit(p[i]) && n < 100000000; ++i) n = n * 10 + (p[i] - '0');
+    a.number = int(n);
+  }
+  return a;
+}
 
 void bindroutines(const routinefn* table, int count) {
   g_table = table;
@@ -77,12 +111,22 @@ routinefn findroutine(std::string_view name) { return routineof(findrid(name)); 
 
 const char* routinename(rid r) {
   int i = int(r);
-  return i >= 0 && i < kcount ? knames[i] : "";
+  return i >= 0 && i < kcount ? kentries[i].name : "";
+}
+
+argkind routineargument(rid r) {
+  int i = int(r);
+  return i > 0 && i < kcount ? kentries[i].arg : argkind::none;
+}
+
+liftkind routinelift(rid r) {
+  int i = int(r);
+  return i > 0 && i < kcount ? kentries[i].lift : liftkind::neutral;
 }
 
 bool notyet(rid r) {
   int i = int(r);
-  return i > 0 && i < kcount && knotyet[i];
+  return i > 0 && i < kcount && kentries[i].notyet;
 }
 
 rid findrid(std::string_view name) {
@@ -98,22 +142,42 @@ std::vector<rid> allroutines() {
   return v;
 }
 
-bool callroutine(rid r) {
+void actonoutcome(rid r, const outcome& o) {
+  if (o.what == outcome::kind::error) {
+    showerror(o.message);
+    return;
+  }
+  switch (routinelift(r)) {
+    case liftkind::enables: cs.disablestack = "NO"; break;
+    case liftkind::disables: cs.disablestack = "SI"; break;
+    case liftkind::neutral:
+    case liftkind::byroutine: break;
+  }
+  if (o.what == outcome::kind::skip) requestskip();
+  else if (o.what == outcome::kind::stop) cs.endprog = 1;
+}
+
+bool callroutine(rid r, const argument& a) {
   remember(routinename(r));
   routinefn fn = routineof(r);
   if (!fn) {
-    nonexistent();
+    showerror("NONEXISTENT");
     return false;
   }
-  fn();
+  runroutine(r, fn, a);
   return true;
+}
+
+bool callroutine(rid r) {
+  if (routineargument(r) == argkind::none) return callroutine(r, argument{});
+  return callroutine(r, decodeargument(parameterof(cs.preslinea)));
 }
 
 bool callroutine(std::string_view name) {
   rid r = findrid(name);
   if (r == rid::none) {
     remember(name);
-    nonexistent();
+    showerror("NONEXISTENT");
     return false;
   }
   return callroutine(r);

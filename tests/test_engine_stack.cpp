@@ -21,6 +21,15 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
+// The arithmetic and the rolls by their routine names, as a key runs them.
+void mas() { callroutine(rid::add); }
+void menos() { callroutine(rid::subtract); }
+void por() { callroutine(rid::multiply); }
+void divide() { callroutine(rid::divide); }
+void rdn() { callroutine(rid::roll_down); }
+void rup() { callroutine(rid::roll_up); }
+void xintery() { callroutine(rid::swap_xy); }
+
 // A started calculator with one operation open for the whole test.
 class EngineStack : public zelvan::testing::calctest {
  protected:

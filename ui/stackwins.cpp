@@ -264,7 +264,7 @@ void stackwin::rolldown() {
   kitoperation([] {
     // A number being keyed goes into X first, as on the R↓ key.
     disptox();
-    rdn();
+    callroutine(rid::roll_down);
     showdisplay();
   });
   refresh();
@@ -274,7 +274,7 @@ void stackwin::rolldown() {
 void stackwin::rollup() {
   kitoperation([] {
     disptox();
-    rup();
+    callroutine(rid::roll_up);
     showdisplay();
   });
   refresh();
