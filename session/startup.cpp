@@ -384,8 +384,6 @@ void shutdown() {
   plat().window("keycmd", "close");
   // Whatever the windows did, the print file ends with this instance.
   printerclose();
-  std::error_code ec;
-  if (fs::exists(wpath("0.dbf"), ec)) fs::rename(wpath("0.dbf"), wpath("1.dbf"), ec);
   for (store* s : db::all()) s->close();
   g_started = false;
 }

@@ -24,8 +24,7 @@ bool startup(const std::string& folder, std::string& err);
 // The rest of start-up, once the window is up: the display is composed again
 // and the automatic start runs when flag 11 is set.
 void startup_finish();
-// Uncounts the instance, gives the stop signal ("0.dbf" becomes "1.dbf") and
-// closes every store.
+// Uncounts the instance and closes every store.
 void shutdown();
 bool isstarted();
 

@@ -205,13 +205,35 @@ TEST(Startup, FlagElevenStartsAProgramOnceAndIsCleared) {
   setrunprog(nullptr);
 }
 
-TEST(Startup, ShutdownGivesTheStopSignal) {
+TEST(Startup, ShutdownUncountsTheInstanceAndClosesTheStores) {
   folder f;
   script(f.str(), "");
   std::ofstream(f.p / "0.dbf") << "x";
-  script(f.str(), "");
-  EXPECT_FALSE(fs::exists(f.p / "0.dbf"));
-  EXPECT_TRUE(fs::exists(f.p / "1.dbf"));
+  std::vector<std::string> files;
+  {
+    started s(f.str());
+    ASSERT_TRUE(s.ok) << s.error;
+    for (store* st : db::all())
+      if (st->isopen()) files.push_back(st->path());
+    ASSERT_GE(files.size(), 13u);
+    shutdown();
+    EXPECT_FALSE(isstarted());
+    for (store* st : db::all()) EXPECT_FALSE(st->isopen()) << st->name();
+  }
+  // Every store was let go: another instance may now have each one alone.
+  for (const auto& file : files) {
+    store probe("probe");
+    std::string err;
+    EXPECT_TRUE(probe.open(file, true, err)) << file << ": " << err;
+  }
+  store c("config");
+  std::string err;
+  ASSERT_TRUE(c.open((f.p / "dat/config.41c").string(), false, err)) << err;
+  c.go(30);
+  EXPECT_EQ(c.text("value"), "0") << "the instance was uncounted on disk";
+  // Files of the working folder that are no store are not shutdown's.
+  EXPECT_TRUE(fs::exists(f.p / "0.dbf"));
+  EXPECT_FALSE(fs::exists(f.p / "1.dbf"));
 }
 
 TEST(Startup, ABrokenStoreStopsStartUpAndIsLeftUntouched) {

@@ -1,0 +1,206 @@
+#include "store/filelayout.h"
+
+#include <cctype>
+#include <filesystem>
+
+namespace zelvan::filelayout {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A committed operation must survive a power cut; another instance's write
+// lock is waited for, up to a point.
+void configure_connection(sqlite3* db) {
+  sqlite3_busy_timeout(db, 5000);
+  std::string ignore;
+  execute_sql(db, "PRAGMA synchronous=FULL", ignore);
+}
+
+const char* create_fields_table_sql =
+    "CREATE TABLE _fields(ord INTEGER PRIMARY KEY, name TEXT NOT NULL, kind TEXT NOT NULL, "
+    "width INTEGER NOT NULL, decimals INTEGER NOT NULL, recno INTEGER NOT NULL DEFAULT 0)";
+const char* create_state_table_sql =
+    "CREATE TABLE _state(id INTEGER PRIMARY KEY CHECK (id = 1), records TEXT NOT NULL, "
+    "cursor INTEGER NOT NULL)";
+
+std::string create_records_table_sql(const std::string& table, const std::vector<fielddef>& fields) {
+  std::string sql = "CREATE TABLE " + quote_identifier(table) +
+                    "(_order INTEGER PRIMARY KEY, _deleted INTEGER NOT NULL DEFAULT 0";
+  for (auto& f : fields)
+    if (!f.recno) sql += ", " + quote_identifier(f.name) + " " + column_type(f);
+  return sql + ")";
+}
+
+}  // namespace
+
+const char* kind_code(fieldkind k) {
+  switch (k) {
+    case fieldkind::number: return "N";
+    case fieldkind::logical: return "L";
+    default: return "C";
+  }
+}
+
+fieldkind kind_from_code(std::string_view code) {
+  if (code == "N") return fieldkind::number;
+  if (code == "L") return fieldkind::logical;
+  return fieldkind::text;
+}
+
+const char* column_type(const fielddef& f) {
+  if (f.kind == fieldkind::text) return "TEXT";
+  if (f.kind == fieldkind::number && f.decimals > 0) return "REAL";
+  return "INTEGER";
+}
+
+bool is_valid_field_name(std::string_view name) {
+  if (name.empty() || name.size() > 40) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return !(name[0] >= '0' && name[0] <= '9') && name[0] != '_';
+}
+
+std::string quote_identifier(std::string_view id) {
+  std::string quoted = "\"";
+  for (char c : id) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string table_name_for(const std::string& path) {
+  std::string f = fs::path(path).filename().string();
+  while (!f.empty() && f[0] == '.') f.erase(0, 1);
+  f = f.substr(0, f.find('.'));
+  for (char& c : f)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
+  if (f.empty() || f[0] == '_' || std::isdigit(static_cast<unsigned char>(f[0]))) f = "t" + f;
+  return f;
+}
+
+std::string insert_row_sql(const std::string& table, const std::vector<fielddef>& fields) {
+  std::string sql = "INSERT INTO " + quote_identifier(table) + "(_order, _deleted";
+  std::string values = "?, ?";
+  for (auto& f : fields)
+    if (!f.recno) {
+      sql += ", " + quote_identifier(f.name);
+      values += ", ?";
+    }
+  return sql + ") VALUES(" + values + ")";
+}
+
+bool execute_sql(sqlite3* db, const std::string& sql, std::string& err) {
+  char* msg = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
+    err = msg ? msg : sqlite3_errmsg(db);
+    sqlite3_free(msg);
+    return false;
+  }
+  return true;
+}
+
+std::int64_t query_int(sqlite3* db, const char* sql) {
+  statement q(db, sql);
+  if (q && sqlite3_step(q.get()) == SQLITE_ROW) return sqlite3_column_int64(q.get(), 0);
+  return -1;
+}
+
+bool has_table(sqlite3* db, const char* name) {
+  statement q(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+  if (!q) return false;
+  sqlite3_bind_text(q.get(), 1, name, -1, SQLITE_STATIC);
+  return sqlite3_step(q.get()) == SQLITE_ROW;
+}
+
+bool open_connection(const std::string& path, sqlite3*& db, std::string& err) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    err = db ? sqlite3_errmsg(db) : "cannot open";
+    sqlite3_close(db);
+    db = nullptr;
+    return false;
+  }
+  configure_connection(db);
+  return true;
+}
+
+layout_kind layout_of(sqlite3* db, std::string& why) {
+  std::int64_t version = query_int(db, "PRAGMA user_version");
+  if (version < 0) { why = sqlite3_errmsg(db); return layout_kind::none; }
+  if (version == layout_version) {
+    if (has_table(db, "_state") && has_table(db, "_fields")) return layout_kind::current;
+    why = "its tables are missing";
+    return layout_kind::none;
+  }
+  if (version == 0 && has_table(db, "chunks") && has_table(db, "fields")) return layout_kind::chunks;
+  why = version > layout_version ? "made by a newer version" : "no store tables";
+  return layout_kind::none;
+}
+
+bool write_field_table(sqlite3* db, const std::vector<fielddef>& fields, std::string& err) {
+  if (!execute_sql(db, "DELETE FROM _fields", err)) return false;
+  statement ins(db, "INSERT INTO _fields(ord, name, kind, width, decimals, recno) VALUES(?,?,?,?,?,?)");
+  if (!ins) { err = sqlite3_errmsg(db); return false; }
+  int ord = 1;
+  for (auto& f : fields) {
+    sqlite3_bind_int(ins.get(), 1, ord++);
+    sqlite3_bind_text(ins.get(), 2, f.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins.get(), 3, kind_code(f.kind), -1, SQLITE_STATIC);
+    sqlite3_bind_int(ins.get(), 4, f.width);
+    sqlite3_bind_int(ins.get(), 5, f.decimals);
+    sqlite3_bind_int(ins.get(), 6, f.recno ? 1 : 0);
+    if (sqlite3_step(ins.get()) != SQLITE_DONE) { err = sqlite3_errmsg(db); return false; }
+    sqlite3_reset(ins.get());
+  }
+  return true;
+}
+
+bool build_store_file(const std::string& tmp, const std::string& table, const std::vector<fielddef>& fields,
+                      const std::vector<plain_record>& records, int cursor, std::string& err) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr) !=
+      SQLITE_OK) {
+    err = db ? sqlite3_errmsg(db) : "cannot create";
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_busy_timeout(db, 5000);
+  bool ok = execute_sql(db, "PRAGMA auto_vacuum=INCREMENTAL", err) && execute_sql(db, "BEGIN", err) &&
+            execute_sql(db, create_fields_table_sql, err) && execute_sql(db, create_state_table_sql, err) &&
+            execute_sql(db, create_records_table_sql(table, fields), err) && write_field_table(db, fields, err);
+  if (ok) {
+    statement st(db, "INSERT INTO _state(id, records, cursor) VALUES(1, ?1, ?2)");
+    ok = bool(st);
+    if (ok) {
+      sqlite3_bind_text(st.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(st.get(), 2, cursor);
+      ok = sqlite3_step(st.get()) == SQLITE_DONE;
+    }
+    if (!ok) err = sqlite3_errmsg(db);
+  }
+  if (ok && !records.empty()) {
+    statement ins(db, insert_row_sql(table, fields));
+    ok = bool(ins);
+    std::int64_t key = 0;
+    for (size_t i = 0; ok && i < records.size(); ++i) {
+      const plain_record& r = records[i];
+      sqlite3_bind_int64(ins.get(), 1, key += order_key_gap);
+      sqlite3_bind_int(ins.get(), 2, r.deleted ? 1 : 0);
+      int col = 3;
+      for (size_t f = 0; f < fields.size(); ++f) {
+        if (fields[f].recno) continue;
+        if (fields[f].kind == fieldkind::text)
+          sqlite3_bind_text(ins.get(), col++, r.texts[f].data(), int(r.texts[f].size()), SQLITE_STATIC);
+        else
+          sqlite3_bind_double(ins.get(), col++, r.numbers[f]);
+      }
+      ok = sqlite3_step(ins.get()) == SQLITE_DONE;
+      sqlite3_reset(ins.get());
+    }
+    if (!ok) err = sqlite3_errmsg(db);
+  }
+  ok = ok && execute_sql(db, "PRAGMA user_version=" + std::to_string(layout_version), err) &&
+       execute_sql(db, "COMMIT", err);
+  if (sqlite3_close(db) != SQLITE_OK) ok = false;
+  return ok;
+}
+
+}  // namespace zelvan::filelayout

@@ -1,0 +1,156 @@
+#include "store/operationlock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "store/recordstore.h"
+#include "store/registry.h"
+
+namespace zelvan {
+
+namespace db {
+
+std::uint64_t opcounter = 1;
+
+namespace {
+
+using steady_clock = std::chrono::steady_clock;
+
+std::string last_error, pending_failure;
+
+// The operation lock: one file the operation holds, and one an instance
+// holds only while it waits for the first. An instance that ends an
+// operation and starts the next at once (a running program does so every few
+// milliseconds) must queue behind the one already waiting, so no instance
+// waits long.
+std::string lock_path;
+int operation_fd = -1, queue_fd = -1;
+// The process the lock files were opened by: a child that inherits them
+// opens its own.
+pid_t lock_owner = 0;
+bool lock_held = false;
+
+void close_lock_files() {
+  // Descriptors inherited by a child process are closed without unlocking:
+  // the lock is its parent's.
+  if (lock_held && lock_owner == getpid() && operation_fd >= 0) flock(operation_fd, LOCK_UN);
+  if (operation_fd >= 0) ::close(operation_fd);
+  if (queue_fd >= 0) ::close(queue_fd);
+  operation_fd = queue_fd = -1;
+  lock_held = false;
+}
+
+// Takes the file lock of fd, trying ever less often, until the deadline.
+bool lock_before(int fd, steady_clock::time_point deadline) {
+  for (int us = 20;; us = std::min(us * 2, 1000)) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+  }
+}
+
+void record_failure(const std::string& message) {
+  last_error = message;
+  pending_failure = message;
+}
+
+}  // namespace
+
+void setoplock(const std::string& path) {
+  if (path == lock_path && lock_owner == getpid()) return;
+  close_lock_files();
+  lock_path = path;
+  lock_owner = getpid();
+}
+
+bool beginop() {
+  ++db::opcounter;
+  if (lock_path.empty()) return true;
+  if (lock_owner != getpid()) {
+    close_lock_files();
+    lock_owner = getpid();
+  }
+  if (lock_held) return true;
+  if (operation_fd < 0) {
+    operation_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    queue_fd = ::open((lock_path + "-queue").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (operation_fd < 0 || queue_fd < 0) {
+      // A folder that cannot be written holds no lock, and no store there
+      // can be written either.
+      close_lock_files();
+      return true;
+    }
+  }
+  auto deadline = steady_clock::now() + std::chrono::seconds(5);
+  bool got = lock_before(queue_fd, deadline);
+  if (got) {
+    got = lock_before(operation_fd, deadline);
+    flock(queue_fd, LOCK_UN);
+  }
+  if (!got) {
+    record_failure("Store busy: another instance keeps the working folder");
+    return false;
+  }
+  lock_held = true;
+  return true;
+}
+
+bool commitop() {
+  bool ok = true;
+  std::string err;
+  std::vector<store*> begun;
+  auto stores = all();
+  // Every store takes its write lock and writes before any commits, so that
+  // a failure anywhere leaves all of them as they were.
+  for (store* s : stores) {
+    if (!s->isopen() || !s->needsflush()) continue;
+    if (!s->begin(err)) { ok = false; break; }
+    begun.push_back(s);
+  }
+  if (!ok) {
+    for (store* s : stores)
+      if (s->isopen()) s->abort();
+  } else {
+    for (store* s : begun) {
+      std::string e;
+      if (!s->finish(e)) {
+        s->abort();
+        if (ok) err = e;
+        ok = false;
+      }
+    }
+  }
+  if (lock_held && lock_owner == getpid()) {
+    flock(operation_fd, LOCK_UN);
+    lock_held = false;
+  }
+  if (!ok) record_failure(err);
+  // The next operation looks again for other instances' writes.
+  ++db::opcounter;
+  return ok;
+}
+
+const std::string& lasterror() { return last_error; }
+
+bool takefailure(std::string& message) {
+  if (pending_failure.empty()) return false;
+  message = pending_failure;
+  pending_failure.clear();
+  return true;
+}
+
+bool failurepending() { return !pending_failure.empty(); }
+
+std::uint64_t opseq() { return db::opcounter; }
+
+}  // namespace db
+
+}  // namespace zelvan

@@ -1,0 +1,34 @@
+// Operation boundaries: the working folder's operation lock, the commit of
+// every store at the end of an operation, and the failures it reports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zelvan {
+
+namespace db {
+
+// Moves at every operation boundary; a store looks for other instances'
+// commits once per value (kept here so that the check is inline).
+extern std::uint64_t opcounter;
+
+// The working folder's operation lock, a file beside the stores; "" for none
+// (stores used on their own, as the tests of this layer do).
+void setoplock(const std::string& path);
+// Operation boundaries. beginop() waits at most 5 s for another instance's
+// operation to end; false (and nothing may change) when it does not.
+bool beginop();
+bool commitop();
+// The last failure, for a message: "Store busy: stack" or the store's name
+// with SQLite's own text.
+const std::string& lasterror();
+// Takes the message of a failure since the last call; false when none.
+bool takefailure(std::string& message);
+// A failure is waiting to be taken.
+bool failurepending();
+std::uint64_t opseq();
+
+}  // namespace db
+
+}  // namespace zelvan

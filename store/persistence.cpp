@@ -1,0 +1,607 @@
+// A store's file: creating and opening it, loading its records, and the
+// transactions that write an operation's changes back or, when a commit
+// fails, put memory back to what the file holds.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <unordered_map>
+
+#include "store/filelayout.h"
+#include "store/recordstore.h"
+
+namespace zelvan {
+
+using namespace filelayout;
+namespace fs = std::filesystem;
+
+store::store(std::string name) : name_(std::move(name)) {}
+
+store::~store() { close(); }
+
+bool store::execute(const std::string& sql, std::string& err) { return execute_sql(connection_, sql, err); }
+
+// A prepared statement without results, or the same SQL run afresh when it
+// could not be prepared.
+bool store::run_statement(sqlite3_stmt* st, const char* sql, std::string& err) {
+  if (!st) return execute(sql, err);
+  const int rc = sqlite3_step(st);
+  if (rc != SQLITE_DONE) err = sqlite3_errmsg(connection_);
+  // The reset leaves the step's error code on the connection for failure_text().
+  sqlite3_reset(st);
+  return rc == SQLITE_DONE;
+}
+
+std::string store::failure_text(const std::string& what) {
+  last_code_ = connection_ ? sqlite3_errcode(connection_) : SQLITE_ERROR;
+  if (last_code_ == SQLITE_BUSY || last_code_ == SQLITE_LOCKED) return "Store busy: " + name_;
+  return name_ + ": " + what;
+}
+
+// --- opening ---------------------------------------------------------------
+
+bool store::create(const std::string& path, const std::vector<fielddef>& fields,
+                   std::string& err) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) { err = path + ": already exists"; return false; }
+  for (auto& f : fields)
+    if (!is_valid_field_name(f.name) || (f.recno && f.kind != fieldkind::number)) {
+      err = "bad field name \"" + f.name + "\"";
+      return false;
+    }
+  for (size_t i = 0; i < fields.size(); ++i)
+    for (size_t j = i + 1; j < fields.size(); ++j)
+      if (fields[i].name == fields[j].name) { err = "field \"" + fields[i].name + "\" twice"; return false; }
+  // Built under a name of this process alone and renamed when complete, so a
+  // crash never leaves half a store under the real name.
+  std::string tmp = path + ".new-" + std::to_string(getpid());
+  fs::remove(tmp, ec);
+  fs::remove(tmp + "-journal", ec);
+  bool ok = build_store_file(tmp, table_name_for(path), fields, {}, 1, err);
+  if (ok) {
+    fs::rename(tmp, path, ec);
+    if (ec) { err = ec.message(); ok = false; }
+  }
+  if (!ok) {
+    err = path + ": " + err;
+    fs::remove(tmp, ec);
+    fs::remove(tmp + "-journal", ec);
+  }
+  return ok;
+}
+
+bool store::take_file_lock(bool exclusive, std::string& err) {
+  std::string lp = path_ + "-lock";
+  lock_fd_ = ::open(lp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lock_fd_ < 0) {
+    // A read-only folder: no instance can take the store exclusively either.
+    if (!exclusive) return true;
+    err = path_ + ": " + std::strerror(errno);
+    return false;
+  }
+  if (exclusive) {
+    if (flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    err = path_ + ": in use by another instance";
+  } else {
+    // An exclusive holder is rebuilding the store; that takes moments.
+    for (int i = 0; i < 300; ++i) {
+      if (flock(lock_fd_, LOCK_SH | LOCK_NB) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    err = path_ + ": held exclusively by another instance";
+  }
+  ::close(lock_fd_);
+  lock_fd_ = -1;
+  return false;
+}
+
+void store::release_file_lock() {
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_ = -1;
+}
+
+bool store::open(const std::string& path, bool exclusive, std::string& err) {
+  close();
+  path_ = path;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) { err = path + ": no such store file"; return false; }
+  if (!take_file_lock(exclusive, err)) return false;
+  exclusive_ = exclusive;
+  if (!open_connection(path, connection_, err)) {
+    err = path + ": " + err;
+    close();
+    return false;
+  }
+  std::string why;
+  layout_kind layout = layout_of(connection_, why);
+  if (layout == layout_kind::chunks && !convert_chunk_layout(err)) {
+    err = path + ": " + err;
+    close();
+    return false;
+  }
+  // Reading the field table first: a file that is not a store fails here,
+  // before anything (such as the journal mode) is written to it.
+  if (layout == layout_kind::none || !load_fields(why)) {
+    err = path + ": not a valid store (" + why + ")";
+    close();
+    return false;
+  }
+  std::string ignored;
+  execute("PRAGMA journal_mode=WAL", ignored);
+  cursor_ = 1;
+  if (!load_records(err)) {
+    err = path + ": not a valid store (" + err + ")";
+    close();
+    return false;
+  }
+  checked_at_operation_ = db::opcounter;
+  gofirst();
+  std::int64_t cur = query_int(connection_, "SELECT cursor FROM _state WHERE id = 1");
+  if (cur >= 0) cursor_ = int(std::clamp<std::int64_t>(cur, 0, std::int64_t(records_.size()) + 1));
+  committed_cursor_ = cursor_;
+  return true;
+}
+
+void store::close() {
+  finalize_statements();
+  if (connection_) {
+    std::string e;
+    if (in_transaction_) execute("ROLLBACK", e);
+    sqlite3_close(connection_);
+  }
+  connection_ = nullptr;
+  in_transaction_ = false;
+  release_file_lock();
+  exclusive_ = false;
+  records_.clear();
+  fields_.clear();
+  field_slots_.clear();
+  ++schema_generation_;
+  select_column_.clear();
+  has_changes_ = emptied_ = fields_changed_ = large_delete_ = false;
+  dropped_records_.clear();
+  undo_log_.clear();
+  snapshot_.reset();
+  data_version_ = -1;
+  cursor_ = 1;
+  committed_cursor_ = -1;
+}
+
+bool store::reopen(bool exclusive, std::string& err) {
+  if (path_.empty()) { err = name_ + ": not open"; return false; }
+  if (!connection_) return open(path_, exclusive, err);
+  if (needsflush() && !flush(err)) return false;
+  if (exclusive == exclusive_) return true;
+  // The database connection stays: only the lock changes, and the next use
+  // still sees, through the data version, whatever another instance wrote
+  // while no lock was held.
+  if (lock_fd_ < 0) {
+    if (!exclusive) { exclusive_ = false; return true; }
+    err = path_ + ": cannot be opened for this instance alone";
+    return false;
+  }
+  bool ok = true;
+  bool needshared = !exclusive;
+  if (exclusive) {
+    if (flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) {
+      exclusive_ = true;
+    } else {
+      err = path_ + ": in use by another instance";
+      ok = false;
+      needshared = true;  // a failed upgrade may have dropped the shared lock
+    }
+  }
+  if (needshared) {
+    exclusive_ = false;
+    bool got = false;
+    for (int i = 0; i < 300 && !got; ++i) {
+      got = flock(lock_fd_, LOCK_SH | LOCK_NB) == 0;
+      if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!got && ok) { err = path_ + ": held exclusively by another instance"; ok = false; }
+  }
+  checked_at_operation_ = 0;
+  see_other_commits();
+  return ok;
+}
+
+void store::finalize_statements() {
+  for (auto* st : {read_data_version_, insert_row_, set_deleted_mark_, delete_row_, move_row_, save_cursor_, begin_immediate_, commit_})
+    sqlite3_finalize(st);
+  read_data_version_ = insert_row_ = set_deleted_mark_ = delete_row_ = move_row_ = save_cursor_ = begin_immediate_ = commit_ = nullptr;
+  for (auto* st : update_field_) sqlite3_finalize(st);
+  update_field_.clear();
+}
+
+void store::prepare_statements() {
+  finalize_statements();
+  const std::string t = quote_identifier(table_);
+  sqlite3_prepare_v2(connection_, "PRAGMA data_version", -1, &read_data_version_, nullptr);
+  sqlite3_prepare_v2(connection_, insert_row_sql(table_, fields_).c_str(), -1, &insert_row_, nullptr);
+  sqlite3_prepare_v2(connection_, ("UPDATE " + t + " SET _deleted = ?1 WHERE _order = ?2").c_str(), -1, &set_deleted_mark_, nullptr);
+  sqlite3_prepare_v2(connection_, ("DELETE FROM " + t + " WHERE _order = ?1").c_str(), -1, &delete_row_, nullptr);
+  sqlite3_prepare_v2(connection_, ("UPDATE " + t + " SET _order = ?1 WHERE _order = ?2").c_str(), -1, &move_row_, nullptr);
+  sqlite3_prepare_v2(connection_, "UPDATE _state SET cursor = ?1 WHERE id = 1", -1, &save_cursor_, nullptr);
+  sqlite3_prepare_v2(connection_, "BEGIN IMMEDIATE", -1, &begin_immediate_, nullptr);
+  sqlite3_prepare_v2(connection_, "COMMIT", -1, &commit_, nullptr);
+  update_field_.assign(fields_.size(), nullptr);
+}
+
+bool store::load_fields(std::string& err) {
+  statement q(connection_, "SELECT name, kind, width, decimals, recno FROM _fields ORDER BY ord");
+  if (!q) { err = sqlite3_errmsg(connection_); return false; }
+  std::vector<fielddef> f;
+  int rc;
+  while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+    fielddef d;
+    auto t = sqlite3_column_text(q.get(), 0);
+    d.name = t ? reinterpret_cast<const char*>(t) : "";
+    auto k = sqlite3_column_text(q.get(), 1);
+    d.kind = kind_from_code(k ? reinterpret_cast<const char*>(k) : "C");
+    d.width = std::max(1, sqlite3_column_int(q.get(), 2));
+    d.decimals = std::max(0, sqlite3_column_int(q.get(), 3));
+    d.recno = sqlite3_column_int(q.get(), 4) != 0 && d.kind == fieldkind::number;
+    if (!is_valid_field_name(d.name)) { err = "bad field name"; return false; }
+    for (auto& o : f)
+      if (o.name == d.name) { err = "field " + d.name + " twice"; return false; }
+    f.push_back(d);
+  }
+  if (rc != SQLITE_DONE) { err = sqlite3_errmsg(connection_); return false; }
+  statement s(connection_, "SELECT records FROM _state WHERE id = 1");
+  if (!s || sqlite3_step(s.get()) != SQLITE_ROW || !sqlite3_column_text(s.get(), 0)) {
+    err = "no records table named";
+    return false;
+  }
+  std::string table = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+  bool changed = f.size() != fields_.size() || table != table_;
+  for (size_t i = 0; !changed && i < f.size(); ++i)
+    changed = f[i].name != fields_[i].name || f[i].kind != fields_[i].kind || f[i].recno != fields_[i].recno;
+  if (changed || !insert_row_) {
+    fields_ = std::move(f);
+    table_ = table;
+    rebuild_field_index();
+    prepare_statements();
+  } else {
+    fields_ = std::move(f);  // widths and decimals may have changed
+  }
+  return true;
+}
+
+bool store::load_records(std::string& err) {
+  std::string e;
+  const bool own = !in_transaction_;
+  if (own && !execute("BEGIN", e)) { err = e; return false; }
+  // The version is read inside the read transaction: it belongs to exactly
+  // what is read.
+  std::int64_t v = -1;
+  if (read_data_version_ && sqlite3_step(read_data_version_) == SQLITE_ROW) v = sqlite3_column_int64(read_data_version_, 0);
+  if (read_data_version_) sqlite3_reset(read_data_version_);
+  bool ok = load_fields(err);
+  if (ok) {
+    if (v < 0 && read_data_version_ && sqlite3_step(read_data_version_) == SQLITE_ROW) v = sqlite3_column_int64(read_data_version_, 0);
+    if (read_data_version_) sqlite3_reset(read_data_version_);
+    std::string sql = "SELECT _order, _deleted";
+    for (auto& f : fields_)
+      if (!f.recno) sql += ", " + quote_identifier(f.name);
+    sql += " FROM " + quote_identifier(table_) + " ORDER BY _order";
+    statement q(connection_, sql);
+    if (!q) {
+      err = sqlite3_errmsg(connection_);
+      ok = false;
+    } else {
+      std::vector<record> loaded;
+      int rc;
+      const int nf = int(fields_.size());
+      while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        record r;
+        r.cells.resize(nf);
+        r.identity = next_identity_++;
+        r.order_key = r.stored_key = sqlite3_column_int64(q.get(), 0);
+        r.deleted = sqlite3_column_int(q.get(), 1) != 0;
+        for (int f = 0; f < nf; ++f) {
+          int col = select_column_[f];
+          if (col < 0) continue;
+          if (fields_[f].kind == fieldkind::text) {
+            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), col));
+            if (t) r.cells[f].text.assign(t, size_t(sqlite3_column_bytes(q.get(), col)));
+          } else {
+            r.cells[f].number = sqlite3_column_double(q.get(), col);
+          }
+        }
+        loaded.push_back(std::move(r));
+      }
+      if (rc != SQLITE_DONE) {
+        err = sqlite3_errmsg(connection_);
+        ok = false;
+      } else {
+        records_ = std::move(loaded);
+        ++generation_;
+        data_version_ = v;
+      }
+    }
+  }
+  if (own) execute(ok ? "COMMIT" : "ROLLBACK", e);
+  has_changes_ = emptied_ = fields_changed_ = large_delete_ = false;
+  dropped_records_.clear();
+  undo_log_.clear();
+  snapshot_.reset();
+  cursor_ = std::clamp(cursor_, 0, int(records_.size()) + 1);
+  return ok;
+}
+
+void store::reload_if_others_committed() {
+  checked_at_operation_ = db::opcounter;
+  // Changes not yet written stay; they are laid over others' writes at the
+  // commit.
+  if (has_changes_ || in_transaction_ || !read_data_version_) return;
+  std::int64_t v = data_version_;
+  if (sqlite3_step(read_data_version_) == SQLITE_ROW) v = sqlite3_column_int64(read_data_version_, 0);
+  sqlite3_reset(read_data_version_);
+  if (v != data_version_) {
+    std::string err;
+    if (!load_records(err)) data_version_ = -1;  // tried again at the next operation
+  }
+}
+
+
+// --- transactions ------------------------------------------------------------
+
+// Brings the table's columns in line with the fields: dropped fields lose
+// their column, new ones get one (their values follow as cell updates).
+bool store::write_columns(std::string& err) {
+  const std::string t = quote_identifier(table_);
+  std::vector<std::pair<std::string, std::string>> cols;  // name, declared type
+  {
+    statement q(connection_, "SELECT name, type FROM pragma_table_info(?1)");
+    if (!q) { err = failure_text(sqlite3_errmsg(connection_)); return false; }
+    sqlite3_bind_text(q.get(), 1, table_.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(q.get()) == SQLITE_ROW) {
+      auto n = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+      auto ty = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
+      cols.emplace_back(n ? n : "", ty ? ty : "");
+    }
+  }
+  for (auto& col : cols) {
+    std::string& n = col.first;
+    const std::string& ty = col.second;
+    if (n == "_order" || n == "_deleted") continue;
+    auto it = std::find_if(fields_.begin(), fields_.end(), [&](const fielddef& f) { return f.name == n; });
+    if (it != fields_.end() && !it->recno && ty == column_type(*it)) continue;
+    if (!execute("ALTER TABLE " + t + " DROP COLUMN " + quote_identifier(n), err)) { err = failure_text(err); return false; }
+    n.clear();
+  }
+  for (auto& f : fields_) {
+    if (f.recno) continue;
+    bool there = std::any_of(cols.begin(), cols.end(), [&](const auto& c) { return c.first == f.name; });
+    if (there) continue;
+    if (!execute("ALTER TABLE " + t + " ADD COLUMN " + quote_identifier(f.name) + " " + column_type(f), err)) {
+      err = failure_text(err);
+      return false;
+    }
+  }
+  if (!write_field_table(connection_, fields_, err)) { err = failure_text(err); return false; }
+  prepare_statements();
+  return true;
+}
+
+bool store::write_records(bool otherscommitted, std::string& err) {
+  auto stepdone = [&](sqlite3_stmt* st) {
+    int rc = st ? sqlite3_step(st) : SQLITE_ERROR;
+    if (st) sqlite3_reset(st);
+    return rc == SQLITE_DONE;
+  };
+  if (emptied_) {
+    if (!execute("DELETE FROM " + quote_identifier(table_), err)) { err = failure_text(err); return false; }
+  } else {
+    for (auto& r : dropped_records_) {
+      sqlite3_bind_int64(delete_row_, 1, r.stored_key);
+      if (!stepdone(delete_row_)) { err = failure_text(sqlite3_errmsg(connection_)); return false; }
+    }
+  }
+  // Records whose keys were spread out anew move through negative keys, so
+  // that no two rows ever share one.
+  bool moved = false;
+  for (auto& r : records_) {
+    if (!r.changed || !r.stored_key || r.order_key == r.stored_key) continue;
+    sqlite3_bind_int64(move_row_, 1, -r.order_key);
+    sqlite3_bind_int64(move_row_, 2, r.stored_key);
+    if (!stepdone(move_row_)) { err = failure_text(sqlite3_errmsg(connection_)); return false; }
+    moved = true;
+  }
+  if (moved && !execute("UPDATE " + quote_identifier(table_) + " SET _order = -_order WHERE _order < 0", err)) {
+    err = failure_text(err);
+    return false;
+  }
+  const int nf = int(fields_.size());
+  for (auto& r : records_) {
+    if (!r.changed) continue;
+    if (!r.stored_key) {
+      for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3_bind_int64(insert_row_, 1, r.order_key);
+        sqlite3_bind_int(insert_row_, 2, r.deleted ? 1 : 0);
+        int col = 3;
+        for (int f = 0; f < nf; ++f) {
+          if (fields_[f].recno) continue;
+          if (fields_[f].kind == fieldkind::text)
+            sqlite3_bind_text(insert_row_, col++, r.cells[f].text.data(), int(r.cells[f].text.size()), SQLITE_STATIC);
+          else
+            sqlite3_bind_double(insert_row_, col++, r.cells[f].number);
+        }
+        int rc = insert_row_ ? sqlite3_step(insert_row_) : SQLITE_ERROR;
+        if (insert_row_) sqlite3_reset(insert_row_);
+        if (rc == SQLITE_DONE) break;
+        // Another writer took this key meanwhile: the record goes after
+        // every row there is (the reload after the commit shows where).
+        if (attempt == 0 && otherscommitted && (rc & 0xFF) == SQLITE_CONSTRAINT) {
+          std::int64_t top = query_int(connection_, ("SELECT coalesce(max(_order), 0) FROM " + quote_identifier(table_)).c_str());
+          r.order_key = std::max<std::int64_t>(top, 0) + order_key_gap;
+          continue;
+        }
+        err = failure_text(sqlite3_errmsg(connection_));
+        return false;
+      }
+      continue;
+    }
+    for (int f = 0; f < nf; ++f) {
+      const cell& c = r.cells[f];
+      if (!c.changed || fields_[f].recno) continue;
+      sqlite3_stmt*& st = update_field_[f];
+      if (!st) {
+        std::string sql = "UPDATE " + quote_identifier(table_) + " SET " + quote_identifier(fields_[f].name) + " = ?1 WHERE _order = ?2";
+        if (sqlite3_prepare_v2(connection_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+          err = failure_text(sqlite3_errmsg(connection_));
+          return false;
+        }
+      }
+      if (fields_[f].kind == fieldkind::text)
+        sqlite3_bind_text(st, 1, c.text.data(), int(c.text.size()), SQLITE_STATIC);
+      else
+        sqlite3_bind_double(st, 1, c.number);
+      sqlite3_bind_int64(st, 2, r.order_key);
+      if (!stepdone(st)) { err = failure_text(sqlite3_errmsg(connection_)); return false; }
+    }
+    if (r.deleted_mark_changed) {
+      sqlite3_bind_int(set_deleted_mark_, 1, r.deleted ? 1 : 0);
+      sqlite3_bind_int64(set_deleted_mark_, 2, r.order_key);
+      if (!stepdone(set_deleted_mark_)) { err = failure_text(sqlite3_errmsg(connection_)); return false; }
+    }
+  }
+  if (cursor_ != committed_cursor_) {
+    sqlite3_bind_int(save_cursor_, 1, cursor_);
+    if (!stepdone(save_cursor_)) { err = failure_text(sqlite3_errmsg(connection_)); return false; }
+  }
+  return true;
+}
+
+bool store::begin(std::string& err) {
+  if (!connection_ || !needsflush() || in_transaction_) return true;
+  last_code_ = 0;
+  if (!run_statement(begin_immediate_, "BEGIN IMMEDIATE", err)) { err = failure_text(err); return false; }
+  in_transaction_ = true;
+  // Read under the write lock: no commit can come between it and ours.
+  transaction_version_ = data_version_;
+  if (read_data_version_ && sqlite3_step(read_data_version_) == SQLITE_ROW) transaction_version_ = sqlite3_column_int64(read_data_version_, 0);
+  if (read_data_version_) sqlite3_reset(read_data_version_);
+  const bool others = transaction_version_ != data_version_;
+  if (fields_changed_ && !write_columns(err)) return false;
+  return write_records(others, err);
+}
+
+// What memory holds is now what the file holds.
+void store::mark_committed() {
+  if (has_changes_)
+    for (auto& r : records_) {
+      if (!r.changed) continue;
+      for (auto& c : r.cells) c.changed = false;
+      r.deleted_mark_changed = false;
+      r.stored_key = r.order_key;
+      r.changed = false;
+    }
+  dropped_records_.clear();
+  undo_log_.clear();
+  snapshot_.reset();
+  has_changes_ = emptied_ = fields_changed_ = false;
+  committed_cursor_ = cursor_;
+}
+
+bool store::finish(std::string& err) {
+  if (!in_transaction_) return true;
+  if (!run_statement(commit_, "COMMIT", err)) { err = failure_text(err); return false; }
+  in_transaction_ = false;
+  const bool others = transaction_version_ != data_version_;
+  mark_committed();
+  data_version_ = transaction_version_;
+  // Others' commits that this one was laid over are read in, so that memory
+  // equals the file again.
+  std::string e;
+  if (others && !load_records(e)) data_version_ = -1;
+  if (large_delete_) vacuum_if_sparse();
+  large_delete_ = false;
+  return true;
+}
+
+// After a large delete the file gives its free pages back.
+void store::vacuum_if_sparse() {
+  std::int64_t freepages = query_int(connection_, "PRAGMA freelist_count");
+  std::int64_t pages = query_int(connection_, "PRAGMA page_count");
+  if (freepages < 16 || freepages * 4 < pages) return;
+  std::string e;
+  if (query_int(connection_, "PRAGMA auto_vacuum") == 2)
+    execute("PRAGMA incremental_vacuum", e);
+  else
+    execute("VACUUM", e);
+  execute("PRAGMA wal_checkpoint(TRUNCATE)", e);
+}
+
+// Memory goes back to what the file held before this operation's changes.
+void store::restore_committed_memory() {
+  if (!has_changes_ && cursor_ == committed_cursor_) return;
+  if (snapshot_) {
+    fields_ = std::move(snapshot_->fields);
+    records_ = std::move(snapshot_->records);
+    undo_log_.resize(snapshot_->undo_mark);
+    dropped_records_.resize(snapshot_->dropped_mark);
+    snapshot_.reset();
+    rebuild_field_index();
+    prepare_statements();
+  }
+  for (auto& r : dropped_records_) records_.push_back(std::move(r));
+  dropped_records_.clear();
+  records_.erase(std::remove_if(records_.begin(), records_.end(), [](const record& r) { return r.stored_key == 0; }), records_.end());
+  if (!undo_log_.empty()) {
+    std::unordered_map<std::uint64_t, size_t> at;
+    for (size_t i = 0; i < records_.size(); ++i) at[records_[i].identity] = i;
+    for (auto u = undo_log_.rbegin(); u != undo_log_.rend(); ++u) {
+      auto it = at.find(u->identity);
+      if (it == at.end()) continue;
+      record& r = records_[it->second];
+      if (u->field < 0) r.deleted = u->old.number != 0;
+      else if (u->field < int(r.cells.size())) r.cells[u->field] = u->old;
+    }
+    undo_log_.clear();
+  }
+  for (auto& r : records_) {
+    r.order_key = r.stored_key;
+    for (auto& c : r.cells) c.changed = false;
+    r.deleted_mark_changed = false;
+    r.changed = false;
+  }
+  std::stable_sort(records_.begin(), records_.end(), [](const record& a, const record& b) { return a.order_key < b.order_key; });
+  has_changes_ = emptied_ = fields_changed_ = large_delete_ = false;
+  cursor_ = std::clamp(committed_cursor_ < 0 ? 1 : committed_cursor_, 0, int(records_.size()) + 1);
+  ++generation_;
+}
+
+void store::abort() {
+  if (in_transaction_) {
+    std::string e;
+    execute("ROLLBACK", e);
+    in_transaction_ = false;
+  }
+  restore_committed_memory();
+  // Another instance's commit may be what made this one fail.
+  checked_at_operation_ = 0;
+}
+
+bool store::flush(std::string& err) {
+  if (!connection_ || !needsflush()) return true;
+  if (begin(err) && finish(err)) return true;
+  abort();
+  return false;
+}
+
+void store::discard() {
+  if (!connection_) return;
+  abort();
+  std::string err;
+  load_records(err);
+}
+
+}  // namespace zelvan

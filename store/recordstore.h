@@ -1,0 +1,298 @@
+// One record store: its records in memory with the cursor and the fields
+// (records.cpp), its SQLite file and the transactions that write it
+// (persistence.cpp, with the layout in filelayout.h and the conversion of
+// older files in legacyconvert.cpp), and its copies to and from text files
+// (storetext.cpp).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/operationlock.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zelvan {
+
+enum class fieldkind { text, number, logical };
+
+struct fielddef {
+  std::string name;
+  fieldkind kind = fieldkind::text;
+  int width = 20;    // characters; for numbers, the width in fixed-width files
+  int decimals = 0;  // numbers only: decimals in text files
+  // A number field that always holds the record number (a program step's
+  // number): it has no column on disk, so inserting or deleting a record
+  // renumbers nothing. Writes to it are ignored.
+  bool recno = false;
+};
+
+// The three text forms stores are copied to and from.
+enum class fileform {
+  fixed,  // each field filled out to its width, no separator
+  blank,  // fields trimmed, separated by one blank
+  comma,  // fields separated by commas, texts between double quotes
+};
+
+class store {
+ public:
+  explicit store(std::string name);
+  ~store();
+  store(const store&) = delete;
+  store& operator=(const store&) = delete;
+
+  // --- opening -----------------------------------------------------------
+  // Makes a new store file with these fields and no records. Fails when the
+  // file exists. The file appears complete or not at all.
+  bool create(const std::string& path, const std::vector<fielddef>& fields,
+              std::string& err);
+  // Opens an existing store file. Nothing is written to a file that turns
+  // out not to be a store.
+  bool open(const std::string& path, bool exclusive, std::string& err);
+  // Closes without writing pending changes (call db::commitop first).
+  void close();
+  // Closes and opens the same file again, shared or exclusive. On failure the
+  // store is opened shared again when possible, and false is returned.
+  bool reopen(bool exclusive, std::string& err);
+  bool isopen() const { return connection_ != nullptr; }
+  bool isexclusive() const { return exclusive_; }
+  const std::string& path() const { return path_; }
+  const std::string& name() const { return name_; }
+
+  // --- current record ----------------------------------------------------
+  // Records count from 1. recno() is 0 at begin-of-store and reccount()+1 at
+  // end-of-store. Deleted records are passed over as if absent.
+  bool go(int n);  // false (and end-of-store) when n names no visible record
+  void gofirst();
+  void golast();
+  void skip(int k = 1);
+  int recno() { see_other_commits(); return cursor_; }
+  bool bof() { see_other_commits(); return cursor_ == 0; }
+  bool eof() { see_other_commits(); return cursor_ > int(records_.size()); }
+  // Visible records.
+  int count();
+  // Record numbers in use, deleted records included.
+  int reccount() { see_other_commits(); return int(records_.size()); }
+
+  // --- fields ------------------------------------------------------------
+  const std::vector<fielddef>& fields() { see_other_commits(); return fields_; }
+  int fieldcount() { see_other_commits(); return int(fields_.size()); }
+  int fieldindex(std::string_view name);  // -1 when there is no such field
+  bool hasfield(std::string_view name) { return fieldindex(name) >= 0; }
+
+  // Readers of the current record. At begin- or end-of-store, or for an
+  // unknown field, they give the empty text, 0 or false.
+  const std::string& raw(std::string_view field);  // as stored
+  std::string text(std::string_view field);        // trimmed
+  double num(std::string_view field);
+  bool logical(std::string_view field);
+  const std::string& raw(int field);
+  double num(int field);
+
+  // Writers of the current record; ignored at begin- or end-of-store. Texts
+  // longer than the field are cut to its width. Setting a number field from
+  // text takes the leading number of the text.
+  void set(std::string_view field, std::string_view value);
+  void setnum(std::string_view field, double value);
+  void setlogical(std::string_view field, bool value);
+  void set(int field, std::string_view value);
+  void setnum(int field, double value);
+
+  // Reads and writes of record n without moving the cursor (n counted from 1,
+  // deleted records included). Out-of-range records read as empty.
+  const std::string& rawat(int n, int field);
+  double numat(int n, int field);
+  void setat(int n, int field, std::string_view value);
+  void setnumat(int n, int field, double value);
+
+  // --- records -----------------------------------------------------------
+  void appendblank();  // a new last record; the cursor moves to it
+  // A new blank record at position n (1 to reccount()+1); the records from n
+  // on move down by one. The cursor moves to it.
+  void insertblank(int n);
+  void remove();       // marks the current record deleted; cursor stays put
+  void compact();      // drops deleted records, renumbering the rest
+  void empty();        // drops every record
+  // Finds the first visible record (from the top, or from the current record
+  // onward) for which test() is true, with the cursor on the record under
+  // test. Not found leaves the cursor at end-of-store.
+  bool locate(const std::function<bool()>& test, bool fromcurrent = false);
+
+  // --- structure ---------------------------------------------------------
+  // New fields go after the last one, filled with `fill` in every record.
+  bool addfield(const fielddef& f, std::string_view fill = "");
+  bool dropfield(std::string_view name);
+
+  // --- text files --------------------------------------------------------
+  // Writes every visible record, one line each. `only` limits and orders the
+  // fields (empty: all).
+  bool copyto(const std::string& file, fileform form, std::string& err,
+              const std::vector<std::string>& only = {});
+  // Appends one record per line of the file. In the blank form, when
+  // `restinlast` is set, the last field takes the rest of the line.
+  bool appendfrom(const std::string& file, fileform form, std::string& err,
+                  const std::vector<std::string>& only = {}, bool restinlast = false);
+
+  // --- transactions (driven by db::beginop and db::commitop) -------------
+  bool dirty() const { return has_changes_; }
+  // Changed records, or a current record that moved since the last commit.
+  bool needsflush() const { return has_changes_ || (connection_ && cursor_ != committed_cursor_); }
+  // Writes pending changes in one transaction. On failure the file is left as
+  // it was and memory is put back to it.
+  bool flush(std::string& err);
+  // The two halves of flush, for commits of several stores together: begin()
+  // takes the write lock and writes, finish() commits; abort() rolls back
+  // what begin() wrote and puts memory back.
+  bool begin(std::string& err);
+  bool finish(std::string& err);
+  void abort();
+  // Drops pending changes and reloads from the file.
+  void discard();
+  // Makes the next use check for other instances' commits.
+  void invalidate() { checked_at_operation_ = 0; }
+  // Changes whenever a record, a field or the structure changes, by this
+  // instance or (seen at a reload) by another: caches built on the contents
+  // compare it.
+  std::uint64_t generation() { see_other_commits(); return generation_; }
+  // Changes only when the fields change (their names, kinds or order): what
+  // a field index looked up by name stays right for.
+  std::uint64_t schemageneration() { see_other_commits(); return schema_generation_; }
+  // The SQLite result code of the last failure (SQLITE_BUSY and the like).
+  int lastcode() const { return last_code_; }
+
+ private:
+  struct cell {
+    std::string text;
+    double number = 0;
+    bool changed = false;  // the next commit writes it
+  };
+  struct record {
+    std::vector<cell> cells;
+    std::int64_t order_key = 0;
+    std::int64_t stored_key = 0;  // the order key of its row in the file; 0: not written yet
+    std::uint64_t identity = 0;   // in memory, for undoing a failed commit
+    bool deleted = false;
+    bool deleted_mark_changed = false;
+    bool changed = false;         // some change of this record is pending
+  };
+  // What a change replaced, for putting memory back after a failed commit.
+  struct undo_entry {
+    std::uint64_t identity;
+    int field;  // -1: the deleted mark
+    cell old;
+  };
+  // Memory as it was before the first field change of an operation.
+  struct memory_snapshot {
+    std::vector<fielddef> fields;
+    std::vector<record> records;
+    size_t undo_mark = 0;
+    size_t dropped_mark = 0;
+  };
+
+  // Once per operation: reloads when another instance committed meanwhile.
+  void see_other_commits() {
+    if (checked_at_operation_ != db::opcounter && connection_) reload_if_others_committed();
+  }
+
+  // records.cpp: records, cursor and fields in memory.
+  void rebuild_field_index();
+  void init_new_record(record& r);
+  cell* current_cell(int field);
+  double number_at(int index, int field) const;
+  bool would_change(int field, const cell& c, std::string_view value) const;
+  void note_change(record& r, int field);
+  std::int64_t order_key_before(int index);
+  void begin_field_change();
+  std::string format_number(const fielddef& f, double value, bool fixedwidth) const;
+
+  // persistence.cpp: the file, loading and the transactions.
+  void reload_if_others_committed();
+  bool load_records(std::string& err);
+  bool load_fields(std::string& err);
+  void prepare_statements();
+  void finalize_statements();
+  bool take_file_lock(bool exclusive, std::string& err);
+  void release_file_lock();
+  bool execute(const std::string& sql, std::string& err);
+  bool run_statement(sqlite3_stmt* st, const char* sql, std::string& err);
+  std::string failure_text(const std::string& what);
+  bool write_columns(std::string& err);
+  bool write_records(bool otherscommitted, std::string& err);
+  void mark_committed();
+  void restore_committed_memory();
+  void vacuum_if_sparse();
+
+  // legacyconvert.cpp: files of the older chunk layout.
+  bool convert_chunk_layout(std::string& err);
+
+  std::string name_, path_, table_;
+  sqlite3* connection_ = nullptr;
+  int lock_fd_ = -1;
+  bool exclusive_ = false;
+  std::vector<fielddef> fields_;
+  // Field -> column of the SELECT that loads the records, -1 for a
+  // record-number field.
+  std::vector<int> select_column_;
+  // Field indexes by name, open addressing on a hash of the whole name;
+  // rebuilt with the fields.
+  std::vector<int> field_slots_;
+  std::uint64_t schema_generation_ = 1;
+  std::vector<record> records_;
+  int cursor_ = 1;
+  int committed_cursor_ = -1;
+  // Pending changes since the last commit.
+  bool has_changes_ = false;
+  bool emptied_ = false;
+  bool fields_changed_ = false;
+  bool in_transaction_ = false;
+  bool large_delete_ = false;
+  std::vector<record> dropped_records_;  // records on disk that compaction or emptying removed
+  std::vector<undo_entry> undo_log_;
+  std::unique_ptr<memory_snapshot> snapshot_;
+  std::uint64_t next_identity_ = 1;
+  std::int64_t transaction_version_ = -1;
+  int last_code_ = 0;
+  std::uint64_t generation_ = 1;
+  std::int64_t data_version_ = -1;
+  std::uint64_t checked_at_operation_ = 0;
+  sqlite3_stmt* read_data_version_ = nullptr;
+  sqlite3_stmt* insert_row_ = nullptr;
+  sqlite3_stmt* set_deleted_mark_ = nullptr;
+  sqlite3_stmt* delete_row_ = nullptr;
+  sqlite3_stmt* move_row_ = nullptr;
+  sqlite3_stmt* save_cursor_ = nullptr;
+  sqlite3_stmt* begin_immediate_ = nullptr;  // BEGIN IMMEDIATE and COMMIT, run at
+  sqlite3_stmt* commit_ = nullptr;           // every commit: parsed once
+  std::vector<sqlite3_stmt*> update_field_;  // per field, prepared on first use
+  static const std::string empty_text_;
+};
+
+// A field of a store taken by name, looked up again only when the store's
+// fields change: for code that reads the same fields on every step of a
+// running program.
+class fieldref {
+ public:
+  fieldref(store& s, std::string_view name) : store_(s), name_(name) {}
+  int index() {
+    const std::uint64_t g = store_.schemageneration();
+    if (g != schema_generation_) {
+      index_ = store_.fieldindex(name_);
+      schema_generation_ = g;
+    }
+    return index_;
+  }
+  operator int() { return index(); }
+
+ private:
+  store& store_;
+  std::string name_;
+  int index_ = -1;
+  std::uint64_t schema_generation_ = 0;
+};
+
+}  // namespace zelvan
