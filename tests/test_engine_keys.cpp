@@ -22,6 +22,7 @@
 #include "input/getkey.h"
 #include "input/keys.h"
 #include "input/pckeys.h"
+#include "session/keypress.h"
 #include "state/programmemory.h"
 #include "tests/support.h"
 
