@@ -845,9 +845,11 @@ void calcwin::clickkey(int code) {
 
 void calcwin::pckey(int code, int modifiers) {
   if (qp_.busy()) return;
+  const bool turbo = cs.turbomode;
   qp_.operation([code, modifiers] { presspckey(code, modifiers); });
-  // Tab's turbo mode shows in the caption too, which is the window's.
-  if (code == pckey::tab)
+  // Tab's turbo mode shows in the caption too, which is the window's (a Tab
+  // refused by a busy store leaves the caption of the speed chosen).
+  if (cs.turbomode != turbo)
     setWindowTitle(QString::fromLatin1(cs.turbomode ? "zelvan (Turbo mode)" : "zelvan"));
 }
 
