@@ -13,6 +13,7 @@
 
 #include "state/calcstate.h"
 #include "session/events.h"
+#include "session/keypress.h"
 #include "app/headless.h"
 #include "session/startup.h"
 #include "store/storefill.h"
@@ -22,7 +23,6 @@
 #include "operations/printer.h"
 #include "operations/timefns.h"
 #include "input/keys.h"
-#include "input/pckeys.h"
 #include "interchange/listing.h"
 #include "state/programmemory.h"
 #include "program/trace.h"
@@ -154,7 +154,7 @@ class runner {
         codes.push_back(int(k));
       }
       for (int k : codes)
-        if (!db::failurepending()) pckeypress(k, 0);
+        if (!db::failurepending()) presspckey(k, 0);
       return true;
     }
     if (cmd == "type") {
@@ -168,10 +168,10 @@ class runner {
       size_t p = l.find("xeq");
       std::vector<std::pair<int, bool>> keys;
       if (!alphakeys(utf8_to_latin1(trim(l.substr(p + 4))), keys, why)) return false;
-      presskey(32);
-      if (!db::failurepending()) presskey(4);
+      presskey(calckey::xeq);
+      if (!db::failurepending()) presskey(calckey::alpha);
       press(keys);
-      if (!db::failurepending()) presskey(4);
+      if (!db::failurepending()) presskey(calckey::alpha);
       return true;
     }
     if (cmd == "config") {
@@ -271,7 +271,7 @@ class runner {
       bool sh;
       if (c == '|') {
         // The append mark: shifted XEQ, in program-mode alpha entry.
-        keys.emplace_back(32, true);
+        keys.emplace_back(calckey::xeq, true);
         continue;
       }
       if (!alphakey(c, code, sh)) {
@@ -286,7 +286,7 @@ class runner {
   static void press(const std::vector<std::pair<int, bool>>& keys) {
     for (auto [code, sh] : keys) {
       if (db::failurepending()) return;
-      if (sh) presskey(31);
+      if (sh) presskey(calckey::shift);
       presskey(code);
     }
   }

@@ -26,6 +26,7 @@
 #include "session/startup.h"
 #include "store/stores.h"
 #include "input/keys.h"
+#include "session/keypress.h"
 
 using namespace zelvan;
 using clk = std::chrono::steady_clock;

@@ -2,10 +2,7 @@
 
 #include "input/getkey.h"
 
-#include "state/operation.h"
-#include "base/host.h"
-#include "state/commands.h"
-#include "store/stores.h"
+#include "state/calcstate.h"
 
 namespace zelvan {
 
@@ -38,6 +35,29 @@ const alphapair kalpha[] = {
     {83, ',', '.'},
 };
 
+// ON, PRGM and ALPHA show or hide the exponent box for the mode they are
+// about to leave or enter, before their handler runs and whether or not it
+// then refuses the key: a program line and the alpha register have no
+// exponent, and nothing shows while the calculator is off.
+void topkeyexponentbox(int code) {
+  const bool poweron = cs.power == "ON";
+  switch (code) {
+    case calckey::on:
+      cs.expo_visible = poweron ? false : !(cs.prgmmode || cs.alphamode);
+      break;
+    case calckey::prgm:
+      if (!cs.prgmmode) cs.expo_visible = false;
+      else if (poweron) cs.expo_visible = true;
+      break;
+    case calckey::alpha:
+      if (!cs.alphamode) cs.expo_visible = false;
+      else if (poweron && !cs.prgmmode) cs.expo_visible = true;
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 int keyposition(int code) {
@@ -58,15 +78,11 @@ keyhandler getkeyhandler(int code) {
   return p ? g_handlers[p - 1] : nullptr;
 }
 
-bool presskey(int code) {
+bool runkey(int code) {
   int p = keyposition(code);
   if (!p) return false;
-  // A key refused because another instance kept the stores busy still
-  // counts as pressed: its message is on show.
-  if (!startop()) return true;
+  topkeyexponentbox(code);
   if (g_handlers[p - 1]) g_handlers[p - 1]();
-  plat().redraw();
-  endop();
   return true;
 }
 

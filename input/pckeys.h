@@ -4,15 +4,34 @@
 
 namespace zelvan {
 
-// The calculator key of a PC key code (0 when the code works none): a
-// printable character gives its character code; F1 is 28, F2 to F9 are -1 to
-// -8, Tab 9, Enter 13, End 6, Backspace 127.
+// The codes of the PC keys the calculator maps that are not printable
+// characters; a printable character gives its own character code.
+namespace pckey {
+enum code : int {
+  f1 = 28,
+  f2 = -1,
+  f3 = -2,
+  f4 = -3,
+  f5 = -4,
+  f6 = -5,
+  f7 = -6,
+  f8 = -7,
+  f9 = -8,
+  end = 6,
+  tab = 9,
+  enter = 13,
+  backspace = 127,
+};
+}  // namespace pckey
+
+// The calculator key of a PC key code (0 when the code works none).
 int pckeytarget(int nkeycode);
 
-// One PC key press: the calculator key it stands for is pressed (one whole
-// key operation, display included); Tab switches turbo mode and F9 shows or
-// hides the front buttons. The state of Shift, Ctrl and Alt is not looked at:
-// the calculator's own shift decides between a capital and a small letter.
-void pckeypress(int nkeycode, int nshiftaltctrl);
+// The work of the two PC keys that press no calculator key.
+// Tab: turbo mode on or off (the caption and the turbo indicator follow it).
+void switchturbo();
+// F9: the front buttons shown or hidden, through the host, since the window
+// owns them.
+void switchfrontbuttons();
 
 }  // namespace zelvan

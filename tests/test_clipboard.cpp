@@ -8,7 +8,7 @@
 #include "base/textutil.h"
 #include "operations/stack.h"
 #include "input/clipboard.h"
-#include "input/keys.h"
+#include "session/keypress.h"
 #include "tests/support.h"
 
 using namespace zelvan;

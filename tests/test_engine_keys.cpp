@@ -22,6 +22,7 @@
 #include "input/getkey.h"
 #include "input/keys.h"
 #include "input/pckeys.h"
+#include "session/keypress.h"
 #include "state/programmemory.h"
 #include "tests/support.h"
 
@@ -492,6 +493,32 @@ TEST(EnginePcKeys, TypedKeysWorkTheCalculator) {
   EXPECT_EQ(shown(r.out, "x"), "3");
   EXPECT_NE(r.out.find("display: 3.0000\n"), std::string::npos) << r.out;
   EXPECT_EQ(shown(r.out, "state turbomode"), "true");
+}
+
+// The exponent box of ON, PRGM and ALPHA is the key's own work, so a
+// script's calculator keys and its PC keys (F2, F4, F5) set it as a click
+// does: hidden for a program line and for alpha text.
+TEST(EnginePcKeys, TopKeysSetTheExponentBoxAsAClickDoes) {
+  struct row {
+    const char *keys, *pc;
+    const char* shows;
+  } rows[] = {
+      {"3", "-3", "false"},               // PRGM on
+      {"3 3", "-3 -3", "true"},           // and off again
+      {"72 43 73 3", "49 112 50 -3", "false"},  // PRGM while an exponent is keyed
+      {"32 4", "107 -4", "false"},        // ALPHA for the name of an XEQ prompt
+      {"3 1", "-3 -1", "false"},          // off in program mode
+      {"3 1 1", "-3 -1 -1", "true"},      // and on again, in run mode
+  };
+  for (const row& r : rows) {
+    folder a, b;
+    auto bykey = runlines(a.str(), std::string("key ") + r.keys + "\nshow state expo_visible\n");
+    auto bypc = runlines(b.str(), std::string("pc ") + r.pc + "\nshow state expo_visible\n");
+    ASSERT_EQ(bykey.status, 0) << bykey.err;
+    ASSERT_EQ(bypc.status, 0) << bypc.err;
+    EXPECT_EQ(shown(bykey.out, "state expo_visible"), r.shows) << "key " << r.keys;
+    EXPECT_EQ(shown(bypc.out, "state expo_visible"), r.shows) << "pc " << r.pc;
+  }
 }
 
 TEST(EnginePcKeys, LettersTypeTheNameInAlphaMode) {

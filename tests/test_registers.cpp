@@ -17,7 +17,7 @@
 #include "store/stores.h"
 #include "operations/flags.h"
 #include "operations/registers.h"
-#include "input/keys.h"
+#include "session/keypress.h"
 #include "tests/support.h"
 
 using namespace zelvan;

@@ -14,7 +14,7 @@
 #include "store/stores.h"
 #include "base/textutil.h"
 #include "operations/stack.h"
-#include "input/keys.h"
+#include "session/keypress.h"
 #include "input/userkeys.h"
 #include "state/programmemory.h"
 #include "program/xeqtable.h"

@@ -16,7 +16,7 @@
 #include "operations/xstack.h"
 #include "operations/flags.h"
 #include "operations/stack.h"
-#include "input/keys.h"
+#include "session/keypress.h"
 #include "state/programmemory.h"
 #include "program/runner.h"
 #include "tests/support.h"

@@ -27,6 +27,7 @@
 #include "input/clipboard.h"
 #include "input/keys.h"
 #include "input/pckeys.h"
+#include "session/keypress.h"
 #include "ui/dialogs.h"
 #include "pictures_icon.h"
 #include "pictures_layout.h"
@@ -839,43 +840,23 @@ void calcwin::open(const std::string& opener) {
 
 void calcwin::clickkey(int code) {
   if (qp_.busy()) return;
-  // Three top keys decide the exponent box before their handler runs.
-  bool poweron = cs.power == "ON";
-  switch (code) {
-    case 1:
-      cs.expo_visible = poweron ? false : !(cs.prgmmode || cs.alphamode);
-      break;
-    case 3:
-      if (!cs.prgmmode) cs.expo_visible = false;
-      else if (poweron) cs.expo_visible = true;
-      break;
-    case 4:
-      if (!cs.alphamode) cs.expo_visible = false;
-      else if (poweron && !cs.prgmmode) cs.expo_visible = true;
-      break;
-    default:
-      break;
-  }
   qp_.operation([code] { presskey(code); });
 }
 
 void calcwin::pckey(int code, int modifiers) {
   if (qp_.busy()) return;
-  if (code == 9) { toggleturbo(); return; }
-  if (code == -8) { switchfront(); return; }
-  qp_.operation([code, modifiers] { sendpccode(code, modifiers); });
+  const bool turbo = cs.turbomode;
+  qp_.operation([code, modifiers] { presspckey(code, modifiers); });
+  // Tab's turbo mode shows in the caption too, which is the window's (a Tab
+  // refused by a busy store leaves the caption of the speed chosen).
+  if (cs.turbomode != turbo)
+    setWindowTitle(QString::fromLatin1(cs.turbomode ? "zelvan (Turbo mode)" : "zelvan"));
 }
 
 void calcwin::switchfront() {
   bool show = !front_[7]->isVisible();  // kc, the Configuration button
   frontstrip_->setVisible(show);
   for (auto* b : front_) b->setVisible(show);
-}
-
-void calcwin::toggleturbo() {
-  cs.turbomode = !cs.turbomode;
-  setWindowTitle(QString::fromLatin1(cs.turbomode ? "zelvan (Turbo mode)" : "zelvan"));
-  act([] { plat().redraw(); });
 }
 
 void calcwin::setspeed(int choice) {

@@ -95,7 +95,6 @@ class calcwin : public QWidget {
   void clickkey(int code);
   void pckey(int code, int modifiers);
   void switchfront();
-  void toggleturbo();
   void setspeed(int choice);
   void keyturbo();
   void showmenu(const QPoint& global);

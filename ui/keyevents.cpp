@@ -8,22 +8,22 @@ namespace zelvan {
 
 std::optional<int> pccode(int qtkey, const QString& text, bool ctrloralt) {
   switch (qtkey) {
-    case Qt::Key_F1: return 28;
-    case Qt::Key_F2: return -1;
-    case Qt::Key_F3: return -2;
-    case Qt::Key_F4: return -3;
-    case Qt::Key_F5: return -4;
-    case Qt::Key_F6: return -5;
-    case Qt::Key_F7: return -6;
-    case Qt::Key_F8: return -7;
-    case Qt::Key_F9: return -8;
+    case Qt::Key_F1: return pckey::f1;
+    case Qt::Key_F2: return pckey::f2;
+    case Qt::Key_F3: return pckey::f3;
+    case Qt::Key_F4: return pckey::f4;
+    case Qt::Key_F5: return pckey::f5;
+    case Qt::Key_F6: return pckey::f6;
+    case Qt::Key_F7: return pckey::f7;
+    case Qt::Key_F8: return pckey::f8;
+    case Qt::Key_F9: return pckey::f9;
     // Shift+Tab is still the Tab key.
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Backtab: return pckey::tab;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_End: return 6;
-    case Qt::Key_Backspace: return 127;
+    case Qt::Key_Enter: return pckey::enter;
+    case Qt::Key_End: return pckey::end;
+    case Qt::Key_Backspace: return pckey::backspace;
     // Delete and Escape have character codes of their own (127, 27) that
     // must not pass for Backspace or for anything else.
     case Qt::Key_Delete:
@@ -33,7 +33,7 @@ std::optional<int> pccode(int qtkey, const QString& text, bool ctrloralt) {
   if (text.size() == 1) {
     char16_t c = text.at(0).unicode();
     if (c >= 32 && c < 127) return int(c);
-    if (c == 6) return 6;  // a key event with the End code works as End
+    if (c == pckey::end) return pckey::end;  // a key event with the End code works as End
   }
   // Ctrl and Alt turn letters into control characters or nothing; the key
   // is still the letter.
@@ -56,7 +56,5 @@ int pcmodifiers(const QKeyEvent& e) {
   if (e.modifiers() & Qt::AltModifier) m |= 4;
   return m;
 }
-
-void sendpccode(int code, int modifiers) { pckeypress(code, modifiers); }
 
 }  // namespace zelvan

@@ -36,8 +36,7 @@
 #include "store/stores.h"
 #include "base/numformat.h"
 #include "operations/numtext.h"
-#include "input/keys.h"
-#include "input/pckeys.h"
+#include "session/keypress.h"
 #include "state/programmemory.h"
 
 using namespace zelvan;
@@ -280,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         h.redraw();
       }
     } else {
-      pckeypress(kpccodes[b - 240], 0);
+      presspckey(kpccodes[b - 240], 0);
     }
     checkstate();
   }

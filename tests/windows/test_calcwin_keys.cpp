@@ -140,7 +140,8 @@ class TestCalcwinKeys : public QObject {
     QCOMPARE(k->pos(), k->home());
   }
 
-  // ON, PRGM and ALPHA decide the exponent box before their handler runs.
+  // ON, PRGM and ALPHA decide the exponent box before their handler runs,
+  // clicked or pressed on the PC keyboard.
   void topKeysSetTheExponentBoxFirst_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("poweron");
@@ -168,13 +169,18 @@ class TestCalcwinKeys : public QObject {
     QFETCH(bool, before);
     QFETCH(bool, seen);
     keyspy spy;
-    cs.power = poweron ? "ON" : "OFF";
-    cs.prgmmode = prgm;
-    cs.alphamode = alpha;
-    cs.expo_visible = before;
-    f->click(code);
-    QCOMPARE(keyspy::presses[code], 1);
-    QCOMPARE(keyspy::expoatpress[code], seen);
+    // A click, then the function key that stands for the same key.
+    const Qt::Key fkey[] = {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5};
+    for (int way = 0; way < 2; ++way) {
+      cs.power = poweron ? "ON" : "OFF";
+      cs.prgmmode = prgm;
+      cs.alphamode = alpha;
+      cs.expo_visible = before;
+      if (way == 0) f->click(code);
+      else f->pc(fkey[code - 1]);
+      QCOMPARE(keyspy::presses[code], way + 1);
+      QCOMPARE(keyspy::expoatpress[code], seen);
+    }
     cs.power = "ON";
     cs.prgmmode = cs.alphamode = false;
   }

@@ -1,0 +1,45 @@
+#include "session/keypress.h"
+
+#include "base/host.h"
+#include "input/keys.h"
+#include "input/pckeys.h"
+#include "state/operation.h"
+
+namespace zelvan {
+
+namespace {
+
+// Begin, act, show, commit. The key's own work composes the display line
+// (a handler knows when a message, a prompt or a switched-off calculator
+// keeps what is on show); the host's redraw composes the annunciators from
+// the flags and shows it all, side windows included.
+template <class act>
+void operation(act&& work) {
+  if (!startop()) return;
+  work();
+  plat().redraw();
+  endop();
+}
+
+}  // namespace
+
+bool presskey(int code) {
+  if (!validkeycode(code)) return false;
+  operation([code] { runkey(code); });
+  return true;
+}
+
+void presspckey(int nkeycode, int nshiftaltctrl) {
+  (void)nshiftaltctrl;
+  if (int key = pckeytarget(nkeycode)) {
+    presskey(key);
+  } else if (nkeycode == pckey::tab) {
+    operation(switchturbo);
+  } else if (nkeycode == pckey::f9) {
+    // The front buttons are the window's, no calculator state: nothing to
+    // lock or commit.
+    switchfrontbuttons();
+  }
+}
+
+}  // namespace zelvan
