@@ -341,6 +341,34 @@ class keyedcalc : public ::testing::Test {
     ASSERT_TRUE(loaded) << err;
   }
 
+  // GTO . nnn from the keyboard: the pointer onto step n.
+  void gotostep(int n) {
+    static const char* const digitcodes[10] = {"82", "72", "73", "74", "62", "63", "64", "52", "53", "54"};
+    std::string keys = "31 34 83";
+    for (int d : {n / 100 % 10, n / 10 % 10, n % 10}) keys += std::string(" ") + digitcodes[d];
+    press(keys);
+  }
+  // R/S from step n.
+  void runfrom(int n) {
+    gotostep(n);
+    press("84");
+  }
+  // LAST X by SQRT of it, then CLX: X is 0 and the stack lift disabled.
+  void lastxthenclear(const std::string& l) {
+    ASSERT_TRUE(paste(l));
+    press("13 31 44");
+  }
+  // Whether a number keyed now lifts the stack (X goes to Y) or replaces
+  // X. Keys a 1 and leaves it being typed.
+  bool liftsnext() {
+    const decimal x = value("x"), y = value("y"), z = value("z");
+    press("72");
+    const bool lifted = value("y") == x && value("z") == y;
+    const bool stayed = value("y") == y && value("z") == z;
+    EXPECT_NE(lifted, stayed) << "with X, Y and Z alike the lift cannot be told";
+    return lifted;
+  }
+
   // Writes a stack register's text into the stack store, as an earlier
   // session, another instance or an old file left it; the calculator reads
   // it at its next start (restart).

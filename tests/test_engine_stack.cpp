@@ -30,20 +30,6 @@ class EngineStack : public zelvan::testing::keyedcalc {
   void fill(const std::string& t, const std::string& z, const std::string& y, const std::string& x) {
     for (const std::string* v : {&t, &z, &y, &x}) ASSERT_TRUE(paste(*v)) << *v;
   }
-  // L by SQRT of it, then CLX: X is 0 and the stack lift disabled.
-  void lastxthenclear(const std::string& l) {
-    ASSERT_TRUE(paste(l));
-    press("13 31 44");
-  }
-  // Whether a number keyed now lifts the stack: X goes to Y. Keys a 1.
-  bool liftsnext() {
-    const decimal x = value("x"), y = value("y"), z = value("z");
-    press("72");
-    const bool lifted = value("y") == x && value("z") == y;
-    const bool stayed = value("y") == y && value("z") == z;
-    EXPECT_NE(lifted, stayed) << "X, Y and Z alike cannot tell";
-    return lifted;
-  }
   // Extra stack levels beyond T: STACK with the count of all levels.
   void levels(int count) {
     keyin(std::to_string(count));
