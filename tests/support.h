@@ -230,19 +230,6 @@ inline std::string formatkeys(char kind, int digits) {
   return std::string("31 ") + key + " " + digitcodes[digits];
 }
 
-// A script line keying the number.
-inline std::string numberline(std::string_view number) { return "key " + numberkeys(number) + "\n"; }
-
-// Every value printed by "show NAME" lines, in order.
-inline std::vector<std::string> allshown(const std::string& out, const std::string& name) {
-  std::vector<std::string> v;
-  const std::string prefix = name + ": ";
-  std::istringstream in(out);
-  for (std::string l; std::getline(in, l);)
-    if (l.compare(0, prefix.size(), prefix) == 0) v.push_back(l.substr(prefix.size()));
-  return v;
-}
-
 // The value a shown or stored number text stands for.
 inline decimal valueof(std::string_view text) { return decimal::read(text); }
 

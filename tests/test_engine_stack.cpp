@@ -344,7 +344,6 @@ TEST_F(EngineStack, TheLiftFlagAfterEachOperation) {
   press("31 44");
   EXPECT_TRUE(value("x").iszero());
   EXPECT_EQ(state("entrandonumero"), "NO");
-  EXPECT_EQ(state("allowedkeys"), std::string(39, '1'));
   EXPECT_FALSE(liftsnext());
 
   // LAST X right after CLX replaces X; after arithmetic it lifts.

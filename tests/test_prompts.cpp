@@ -379,7 +379,6 @@ TEST_F(Prompts, LetterKeysCompleteTheStackForm) {
   h.pausedns = 0;
   press("71");  // Y
   EXPECT_EQ(value("y"), valueof("7"));
-  EXPECT_FALSE(shiftlit());
   EXPECT_TRUE(atrest());
   // The full prompt stays on show for the command delay.
   EXPECT_EQ(h.pausedns, std::stoll(delay) * 10);

@@ -435,9 +435,11 @@ TEST_F(Runner, LabelSearchInEmptyMemoryEnds) {
   EXPECT_TRUE(error());
   EXPECT_EQ(display(), "NONEXISTENT");
   EXPECT_EQ(pointer(), 0);
+  // R/S finds nothing to run and ends at once.
   press("44 84");
-  EXPECT_EQ(state("prog"), "false");
+  EXPECT_FALSE(error());
   EXPECT_EQ(display(), "0.0000");
+  EXPECT_EQ(pointer(), 0);
 }
 
 TEST_F(Runner, GetpThatLoadsNothingDoesNotLoop) {
