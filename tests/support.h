@@ -168,3 +168,272 @@ class calctest : public ::testing::Test {
 // writes line by line (--script -), so that the test orders what several
 // instances do by waiting for their answers, never by sleeping.
 }  // namespace zelvan::testing
+
+// --- The calculator worked as its user works it ---------------------------------------
+//
+// For tests that press keys and watch what the user sees rather than the
+// calculator's variables. The looks return what the script runner's "show"
+// lines print (Latin-1, before their UTF-8 conversion), so an in-process test
+// and a script observe the same things.
+
+#include <cctype>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+#include "base/decimal.h"
+#include "base/textutil.h"
+#include "input/clipboard.h"
+#include "input/keys.h"
+#include "session/keypress.h"
+#include "program/progfiles.h"
+#include "state/calcstate.h"
+#include "state/instance.h"
+#include "state/operation.h"
+#include "state/programmemory.h"
+
+namespace zelvan::testing {
+
+// The key codes that key a number as its user types it, separated by
+// blanks: the mantissa's digits and point, CHS for a negative mantissa, EEX,
+// the exponent's digits and CHS for a negative exponent. "-1.5E-3" is
+// "72 83 63 42 43 74 42".
+inline std::string numberkeys(std::string_view number) {
+  static const char* const digitcodes[10] = {"82", "72", "73", "74", "62", "63", "64", "52", "53", "54"};
+  std::string keys;
+  auto add = [&](const char* code) { keys += (keys.empty() ? "" : " ") + std::string(code); };
+  size_t i = 0;
+  bool negative = false, negexp = false, exponent = false;
+  if (i < number.size() && (number[i] == '-' || number[i] == '+')) negative = number[i++] == '-';
+  for (; i < number.size(); ++i) {
+    char c = number[i];
+    if (c >= '0' && c <= '9') {
+      add(digitcodes[c - '0']);
+    } else if (c == '.') {
+      add("83");
+    } else if ((c == 'E' || c == 'e') && !exponent) {
+      if (negative) add("42");
+      negative = false;
+      add("43");
+      exponent = true;
+      if (i + 1 < number.size() && (number[i + 1] == '-' || number[i + 1] == '+')) negexp = number[++i] == '-';
+    }
+  }
+  if (negative) add("42");
+  if (negexp) add("42");
+  return keys;
+}
+
+// The keys of FIX, SCI or ENG ('F', 'S', 'E') with its digit count (0 to 9).
+inline std::string formatkeys(char kind, int digits) {
+  static const char* const digitcodes[10] = {"82", "72", "73", "74", "62", "63", "64", "52", "53", "54"};
+  const char* key = kind == 'S' ? "73" : kind == 'E' ? "74" : "72";
+  return std::string("31 ") + key + " " + digitcodes[digits];
+}
+
+// The value a shown or stored number text stands for.
+inline decimal valueof(std::string_view text) { return decimal::read(text); }
+
+// The headless platform that also keeps what the display showed each time
+// a running program had it painted (the running indicator, VIEW, PSE, a
+// scrolling PROMPT), as the window would have shown it.
+class watchedhost : public headless {
+ public:
+  void run_progress() override {
+    std::string d;
+    calcstate_get("displayx", d);
+    painted.push_back(rtrim(d));
+  }
+  std::vector<std::string> painted;
+};
+
+// A started calculator on a fresh folder, worked through its keys. Each key
+// and each look is an operation of its own, as in the window.
+class keyedcalc : public ::testing::Test {
+ protected:
+  void SetUp() override { start(); }
+  void TearDown() override { stop(); }
+
+  void start() {
+    setplatform(&h);
+    std::string err;
+    ASSERT_TRUE(startup(f.str(), err)) << err;
+    startup_finish();
+  }
+  void stop() {
+    if (isstarted()) shutdown();
+    setplatform(nullptr);
+  }
+  // What the script's "restart" line does: the stores are what the next
+  // start reads.
+  void restart() {
+    if (isstarted()) shutdown();
+    start();
+  }
+
+  // Keys by their codes, separated by blanks ("31 72 74" is FIX 3).
+  void press(std::string_view codes) {
+    std::istringstream in{std::string(codes)};
+    for (int code; in >> code;) EXPECT_TRUE(presskey(code)) << "no key has the code " << code;
+  }
+  // Keys a number (see numberkeys).
+  void keyin(std::string_view number) { press(numberkeys(number)); }
+  // The keys that type a text in alpha mode (the script's "type" line);
+  // '|' is the append mark, shifted XEQ.
+  void type(std::string_view text) {
+    for (char c : text) {
+      int code = 32;
+      bool shifted = true;
+      ASSERT_TRUE(c == '|' || alphakey(c, code, shifted)) << "no key types " << c;
+      if (shifted) presskey(31);
+      presskey(code);
+    }
+  }
+  // XEQ by name, as the script's "xeq" line keys it: XEQ, ALPHA, the
+  // name, ALPHA.
+  void xeq(std::string_view name) {
+    press("32 04");
+    type(name);
+    press("04");
+  }
+  // Pastes a text into the calculator window (Ctrl+V in run or alpha mode).
+  bool paste(const std::string& text) {
+    bool ok = false;
+    inop([&] {
+      ok = pastetext(text);
+      plat().redraw();
+    });
+    return ok;
+  }
+  // A configuration record, as the script's "config" line writes it; the
+  // calculator reads it at its next start.
+  void config(int record, const std::string& value) {
+    inop([&] { setconfigvalue(record, value); });
+  }
+  // Loads a program file holding these step texts, as the program window's
+  // "Load" does: program memory replaced, the pointer on step 1, no return
+  // addresses left.
+  void load(const std::vector<std::string>& steps) {
+    const std::string path = f.file("load.prg");
+    {
+      std::ofstream out(path, std::ios::binary);
+      for (const std::string& s : steps) out << latin1_to_utf8(s) << "\r\n";
+    }
+    std::string err;
+    bool loaded = false;
+    inop([&] {
+      loaded = loadprogramfile(path, err) == loadresult::loaded;
+      if (loaded) inisubs();
+      plat().redraw();
+    });
+    ASSERT_TRUE(loaded) << err;
+  }
+
+  // GTO . nnn from the keyboard: the pointer onto step n.
+  void gotostep(int n) {
+    static const char* const digitcodes[10] = {"82", "72", "73", "74", "62", "63", "64", "52", "53", "54"};
+    std::string keys = "31 34 83";
+    for (int d : {n / 100 % 10, n / 10 % 10, n % 10}) keys += std::string(" ") + digitcodes[d];
+    press(keys);
+  }
+  // R/S from step n.
+  void runfrom(int n) {
+    gotostep(n);
+    press("84");
+  }
+  // LAST X by SQRT of it, then CLX: X is 0 and the stack lift disabled.
+  void lastxthenclear(const std::string& l) {
+    ASSERT_TRUE(paste(l));
+    press("13 31 44");
+  }
+  // Whether a number keyed now lifts the stack (X goes to Y) or replaces
+  // X. Keys a 1 and leaves it being typed.
+  bool liftsnext() {
+    const decimal x = value("x"), y = value("y"), z = value("z");
+    press("72");
+    const bool lifted = value("y") == x && value("z") == y;
+    const bool stayed = value("y") == y && value("z") == z;
+    EXPECT_NE(lifted, stayed) << "with X, Y and Z alike the lift cannot be told";
+    return lifted;
+  }
+
+  // Writes a stack register's text into the stack store, as an earlier
+  // session, another instance or an old file left it; the calculator reads
+  // it at its next start (restart).
+  void storestack(const std::string& field, const std::string& text) {
+    inop([&] { db::stack.setat(1, db::stack.fieldindex(field), text); });
+  }
+
+  // --- what the user sees ("show display", "show expo", ...) ---
+  std::string display() { return rtrim(state("displayx")); }
+  std::string expo() { return rtrim(state("disp_expo")); }
+  std::string annunciators() {
+    std::vector<std::string> v;
+    for (auto [name, text] : {std::pair{"ann_shift", "SHIFT"}, {"ann_user", "USER"}, {"ann_prgm", "PRGM"},
+                              {"ann_alpha", "ALPHA"}})
+      if (state(name) == "true") v.push_back(text);
+    if (state("ann_angle") == "true" && !state("ann_angletext").empty()) v.push_back(state("ann_angletext"));
+    for (int i = 0; i < 5; ++i)
+      if (state("ann_flag" + std::to_string(i)) == "true") v.push_back(std::to_string(i));
+    std::string r;
+    for (auto& s : v) r += (r.empty() ? "" : " ") + s;
+    return r;
+  }
+  // A variable of the calculator by the name "show state NAME" takes.
+  std::string state(const std::string& name) {
+    std::string v;
+    EXPECT_TRUE(calcstate_get(name, v)) << "no state variable " << name;
+    return v;
+  }
+  // A stack register or alpha as stored ("show x"): trailing blanks removed.
+  std::string stacktext(const std::string& field) {
+    std::string v;
+    inop([&] { v = rtrim(db::stack.rawat(1, db::stack.fieldindex(field))); });
+    return v;
+  }
+  decimal value(const std::string& field) { return valueof(stacktext(field)); }
+  // A data register as stored ("show reg 05"), trailing blanks removed.
+  std::string reg(int n) {
+    std::string v;
+    inop([&] { v = rtrim(db::memoria.rawat(n + 1, db::memoria.fieldindex("mem"))); });
+    return v;
+  }
+  bool flag(int n) {
+    bool set = false;
+    inop([&] { set = db::flags.numat(n + 1, db::flags.fieldindex("status")) != 0; });
+    return set;
+  }
+  // The step at the pointer as program mode shows it ("show step").
+  std::string step() {
+    std::string v;
+    inop([&] { v = rtrim(steptext()); });
+    return v;
+  }
+  // The number of the step at the pointer, 0 before the first.
+  int pointer() {
+    const std::string s = step();
+    size_t n = 0;
+    while (n < s.size() && std::isdigit(static_cast<unsigned char>(s[n]))) ++n;
+    return n ? std::stoi(s.substr(0, n)) : 0;
+  }
+  // Program memory as step texts ("show prog" without the numbers).
+  std::vector<std::string> prog() {
+    std::vector<std::string> v;
+    inop([&] {
+      for (int k = 1, last = stepcount(); k <= last; ++k) v.push_back(steplinetext(k));
+    });
+    return v;
+  }
+
+  template <class F>
+  void inop(F fn) {
+    db::beginop();
+    fn();
+    db::commitop();
+  }
+
+  watchedhost h;
+  tempfolder f;
+};
+
+}  // namespace zelvan::testing

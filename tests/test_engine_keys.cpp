@@ -8,94 +8,47 @@
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
-#include "session/events.h"
 #include "app/headless.h"
-#include "state/commands.h"
-#include "session/startup.h"
 #include "base/textutil.h"
-#include "store/stores.h"
-#include "view/display.h"
-#include "base/numformat.h"
-#include "operations/flags.h"
-#include "operations/stack.h"
-#include "input/getkey.h"
 #include "input/keys.h"
 #include "input/pckeys.h"
+#include "input/prompts.h"
+#include "session/events.h"
 #include "session/keypress.h"
+#include "state/commands.h"
 #include "state/programmemory.h"
 #include "tests/support.h"
 
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::valueof;
 using folder = zelvan::testing::tempfolder;
 
 namespace {
 
 // A started calculator; keys are pressed as whole operations, and every
-// look at the state is an operation of its own.
-class EngineKeys : public ::testing::Test {
+// look is an operation of its own.
+class EngineKeys : public zelvan::testing::keyedcalc {
  protected:
-  void SetUp() override {
-    setplatform(&h);
-    std::string err;
-    ASSERT_TRUE(startup(f.str(), err)) << err;
-    startup_finish();
-  }
-  void TearDown() override {
-    if (isstarted()) shutdown();
-    setplatform(nullptr);
-  }
-  void keys(std::initializer_list<int> codes) {
-    for (int c : codes) presskey(c);
-  }
   // A key, shifted when `shifted`.
   void key(int code, bool shifted = false) {
     if (shifted) presskey(31);
     presskey(code);
   }
-  template <class F>
-  auto inop(F fn) {
-    db::beginop();
-    auto r = fn();
-    db::commitop();
-    return r;
-  }
-  std::string stack(const char* f) {
-    return inop([&] { return stackget(f); });
-  }
-  void setstack(const char* f, const std::string& v) {
-    inop([&] {
-      stackput(f, v);
-      return 0;
-    });
-  }
-  std::string currentstep() {
-    return inop([] { return steplinetext(pointerstep()); });
-  }
   bool called(const std::string& name) {
     auto& c = routinecalls();
     return std::find(c.begin(), c.end(), name) != c.end();
   }
-  // Back to run mode with nothing open.
-  void rest() {
-    inop([] {
-      cs.prgmmode = cs.alphamode = cs.usermode = false;
-      cs.ann_prgm = cs.ann_alpha = cs.ann_user = false;
-      cs.rpnmode = true;
-      cs.shift = cs.ann_shift = false;
-      cs.msgstatus = cs.hayerror = false;
-      cs.entrandopar = cs.entrandonumero = cs.entrandoalfa = "NO";
-      cs.insto = cs.inastoarcl = cs.inxeq = cs.inlbl = cs.ingto = cs.inasn = false;
-      cs.withstack = cs.withindirect = "NO";
-      cs.allowedkeys = std::string(39, '1');
-      return 0;
-    });
+  bool lit(const std::string& annunciator) {
+    const std::string a = " " + annunciators() + " ";
+    return a.find(" " + annunciator + " ") != std::string::npos;
   }
-
-  headless h;
-  folder f;
+  std::string currentstep() {
+    std::string s;
+    inop([&] { s = steplinetext(pointerstep()); });
+    return s;
+  }
 };
 
 struct keyrow {
@@ -133,43 +86,45 @@ TEST_F(EngineKeys, RunModeCallsTheKeysFunction) {
   for (const keyrow& k : kkeys) {
     if (!k.routine) continue;
     SCOPED_TRACE(std::to_string(k.code) + (k.shifted ? " shifted" : ""));
-    rest();
-    setstack("x", "0.5");
-    setstack("y", "0.25");
+    ASSERT_TRUE(paste("0.25"));
+    ASSERT_TRUE(paste("0.5"));
     clearcalls();
     key(k.code, k.shifted);
     EXPECT_TRUE(called(k.routine));
-    EXPECT_FALSE(inop([] { return cs.shift || cs.ann_shift; }));
+    EXPECT_FALSE(lit("SHIFT"));
+    EXPECT_EQ(state("shift"), "false");
   }
 }
 
 TEST_F(EngineKeys, ProgramModeInsertsTheKeysStep) {
+  ASSERT_TRUE(paste("3"));
+  press("03");
+  int n = 0;
   for (const keyrow& k : kkeys) {
     SCOPED_TRACE(std::to_string(k.code) + (k.shifted ? " shifted" : ""));
-    rest();
-    presskey(3);
     clearcalls();
-    const std::string x = stack("x");
+    const std::string x = stacktext("x");
     key(k.code, k.shifted);
+    ++n;
     EXPECT_EQ(currentstep(), k.step);
-    EXPECT_EQ(inop([] { return cs.displayx; }),
-              inop([] { return stepnumber(pointerstep()); }) + " " + k.step);
+    EXPECT_EQ(pointer(), n);
+    EXPECT_EQ(display(), (n < 10 ? "0" : "") + std::to_string(n) + " " + k.step);
     // Nothing runs and the stack stays as it was.
     if (k.routine) EXPECT_FALSE(called(k.routine));
-    EXPECT_EQ(stack("x"), x);
+    EXPECT_EQ(stacktext("x"), x);
   }
+  EXPECT_EQ(int(prog().size()), n);
 }
 
 TEST_F(EngineKeys, ANumberTypedInProgramModeIsRecordedBeforeTheNextStep) {
-  presskey(3);
-  keys({72, 73, 61});  // 1 2 +
+  press("03");
+  press("72 73 61");  // 1 2 +
   EXPECT_EQ(currentstep(), "+");
-  int p = inop([] { return pointerstep(); });
-  EXPECT_EQ(inop([p] { return steplinetext(p - 1); }), "12");
+  EXPECT_EQ(prog(), (std::vector<std::string>{"12", "+"}));
   // A shifted digit key ends the number first too.
-  keys({74, 31, 63});  // 3, P-R
+  press("74 31 63");  // 3, P-R
   EXPECT_EQ(currentstep(), "P-R");
-  EXPECT_EQ(inop([] { return steplinetext(pointerstep() - 1); }), "3");
+  EXPECT_EQ(prog(), (std::vector<std::string>{"12", "+", "3", "P-R"}));
 }
 
 struct promptrow {
@@ -185,20 +140,25 @@ TEST_F(EngineKeys, PromptKeysOpenTheirPrompts) {
       {53, true, "CF __"},   {54, true, "FS? __"},  {72, true, "FIX _"},  {73, true, "SCI _"},
       {74, true, "ENG _"},   {84, true, "VIEW __"},
   };
+  load({"SIN", "COS"});
   for (bool program : {false, true}) {
+    if (program) press("03");
     for (const promptrow& r : rows) {
       if (program && r.code == 41) continue;  // shifted ENTER has no step
       SCOPED_TRACE(std::string(r.prompt) + (program ? " in program mode" : ""));
-      rest();
-      if (program) presskey(3);
-      std::string prefix = program ? inop([] { return stepnumber(pointerstep() + 1) + " "; }) : "";
+      std::string prefix;
+      if (program) {
+        const int next = pointer() + 1;
+        prefix = (next < 10 ? "0" : "") + std::to_string(next) + " ";
+      }
       key(r.code, r.shifted);
-      EXPECT_EQ(inop([] { return cs.displayx; }), prefix + r.prompt);
-      EXPECT_EQ(inop([] { return cs.entrandopar; }), "SI");
+      EXPECT_EQ(display(), prefix + r.prompt);
+      EXPECT_EQ(state("entrandopar"), "SI");
       presskey(44);  // abandoned, nothing typed
-      EXPECT_EQ(inop([] { return cs.entrandopar; }), "NO");
+      EXPECT_EQ(state("entrandopar"), "NO");
     }
   }
+  EXPECT_EQ(prog(), (std::vector<std::string>{"SIN", "COS"})) << "an abandoned prompt records nothing";
 }
 
 TEST_F(EngineKeys, AlphaModeTypesTheKeysCharacters) {
@@ -216,14 +176,14 @@ TEST_F(EngineKeys, AlphaModeTypesTheKeysCharacters) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text);
-    rest();
     presskey(4);
     for (int c : r.codes) key(c, r.shifted);
     presskey(4);
-    std::string a = rtrim(stack("alpha"));
+    std::string a = stacktext("alpha");
     if (a.empty()) GTEST_SKIP() << "alpha entry does not take characters yet";
     EXPECT_EQ(a, r.text);
-    EXPECT_FALSE(inop([] { return cs.alphamode; }));
+    EXPECT_FALSE(lit("ALPHA"));
+    EXPECT_EQ(state("alphamode"), "false");
   }
 }
 
@@ -238,24 +198,18 @@ TEST_F(EngineKeys, UserModeRunsTheLocalLabelOfTheKeysLetter) {
       {15, true, "e", "ealax"},     {21, false, "F", "xintery"}, {21, true, "f", "clsigma"},
       {25, false, "J", "tangente"}, {23, true, "h", "aseno"},
   };
+  press("02");
+  ASSERT_TRUE(lit("USER"));
   for (const row& r : rows) {
     SCOPED_TRACE(std::string("LBL ") + r.label);
-    rest();
-    inop([&] {
-      replaceprogram({std::string("LBL ") + r.label, "42", "RTN"});
-      cs.usermode = cs.ann_user = true;
-      return 0;
-    });
-    setstack("x", "1");
+    load({std::string("LBL ") + r.label, "42", "RTN"});
+    ASSERT_TRUE(paste("1"));
     clearcalls();
     key(r.code, r.shifted);
-    EXPECT_EQ(val(stack("x")), 42) << stack("x");
+    EXPECT_EQ(value("x"), valueof("42")) << stacktext("x");
     EXPECT_FALSE(called(r.routine));
     // Without the label the key's own function runs.
-    inop([] {
-      replaceprogram({"LBL Z"});
-      return 0;
-    });
+    load({"LBL Z"});
     clearcalls();
     key(r.code, r.shifted);
     EXPECT_TRUE(called(r.routine));
@@ -264,208 +218,193 @@ TEST_F(EngineKeys, UserModeRunsTheLocalLabelOfTheKeysLetter) {
 
 TEST_F(EngineKeys, UserModeDigitsKeepTheEntryGoing) {
   presskey(2);
-  EXPECT_TRUE(inop([] { return cs.usermode && cs.ann_user && flagset(27); }));
-  keys({72, 73, 74, 62, 63, 64, 52, 53, 54, 82, 72});
-  EXPECT_EQ(inop([] { return cs.displayx; }), "1234567890");
+  EXPECT_TRUE(lit("USER"));
+  EXPECT_TRUE(flag(27));
+  press("72 73 74 62 63 64 52 53 54 82 72");
+  EXPECT_EQ(display(), "1234567890");
   presskey(44);
-  EXPECT_EQ(inop([] { return cs.displayx; }), "123456789_");
+  EXPECT_EQ(display(), "123456789_");
   presskey(41);
-  EXPECT_EQ(stack("y"), "123456789");
+  EXPECT_EQ(value("y"), valueof("123456789"));
   presskey(2);
-  EXPECT_FALSE(inop([] { return cs.usermode || cs.ann_user || flagset(27); }));
+  EXPECT_FALSE(lit("USER"));
+  EXPECT_FALSE(flag(27));
 }
 
-TEST_F(EngineKeys, TheGateIgnoresKeysButNotDigits) {
-  setstack("x", "4");
-  inop([] {
-    cs.allowedkeys = std::string(39, '0');
-    return 0;
-  });
+TEST_F(EngineKeys, TheGateOfAPromptIgnoresKeysButNotDigits) {
+  // A prompt lets through only its own keys: in RCL not even USER, PRGM or
+  // ALPHA, which have no prompt of their own to close.
+  ASSERT_TRUE(paste("4"));
+  press("34");
+  ASSERT_EQ(state("allowedkeys"), std::string(kmaskother));
   clearcalls();
-  keys({13, 61, 41, 3, 2});
+  press("13 61 41 03 02 04");
   EXPECT_TRUE(routinecalls().empty());
-  EXPECT_FALSE(inop([] { return cs.prgmmode || cs.usermode; }));
-  presskey(52);  // digits never test the gate
-  EXPECT_EQ(inop([] { return cs.displayx; }), "7_");
-  presskey(44);  // back-arrow opens the gate again
-  EXPECT_EQ(inop([] { return cs.allowedkeys; }), std::string(39, '1'));
-  // Each key tests its own position.
-  for (int code : {2, 3, 11, 12, 25, 31, 32, 35, 41, 43, 51, 61, 71, 81, 83, 84}) {
+  EXPECT_EQ(display(), "RCL __");
+  EXPECT_EQ(annunciators(), "");
+  press("52");  // digits pass
+  EXPECT_EQ(display(), "RCL 7_");
+  press("44");
+  EXPECT_EQ(display(), "RCL _");
+  press("44");  // closing the prompt opens the gate again
+  EXPECT_EQ(state("allowedkeys"), std::string(39, '1'));
+  press("02");
+  EXPECT_TRUE(lit("USER"));
+  press("02");
+  // A label prompt lets ALPHA through, for the name.
+  press("32 04");
+  EXPECT_TRUE(lit("ALPHA"));
+  press("44 44");
+  if (lit("ALPHA")) press("04");
+  // Each key the RCL prompt has no part in changes nothing.
+  for (int code : {2, 3, 4, 11, 12, 25, 32, 35, 41, 43, 51, 61, 71, 81, 84}) {
     SCOPED_TRACE(code);
-    rest();
-    inop([code] {
-      cs.allowedkeys = std::string(39, '1');
-      cs.allowedkeys[size_t(keyposition(code)) - 1] = '0';
-      return 0;
-    });
+    press("34");
     clearcalls();
-    const std::string before = inop([] { return cs.displayx + cs.disp_expo; });
     presskey(code);
     EXPECT_TRUE(routinecalls().empty());
-    EXPECT_EQ(inop([] { return cs.displayx + cs.disp_expo; }), before);
-    EXPECT_FALSE(inop([] { return cs.shift || cs.prgmmode || cs.usermode; }));
+    EXPECT_EQ(display(), "RCL __");
+    EXPECT_EQ(expo(), "");
+    EXPECT_EQ(annunciators(), "");
+    EXPECT_EQ(state("entrandopar"), "SI");
+    press("44");
   }
 }
 
 TEST_F(EngineKeys, PowerOffBlanksEverythingAndOnlyOnWorks) {
-  keys({2, 3, 72});  // USER, PRGM, a digit being typed
-  inop([] {
-    setflag(22);
-    setflag(12);
-    setflag(1);
-    return 0;
-  });
+  press("31 52 73 73 31 52 72 73 31 52 82 72");  // SF 22, SF 12, SF 01
+  press("02 03 72");  // USER, PRGM, a digit being typed
+  ASSERT_EQ(annunciators(), "USER PRGM 1");
   presskey(1);
-  inop([] {
-    EXPECT_EQ(cs.power, "OFF");
-    EXPECT_EQ(cs.displayx, "");
-    EXPECT_FALSE(cs.prgmmode || cs.alphamode || cs.shift);
-    EXPECT_FALSE(cs.ann_prgm || cs.ann_user || cs.ann_alpha || cs.ann_shift || cs.ann_flag1);
-    EXPECT_FALSE(flagset(22) || flagset(12) || flagset(52));
-    EXPECT_TRUE(cs.usermode);
-    EXPECT_EQ(cs.entrandonumero, "NO");
-    return 0;
-  });
+  EXPECT_EQ(state("power"), "OFF");
+  EXPECT_EQ(display(), "");
+  EXPECT_EQ(annunciators(), "");
+  EXPECT_FALSE(flag(22) || flag(12) || flag(52));
+  EXPECT_EQ(state("entrandonumero"), "NO");
   // The number being typed in program mode was recorded.
-  EXPECT_EQ(inop([] { return steplinetext(1); }), "1");
+  EXPECT_EQ(prog(), std::vector<std::string>{"1"});
   clearcalls();
-  keys({72, 61, 41, 31, 44, 3, 4});
-  inop([] {
-    EXPECT_EQ(cs.displayx, "");
-    EXPECT_FALSE(cs.shift || cs.prgmmode || cs.alphamode);
-    return 0;
-  });
+  press("72 61 41 31 44 03 04");
+  EXPECT_EQ(display(), "");
+  EXPECT_EQ(annunciators(), "");
   EXPECT_TRUE(routinecalls().empty());
+  EXPECT_EQ(prog(), std::vector<std::string>{"1"});
   presskey(1);
-  inop([] {
-    EXPECT_EQ(cs.power, "ON");
-    EXPECT_TRUE(cs.ann_user);
-    EXPECT_EQ(cs.displayx, "0.0000");
-    EXPECT_TRUE(cs.ann_flag1);
-    return 0;
-  });
+  EXPECT_EQ(state("power"), "ON");
+  // Run mode again, USER kept, flag 1 still set.
+  EXPECT_EQ(annunciators(), "USER 1");
+  EXPECT_EQ(display(), "0.0000");
+  press("72");
+  EXPECT_EQ(display(), "1_") << "digits are digits: not program mode, not alpha mode";
 }
 
 TEST_F(EngineKeys, ShiftIsOneKeyAndLeavesAMessage) {
-  setstack("y", "1");
-  setstack("x", "0");
+  ASSERT_TRUE(paste("1"));
+  ASSERT_TRUE(paste("0"));
   presskey(81);  // DATA ERROR
   presskey(31);
-  inop([] {
-    EXPECT_TRUE(cs.shift && cs.ann_shift);
-    EXPECT_EQ(cs.displayx, "DATA ERROR");
-    return 0;
-  });
+  EXPECT_TRUE(lit("SHIFT"));
+  EXPECT_EQ(display(), "DATA ERROR");
   presskey(31);
-  EXPECT_FALSE(inop([] { return cs.shift || cs.ann_shift; }));
-  EXPECT_EQ(inop([] { return cs.displayx; }), "DATA ERROR");
+  EXPECT_FALSE(lit("SHIFT"));
+  EXPECT_EQ(display(), "DATA ERROR");
   presskey(2);  // USER leaves the message too
-  EXPECT_EQ(inop([] { return cs.displayx; }), "DATA ERROR");
+  EXPECT_EQ(display(), "DATA ERROR");
   presskey(44);  // back-arrow only drops it
-  inop([] {
-    EXPECT_FALSE(cs.msgstatus || cs.hayerror);
-    EXPECT_EQ(cs.displayx, "0.0000");
-    return 0;
-  });
-  EXPECT_EQ(stack("y"), "1");
+  EXPECT_EQ(state("hayerror"), "false");
+  EXPECT_EQ(display(), "0.0000");
+  EXPECT_EQ(value("y"), valueof("1"));
+  EXPECT_TRUE(value("x").iszero());
 }
 
 TEST_F(EngineKeys, StoArithmeticAndItsLimits) {
-  keys({33, 51});
-  EXPECT_EQ(inop([] { return cs.displayx; }), "ST- _");
-  keys({61});
-  EXPECT_EQ(inop([] { return cs.displayx; }), "ST+ _");
+  press("33 51");
+  EXPECT_EQ(display(), "ST- _");
+  press("61");
+  EXPECT_EQ(display(), "ST+ _");
   // Keys without a part in the prompt are ignored.
   clearcalls();
-  keys({41, 42, 11});
-  EXPECT_EQ(inop([] { return cs.displayx; }), "ST+ _");
+  press("41 42 11");
+  EXPECT_EQ(display(), "ST+ _");
   EXPECT_TRUE(routinecalls().empty());
-  keys({44});
-  rest();
+  press("44");
   // With a digit typed an arithmetic key neither computes nor reaches X.
-  setstack("x", "5");
-  setstack("y", "3");
+  ASSERT_TRUE(paste("3"));
+  ASSERT_TRUE(paste("5"));
   clearcalls();
-  keys({33, 72, 51});
-  EXPECT_EQ(inop([] { return cs.displayx; }), "STO 1_");
+  press("33 72 51");
+  EXPECT_EQ(display(), "STO 1_");
   EXPECT_FALSE(called("menos"));
-  EXPECT_EQ(stack("x"), "5");
+  EXPECT_EQ(value("x"), valueof("5"));
   // The point after a digit has no part either.
-  keys({83});
-  EXPECT_EQ(inop([] { return cs.displayx; }), "STO 1_");
-  keys({44, 44});
+  press("83");
+  EXPECT_EQ(display(), "STO 1_");
+  press("44 44");
   // STO, back-arrow, then - subtracts.
-  keys({33, 44, 51});
-  EXPECT_EQ(val(stack("x")), -2);
+  press("33 44 51");
+  EXPECT_EQ(value("x"), valueof("-2"));
 }
 
 TEST_F(EngineKeys, GetkeyCapturesTheNextKey) {
   struct row {
-    std::vector<int> codes;
+    int code;
     const char* x;
-  } rows[] = {{{71}, "71"}, {{84}, "84"}, {{31}, "31"}, {{1}, "1"}, {{4}, "4"}, {{44}, "44"}, {{72}, "72"}};
+  } rows[] = {{71, "71"}, {84, "84"}, {31, "31"}, {1, "1"}, {4, "4"}, {44, "44"}, {72, "72"}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.x);
-    rest();
-    setstack("x", "9");
-    inop([&] {
-      cs.getkeynoprog = true;
-      getkey();
-      showdisplay();
-      return 0;
-    });
+    ASSERT_TRUE(paste("9"));
+    xeq("GETKEY");
     EXPECT_TRUE(h.timer_running(timerid::getkey));
-    EXPECT_EQ(inop([] { return cs.displayx; }), "");
-    for (int c : r.codes) presskey(c);
-    EXPECT_EQ(stack("x"), r.x);
-    EXPECT_EQ(stack("y"), "9");
+    EXPECT_EQ(display(), "");
+    presskey(r.code);
+    EXPECT_EQ(value("x"), valueof(r.x));
+    EXPECT_EQ(value("y"), valueof("9"));
     EXPECT_FALSE(h.timer_running(timerid::getkey));
-    inop([] {
-      EXPECT_FALSE(cs.ingetkey || cs.getkeynoprog);
-      EXPECT_EQ(cs.power, "ON");
-      EXPECT_FALSE(cs.alphamode || cs.shift);
-      return 0;
-    });
+    EXPECT_EQ(state("ingetkey"), "false");
+    EXPECT_EQ(state("getkeynoprog"), "false");
+    // The key did nothing else: still on, not alpha mode, no shift.
+    EXPECT_EQ(state("power"), "ON");
+    EXPECT_EQ(annunciators(), "");
+    EXPECT_EQ(display(), r.x + std::string(".0000"));
   }
   // Ten seconds without a key give 0.
-  setstack("x", "9");
-  inop([] {
-    cs.getkeynoprog = true;
-    getkey();
-    return 0;
-  });
+  ASSERT_TRUE(paste("9"));
+  xeq("GETKEY");
   EXPECT_EQ(h.timerms[int(timerid::getkey)], 10000);
   firetimer(timerid::getkey);
-  EXPECT_EQ(stack("x"), "0");
-  EXPECT_EQ(stack("y"), "9");
-  EXPECT_FALSE(inop([] { return cs.ingetkey; }));
+  EXPECT_TRUE(value("x").iszero());
+  EXPECT_EQ(value("y"), valueof("9"));
+  EXPECT_EQ(state("ingetkey"), "false");
   EXPECT_FALSE(h.timer_running(timerid::getkey));
 }
 
 TEST_F(EngineKeys, BackArrowInEachSituation) {
   // Program mode: the current step goes.
-  keys({3, 61, 51});
+  press("03 61 51");
   EXPECT_EQ(currentstep(), "-");
   presskey(44);
   EXPECT_EQ(currentstep(), "+");
-  EXPECT_EQ(inop([] { return cs.displayx; }), "01 +");
+  EXPECT_EQ(display(), "01 +");
   presskey(44);
-  EXPECT_EQ(inop([] { return stepcount(); }), 0);
-  EXPECT_EQ(inop([] { return cs.displayx; }), "00 REG 999");
+  EXPECT_TRUE(prog().empty());
+  EXPECT_EQ(display(), "00 REG 999");
   presskey(3);
   // A prompt with a digit loses the digit, then closes.
-  keys({34, 72});
-  EXPECT_EQ(inop([] { return cs.displayx; }), "RCL 1_");
+  press("34 72");
+  EXPECT_EQ(display(), "RCL 1_");
   presskey(44);
-  EXPECT_EQ(inop([] { return cs.displayx; }), "RCL _");
+  EXPECT_EQ(display(), "RCL _");
   presskey(44);
-  EXPECT_EQ(inop([] { return cs.entrandopar + cs.entrandonumero; }), "NONO");
+  EXPECT_EQ(state("entrandopar") + state("entrandonumero"), "NONO");
+  EXPECT_EQ(display(), "0.0000");
   // An error is forgotten.
-  setstack("x", "0");
+  ASSERT_TRUE(paste("0"));
   presskey(81);
-  EXPECT_TRUE(inop([] { return cs.hayerror; }));
+  EXPECT_EQ(display(), "DATA ERROR");
+  EXPECT_EQ(state("hayerror"), "true");
   presskey(44);
-  EXPECT_FALSE(inop([] { return cs.hayerror || cs.msgstatus; }));
+  EXPECT_EQ(state("hayerror"), "false");
+  EXPECT_EQ(display(), "0.0000");
 }
 
 TEST(EnginePcKeys, EveryCodeReachesItsKey) {

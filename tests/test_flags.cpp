@@ -6,220 +6,310 @@
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
 #include "app/headless.h"
-#include "state/commands.h"
-#include "session/startup.h"
-#include "store/stores.h"
 #include "operations/flags.h"
+#include "session/startup.h"
+#include "state/commands.h"
 #include "state/programmemory.h"
+#include "store/stores.h"
 #include "tests/support.h"
 
 using namespace zelvan;
+using zelvan::testing::formatkeys;
+using zelvan::testing::numberkeys;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::valueof;
 using folder = zelvan::testing::tempfolder;
 
 namespace {
 
-class Flags : public zelvan::testing::calctest {
+// The keys of a flag parameter: "05", "IND 10", "IND X", "X" (a bare stack
+// register, keyed ST X).
+std::string paramkeys(const std::string& p) {
+  std::string keys;
+  std::string rest = p;
+  if (rest.rfind("IND ", 0) == 0) {
+    keys = "31 ";
+    rest = rest.substr(4);
+  }
+  static const std::pair<char, const char*> letters[] = {{'X', "64"}, {'Y', "71"}, {'Z', "72"}, {'T', "54"},
+                                                         {'L', "33"}, {'M', "34"}};
+  for (auto [c, code] : letters)
+    if (rest == std::string(1, c)) return keys + "83 " + code;
+  return keys + numberkeys(rest);
+}
+
+class Flags : public zelvan::testing::keyedcalc {
  protected:
-  void run(void (*fn)(), const std::string& text) {
-    cs.preslinea = text;
-    cs.hayerror = false;
-    cs.msgstatus = false;
-    cs.msgsent = "";
-    fn();
+  // The keys that open each flag function's prompt.
+  void open(const std::string& word) {
+    if (word == "SF") press("31 52");
+    else if (word == "CF") press("31 53");
+    else if (word == "FS?") press("31 54");
+    else xeq(word);
   }
-  void setreg(int n, const std::string& v) {
-    store& m = db::memoria;
-    m.setat(n + 1, m.fieldindex("mem"), v);
+  // The function from the keyboard: its prompt completed with `param`.
+  void keyed(const std::string& word, const std::string& param) {
+    open(word);
+    press(paramkeys(param));
   }
-  void setstack(const std::string& f, const std::string& v) {
-    store& s = db::stack;
-    s.setat(1, s.fieldindex(f), v);
+  void setflagkeyed(int n, bool on) {
+    char d[3];
+    std::snprintf(d, sizeof d, "%02d", n);
+    keyed(on ? "SF" : "CF", d);
   }
-  std::string stack(const std::string& f) {
-    store& s = db::stack;
-    return s.rawat(1, s.fieldindex(f));
+  // X stored into a register or a stack register from the keyboard.
+  void storex(const std::string& address) { press("33 " + paramkeys(address)); }
+  void storealpha(const std::string& text, int reg) {
+    press("04");
+    type(text);
+    char d[3];
+    std::snprintf(d, sizeof d, "%02d", reg);
+    press("31 33 " + numberkeys(d) + " 04");  // ASTO nn
   }
   std::vector<int> allflags() {
     std::vector<int> v;
-    for (int n = 0; n < db::flags.reccount(); ++n) v.push_back(flagset(n));
+    inop([&] {
+      const int fi = db::flags.fieldindex("status");
+      for (int n = 1; n <= db::flags.reccount(); ++n) v.push_back(db::flags.numat(n, fi) != 0);
+    });
     return v;
   }
-  void steps(const std::vector<std::string>& lines) {
-    store& t = db::templ;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      t.appendblank();
-      t.setnum("step", double(i + 1));
-      t.set("line", lines[i]);
-    }
-    progchanged();
+  // The step texts of the trace, in order.
+  std::vector<std::string> traced() {
+    std::vector<std::string> v;
+    inop([&] {
+      store& tr = db::trace;
+      const int fi = tr.fieldindex("line");
+      for (int n = 1; n <= tr.reccount(); ++n) v.push_back(trim(tr.rawat(n, fi)));
+    });
+    return v;
   }
-
 };
 
 TEST_F(Flags, SetAndClearByEveryForm) {
-  setreg(10, "3");
-  setreg(11, "45.0000000000000");
-  setstack("x", "4");
-  setstack("m", "7");
+  press(formatkeys('S', 4));
+  ASSERT_TRUE(paste("3"));
+  storex("10");
+  ASSERT_TRUE(paste("45.0000000000000"));
+  storex("11");
+  ASSERT_TRUE(paste("7"));
+  storex("M");
+  press(formatkeys('F', 4));
   struct row {
-    const char* text;
+    const char* word;
+    const char* param;
     int flag;
-  } rows[] = {{"SF 05", 5}, {"SF 5", 5}, {"SF IND 10", 3}, {"SF IND 11", 45}, {"SF IND X", 4},
-              {"SF IND M", 7}, {"SF 55", 55}, {"SF 00", 0}};
+    bool program;  // a form only a program step has
+  } rows[] = {{"SF", "05", 5, false},     {"SF", "5", 5, true},      {"SF", "IND 10", 3, false},
+              {"SF", "IND 11", 45, false}, {"SF", "IND X", 4, false}, {"SF", "IND M", 7, false},
+              {"SF", "55", 55, false},     {"SF", "00", 0, false}};
   for (const row& r : rows) {
-    SCOPED_TRACE(r.text);
-    clearflag(r.flag);
-    cs.disablestack = "SI";
-    run(prsf, r.text);
-    EXPECT_FALSE(cs.hayerror);
-    EXPECT_TRUE(flagset(r.flag));
-    EXPECT_EQ(cs.disablestack, "NO");
-    std::string cf = std::string("CF") + (r.text + 2);
-    run(prcf, cf);
-    EXPECT_FALSE(cs.hayerror);
-    EXPECT_FALSE(flagset(r.flag));
+    SCOPED_TRACE(std::string(r.word) + " " + r.param);
+    setflagkeyed(r.flag, false);
+    ASSERT_TRUE(paste("2"));
+    ASSERT_TRUE(paste("4"));
+    press("41");  // the lift disabled
+    if (r.program) {
+      load({std::string("SF ") + r.param});
+      press("84");
+    } else {
+      keyed("SF", r.param);
+    }
+    EXPECT_NE(display(), "NONEXISTENT");
+    EXPECT_TRUE(flag(r.flag));
+    EXPECT_TRUE(liftsnext());
+    ASSERT_TRUE(paste("4"));
+    if (r.program) {
+      load({std::string("CF ") + r.param});
+      press("84");
+    } else {
+      keyed("CF", r.param);
+    }
+    EXPECT_NE(display(), "NONEXISTENT");
+    EXPECT_FALSE(flag(r.flag));
   }
 }
 
 // A flag number that names no flag record, alpha data through IND and a
 // bare stack letter: "NONEXISTENT" and no flag changes.
 TEST_F(Flags, NumbersThatNameNoFlagChangeNothing) {
-  setreg(10, "56");     // one past the last flag
-  setreg(11, "-1");
-  setreg(12, "3.5");
-  setreg(13, "ABC");
-  setreg(14, "\"12    \"");
-  setstack("x", "1E99");
-  setstack("m", "4");
-  for (int n = 0; n < 56; n += 3) setflag(n);
-  auto before = allflags();
+  ASSERT_TRUE(paste("56"));  // one past the last flag
+  storex("10");
+  ASSERT_TRUE(paste("-1"));
+  storex("11");
+  ASSERT_TRUE(paste("3.5"));
+  storex("12");
+  storealpha("ABC", 13);
+  storealpha("12", 14);  // stored as "12    " in quotes
+  ASSERT_TRUE(paste("4"));
+  storex("M");
+  ASSERT_TRUE(paste("1E99"));
+  // Every third flag, but not those that switch modes.
+  std::vector<std::string> setting;
+  for (int n = 0; n < 56; n += 3)
+    if (n != 27 && n != 48) setting.push_back((n < 10 ? "SF 0" : "SF ") + std::to_string(n));
+  load(setting);
+  press("84");
+  const auto before = allflags();
+  ASSERT_TRUE(flag(3) && flag(54) && !flag(1));
+
+  // From the keyboard, with every parameter the keys can give.
+  for (const char* word : {"SF", "CF", "FS?", "FC?", "FS?C", "FC?C"})
+    for (const char* p : {"IND 10", "IND 11", "IND 12", "IND 13", "IND 14", "IND X", "X"}) {
+      SCOPED_TRACE(std::string(word) + " " + p + " from the keys");
+      keyed(word, p);
+      EXPECT_EQ(display(), "NONEXISTENT");
+      EXPECT_EQ(allflags(), before);
+      press("44");
+    }
+  // As program steps, with those only a step can hold as well.
   const char* params[] = {"IND 10", "IND 11", "IND 12", "IND 13", "IND 14", "IND X", "X", "",
                           "IND Q", "-1"};
-  struct fn {
-    const char* word;
-    void (*run)();
-  } fns[] = {{"SF ", prsf},        {"CF ", prcf},        {"FS? ", keyisfs},  {"FC? ", keyisfc},
-             {"FS?C ", keyisfsc},  {"FC?C ", keyisfcc},  {"FS? ", prisfs},   {"FC? ", prisfc},
-             {"FS?C ", prisfsc},   {"FC?C ", prisfcc}};
-  for (const fn& f : fns)
-    for (const char* p : params) {
-      std::string text = std::string(f.word) + p;
-      SCOPED_TRACE(text);
-      run(f.run, text);
-      EXPECT_TRUE(cs.hayerror);
-      EXPECT_EQ(cs.msgsent, "NONEXISTENT");
-      EXPECT_EQ(allflags(), before);
-    }
+  std::vector<std::string> steps;
+  for (const char* word : {"SF", "CF", "FS?", "FC?", "FS?C", "FC?C"})
+    for (const char* p : params) steps.push_back(std::string(word) + " " + p);
+  load(steps);
+  for (size_t k = 0; k < steps.size(); ++k) {
+    SCOPED_TRACE(steps[k] + " in a program");
+    runfrom(int(k) + 1);
+    EXPECT_EQ(display(), "NONEXISTENT");
+    EXPECT_EQ(pointer(), int(k) + 1) << "the run stops on the step";
+    EXPECT_EQ(allflags(), before);
+    press("44");
+  }
   // The tests take IND with X, Y, Z, T and L only; SF and CF with all nine.
-  run(keyisfs, "FS? IND M");
-  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
-  run(prsf, "SF IND M");
-  EXPECT_FALSE(cs.hayerror);
-  EXPECT_TRUE(flagset(4));
+  keyed("FS?", "IND M");
+  EXPECT_EQ(display(), "NONEXISTENT");
+  press("44");
+  keyed("SF", "IND M");
+  EXPECT_NE(display(), "NONEXISTENT");
+  EXPECT_TRUE(flag(4));
 }
 
 TEST_F(Flags, UserAndAlphaFlagsSwitchTheirModes) {
-  run(prsf, "SF 27");
-  EXPECT_TRUE(cs.usermode);
-  EXPECT_TRUE(cs.ann_user);
-  run(prcf, "CF 27");
-  EXPECT_FALSE(cs.usermode);
-  EXPECT_FALSE(cs.ann_user);
-  run(prsf, "SF 48");
-  EXPECT_TRUE(cs.alphamode);
-  EXPECT_FALSE(cs.rpnmode);
-  EXPECT_TRUE(cs.ann_alpha);
-  EXPECT_TRUE(flagset(48));
-  run(prcf, "CF 48");
-  EXPECT_FALSE(cs.alphamode);
-  EXPECT_TRUE(cs.rpnmode);
-  EXPECT_FALSE(cs.ann_alpha);
+  keyin("5");
+  setflagkeyed(27, true);
+  EXPECT_EQ(annunciators(), "USER");
+  EXPECT_TRUE(flag(27));
+  setflagkeyed(27, false);
+  EXPECT_EQ(annunciators(), "");
+  EXPECT_FALSE(flag(27));
+  setflagkeyed(48, true);
+  EXPECT_EQ(annunciators(), "ALPHA");
+  EXPECT_TRUE(flag(48));
+  type("AB");
+  EXPECT_EQ(display(), "AB_") << "the keys type letters";
+  // In alpha mode the keys cannot give CF 48; a program step can.
+  load({"CF 48"});
+  press("84");
+  EXPECT_FALSE(flag(48));
+  EXPECT_EQ(annunciators(), "");
+  EXPECT_EQ(stacktext("alpha"), "AB");
+  EXPECT_EQ(display(), "5.0000");
+  press("72");
+  EXPECT_EQ(display(), "1_") << "the keys are digits again";
   // Flag 52 changes, program mode does not.
-  run(prsf, "SF 52");
-  EXPECT_TRUE(flagset(52));
-  EXPECT_FALSE(cs.prgmmode);
+  press("41");
+  setflagkeyed(52, true);
+  EXPECT_TRUE(flag(52));
+  EXPECT_EQ(annunciators(), "");
+  EXPECT_EQ(display(), "1.0000");
 }
 
 TEST_F(Flags, KeyboardTestsAnswerAndClear) {
   struct row {
-    void (*fn)();
-    const char* text;
+    const char* word;
     bool set;
     const char* answer;
     bool after;
   } rows[] = {
-      {keyisfs, "FS? 05", true, "YES", true},    {keyisfs, "FS? 05", false, "NO", false},
-      {keyisfc, "FC? 05", true, "NO", true},     {keyisfc, "FC? 05", false, "YES", false},
-      {keyisfsc, "FS?C 05", true, "YES", false}, {keyisfsc, "FS?C 05", false, "NO", false},
-      {keyisfcc, "FC?C 05", true, "NO", false},  {keyisfcc, "FC?C 05", false, "YES", false},
+      {"FS?", true, "YES", true},   {"FS?", false, "NO", false},  {"FC?", true, "NO", true},
+      {"FC?", false, "YES", false}, {"FS?C", true, "YES", false}, {"FS?C", false, "NO", false},
+      {"FC?C", true, "NO", false},  {"FC?C", false, "YES", false},
   };
+  ASSERT_TRUE(paste("2"));
+  ASSERT_TRUE(paste("3"));
   for (const row& r : rows) {
-    SCOPED_TRACE(std::string(r.text) + (r.set ? " set" : " clear"));
-    if (r.set) setflag(5); else clearflag(5);
-    cs.disablestack = "SI";
-    run(r.fn, r.text);
-    EXPECT_FALSE(cs.hayerror);
-    EXPECT_TRUE(cs.msgstatus);
-    EXPECT_EQ(cs.msgsent, r.answer);
-    EXPECT_EQ(flagset(5), r.after);
-    EXPECT_EQ(cs.disablestack, "NO");
+    SCOPED_TRACE(std::string(r.word) + (r.set ? " set" : " clear"));
+    setflagkeyed(5, r.set);
+    ASSERT_TRUE(paste("4"));
+    press("41");  // the lift disabled
+    keyed(r.word, "05");
+    EXPECT_EQ(display(), r.answer);
+    EXPECT_EQ(flag(5), r.after);
+    EXPECT_TRUE(liftsnext());
   }
   // IND resolves as in the program forms.
-  setreg(10, "5");
-  setflag(5);
-  run(keyisfsc, "FS?C IND 10");
-  EXPECT_EQ(cs.msgsent, "YES");
-  run(keyisfsc, "FS?C IND 10");
-  EXPECT_EQ(cs.msgsent, "NO");
+  ASSERT_TRUE(paste("5"));
+  storex("10");
+  setflagkeyed(5, true);
+  keyed("FS?C", "IND 10");
+  EXPECT_EQ(display(), "YES");
+  keyed("FS?C", "IND 10");
+  EXPECT_EQ(display(), "NO");
 }
 
 TEST_F(Flags, ProgramTestsSkipTheNextStepWhenFalse) {
-  steps({"FS? 01", "SIN", "COS", "TAN"});
+  load({"FS? 01", "7", "STOP", "FC? 01", "7", "STOP", "FS?C 01", "7", "STOP", "FC?C 01", "7", "STOP",
+        "FS? 01"});
+  ASSERT_TRUE(calcstate_set("archtrace", "true"));  // the trace window's "Active" box
   struct row {
-    void (*fn)();
-    const char* text;
+    const char* word;
+    int from;
     bool set;
     bool skips;
     bool after;
   } rows[] = {
-      {prisfs, "FS? 01", false, true, false},   {prisfs, "FS? 01", true, false, true},
-      {prisfc, "FC? 01", true, true, true},     {prisfc, "FC? 01", false, false, false},
-      {prisfsc, "FS?C 01", true, false, false}, {prisfsc, "FS?C 01", false, true, false},
-      {prisfcc, "FC?C 01", true, true, false},  {prisfcc, "FC?C 01", false, false, false},
+      {"FS?", 1, false, true, false},  {"FS?", 1, true, false, true},   {"FC?", 4, true, true, true},
+      {"FC?", 4, false, false, false}, {"FS?C", 7, true, false, false}, {"FS?C", 7, false, true, false},
+      {"FC?C", 10, true, true, false}, {"FC?C", 10, false, false, false},
   };
   for (const row& r : rows) {
-    SCOPED_TRACE(std::string(r.text) + (r.set ? " set" : " clear"));
-    if (r.set) setflag(1); else clearflag(1);
-    db::templ.go(1);
-    cs.skiptrace = false;
-    run(r.fn, r.text);
-    EXPECT_FALSE(cs.hayerror);
-    EXPECT_FALSE(cs.msgstatus);  // no YES/NO from a program
-    EXPECT_EQ(db::templ.recno(), r.skips ? 2 : 1);
-    EXPECT_EQ(cs.skiptrace, r.skips);
-    EXPECT_EQ(flagset(1), r.after);
+    SCOPED_TRACE(std::string(r.word) + (r.set ? " set" : " clear"));
+    setflagkeyed(1, r.set);
+    ASSERT_TRUE(paste("3"));
+    const size_t before = traced().size();
+    runfrom(r.from);
+    // No YES or NO from a program: X on show.
+    EXPECT_EQ(value("x"), valueof(r.skips ? "3" : "7"));
+    EXPECT_EQ(display(), r.skips ? "3.0000" : "7.0000");
+    EXPECT_EQ(flag(1), r.after);
+    // The trace has the test once and never the step passed over.
+    auto lines = traced();
+    lines.erase(lines.begin(), lines.begin() + long(before));
+    const std::string test = std::string(r.word) + " 01";
+    const std::vector<std::string> want =
+        r.skips ? std::vector<std::string>{test, "STOP"} : std::vector<std::string>{test, "7", "STOP"};
+    EXPECT_EQ(lines, want);
   }
-  // A skip on the last step leaves the pointer after the end.
-  clearflag(1);
-  db::templ.go(4);
-  run(prisfs, "FS? 01");
-  EXPECT_TRUE(db::templ.eof());
+  // A skip on the last step ends the run; the pointer stays on the last step.
+  setflagkeyed(1, false);
+  ASSERT_TRUE(paste("3"));
+  runfrom(13);
+  EXPECT_EQ(value("x"), valueof("3"));
+  EXPECT_EQ(pointer(), 13);
 }
 
 TEST_F(Flags, ClflagsClearsEveryFlagButNoMode) {
-  for (int n = 0; n < 56; ++n) setflag(n);
-  cs.usermode = true;
-  cs.alphamode = true;
-  db::flags.go(30);
-  run(clflags, "CLFLAGS");
-  for (int n = 0; n < 56; ++n) EXPECT_FALSE(flagset(n)) << n;
-  EXPECT_TRUE(cs.usermode);
-  EXPECT_TRUE(cs.alphamode);
-  EXPECT_EQ(db::flags.recno(), 1);
+  std::vector<std::string> steps;
+  for (int n = 0; n < 56; ++n) steps.push_back((n < 10 ? "SF 0" : "SF ") + std::to_string(n));
+  steps.push_back("STOP");
+  steps.push_back("CLFLAGS");
+  load(steps);
+  press("84");
+  for (int n = 0; n < 56; ++n) ASSERT_TRUE(flag(n)) << n;
+  ASSERT_EQ(annunciators(), "USER ALPHA 0 1 2 3 4");
+  inop([] { db::flags.go(30); });
+  press("84");  // R/S in alpha mode goes on with CLFLAGS
+  for (int n = 0; n < 56; ++n) EXPECT_FALSE(flag(n)) << n;
+  EXPECT_EQ(annunciators(), "USER ALPHA");
+  type("Q");
+  EXPECT_EQ(display(), "Q_") << "alpha mode stays";
+  int recno = 0;
+  inop([&] { recno = db::flags.recno(); });
+  EXPECT_EQ(recno, 1);
 }
 
 TEST_F(Flags, XSwapFExchangesTheLowByte) {
@@ -232,38 +322,66 @@ TEST_F(Flags, XSwapFExchangesTheLowByte) {
       {"5", 0, "0", 5},     {"5", 0xA0, "160", 5}, {"255", 3, "3", 255},
       {"-6.9", 0, "0", 6},  {"0", 0xFF, "255", 0}, {"ABC", 1, "1", 0},
   };
+  auto bits = [&] {
+    int b = 0;
+    for (int i = 0; i < 8; ++i) b |= int(flag(i)) << i;
+    return b;
+  };
+  setflagkeyed(8, true);
   for (const row& r : rows) {
     SCOPED_TRACE(r.x);
-    for (int i = 0; i < 8; ++i) (r.flagsbefore >> i & 1) ? setflag(i) : clearflag(i);
-    setflag(8);
-    setstack("x", r.x);
-    setstack("l", "42");
-    setstack("y", "7");
-    run(xswapf, "X<>F");
-    EXPECT_FALSE(cs.hayerror);
-    EXPECT_EQ(stack("x"), r.xafter);
-    EXPECT_EQ(stack("y"), "7");
-    EXPECT_EQ(stack("l"), "42");
-    int bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= flagset(i) << i;
-    EXPECT_EQ(bits, r.flagsafter);
-    EXPECT_TRUE(flagset(8));
+    // The flags from X<>F itself, then Y 7, X, LAST X 42.
+    lastxthenclear("42");
+    ASSERT_TRUE(paste(std::to_string(r.flagsbefore)));
+    xeq("X<>F");
+    ASSERT_EQ(bits(), r.flagsbefore);
+    press("31 44");
+    ASSERT_TRUE(paste("7"));
+    if (std::string(r.x) == "ABC") {
+      ASSERT_TRUE(paste("0"));
+      press("04");
+      type("ABC");
+      press("31 33 83 64 04");  // ASTO ST X, ALPHA off
+    } else {
+      ASSERT_TRUE(paste(r.x));
+    }
+    xeq("X<>F");
+    EXPECT_EQ(value("x"), valueof(r.xafter)) << stacktext("x");
+    EXPECT_EQ(value("y"), valueof("7"));
+    EXPECT_EQ(value("l"), valueof("42"));
+    EXPECT_EQ(bits(), r.flagsafter);
+    EXPECT_TRUE(flag(8));
   }
   for (const char* x : {"256", "-256", "1E99"}) {
     SCOPED_TRACE(x);
-    setflag(2);
-    auto before = allflags();
-    setstack("x", x);
-    run(xswapf, "X<>F");
-    EXPECT_TRUE(cs.hayerror);
-    EXPECT_TRUE(cs.viewstatus);
-    EXPECT_EQ(cs.msgsent, "DATA ERROR");
-    EXPECT_EQ(stack("x"), x);
+    setflagkeyed(2, true);
+    const auto before = allflags();
+    ASSERT_TRUE(paste(x));
+    xeq("X<>F");
+    EXPECT_EQ(display(), "DATA ERROR");
+    press("31");
+    EXPECT_EQ(display(), "DATA ERROR") << "on show until a key takes it away";
+    press("31 44");
+    EXPECT_EQ(value("x"), valueof(x));
     EXPECT_EQ(allflags(), before);
   }
 }
 
-TEST_F(Flags, WritersKeepTheCallersStoreAndRecord) {
+// setflag and clearflag, as the other subsystems call them.
+class FlagWriters : public zelvan::testing::calctest {
+ protected:
+  void steps(const std::vector<std::string>& lines) {
+    store& t = db::templ;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      t.appendblank();
+      t.setnum("step", double(i + 1));
+      t.set("line", lines[i]);
+    }
+    progchanged();
+  }
+};
+
+TEST_F(FlagWriters, KeepTheCallersStoreAndRecord) {
   db::select(db::templ);
   steps({"A", "B", "C"});
   db::templ.go(2);
@@ -278,22 +396,20 @@ TEST_F(Flags, WritersKeepTheCallersStoreAndRecord) {
   EXPECT_FALSE(flagset(200));
 }
 
-TEST_F(Flags, RefreshShowsFlagsZeroToFourAndBringsAnEndCursorBack) {
-  for (int n = 0; n < 5; ++n) clearflag(n);
-  setflag(1);
-  setflag(3);
-  setflag(5);
+TEST_F(Flags, RefreshShowsFlagsZeroToFour) {
+  for (int n : {1, 3, 5}) setflagkeyed(n, true);
+  EXPECT_EQ(annunciators(), "1 3");
+  setflagkeyed(3, false);
+  EXPECT_EQ(annunciators(), "1");
+}
+
+TEST_F(FlagWriters, RefreshBringsAnEndCursorBack) {
   db::select(db::templ);
   steps({"A", "B", "C"});
   db::templ.go(3);
   db::templ.skip(1);
   ASSERT_TRUE(db::templ.eof());
   refreshflags();
-  EXPECT_FALSE(cs.ann_flag0);
-  EXPECT_TRUE(cs.ann_flag1);
-  EXPECT_FALSE(cs.ann_flag2);
-  EXPECT_TRUE(cs.ann_flag3);
-  EXPECT_FALSE(cs.ann_flag4);
   EXPECT_EQ(db::templ.recno(), 3);
   EXPECT_EQ(db::current(), &db::templ);
   // A cursor on a record stays there.
@@ -304,16 +420,25 @@ TEST_F(Flags, RefreshShowsFlagsZeroToFourAndBringsAnEndCursorBack) {
 
 TEST_F(Flags, RowColoursOfTheFlagsWindow) {
   const int white = 0xFFFFFF;
-  setflag(9);
-  clearflag(10);
-  cs.bckflgcolor = "255,255,160";
-  cs.flgactivecolor = false;
-  EXPECT_EQ(backcolflags(9), white);
-  cs.flgactivecolor = true;
-  EXPECT_EQ(backcolflags(9), 255 + 256 * 255 + 65536 * 160);
-  EXPECT_EQ(backcolflags(10), white);
-  cs.bckflgcolor = "red";
-  EXPECT_EQ(backcolflags(9), white);
+  config(24, "255,255,160");
+  restart();
+  setflagkeyed(9, true);
+  setflagkeyed(10, false);
+  auto colour = [&](int n) {
+    int c = 0;
+    inop([&] { c = backcolflags(n); });
+    return c;
+  };
+  // The window's "colour" box.
+  ASSERT_TRUE(calcstate_set("flgactivecolor", "false"));
+  EXPECT_EQ(colour(9), white);
+  ASSERT_TRUE(calcstate_set("flgactivecolor", "true"));
+  EXPECT_EQ(colour(9), 255 + 256 * 255 + 65536 * 160);
+  EXPECT_EQ(colour(10), white);
+  config(24, "red");
+  restart();
+  ASSERT_TRUE(calcstate_set("flgactivecolor", "true"));
+  EXPECT_EQ(colour(9), white);
 }
 
 TEST(FlagRoutines, AreReachableByName) {

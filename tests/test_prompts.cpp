@@ -6,427 +6,427 @@
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
 #include "app/headless.h"
-#include "state/commands.h"
-#include "session/startup.h"
-#include "store/stores.h"
 #include "input/prompts.h"
-#include "state/programmemory.h"
+#include "session/startup.h"
+#include "state/commands.h"
+#include "state/instance.h"
+#include "store/stores.h"
 #include "tests/support.h"
 
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::valueof;
 using folder = zelvan::testing::tempfolder;
 
 namespace {
 
-class Prompts : public ::testing::Test {
+class Prompts : public zelvan::testing::keyedcalc {
  protected:
-  void SetUp() override {
-    setplatform(&h);
-    std::string err;
-    ASSERT_TRUE(startup(f.str(), err)) << err;
-    startup_finish();
-    db::beginop();
-    clearcalls();
-  }
-  void TearDown() override {
-    db::commitop();
-    if (isstarted()) shutdown();
-    setplatform(nullptr);
-  }
-  void steps(const std::vector<std::string>& lines) {
-    store& t = db::templ;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      t.appendblank();
-      t.setnum("step", double(t.count()));
-      t.set("line", lines[i]);
-    }
-    progchanged();
-  }
-  std::vector<std::string> program() {
-    std::vector<std::string> v;
-    store& t = db::templ;
-    int fi = t.fieldindex("line");
-    for (int r = 1; r <= t.reccount(); ++r) v.push_back(t.rawat(r, fi));
-    return v;
-  }
-  // Types digits into an open prompt the way number entry does.
-  void type(const std::string& digits) {
-    for (char d : digits) {
-      while (!cs.displayx.empty() && cs.displayx.back() == '_') cs.displayx.pop_back();
-      cs.displayx += d;
-      cs.displayx += '_';
-      ++cs.ancho;
-    }
-  }
-  void setstack(const std::string& f, const std::string& v) {
-    store& s = db::stack;
-    s.setat(1, s.fieldindex(f), v);
-  }
-  std::string stack(const std::string& f) {
-    store& s = db::stack;
-    return s.rawat(1, s.fieldindex(f));
-  }
+  // Nothing open: no prompt, no number, every key allowed, the full width.
   bool atrest() {
-    return cs.entrandopar == "NO" && cs.entrandonumero == "NO" && !cs.insto && !cs.inastoarcl &&
-           !cs.inxeq && !cs.inlbl && !cs.ingto && cs.withindirect == "NO" && cs.withstack == "NO" &&
-           !cs.contxeq && cs.allowedkeys == ZELVAN_ALLKEYS && cs.anchomax == cs.widthmax;
+    return state("entrandopar") == "NO" && state("entrandonumero") == "NO" && state("insto") == "false" &&
+           state("inastoarcl") == "false" && state("inxeq") == "false" && state("inlbl") == "false" &&
+           state("ingto") == "false" && state("withindirect") == "NO" && state("withstack") == "NO" &&
+           state("contxeq") == "false" && state("allowedkeys") == ZELVAN_ALLKEYS &&
+           state("anchomax") == state("widthmax");
   }
-
-  folder f;
-  headless h;
+  bool shiftlit() { return annunciators().find("SHIFT") != std::string::npos; }
+  // The keys, with the routine calls counted from the last of them.
+  void presslast(const std::string& keys) {
+    const size_t cut = keys.rfind(' ');
+    if (cut != std::string::npos) press(keys.substr(0, cut));
+    clearcalls();
+    press(cut == std::string::npos ? keys : keys.substr(cut + 1));
+  }
+  // The first routine the last keys called ("" for none).
+  std::string firstcall() { return routinecalls().empty() ? "" : routinecalls().front(); }
 };
 
 TEST_F(Prompts, OpeningSetsTextMaskAndKind) {
   struct row {
     const char* name;
+    const char* keys;  // "" to open it by name with XEQ
+    bool alpha;        // opened in alpha mode
     int width;
     const char* display;
     const char* mask;
     bool insto, inastoarcl, ingto, inxeq, inlbl;
   } rows[] = {
-      {"STO", 2, "STO __", kmasksto, true, false, false, false, false},
-      {"RCL", 2, "RCL __", kmaskother, false, false, false, false, false},
-      {"fix", 1, "FIX _", kmaskother, false, false, false, false, false},
-      {"SIZE", 3, "SIZE ___", kmaskother, false, false, false, false, false},
-      {"ST+", 2, "ST+ __", kmaskother, false, false, false, false, false},
-      {"ASTO", 2, "ASTO __", kmaskother, false, true, false, false, false},
-      {"GTO", 2, "GTO __", kmasklabel, false, false, true, false, false},
-      {"gto.", 3, "GTO. ___", kmasklabel, false, false, true, false, false},
-      {"XEQ", 2, "XEQ __", kmasklabel, false, false, false, true, false},
-      {"LBL", 2, "LBL __", kmasklabel, false, false, false, false, true},
+      {"STO", "33", false, 2, "STO __", kmasksto, true, false, false, false, false},
+      {"RCL", "34", false, 2, "RCL __", kmaskother, false, false, false, false, false},
+      {"FIX", "31 72", false, 1, "FIX _", kmaskother, false, false, false, false, false},
+      {"SIZE", "", false, 3, "SIZE ___", kmaskother, false, false, false, false, false},
+      {"ST+", "", false, 2, "ST+ __", kmaskother, false, false, false, false, false},
+      {"ASTO", "31 33", true, 2, "ASTO __", kmaskother, false, true, false, false, false},
+      {"GTO", "31 34", false, 2, "GTO __", kmasklabel, false, false, true, false, false},
+      {"GTO.", "31 34 83", false, 3, "GTO. ___", kmasklabel, false, false, true, false, false},
+      {"XEQ", "32", false, 2, "XEQ __", kmasklabel, false, false, false, true, false},
+      {"LBL", "31 33", false, 2, "LBL __", kmasklabel, false, false, false, false, true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    cancelprompt();
-    cs.disp_expo = "05";
-    begincommand(r.name, r.width);
-    EXPECT_EQ(cs.displayx, r.display);
-    EXPECT_EQ(cs.allowedkeys, r.mask);
-    EXPECT_EQ(cs.disp_expo, "");
-    EXPECT_EQ(cs.anchomax, r.width);
-    EXPECT_EQ(cs.ancho, 0);
-    EXPECT_EQ(cs.entrandopar, "SI");
-    EXPECT_EQ(cs.entrandonumero, "SI");
-    EXPECT_EQ(cs.insto, r.insto);
-    EXPECT_EQ(cs.inastoarcl, r.inastoarcl);
-    EXPECT_EQ(cs.ingto, r.ingto);
-    EXPECT_EQ(cs.inxeq, r.inxeq);
-    EXPECT_EQ(cs.inlbl, r.inlbl);
+    // X with an exponent on show: the prompt empties the exponent box.
+    ASSERT_TRUE(paste("1E-20"));
+    ASSERT_EQ(expo(), "-20");
+    if (r.alpha) press("04");
+    if (*r.keys)
+      press(r.keys);
+    else
+      xeq(r.name);
+    EXPECT_EQ(display(), r.display);
+    EXPECT_EQ(state("allowedkeys"), r.mask);
+    EXPECT_EQ(expo(), "");
+    EXPECT_EQ(state("anchomax"), std::to_string(r.width));
+    EXPECT_EQ(state("ancho"), "0");
+    EXPECT_EQ(state("entrandopar"), "SI");
+    EXPECT_EQ(state("entrandonumero"), "SI");
+    EXPECT_EQ(state("insto"), r.insto ? "true" : "false");
+    EXPECT_EQ(state("inastoarcl"), r.inastoarcl ? "true" : "false");
+    EXPECT_EQ(state("ingto"), r.ingto ? "true" : "false");
+    EXPECT_EQ(state("inxeq"), r.inxeq ? "true" : "false");
+    EXPECT_EQ(state("inlbl"), r.inlbl ? "true" : "false");
+    press("44");
+    EXPECT_TRUE(atrest());
+    if (r.alpha) press("04");
   }
 }
 
 TEST_F(Prompts, ProgramModePromptsCarryTheNextStepNumber) {
-  cs.prgmmode = true;
-  begincommand("STO", 2);
-  EXPECT_EQ(cs.displayx, "01 STO __");
-  cancelprompt();
-  steps({"1", "2", "3", "4", "5"});
-  db::templ.go(5);
-  begincommand("STO", 2);
-  EXPECT_EQ(cs.displayx, "06 STO __");
+  press("03 33");
+  EXPECT_EQ(display(), "01 STO __");
+  press("44 03");
+  load({"1", "2", "3", "4", "5"});
+  gotostep(5);
+  press("03 33");
+  EXPECT_EQ(display(), "06 STO __");
 }
 
 TEST_F(Prompts, ContinuingKeepsMaskAndDisplay) {
-  cs.prgmmode = true;
-  cs.displayx = "06 STO _";
-  cs.allowedkeys = ZELVAN_ALLKEYS;
-  contcommand("STO ", 2);
-  EXPECT_EQ(cs.displayx, "06 STO _");
-  EXPECT_EQ(cs.allowedkeys, ZELVAN_ALLKEYS);
-  EXPECT_TRUE(cs.insto);
-  EXPECT_EQ(cs.anchomax, 2);
-  EXPECT_EQ(cs.entrandopar, "SI");
+  // STO keyed by name in program mode is a step that waits for its
+  // parameter; its prompt continues with every key allowed.
+  load({"1", "2", "3", "4", "5"});
+  gotostep(5);
+  press("03");
+  xeq("STO");
+  EXPECT_EQ(display(), "06 STO _");
+  EXPECT_EQ(state("allowedkeys"), ZELVAN_ALLKEYS);
+  EXPECT_EQ(state("insto"), "true");
+  EXPECT_EQ(state("anchomax"), "2");
+  EXPECT_EQ(state("entrandopar"), "SI");
 }
 
 TEST_F(Prompts, ShiftTurnsAPromptIndirect) {
   struct row {
     const char* name;
-    int width;
+    const char* keys;  // "" to open it by name
     bool prgm;
     bool taken;
     const char* display;
     int anchomax;
   } rows[] = {
-      {"STO", 2, false, true, "STO IND __", 2},
-      {"FIX", 1, false, true, "FIX IND __", 2},
-      {"TONE", 1, false, true, "TONE IND __", 2},
-      {"RCL", 2, true, true, "01 RCL IND __", 2},
-      {"XEQ", 2, false, true, "XEQ IND __", 2},
-      {"LBL", 2, false, false, "LBL __", 2},
-      {"LBL", 2, true, false, "01 LBL __", 2},
+      {"STO", "33", false, true, "STO IND __", 2},
+      {"FIX", "31 72", false, true, "FIX IND __", 2},
+      {"TONE", "", false, true, "TONE IND __", 2},
+      {"RCL", "34", true, true, "01 RCL IND __", 2},
+      {"XEQ", "32", false, true, "XEQ IND __", 2},
+      {"LBL", "31 33", false, false, "LBL __", 2},
+      {"LBL", "31 33", true, false, "01 LBL __", 2},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.name) + (r.prgm ? " program" : ""));
-    cancelprompt();
-    cs.prgmmode = r.prgm;
-    begincommand(r.name, r.width);
-    EXPECT_EQ(promptshift(), r.taken);
-    EXPECT_EQ(cs.displayx, r.display);
-    EXPECT_EQ(cs.anchomax, r.anchomax);
-    EXPECT_EQ(cs.withindirect, r.taken ? "YES" : "NO");
+    if (r.prgm) press("03");
+    if (*r.keys)
+      press(r.keys);
+    else
+      xeq(r.name);
+    press("31");
+    EXPECT_EQ(display(), r.display);
+    EXPECT_EQ(shiftlit(), !r.taken) << "a shift the prompt does not take is the shift";
+    EXPECT_EQ(state("anchomax"), std::to_string(r.anchomax));
+    EXPECT_EQ(state("withindirect"), r.taken ? "YES" : "NO");
     // A second shift is an ordinary shift.
-    std::string d = cs.displayx;
-    EXPECT_FALSE(promptshift());
-    EXPECT_EQ(cs.displayx, d);
+    press("31");
+    EXPECT_EQ(display(), r.display);
+    EXPECT_EQ(shiftlit(), r.taken);
+    press("44");
+    ASSERT_TRUE(atrest());
+    if (r.prgm) press("03");
   }
-  cs.prgmmode = false;
+  // FIX IND takes two digits.
+  press("31 72 31 72");
+  EXPECT_EQ(display(), "FIX IND 1_");
+  press("44 44");
   // Not with a digit typed, nor while an XEQ name is typed in alpha mode.
-  cancelprompt();
-  begincommand("STO", 2);
-  type("1");
-  EXPECT_FALSE(promptshift());
-  EXPECT_EQ(cs.displayx, "STO 1_");
-  cancelprompt();
-  begincommand("XEQ", 2);
-  cs.alphamode = true;
-  EXPECT_FALSE(promptshift());
-  EXPECT_EQ(cs.withindirect, "NO");
-  cs.alphamode = false;
+  press("33 72 31");
+  EXPECT_EQ(display(), "STO 1_");
+  EXPECT_TRUE(shiftlit());
+  press("31 44 44");
+  press("32 04 31");
+  EXPECT_EQ(state("withindirect"), "NO");
+  EXPECT_EQ(display().find("IND"), std::string::npos) << display();
+  press("31 44 44");
+  if (state("alphamode") == "true") press("04");
+  ASSERT_TRUE(atrest());
   // Nothing at all while "ST _" waits.
-  cancelprompt();
-  begincommand("RCL", 2);
-  ASSERT_TRUE(promptpoint());
-  EXPECT_TRUE(promptshift());
-  EXPECT_EQ(cs.displayx, "RCL ST _");
-  EXPECT_EQ(cs.withindirect, "NO");
+  press("34 83 31");
+  EXPECT_EQ(display(), "RCL ST _");
+  EXPECT_EQ(state("withindirect"), "NO");
+  EXPECT_FALSE(shiftlit());
+  press("44");
   // No prompt: the shift is the shift.
-  cancelprompt();
-  EXPECT_FALSE(promptshift());
+  press("31");
+  EXPECT_TRUE(shiftlit());
 }
 
 TEST_F(Prompts, PointOpensTheStackFormOrGtoDot) {
   struct row {
     const char* name;
-    bool ind;
+    const char* keys;  // opening it, IND included
     const char* display;
     const char* withstack;
     const char* withindirect;
   } rows[] = {
-      {"STO", false, "STO ST _", "YES", "NO"},
-      {"RCL", true, "RCL IND ST _", "YES", "YES"},
-      {"VIEW", false, "VIEW ST _", "YES", "NO"},
-      {"XEQ", false, "XEQ __", "NO", "NO"},  // does nothing without IND
-      {"XEQ", true, "XEQ IND ST _", "YES", "NO"},
-      {"GTO", true, "GTO IND ST _", "YES", "NO"},
-      {"GTO", false, "GTO. ___", "NO", "NO"},
+      {"STO", "33", "STO ST _", "YES", "NO"},
+      {"RCL IND", "34 31", "RCL IND ST _", "YES", "YES"},
+      {"VIEW", "31 84", "VIEW ST _", "YES", "NO"},
+      {"XEQ", "32", "XEQ __", "NO", "NO"},  // does nothing without IND
+      {"XEQ IND", "32 31", "XEQ IND ST _", "YES", "NO"},
+      {"GTO IND", "31 34 31", "GTO IND ST _", "YES", "NO"},
+      {"GTO", "31 34", "GTO. ___", "NO", "NO"},
   };
   for (const row& r : rows) {
-    SCOPED_TRACE(std::string(r.name) + (r.ind ? " IND" : ""));
-    cancelprompt();
-    begincommand(r.name, 2);
-    if (r.ind) ASSERT_TRUE(promptshift());
-    EXPECT_TRUE(promptpoint());
-    EXPECT_EQ(cs.displayx, r.display);
-    EXPECT_EQ(cs.withstack, r.withstack);
-    EXPECT_EQ(cs.withindirect, r.withindirect);
+    SCOPED_TRACE(r.name);
+    press(r.keys);
+    press("83");
+    EXPECT_EQ(display(), r.display);
+    EXPECT_EQ(state("withstack"), r.withstack);
+    EXPECT_EQ(state("withindirect"), r.withindirect);
+    if (std::string(r.name) == "GTO") {
+      EXPECT_EQ(state("anchomax"), "3");
+      EXPECT_EQ(state("ingto"), "true");
+    }
+    press("44");
+    ASSERT_TRUE(atrest());
   }
-  EXPECT_EQ(cs.anchomax, 3);
-  EXPECT_TRUE(cs.ingto);
-  // After a digit the point belongs to number entry.
-  cancelprompt();
-  begincommand("STO", 2);
-  type("1");
-  EXPECT_FALSE(promptpoint());
+  // After a digit the point belongs to number entry, which has no part in
+  // a prompt.
+  press("33 72 83");
+  EXPECT_EQ(display(), "STO 1_");
+  press("44 44");
   // In alpha mode (not ASTO or ARCL) the point is an alpha character.
-  cancelprompt();
-  begincommand("XEQ", 2);
-  cs.alphamode = true;
-  EXPECT_FALSE(promptpoint());
-  cancelprompt();
-  cs.inastoarcl = true;
-  begincommand("ARCL", 2);
-  EXPECT_TRUE(promptpoint());
-  EXPECT_EQ(cs.displayx, "ARCL ST _");
-  cs.alphamode = false;
+  press("32 04 83");
+  EXPECT_EQ(display(), "XEQ ,_");
+  EXPECT_EQ(state("withstack"), "NO");
+  press("44 44");
+  if (state("alphamode") == "true") press("04");
+  ASSERT_TRUE(atrest());
+  press("04 31 34 83");  // ARCL in alpha mode
+  EXPECT_EQ(display(), "ARCL ST _");
+  press("44 04");
 }
 
 TEST_F(Prompts, ArithmeticKeysTurnStoIntoStoreArithmetic) {
-  begincommand("STO", 2);
-  EXPECT_TRUE(promptarith('-'));
-  EXPECT_EQ(cs.displayx, "ST- _");
-  EXPECT_TRUE(promptarith('*'));
-  EXPECT_EQ(cs.displayx, "ST* _");
-  EXPECT_TRUE(cs.insto);
-  EXPECT_EQ(cs.anchomax, 2);
-  cancelprompt();
-  cs.prgmmode = true;
-  begincommand("STO", 2);
-  EXPECT_TRUE(promptarith('+'));
-  EXPECT_EQ(cs.displayx, "01 ST+ __");
-  EXPECT_TRUE(promptarith('/'));
-  EXPECT_EQ(cs.displayx, "01 ST/ __");
-  cancelprompt();
-  cs.prgmmode = false;
+  press("33 51");
+  EXPECT_EQ(display(), "ST- _");
+  press("71");
+  EXPECT_EQ(display(), "ST* _");
+  EXPECT_EQ(state("insto"), "true");
+  EXPECT_EQ(state("anchomax"), "2");
+  press("44");
+  press("03 33 61");
+  EXPECT_EQ(display(), "01 ST+ __");
+  press("81");
+  EXPECT_EQ(display(), "01 ST/ __");
+  press("44 03");
   // IND keeps its place.
-  begincommand("STO", 2);
-  promptshift();
-  EXPECT_TRUE(promptarith('-'));
-  EXPECT_EQ(cs.displayx, "ST- IND __");
-  EXPECT_EQ(cs.withindirect, "YES");
-  // Not after a digit, not in other prompts, not while ST waits (× is Y there).
-  cancelprompt();
-  begincommand("STO", 2);
-  type("1");
-  EXPECT_FALSE(promptarith('-'));
-  cancelprompt();
-  begincommand("RCL", 2);
-  EXPECT_FALSE(promptarith('-'));
-  cancelprompt();
-  begincommand("STO", 2);
-  promptpoint();
-  EXPECT_FALSE(promptarith('*'));
-  EXPECT_EQ(cs.displayx, "STO ST _");
+  press("33 31 51");
+  EXPECT_EQ(display(), "ST- IND __");
+  EXPECT_EQ(state("withindirect"), "YES");
+  press("44");
+  // Not after a digit, not in other prompts.
+  press("33 72 51");
+  EXPECT_EQ(display(), "STO 1_");
+  press("44 44 34 51");
+  EXPECT_EQ(display(), "RCL __");
+  press("44");
+  // Not while ST waits: × is the letter Y there, and STO ST Y is done.
+  ASSERT_TRUE(paste("3"));
+  ASSERT_TRUE(paste("8"));
+  press("33 83 71");
+  EXPECT_TRUE(atrest());
+  EXPECT_EQ(value("y"), valueof("8"));
+  EXPECT_EQ(value("x"), valueof("8"));
 }
 
 TEST_F(Prompts, BackArrowAbandonsWithoutEffect) {
-  cs.prgmmode = true;
-  steps({"SIN"});
-  db::templ.go(1);
-  begincommand("STO", 2);
-  promptshift();
-  promptpoint();
-  cs.shift = true;
-  cs.msgstatus = true;
-  cancelprompt();
-  EXPECT_TRUE(atrest());
-  EXPECT_FALSE(cs.shift);
-  EXPECT_FALSE(cs.msgstatus);
-  EXPECT_EQ(program(), std::vector<std::string>{"SIN"});
-  EXPECT_TRUE(routinecalls().empty());
+  load({"SIN"});
+  press("03");
+  // STO IND with the shift pending, then STO IND ST: each abandoned.
+  for (const char* keys : {"33 31 31", "33 31 83"}) {
+    SCOPED_TRACE(keys);
+    clearcalls();
+    press(keys);
+    press("44");
+    EXPECT_TRUE(atrest());
+    EXPECT_FALSE(shiftlit());
+    EXPECT_EQ(display(), "01 SIN");
+    EXPECT_EQ(prog(), std::vector<std::string>{"SIN"});
+    EXPECT_TRUE(routinecalls().empty());
+  }
 }
 
 // Run mode: the first row whose word begins the completed text runs, by
 // the routine's name.
 TEST_F(Prompts, CompletionRunsTheFirstMatchingRow) {
   struct row {
-    const char* display;
+    const char* text;     // the completed prompt
+    const char* name;     // opened by XEQ with this name; "" by its keys
+    const char* keys;     // the keys after the name, or all of them
     const char* routine;  // "" for none
+    bool alpha = false;   // keyed in alpha mode
   } rows[] = {
-      {"ARCL 05", "prarcl"},     {"ASTO IND 12", "prasto"}, {"CAT 3", "prcatalog"},
-      {"CF 05", "prcf"},         {"DSE 05", "prdse"},       {"ENG 3", "preng"},
-      {"FIX 4", "prfix"},        {"FC?C 05", "keyisfcc"},   {"FC? 05", "keyisfc"},
-      {"FS?C 05", "keyisfsc"},   {"FS? 05", "keyisfs"},     {"ISG 05", "prisg"},
-      {"RCL 05", "prrcl"},       {"SCI 2", "prsci"},        {"SF 05", "prsf"},
-      {"SIZE 045", "prsize"},    {"SREG 05", "psigmarg"},   {"ST+ 03", "prstomas"},
-      {"ST- 03", "prstomenos"},  {"ST* 03", "prstopor"},    {"ST/ 03", "prstodivide"},
-      {"ST^ 03", "prstomax"},    {"STO 05", "prsto"},       {"TONE 5", "prtone"},
-      {"VIEW 05", "prview"},     {"X<> 05", "prxintmm"},    {"LBL 05", ""},
-      {"AVIEW 05", ""},          {"FIX IND 05", "prfix"},   {"STO IND 12", "prsto"},
+      {"ARCL 05", "", "31 34 82 63", "prarcl", true},
+      {"ASTO IND 12", "", "31 33 31 72 73", "prasto", true},
+      {"CAT 3", "", "31 41 74", "prcatalog"},
+      {"CF 05", "", "31 53 82 63", "prcf"},
+      {"DSE 05", "DSE", "82 63", "prdse"},
+      {"ENG 3", "", "31 74 74", "preng"},
+      {"FIX 4", "", "31 72 62", "prfix"},
+      {"FC?C 05", "FC?C", "82 63", "keyisfcc"},
+      {"FC? 05", "FC?", "82 63", "keyisfc"},
+      {"FS?C 05", "FS?C", "82 63", "keyisfsc"},
+      {"FS? 05", "", "31 54 82 63", "keyisfs"},
+      {"ISG 05", "", "31 42 82 63", "prisg"},
+      {"RCL 05", "", "34 82 63", "prrcl"},
+      {"SCI 2", "", "31 73 73", "prsci"},
+      {"SF 05", "", "31 52 82 63", "prsf"},
+      {"SIZE 045", "SIZE", "82 62 63", "prsize"},
+      {"SREG 05", "SREG", "82 63", "psigmarg"},
+      {"ST+ 03", "", "33 61 82 74", "prstomas"},
+      {"ST- 03", "", "33 51 82 74", "prstomenos"},
+      {"ST* 03", "", "33 71 82 74", "prstopor"},
+      {"ST/ 03", "", "33 81 82 74", "prstodivide"},
+      {"ST^ 03", "ST^", "82 74", "prstomax"},
+      {"STO 05", "", "33 82 63", "prsto"},
+      {"TONE 5", "TONE", "63", "prtone"},
+      {"VIEW 05", "", "31 84 82 63", "prview"},
+      {"X<> 05", "X<>", "82 63", "prxintmm"},
+      {"LBL 05", "", "31 33 82 63", ""},
+      {"FIX IND 05", "", "31 72 31 82 63", "prfix"},
+      {"STO IND 12", "", "33 31 72 73", "prsto"},
   };
+  // Registers 3 to 12 hold small whole numbers, for the IND forms.
+  for (int n = 3; n <= 12; ++n) {
+    keyin("2");
+    press("33 " + zelvan::testing::numberkeys(n < 10 ? "0" + std::to_string(n) : std::to_string(n)));
+  }
   for (const row& r : rows) {
-    SCOPED_TRACE(r.display);
-    cancelprompt();
-    begincommand("XXX", 2);
-    cs.displayx = std::string(r.display) + "_";
-    clearcalls();
-    endparameter();
-    std::vector<std::string> want;
-    if (*r.routine) want.push_back(r.routine);
-    auto calls = routinecalls();
-    // Routines that exist may call others by name in turn; the first call is the row's.
-    if (!calls.empty() && !want.empty()) calls.resize(1);
-    EXPECT_EQ(calls, want);
-    if (*r.routine) EXPECT_EQ(cs.preslinea, r.display);
+    SCOPED_TRACE(r.text);
+    if (r.alpha) press("04");
+    if (*r.name) xeq(r.name);
+    presslast(r.keys);
+    if (*r.routine) {
+      ASSERT_FALSE(routinecalls().empty());
+      // Routines may call others by name in turn; the first call is the row's.
+      EXPECT_EQ(firstcall(), r.routine);
+      EXPECT_EQ(state("preslinea"), r.text);
+    } else {
+      EXPECT_TRUE(routinecalls().empty()) << firstcall();
+    }
     EXPECT_TRUE(atrest());
+    press("44");
+    if (state("alphamode") == "true") press("04");
+    press(zelvan::testing::formatkeys('F', 4));
   }
 }
 
 TEST_F(Prompts, StackCompletionRunsTheBareLetter) {
   struct row {
-    const char* display;
+    const char* name;  // opened by XEQ; "" by its keys
+    const char* keys;
     const char* preslinea;
     const char* routine;
   } rows[] = {
-      {"RCL ST X", "RCL X", "prrcl"},      {"STO IND ST Z", "STO IND Z", "prsto"},
-      {"VIEW ST Y", "VIEW Y", "prview"},   {"ST+ ST L", "ST+ L", "prstomas"},
-      {"SIZE ST X", "SIZE X", ""},         {"CAT ST X", "CAT X", ""},
-      {"SREG ST X", "SREG X", ""},         {"TONE ST X", "TONE X", "prtone"},
+      {"", "34 83 64", "RCL X", "prrcl"},          {"", "33 31 83 72", "STO IND Z", "prsto"},
+      {"", "31 84 83 71", "VIEW Y", "prview"},     {"", "33 61 83 33", "ST+ L", "prstomas"},
+      {"SIZE", "83 64", "SIZE X", ""},             {"", "31 41 83 64", "CAT X", ""},
+      {"SREG", "83 64", "SREG X", ""},             {"TONE", "83 64", "TONE X", "prtone"},
   };
+  keyin("2");
+  press("41");
   for (const row& r : rows) {
-    SCOPED_TRACE(r.display);
-    cancelprompt();
-    begincommand("XXX", 2);
-    cs.displayx = r.display;
-    cs.withstack = "YES";
-    clearcalls();
-    endwithstack();
-    auto calls = routinecalls();
-    if (calls.size() > 1) calls.resize(1);
-    EXPECT_EQ(calls, *r.routine ? std::vector<std::string>{r.routine} : std::vector<std::string>{});
-    EXPECT_EQ(cs.preslinea, r.preslinea);
+    SCOPED_TRACE(r.preslinea);
+    if (*r.name) xeq(r.name);
+    presslast(r.keys);
+    if (*r.routine)
+      EXPECT_EQ(firstcall(), r.routine);
+    else
+      EXPECT_TRUE(routinecalls().empty()) << firstcall();
+    EXPECT_EQ(state("preslinea"), r.preslinea);
     EXPECT_TRUE(atrest());
+    press("44");
   }
 }
 
 TEST_F(Prompts, LetterKeysCompleteTheStackForm) {
-  setstack("x", "7");
-  setstack("y", "3");
-  begincommand("STO", 2);
-  ASSERT_TRUE(promptpoint());
-  cs.shift = true;
+  ASSERT_TRUE(paste("3"));
+  ASSERT_TRUE(paste("7"));
+  std::string delay;
+  inop([&] { delay = configvalue(7); });
+  press("33 83");
   h.pausedns = 0;
-  EXPECT_TRUE(promptletter('Y'));
-  EXPECT_EQ(stack("y"), "7");
-  EXPECT_FALSE(cs.shift);
+  press("71");  // Y
+  EXPECT_EQ(value("y"), valueof("7"));
   EXPECT_TRUE(atrest());
-  EXPECT_EQ(h.pausedns, cs.delaycommand * 10);
-  // T shows no pause; a letter with no ST waiting is not a prompt key.
-  begincommand("RCL", 2);
-  promptpoint();
+  // The full prompt stays on show for the command delay.
+  EXPECT_EQ(h.pausedns, std::stoll(delay) * 10);
+  // T shows no pause; a letter key with no ST waiting is its own key.
+  press("34 83");
   h.pausedns = 0;
-  EXPECT_TRUE(promptletter('T'));
+  press("54");  // T
   EXPECT_EQ(h.pausedns, 0);
-  EXPECT_FALSE(promptletter('X'));
-  begincommand("RCL", 2);
-  promptpoint();
-  EXPECT_FALSE(promptletter('Q'));
-  EXPECT_EQ(cs.withstack, "YES");
+  EXPECT_TRUE(atrest());
+  press("64");
+  EXPECT_EQ(display(), "6_");
+  press("41 34 83 51");  // RCL ST, then Q: no stack register
+  EXPECT_EQ(display(), "RCL ST _");
+  EXPECT_EQ(state("withstack"), "YES");
 }
 
 TEST_F(Prompts, ProgramModeRecordsTheStep) {
-  cs.prgmmode = true;
-  steps({"1", "2", "3", "4", "5"});
-  db::templ.go(5);
-  begincommand("STO", 2);
-  type("07");
-  endparameter();
-  EXPECT_EQ(program(), (std::vector<std::string>{"1", "2", "3", "4", "5", "STO 07"}));
-  EXPECT_EQ(db::templ.recno(), 6);
+  load({"1", "2", "3", "4", "5"});
+  gotostep(5);
+  press("03");
+  clearcalls();
+  press("33 82 52");  // STO 07
+  EXPECT_EQ(prog(), (std::vector<std::string>{"1", "2", "3", "4", "5", "STO 07"}));
+  EXPECT_EQ(pointer(), 6);
   EXPECT_TRUE(routinecalls().empty());  // nothing runs in program mode
   // RCL . 1 records RCL Z after it.
-  begincommand("RCL", 2);
-  promptpoint();
-  EXPECT_EQ(cs.displayx, "07 RCL ST _");
-  promptletter('Z');
-  EXPECT_EQ(program(), (std::vector<std::string>{"1", "2", "3", "4", "5", "STO 07", "RCL Z"}));
+  press("34 83");
+  EXPECT_EQ(display(), "07 RCL ST _");
+  press("72");
+  EXPECT_EQ(prog(), (std::vector<std::string>{"1", "2", "3", "4", "5", "STO 07", "RCL Z"}));
   // After step 2: STO - IND 12 goes in as step 3.
-  db::templ.go(2);
-  begincommand("STO", 2);
-  promptarith('-');
-  promptshift();
-  EXPECT_EQ(cs.displayx, "03 ST- IND __");
-  type("12");
-  endparameter();
-  EXPECT_EQ(program(),
-            (std::vector<std::string>{"1", "2", "ST- IND 12", "3", "4", "5", "STO 07", "RCL Z"}));
+  gotostep(2);
+  press("33 51 31");
+  EXPECT_EQ(display(), "03 ST- IND __");
+  press("72 73");
+  EXPECT_EQ(prog(), (std::vector<std::string>{"1", "2", "ST- IND 12", "3", "4", "5", "STO 07", "RCL Z"}));
   EXPECT_TRUE(atrest());
 }
 
 TEST_F(Prompts, AStepKeyedByNameIsRewrittenWithItsParameter) {
-  cs.prgmmode = true;
-  steps({"SIN", "STO"});
-  db::templ.go(2);
-  cs.contxeq = true;
-  cs.displayx = "02 STO _";
-  contcommand("STO ", 2);
-  type("05");
-  endparameter();
-  EXPECT_EQ(program(), (std::vector<std::string>{"SIN", "STO 05"}));
-  EXPECT_FALSE(cs.contxeq);
+  load({"SIN"});
+  press("03");
+  xeq("STO");
+  EXPECT_EQ(display(), "02 STO _");
+  EXPECT_EQ(prog(), (std::vector<std::string>{"SIN", "STO"}));
+  press("82 63");
+  EXPECT_EQ(prog(), (std::vector<std::string>{"SIN", "STO 05"}));
+  EXPECT_EQ(step(), "02 STO 05");
   EXPECT_TRUE(atrest());
 }
 

@@ -1,76 +1,77 @@
 // The program runner: the run-time dispatch, the return stack, the skip
 // contract, ISG and DSE, the display while running, and how a run ends.
+// Programs are loaded as the program window loads a file and run with
+// GTO . nnn and R/S.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
 #include "app/headless.h"
-#include "state/commands.h"
-#include "session/startup.h"
-#include "store/stores.h"
 #include "base/textutil.h"
-#include "operations/flags.h"
-#include "state/programmemory.h"
-#include "program/editing.h"
 #include "program/runner.h"
-#include "input/xeq.h"
 #include "program/xeqtable.h"
+#include "state/commands.h"
+#include "state/instance.h"
+#include "state/programmemory.h"
+#include "store/stores.h"
 #include "tests/support.h"
 
 using namespace zelvan;
+using zelvan::testing::formatkeys;
+using zelvan::testing::numberkeys;
+using zelvan::testing::valueof;
 
 namespace {
 
-// A started calculator on a fresh folder, driven directly (no key handlers).
-class Runner : public ::testing::Test {
+// A started calculator on a fresh folder whose program speed (the pauses
+// of configuration records 7 to 10) is zero.
+class Runner : public zelvan::testing::keyedcalc {
  protected:
   void SetUp() override {
-    before_ = &plat();
-    setplatform(&h_);
-    std::string err;
-    ASSERT_TRUE(startup(folder_.str(), err)) << err;
-    db::beginop();
-    cs.delaygto = cs.delayview = cs.delaycld = cs.delaycommand = 0;
+    start();
+    for (int record : {7, 8, 9, 10}) config(record, "0");
+    restart();
   }
-  void TearDown() override {
-    db::commitop();
-    shutdown();
-    setplatform(before_);
+  // R/S from step n; 0: from the pointer as it is.
+  void run(int n) {
+    if (n > 0)
+      runfrom(n);
+    else
+      press("84");
   }
-
-  void load(const std::vector<std::string>& lines) { replaceprogram(lines); }
-  // R/S from step n (0: from the pointer as it is).
-  void runfrom(int n) {
-    if (n > 0) db::templ.go(n);
-    cs.run = "SI";
-    prog();
+  // A data register from the keyboard: the value pasted into X, STO nn.
+  void setreg(int n, const std::string& v) {
+    ASSERT_TRUE(paste(v));
+    char d[3];
+    std::snprintf(d, sizeof d, "%02d", n);
+    press("33 " + numberkeys(d));
   }
-  std::string reg(int n) { return trim(db::memoria.rawat(n + 1, db::memoria.fieldindex("mem"))); }
-  void setreg(int n, const std::string& v) { db::memoria.setat(n + 1, db::memoria.fieldindex("mem"), v); }
-  std::string stk(const char* f) { return trim(db::stack.rawat(1, db::stack.fieldindex(f))); }
-  void setstk(const char* f, const std::string& v) { db::stack.setat(1, db::stack.fieldindex(f), v); }
-  int sub(int k) { return int(db::stack.numat(1, db::stack.fieldindex("sub" + std::to_string(k)))); }
-
-  zelvan::testing::tempfolder folder_;
-  headless h_;
-  platform* before_ = nullptr;
+  decimal regvalue(int n) { return valueof(reg(n)); }
+  // X 0 from CLX: the stack lift disabled.
+  void clearx() { press("31 44"); }
+  // Return address k of the return stack (the stack record's sub1 ... sub6).
+  int sub(int k) {
+    int v = 0;
+    inop([&] { v = int(db::stack.numat(1, db::stack.fieldindex("sub" + std::to_string(k)))); });
+    return v;
+  }
+  bool error() { return state("hayerror") == "true"; }
 };
 
 }  // namespace
 
 TEST_F(Runner, NumberStepsLiftAndKeepTheirValue) {
   load({"2", "ENTER^", "3", "-1.5E-3", "1E-20", "STOP"});
-  setstk("x", "7");
-  cs.disablestack = "NO";
-  runfrom(1);
-  EXPECT_EQ(stk("x"), "1E-20");  // a number too small for the fixed text keeps its digits
-  EXPECT_EQ(stk("y"), "-0.0015");
-  EXPECT_EQ(stk("z"), "3");
-  EXPECT_EQ(stk("t"), "2");
-  EXPECT_EQ(pointerstep(), 6);
+  ASSERT_TRUE(paste("7"));
+  run(1);
+  // A number too small for the fixed text keeps its digits.
+  EXPECT_EQ(value("x"), valueof("1E-20")) << stacktext("x");
+  EXPECT_EQ(value("y"), valueof("-0.0015"));
+  EXPECT_EQ(value("z"), valueof("3"));
+  EXPECT_EQ(value("t"), valueof("2"));
+  EXPECT_EQ(pointer(), 6);
 }
 
 TEST(NumberSteps, ValueInX) {
@@ -86,30 +87,30 @@ TEST(NumberSteps, ValueInX) {
 
 TEST_F(Runner, AfterEnterTheNextNumberOverwritesX) {
   load({"4", "ENTER^", "5"});
-  runfrom(1);
-  EXPECT_EQ(stk("x"), "5");
-  EXPECT_EQ(stk("y"), "4");
-  EXPECT_EQ(stk("z"), "0");
+  run(1);
+  EXPECT_EQ(value("x"), valueof("5"));
+  EXPECT_EQ(value("y"), valueof("4"));
+  EXPECT_TRUE(value("z").iszero());
 }
 
 TEST_F(Runner, LabelProgramStopsOnRtnAndAgainAtOnce) {
   load({"LBL \"A\"", "2", "ENTER^", "3", "+", "RTN"});
-  runfrom(1);
-  EXPECT_EQ(stk("x"), "5");
-  EXPECT_EQ(pointerstep(), 6);
-  setstk("x", "9");
-  runfrom(0);
-  EXPECT_EQ(stk("x"), "9");
-  EXPECT_EQ(pointerstep(), 6);
+  run(1);
+  EXPECT_EQ(value("x"), valueof("5"));
+  EXPECT_EQ(pointer(), 6);
+  ASSERT_TRUE(paste("9"));
+  run(0);
+  EXPECT_EQ(value("x"), valueof("9"));
+  EXPECT_EQ(pointer(), 6);
 }
 
 TEST_F(Runner, SubroutineReturnsAfterTheCall) {
   load({"LBL 00", "1", "XEQ 01", "3", "STOP", "LBL 01", "2", "RTN"});
-  runfrom(1);
-  EXPECT_EQ(stk("x"), "3");
-  EXPECT_EQ(stk("y"), "2");
-  EXPECT_EQ(stk("z"), "1");
-  EXPECT_EQ(pointerstep(), 6);  // after the STOP
+  run(1);
+  EXPECT_EQ(value("x"), valueof("3"));
+  EXPECT_EQ(value("y"), valueof("2"));
+  EXPECT_EQ(value("z"), valueof("1"));
+  EXPECT_EQ(pointer(), 6);  // after the STOP
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(sub(k), 0) << k;
 }
 
@@ -123,33 +124,48 @@ TEST_F(Runner, SeventhNestedCallLosesTheOldestReturn) {
   p.push_back("LBL 07");
   p.push_back("RTN");
   load(p);
-  setstk("x", "0");
-  runfrom(1);
+  ASSERT_TRUE(paste("0"));
+  run(1);
   // Six returns come back; the seventh finds the stack empty and stops on
   // the RTN of LBL 01, never reaching the main program's 99.
-  EXPECT_EQ(stk("x"), "0");
-  EXPECT_EQ(pointerstep(), 7);
-  EXPECT_FALSE(cs.hayerror);
+  EXPECT_TRUE(value("x").iszero());
+  EXPECT_EQ(pointer(), 7);
+  EXPECT_FALSE(error());
+  EXPECT_EQ(display(), "0.0000");
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(sub(k), 0) << k;
 }
 
 TEST_F(Runner, CallToAMissingLabelStopsAndKeepsTheReturn) {
   load({"LBL 00", "XEQ 42", "1"});
-  runfrom(1);
-  EXPECT_TRUE(cs.hayerror);
-  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
-  EXPECT_TRUE(cs.msgstatus);
-  EXPECT_EQ(pointerstep(), 2);
+  run(1);
+  EXPECT_TRUE(error());
+  EXPECT_EQ(display(), "NONEXISTENT");
+  EXPECT_EQ(pointer(), 2);
   EXPECT_EQ(sub(1), 2);
 }
 
 TEST_F(Runner, ReturnToAStepThatNoLongerExistsEndsTheRun) {
-  load({"RTN", "1"});
-  db::stack.setnumat(1, db::stack.fieldindex("sub1"), 500);
-  setstk("x", "0");
-  runfrom(1);
-  EXPECT_EQ(stk("x"), "0");
-  EXPECT_FALSE(cs.hayerror);
+  // A run stopped inside a subroutine called from step 6; then steps 1 to
+  // 6 go, and the return address names no step. Every step left would
+  // change X if the run went on anywhere.
+  load({"1", "2", "3", "4", "5", "XEQ 01", "9", "LBL 01", "STOP", "RTN", "8"});
+  run(1);
+  ASSERT_EQ(sub(1), 6);
+  ASSERT_EQ(pointer(), 10);
+  // BST and SST move the pointer without abandoning the pending return
+  // (GTO . would).
+  press("03 31 35 31 35 31 35 31 35");
+  ASSERT_EQ(pointer(), 6);
+  press("44 44 44 44 44 44");
+  ASSERT_EQ(prog(), (std::vector<std::string>{"9", "LBL 01", "STOP", "RTN", "8"}));
+  while (pointer() < 4) press("35");
+  press("03");
+  ASSERT_EQ(sub(1), 6);
+  ASSERT_TRUE(paste("0"));
+  run(0);
+  EXPECT_TRUE(value("x").iszero()) << stacktext("x");
+  EXPECT_FALSE(error());
+  EXPECT_EQ(display(), "0.0000");
 }
 
 struct countercase {
@@ -157,6 +173,7 @@ struct countercase {
   const char* op;
   const char* after;
   bool skips;
+  bool stored = false;  // the register's text as a file or another instance left it
 };
 
 class Counters : public Runner, public ::testing::WithParamInterface<countercase> {};
@@ -164,13 +181,17 @@ class Counters : public Runner, public ::testing::WithParamInterface<countercase
 TEST_P(Counters, CountAndSkip) {
   const countercase& c = GetParam();
   load({std::string(c.op) + " 05", "7", "STOP"});
-  setreg(5, c.start);
-  setstk("x", "0");
-  cs.disablestack = "SI";
-  runfrom(1);
-  EXPECT_EQ(reg(5), c.after);
-  EXPECT_EQ(stk("x"), c.skips ? "0" : "7");
-  EXPECT_EQ(pointerstep(), 3);
+  if (c.stored) {
+    inop([&] { db::memoria.setat(6, db::memoria.fieldindex("mem"), c.start); });
+    restart();
+  } else {
+    setreg(5, c.start);
+  }
+  clearx();
+  run(1);
+  EXPECT_EQ(regvalue(5), valueof(c.after)) << reg(5);
+  EXPECT_EQ(value("x"), valueof(c.skips ? "0" : "7"));
+  EXPECT_EQ(pointer(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(IsgDse, Counters,
@@ -195,180 +216,194 @@ INSTANTIATE_TEST_SUITE_P(IsgDse, Counters,
                                            countercase{"0.00002", "DSE", "-1.99998", true},
                                            countercase{"1", "DSE", "0", true},
                                            countercase{"9999999999.001", "ISG", "10000000000", true},
-                                           countercase{"  4.01002  ", "DSE", "2.01002", true}));
+                                           countercase{"  4.01002  ", "DSE", "2.01002", true, true}));
 
 TEST_F(Runner, CounterFromTheKeyboardNeverSkips) {
+  load({"1", "2", "3"});
   setreg(5, "3.00302");
-  cs.preslinea = "ISG 05";
-  db::templ.go(1);
-  prisg();
-  EXPECT_EQ(reg(5), "5.00302");
-  EXPECT_EQ(pointerstep(), 0);
+  press("31 42 82 63");  // ISG 05
+  EXPECT_EQ(regvalue(5), valueof("5.00302"));
+  EXPECT_EQ(pointer(), 1);
 }
 
 TEST_F(Runner, SkipOnTheLastStepEndsTheRun) {
   load({"1", "ISG 05"});
   setreg(5, "5");
-  runfrom(1);
-  EXPECT_EQ(reg(5), "6");
+  run(1);
+  EXPECT_EQ(regvalue(5), valueof("6"));
+  EXPECT_EQ(value("x"), valueof("1"));
   // Past the end; the window's refresh brings the pointer onto the last step.
-  EXPECT_EQ(pointerstep(), 0);
-  EXPECT_EQ(db::current(), &db::templ);
-  refreshflags();
-  EXPECT_EQ(pointerstep(), 2);
+  EXPECT_EQ(pointer(), 2);
+  EXPECT_FALSE(error());
 }
 
 TEST_F(Runner, FlagTestSkipsWhenFalse) {
   load({"FS? 03", "1", "2", "FS? 03"});
-  clearflag(3);
-  setstk("x", "0");
-  cs.disablestack = "SI";
-  runfrom(1);
-  EXPECT_EQ(stk("x"), "2");
-  EXPECT_EQ(stk("y"), "0");
-  EXPECT_EQ(pointerstep(), 0);
+  press("31 53 82 74");  // CF 03
+  clearx();
+  run(1);
+  EXPECT_EQ(value("x"), valueof("2"));
+  EXPECT_TRUE(value("y").iszero());
+  // The last step's skip went past the end; the refresh puts the pointer on it.
+  EXPECT_EQ(pointer(), 4);
 }
 
 TEST_F(Runner, StopLeavesThePointerAfterIt) {
   load({"1", "STOP", "2", "STOP"});
-  runfrom(1);
-  EXPECT_EQ(pointerstep(), 3);
-  runfrom(0);
-  EXPECT_EQ(stk("x"), "2");
+  run(1);
+  EXPECT_EQ(pointer(), 3);
+  run(0);
+  EXPECT_EQ(value("x"), valueof("2"));
   // A STOP that is the last step keeps the pointer.
-  EXPECT_EQ(pointerstep(), 4);
+  EXPECT_EQ(pointer(), 4);
 }
 
 TEST_F(Runner, EscapeStopsBeforeTheNextStepAndTheIndicatorWalks) {
   load({"LBL 01", "GTO 01"});
-  cs.goose = ">-";
-  cs.msgsent = cs.goose;
-  cs.msgstatus = true;
   // The LBL once, then the GTO again and again: the loop's advance passes
-  // over the label each GTO lands on.
-  h_.escapeafter(4);
-  runfrom(1);
-  EXPECT_EQ(cs.endprog, 1);
-  EXPECT_EQ(pointerstep(), 2);  // the GTO not yet run
-  EXPECT_EQ(cs.msgsent, "   >-");
-  EXPECT_FALSE(cs.msgstatus);  // the display shows X again
+  // over the label each GTO lands on. Each GTO paints the running
+  // indicator one place further right.
+  h.painted.clear();
+  h.escapeafter(4);
+  run(1);
+  EXPECT_EQ(pointer(), 2);  // the GTO not yet run
+  EXPECT_EQ(h.painted, (std::vector<std::string>{">-", " >-", "  >-", "   >-"}));
+  EXPECT_EQ(display(), "0.0000");  // the display shows X again
   // After 14 characters the indicator starts over.
-  cs.msgsent = cs.goose;
-  cs.msgstatus = true;
-  h_.escapeafter(1 + 13);
-  runfrom(1);
-  EXPECT_EQ(cs.msgsent, ">-");
-  h_.escapeafter(1 + 14);
-  cs.msgsent = cs.goose;
-  cs.msgstatus = true;
-  runfrom(1);
-  EXPECT_EQ(cs.msgsent, " >-");
+  h.painted.clear();
+  h.escapeafter(1 + 13);
+  run(1);
+  ASSERT_FALSE(h.painted.empty());
+  EXPECT_EQ(h.painted.back(), ">-");
+  EXPECT_EQ(h.painted[h.painted.size() - 2], std::string(12, ' ') + ">-");
+  h.painted.clear();
+  h.escapeafter(1 + 14);
+  run(1);
+  ASSERT_FALSE(h.painted.empty());
+  EXPECT_EQ(h.painted.back(), " >-");
 }
 
 TEST_F(Runner, GtoPausesAtTheProgramSpeed) {
   load({"LBL 01", "GTO 01"});
-  cs.delaygto = 4000000;  // 40 ms each
-  h_.pausedns = 0;
-  h_.escapeafter(1 + 5);
-  runfrom(1);
-  EXPECT_EQ(h_.pausedns, 5 * 40000000LL);
-  cs.delaygto = 0;
-  h_.pausedns = 0;
-  h_.escapeafter(2 * 5);
-  runfrom(1);
-  EXPECT_EQ(h_.pausedns, 0);
+  config(8, "4000000");  // 40 ms each
+  restart();
+  gotostep(1);
+  h.pausedns = 0;
+  h.escapeafter(1 + 5);
+  press("84");
+  EXPECT_EQ(h.pausedns, 5 * 40000000LL);
+  config(8, "0");
+  restart();
+  gotostep(1);
+  h.pausedns = 0;
+  h.escapeafter(2 * 5);
+  press("84");
+  EXPECT_EQ(h.pausedns, 0);
 }
 
 TEST_F(Runner, ViewStaysOnShowAfterTheRun) {
   load({"VIEW 01", "2"});
   setreg(1, "42");
-  cs.delayview = 30000000;
-  h_.pausedns = 0;
-  runfrom(1);
-  EXPECT_TRUE(cs.viewstatus);
-  EXPECT_TRUE(cs.msgstatus);
-  EXPECT_EQ(cs.msgsent, "42");
-  EXPECT_EQ(h_.pausedns, 300000000LL);
-  EXPECT_EQ(stk("x"), "2");
+  config(9, "30000000");
+  restart();
+  gotostep(1);
+  h.pausedns = 0;
+  press("84");
+  EXPECT_EQ(display(), "42.0000");
+  EXPECT_EQ(h.pausedns, 300000000LL);
+  EXPECT_EQ(value("x"), valueof("2"));
+  // The message goes with the next key.
+  press("31");
+  EXPECT_EQ(display(), "42.0000");
+  press("31 44");
+  EXPECT_EQ(display(), "2.0000");
 }
 
 TEST_F(Runner, PromptStopsWithTheAlphaRegisterOnShow) {
   load({"\"ABC\"", "PROMPT", "1", "+"});
-  setstk("x", "0");
-  runfrom(1);
-  EXPECT_TRUE(cs.promptstatus);
-  EXPECT_TRUE(cs.msgstatus);
-  EXPECT_EQ(cs.msgsent, "ABC");
-  EXPECT_EQ(cs.displayx, "ABC");
-  EXPECT_FALSE(cs.alphamode);
-  EXPECT_EQ(pointerstep(), 3);
-  setstk("x", "4");
-  cs.promptstatus = false;
-  runfrom(0);
-  EXPECT_EQ(stk("x"), "5");
+  ASSERT_TRUE(paste("0"));
+  run(1);
+  EXPECT_EQ(display(), "ABC");
+  EXPECT_EQ(annunciators(), "") << "PROMPT does not switch alpha mode on";
+  EXPECT_EQ(pointer(), 3);
+  // The user keys a number and goes on with R/S.
+  press("62 84");
+  EXPECT_EQ(value("x"), valueof("5"));
 }
 
 TEST_F(Runner, LongPromptScrollsThenStops) {
   load({"\"ABCDEFGHIJKLMNO\"", "PROMPT"});
-  h_.pausedns = 0;
-  runfrom(1);
+  gotostep(1);
+  h.pausedns = 0;
+  h.painted.clear();
+  press("84");
   // 15 characters: two windows of 14, each 10,000,000 counts.
-  EXPECT_EQ(h_.pausedns, 2 * 100000000LL);
-  EXPECT_EQ(cs.displayx, "BCDEFGHIJKLMNO");
-  EXPECT_EQ(cs.msgsent, "ABCDEFGHIJKLMNO");
+  EXPECT_EQ(h.pausedns, 2 * 100000000LL);
+  ASSERT_GE(h.painted.size(), 2u);
+  EXPECT_EQ(h.painted[h.painted.size() - 2], "ABCDEFGHIJKLMN");
+  EXPECT_EQ(h.painted.back(), "BCDEFGHIJKLMNO");
+  EXPECT_EQ(display(), "ABCDEFGHIJKLMNO");
 }
 
 TEST_F(Runner, PseShowsXForItsTimeThenTheIndicator) {
   load({"PSE", "1"});
-  cs.psemiliseg = 1000;
-  cs.goose = ">-";
-  h_.pausedns = 0;
-  runfrom(1);
-  EXPECT_EQ(h_.pausedns, 1000000000LL);
-  EXPECT_EQ(stk("x"), "1");
+  gotostep(1);
+  h.pausedns = 0;
+  h.painted.clear();
+  press("84");
+  EXPECT_EQ(h.pausedns, 1000000000LL);  // configuration record 32: 1000 ms
+  EXPECT_EQ(h.painted, (std::vector<std::string>{">-", "0.0000", ">-"}));
+  EXPECT_EQ(value("x"), valueof("1"));
 }
 
 TEST_F(Runner, TextStepsSetAndAppendAlpha) {
   load({"\"AB C\"", "\"|DE\"", "->FG", ">-\"HI\"", ">\"J\"", "^XYZ", "'Q'", "\"|R\""});
-  runfrom(1);
-  EXPECT_EQ(stk("alpha"), "QR");
+  run(1);
+  EXPECT_EQ(stacktext("alpha"), "QR");
   load({"\"ab c\"", "\"|de\"", "->fg", ">-\"hi\"", ">\"j\""});
-  runfrom(1);
-  EXPECT_EQ(stk("alpha"), "AB\xA0" "CDEFGHIJ");
+  run(1);
+  EXPECT_EQ(stacktext("alpha"), "AB\xA0" "CDEFGHIJ");
   load({"\"ABCDEFGHIJKLMNOPQ\""});
-  runfrom(1);
-  EXPECT_EQ(stk("alpha"), "ABCDEFGHIJKLMNO");
+  run(1);
+  EXPECT_EQ(stacktext("alpha"), "ABCDEFGHIJKLMNO");
 }
 
 TEST_F(Runner, FormatStepsWriteTheConfiguration) {
   load({"SCI 3", "ENG IND 05", "FIX 2"});
   setreg(5, "6");
-  db::templ.go(1);
-  cs.run = "SI";
-  cs.unsolopaso = true;
-  prog();
-  EXPECT_TRUE(cs.sci);
-  EXPECT_EQ(cs.numdec, 3);
-  EXPECT_EQ(configvalue(2), "3");
-  cs.unsolopaso = true;
-  prog();
-  EXPECT_TRUE(cs.eng);
-  EXPECT_EQ(cs.numdec, 6);
-  cs.unsolopaso = true;
-  prog();
-  EXPECT_TRUE(cs.fix);
-  EXPECT_EQ(cs.numdec, 2);
-  EXPECT_EQ(configvalue(2), "2");
-  EXPECT_EQ(db::stack.numat(1, db::stack.fieldindex("decimals")), 2);
+  ASSERT_TRUE(paste("12345"));
+  gotostep(1);
+  auto record = [&](int n) {
+    std::string v;
+    inop([&] { v = configvalue(n); });
+    return v;
+  };
+  press("35");  // SST
+  EXPECT_EQ(display(), "1.235");
+  EXPECT_EQ(expo(), "04");
+  EXPECT_EQ(record(2), "3");
+  press("35");
+  EXPECT_EQ(display(), "12.34500");
+  EXPECT_EQ(expo(), "03");
+  press("35");
+  EXPECT_EQ(display(), "12345.00");
+  EXPECT_EQ(expo(), "");
+  EXPECT_EQ(record(2), "2");
+  double decimals = 0;
+  inop([&] { decimals = db::stack.numat(1, db::stack.fieldindex("decimals")); });
+  EXPECT_EQ(decimals, 2);
+  // The format is the one a new start begins with.
+  restart();
+  EXPECT_EQ(display(), "12345.00");
 }
 
 TEST_F(Runner, FormatWithADigitCountOutOfRangeIsAnError) {
   load({"FIX IND 05", "1"});
   setreg(5, "12");
-  runfrom(1);
-  EXPECT_TRUE(cs.hayerror);
-  EXPECT_EQ(cs.msgsent, "DATA ERROR");
-  EXPECT_EQ(pointerstep(), 1);
+  run(1);
+  EXPECT_TRUE(error());
+  EXPECT_EQ(display(), "DATA ERROR");
+  EXPECT_EQ(pointer(), 1);
 }
 
 TEST_F(Runner, UnreadableStepsStopOrDoNothing) {
@@ -376,106 +411,117 @@ TEST_F(Runner, UnreadableStepsStopOrDoNothing) {
   // with nothing after it: the run stops on the step with a message.
   for (const char* bad : {"STO", "SIZE", "FIX", "VIEW", "GTO. 012", "GTO", "XEQ IND 77"}) {
     load({"1", bad, "2"});
-    setstk("x", "0");
-    runfrom(1);
-    EXPECT_TRUE(cs.hayerror) << bad;
-    EXPECT_EQ(cs.msgsent, "NONEXISTENT") << bad;
-    EXPECT_EQ(pointerstep(), 2) << bad;
-    EXPECT_EQ(db::memoria.reccount() > 0, true) << bad;
+    ASSERT_TRUE(paste("0"));
+    run(1);
+    EXPECT_TRUE(error()) << bad;
+    EXPECT_EQ(display(), "NONEXISTENT") << bad;
+    EXPECT_EQ(pointer(), 2) << bad;
+    int size = 0;
+    inop([&] { size = db::memoria.reccount(); });
+    EXPECT_GT(size, 0) << bad;
+    press("44");
   }
   // Steps that match nothing, and those that only the keyboard uses, do
   // nothing and the run goes on.
   load({"1", "CLP", "DEL 005", "CAT 3", "HELLO", "LBL", "RCLSTEP", "2"});
-  runfrom(1);
-  EXPECT_FALSE(cs.hayerror);
-  EXPECT_EQ(stk("x"), "2");
-  EXPECT_EQ(stepcount(), 8);
+  run(1);
+  EXPECT_FALSE(error());
+  EXPECT_EQ(value("x"), valueof("2"));
+  EXPECT_EQ(prog().size(), 8u);
 }
 
 TEST_F(Runner, LabelSearchInEmptyMemoryEnds) {
-  load({});
-  cs.preslinea = "GTO 01";
-  prgto();
-  EXPECT_TRUE(cs.hayerror);
-  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
-  EXPECT_EQ(pointerstep(), 0);
-  runfrom(0);
-  EXPECT_FALSE(cs.prog);
+  press("31 34 82 72");  // GTO 01
+  EXPECT_TRUE(error());
+  EXPECT_EQ(display(), "NONEXISTENT");
+  EXPECT_EQ(pointer(), 0);
+  // R/S finds nothing to run and ends at once.
+  press("44 84");
+  EXPECT_FALSE(error());
+  EXPECT_EQ(display(), "0.0000");
+  EXPECT_EQ(pointer(), 0);
 }
 
 TEST_F(Runner, GetpThatLoadsNothingDoesNotLoop) {
   load({"GETP", "1"});
-  setstk("x", "0");
-  h_.escapeafter(100);
-  runfrom(1);
-  EXPECT_NE(cs.endprog, 1);
+  ASSERT_TRUE(paste("0"));
+  h.escapeafter(100);
+  run(1);
+  // The run ended by itself: Escape, asked before every step, never came.
+  EXPECT_GT(h.escapesteps, 0);
 }
 
 TEST_F(Runner, StepsDispatchToTheirRoutines) {
   // "-" alone is the subtraction, not the sign of a number; the test's NO
   // skips the next step.
   load({"7", "ENTER^", "2", "-", "9", "X<>Y", "X>Y?", "10", "20"});
-  runfrom(1);
-  EXPECT_EQ(stk("x"), "20");
-  EXPECT_EQ(std::stod(stk("y")), 5.0);
-  EXPECT_EQ(std::stod(stk("z")), 9.0);
+  run(1);
+  EXPECT_EQ(value("x"), valueof("20"));
+  EXPECT_EQ(value("y"), valueof("5"));
+  EXPECT_EQ(value("z"), valueof("9"));
 }
 
 TEST_F(Runner, ChangedStepIsParsedAgain) {
   load({"1", "2"});
-  runfrom(1);
-  EXPECT_EQ(stk("x"), "2");
-  db::templ.setat(2, db::templ.fieldindex("line"), "+");
-  runfrom(1);
-  EXPECT_EQ(stk("x"), "3");
+  run(1);
+  EXPECT_EQ(value("x"), valueof("2"));
+  // Rewritten in the store, as another instance sharing it would.
+  inop([] { db::templ.setat(2, db::templ.fieldindex("line"), "+"); });
+  run(1);
+  EXPECT_EQ(value("x"), valueof("3"));
 }
 
 TEST_F(Runner, LabelsMovedByAnotherWriterAreFound) {
   load({"LBL 01", "GTO 02", "LBL 02", "5", "STOP"});
-  runfrom(1);
-  EXPECT_EQ(stk("x"), "5");
+  run(1);
+  EXPECT_EQ(value("x"), valueof("5"));
   // Rewritten behind the programming routines' back, then announced.
-  db::templ.setat(3, db::templ.fieldindex("line"), "6");
-  db::templ.setat(5, db::templ.fieldindex("line"), "LBL 02");
-  progchanged();
-  setstk("x", "0");
-  runfrom(1);
-  EXPECT_FALSE(cs.hayerror);
-  EXPECT_EQ(stk("x"), "0");  // 6 and 5 were jumped over
+  inop([] {
+    db::templ.setat(3, db::templ.fieldindex("line"), "6");
+    db::templ.setat(5, db::templ.fieldindex("line"), "LBL 02");
+    progchanged();
+  });
+  ASSERT_TRUE(paste("0"));
+  run(1);
+  EXPECT_FALSE(error());
+  EXPECT_TRUE(value("x").iszero()) << "6 and 5 were jumped over";
 }
 
 TEST_F(Runner, AJumpTakenBeforeFollowsTheProgramAfterAnEdit) {
   load({"LBL 01", "GTO 02", "7", "LBL 02", "STOP"});
-  runfrom(1);
-  ASSERT_FALSE(cs.hayerror);
-  EXPECT_EQ(pointerstep(), 5);
+  run(1);
+  ASSERT_FALSE(error());
+  EXPECT_EQ(pointer(), 5);
   // The label goes: the same GTO now has nowhere to go.
-  db::templ.go(4);
-  deletesteps(1);
-  runfrom(1);
-  EXPECT_TRUE(cs.hayerror);
-  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
+  press("03");
+  gotostep(4);
+  press("44 03");
+  ASSERT_EQ(prog(), (std::vector<std::string>{"LBL 01", "GTO 02", "7", "STOP"}));
+  run(1);
+  EXPECT_TRUE(error());
+  EXPECT_EQ(display(), "NONEXISTENT");
+  press("44");
   // And comes back one step later.
-  cs.hayerror = false;
-  db::templ.go(3);
-  insertstep("LBL 02");
-  setstk("x", "0");
-  runfrom(1);
-  EXPECT_FALSE(cs.hayerror);
-  EXPECT_EQ(stk("x"), "0") << "7 was jumped over";
-  EXPECT_EQ(pointerstep(), 5);
+  press("03");
+  gotostep(3);
+  press("31 33 82 73 03");  // LBL 02
+  ASSERT_EQ(prog(), (std::vector<std::string>{"LBL 01", "GTO 02", "7", "LBL 02", "STOP"}));
+  ASSERT_TRUE(paste("0"));
+  run(1);
+  EXPECT_FALSE(error());
+  EXPECT_TRUE(value("x").iszero()) << "7 was jumped over";
+  EXPECT_EQ(pointer(), 5);
 }
 
 TEST_F(Runner, SingleStepRunsOneStep) {
   load({"1", "2", "3"});
-  db::templ.go(1);
-  singlesst();
-  EXPECT_EQ(stk("x"), "1");
-  EXPECT_EQ(pointerstep(), 2);
-  EXPECT_EQ(cs.run, "NO");
-  EXPECT_FALSE(cs.msgstatus);
-  singlesst();
-  EXPECT_EQ(stk("x"), "2");
+  press("35");  // SST
+  EXPECT_EQ(value("x"), valueof("1"));
+  EXPECT_EQ(pointer(), 2);
+  EXPECT_EQ(state("run"), "NO");
+  EXPECT_EQ(display(), "1.0000");
+  press("35");
+  EXPECT_EQ(value("x"), valueof("2"));
 }
 
 TEST_F(Runner, AStepWhoseRoutineIsNotBuiltStopsTheRun) {
@@ -484,7 +530,7 @@ TEST_F(Runner, AStepWhoseRoutineIsNotBuiltStopsTheRun) {
     if (row.prefix && row.flow == stepflow::call && row.width == 0 && notyet(row.proc)) pending = &row;
   if (!pending) GTEST_SKIP() << "every step's routine is built";
   load({"1", pending->name, "2"});
-  runfrom(1);
-  EXPECT_EQ(cs.msgsent, "NONEXISTENT") << pending->name;
-  EXPECT_EQ(stk("x"), "1") << "the run stopped at " << pending->name;
+  run(1);
+  EXPECT_EQ(display(), "NONEXISTENT") << pending->name;
+  EXPECT_EQ(value("x"), valueof("1")) << "the run stopped at " << pending->name;
 }
