@@ -73,7 +73,7 @@ void pckeypress(int nkeycode, int nshiftaltctrl) {
     plat().redraw();
     endop();
   } else if (nkeycode == kf9) {
-    plat().window("switchfront", "toggle");
+    plat().toggle_front_buttons();
   }
 }
 

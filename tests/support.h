@@ -62,6 +62,26 @@ inline std::string shown(const std::string& out, const std::string& name) {
   return out.substr(p + prefix.size(), e - p - prefix.size());
 }
 
+// A value text written plainly, as tests compare what a computation gave:
+// the blanks around it and the trailing zeros of its fraction removed, so
+// "     0.5000000000000", "0.50" and "0.5" are all "0.5" and
+// "3.0000000000000" is "3". Any other text (alpha data, a number with an
+// exponent) comes back with its blanks removed only.
+inline std::string plainvalue(const std::string& text) {
+  size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+  if (b == std::string::npos) return "";
+  std::string t = text.substr(b, e - b + 1);
+  size_t digits = t[0] == '-' ? 1 : 0, points = 0;
+  for (size_t i = digits; i < t.size(); ++i) {
+    if (t[i] == '.') ++points;
+    else if (t[i] < '0' || t[i] > '9') return t;
+  }
+  if (points != 1) return t;
+  while (t.back() == '0') t.pop_back();
+  if (t.back() == '.') t.pop_back();
+  return t;
+}
+
 // The built program as a separate process running a script that the test
 // writes line by line (--script -), so that the test orders what several
 // instances do by waiting for their answers, never by sleeping.

@@ -39,52 +39,51 @@ struct shown {
   const char* x;
   const char* display;
   const char* expo;
-  const char* xafter;  // X in the store afterwards
 };
 
 TEST_F(EngineDisplay, XInEachFormat) {
   const shown rows[] = {
       // FIX: more than 12 digits are rounded to the digits of the format.
-      {'F', 4, "3.14159265358979", "3.1416", "", "3.14159265358979"},
+      {'F', 4, "3.14159265358979", "3.1416", ""},
       // Too small to show a digit: the SCI form with its exponent.
-      {'F', 4, "0.00001234", "1.2340", "-05", "0.00001234"},
-      {'F', 0, "0.5", "5.", "-01", "0.5"},
-      {'F', 2, "1E-3", "1.00", "-03", "1E-3"},
+      {'F', 4, "0.00001234", "1.2340", "-05"},
+      {'F', 0, "0.5", "5.", "-01"},
+      {'F', 2, "1E-3", "1.00", "-03"},
       // Beyond ten digits before the point: SCI.
-      {'F', 2, "2E10", "2.00", "10", "2E10"},
-      {'F', 4, "12345678901", "1.2346", "10", "12345678901"},
+      {'F', 2, "2E10", "2.00", "10"},
+      {'F', 4, "12345678901", "1.2346", "10"},
       // Zero in any spelling.
-      {'F', 4, "0", "0.0000", "", "0"},
-      {'F', 4, "-0", "0.0000", "", "-0"},
-      {'F', 4, "0.000", "0.0000", "", "0"},
-      // Trailing fraction zeros leave X itself.
-      {'F', 4, "2.50000000000", "2.5000", "", "2.5"},
-      {'F', 4, "    5.0000000000000", "5.0000", "", "5"},
-      {'F', 2, "1.5E-3", "1.50", "-03", "1.5E-3"},
-      {'F', 4, "1.5E-3", "0.0015", "", "1.5E-3"},
-      {'F', 4, "1.5E3", "1500.0000", "", "1.5E3"},
+      {'F', 4, "0", "0.0000", ""},
+      {'F', 4, "-0", "0.0000", ""},
+      {'F', 4, "0.000", "0.0000", ""},
+      // Trailing fraction zeros do not count (X keeps them, below).
+      {'F', 4, "2.50000000000", "2.5000", ""},
+      {'F', 4, "    5.0000000000000", "5.0000", ""},
+      {'F', 2, "1.5E-3", "1.50", "-03"},
+      {'F', 4, "1.5E-3", "0.0015", ""},
+      {'F', 4, "1.5E3", "1500.0000", ""},
       // Wider than the display: cut to its width.
-      {'F', 4, "123456789.5", "123456789.5", "", "123456789.5"},
-      {'F', 4, "-123456789.5", "-123456789.5", "", "-123456789.5"},
-      {'F', 9, "1234.5", "1234.500000", "", "1234.5"},
+      {'F', 4, "123456789.5", "123456789.5", ""},
+      {'F', 4, "-123456789.5", "-123456789.5", ""},
+      {'F', 9, "1234.5", "1234.500000", ""},
       // At most ten digits in FIX, as on the HP-41.
-      {'F', 4, "1234567890", "1234567890.", "", "1234567890"},
-      {'F', 4, "123456789.46", "123456789.5", "", "123456789.46"},
-      {'F', 4, "1E100", "1.0000", "100", "1E100"},
+      {'F', 4, "1234567890", "1234567890.", ""},
+      {'F', 4, "123456789.46", "123456789.5", ""},
+      {'F', 4, "1E100", "1.0000", "100"},
       // A small value written with a leading point keeps its SCI form.
-      {'F', 4, ".00001234", "1.2340", "-05", ".00001234"},
+      {'F', 4, ".00001234", "1.2340", "-05"},
       // SCI.
-      {'S', 4, "12345.678", "1.2346", "04", "12345.678"},
-      {'S', 2, "-9.9999", "-10.00", "00", "-9.9999"},
-      {'S', 0, "1", "1.", "00", "1"},
-      {'S', 4, "3.0000000000000", "3.0000", "00", "3.0000000000000"},
+      {'S', 4, "12345.678", "1.2346", "04"},
+      {'S', 2, "-9.9999", "-10.00", "00"},
+      {'S', 0, "1", "1.", "00"},
+      {'S', 4, "3.0000000000000", "3.0000", "00"},
       // ENG, with the shift of exponents below -21 done here.
-      {'E', 3, "12345", "12.35", "03", "12345"},
-      {'E', 2, "-0.5", "-500.", "-03", "-0.5"},
-      {'E', 0, "1E-22", "100.", "-24", "1E-22"},
-      {'E', 4, "1.2345E-23", "12.345", "-24", "1.2345E-23"},
-      {'E', 2, "-1.5E-25", "-150.", "-27", "-1.5E-25"},
-      {'E', 2, "1E-21", "1.00", "-21", "1E-21"},
+      {'E', 3, "12345", "12.35", "03"},
+      {'E', 2, "-0.5", "-500.", "-03"},
+      {'E', 0, "1E-22", "100.", "-24"},
+      {'E', 4, "1.2345E-23", "12.345", "-24"},
+      {'E', 2, "-1.5E-25", "-150.", "-27"},
+      {'E', 2, "1E-21", "1.00", "-21"},
   };
   for (const shown& r : rows) {
     SCOPED_TRACE(std::string(1, r.kind) + std::to_string(r.digits) + " " + r.x);
@@ -94,8 +93,9 @@ TEST_F(EngineDisplay, XInEachFormat) {
     showdisplay();
     EXPECT_EQ(cs.displayx, r.display);
     EXPECT_EQ(cs.disp_expo, r.expo);
-    EXPECT_EQ(stackget("x"), r.xafter);
     EXPECT_TRUE(cs.expo_visible);
+    // The display is made from X; X keeps the text its function wrote.
+    EXPECT_EQ(stackget("x"), r.x);
   }
 }
 
@@ -192,51 +192,69 @@ TEST_F(EngineDisplay, TheFirstCaseThatAppliesDecides) {
   cs.init_calc = false;
 }
 
-TEST_F(EngineDisplay, RefreshSetsFlagAndAngleAnnunciators) {
+TEST_F(EngineDisplay, AnnunciatorsFollowTheModesAndFlagsAsTheyAreNow) {
+  for (int n = 0; n < 5; ++n) clearflag(n);
+  EXPECT_EQ(currentdisplay().ann, annunciators{});
   setflag(0);
   setflag(3);
   cs.deg = false;
   cs.rad = true;
-  calcrefresh();
-  EXPECT_TRUE(cs.ann_flag0);
-  EXPECT_FALSE(cs.ann_flag1);
-  EXPECT_TRUE(cs.ann_flag3);
-  EXPECT_TRUE(cs.ann_angle);
-  EXPECT_EQ(cs.ann_angletext, "RAD");
+  // No redraw is needed: the record is made from the state when it is read.
+  annunciators a = currentdisplay().ann;
+  EXPECT_TRUE(a.flag[0]);
+  EXPECT_FALSE(a.flag[1]);
+  EXPECT_TRUE(a.flag[3]);
+  EXPECT_EQ(a.angle, "RAD");
+  EXPECT_EQ(a.describe(), "RAD 0 3");
   cs.rad = false;
   cs.grad = true;
-  calcrefresh();
-  EXPECT_EQ(cs.ann_angletext, "GRAD");
+  EXPECT_EQ(currentdisplay().ann.angle, "GRAD");
   cs.grad = false;
   cs.deg = true;
   clearflag(0);
-  calcrefresh();
-  EXPECT_FALSE(cs.ann_angle);
-  EXPECT_EQ(cs.ann_angletext, "");
-  EXPECT_FALSE(cs.ann_flag0);
+  EXPECT_EQ(currentdisplay().ann.angle, "");
+  EXPECT_FALSE(currentdisplay().ann.flag[0]);
 
-  // Switched off, nothing is touched.
+  // The mode annunciators are the modes.
+  cs.shift = cs.usermode = cs.prgmmode = cs.alphamode = true;
+  a = currentdisplay().ann;
+  EXPECT_TRUE(a.shift && a.user && a.prgm && a.alpha);
+  EXPECT_EQ(a.describe(), "SHIFT USER PRGM ALPHA 3");
+
+  // Switched off, the calculator shows none of them.
   setflag(1);
+  cs.rad = true;
   cs.power = "OFF";
-  calcrefresh();
-  EXPECT_FALSE(cs.ann_flag1);
+  EXPECT_EQ(currentdisplay().ann, annunciators{});
   cs.power = "ON";
+  EXPECT_TRUE(currentdisplay().ann.flag[1]);
+  cs.shift = cs.usermode = cs.prgmmode = cs.alphamode = cs.rad = false;
+  cs.deg = true;
 }
 
 TEST_F(EngineDisplay, RefreshRedrawsTheOpenSideWindowsInOrder) {
+  using call = headless::windowcall;
   h.windowcalls.clear();
   calcrefresh();
   EXPECT_TRUE(h.windowcalls.empty());
-  cs.openflags = cs.openstack = cs.opentrace = cs.openprogram = cs.openextmem = true;
+  for (sidewindow w : {sidewindow::flags, sidewindow::stack, sidewindow::trace, sidewindow::program,
+                       sidewindow::extmem, sidewindow::tones})
+    cs.open[w] = true;
   calcrefresh();
-  EXPECT_EQ(h.windowcalls,
-            (std::vector<std::string>{"keytrace refresh", "keyprg refresh", "keystk refresh",
-                                      "keyprg focus", "keyflg refresh", "keyextmem refresh"}));
+  // The tones window does not follow the calculator; the listing takes the
+  // focus after the others are redrawn.
+  EXPECT_EQ(h.windowcalls, (std::vector<call>{{sidewindow::trace, windowaction::refresh},
+                                              {sidewindow::program, windowaction::refresh},
+                                              {sidewindow::stack, windowaction::refresh},
+                                              {sidewindow::flags, windowaction::refresh},
+                                              {sidewindow::extmem, windowaction::refresh},
+                                              {sidewindow::program, windowaction::focus}}));
   // No focus for the listing while a number is being keyed.
   h.windowcalls.clear();
   cs.entrandonumero = "SI";
   calcrefresh();
-  EXPECT_EQ(std::count(h.windowcalls.begin(), h.windowcalls.end(), "keyprg focus"), 0);
+  EXPECT_EQ(std::count(h.windowcalls.begin(), h.windowcalls.end(), call{sidewindow::program, windowaction::focus}), 0);
+  EXPECT_EQ(h.windowcalls.size(), 5u);
 }
 
 TEST_F(EngineDisplay, RestStateAndHintLabels) {

@@ -28,6 +28,7 @@
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::plainvalue;
 using folder = zelvan::testing::tempfolder;
 
 namespace {
@@ -81,9 +82,8 @@ class EngineKeys : public ::testing::Test {
   void rest() {
     inop([] {
       cs.prgmmode = cs.alphamode = cs.usermode = false;
-      cs.ann_prgm = cs.ann_alpha = cs.ann_user = false;
       cs.rpnmode = true;
-      cs.shift = cs.ann_shift = false;
+      cs.shift = false;
       cs.msgstatus = cs.hayerror = false;
       cs.entrandopar = cs.entrandonumero = cs.entrandoalfa = "NO";
       cs.insto = cs.inastoarcl = cs.inxeq = cs.inlbl = cs.ingto = cs.inasn = false;
@@ -138,7 +138,7 @@ TEST_F(EngineKeys, RunModeCallsTheKeysFunction) {
     clearcalls();
     key(k.code, k.shifted);
     EXPECT_TRUE(called(k.routine));
-    EXPECT_FALSE(inop([] { return cs.shift || cs.ann_shift; }));
+    EXPECT_FALSE(inop([] { return cs.shift || currentdisplay().ann.shift; }));
   }
 }
 
@@ -242,7 +242,7 @@ TEST_F(EngineKeys, UserModeRunsTheLocalLabelOfTheKeysLetter) {
     rest();
     inop([&] {
       replaceprogram({std::string("LBL ") + r.label, "42", "RTN"});
-      cs.usermode = cs.ann_user = true;
+      cs.usermode = true;
       return 0;
     });
     setstack("x", "1");
@@ -263,7 +263,7 @@ TEST_F(EngineKeys, UserModeRunsTheLocalLabelOfTheKeysLetter) {
 
 TEST_F(EngineKeys, UserModeDigitsKeepTheEntryGoing) {
   presskey(2);
-  EXPECT_TRUE(inop([] { return cs.usermode && cs.ann_user && flagset(27); }));
+  EXPECT_TRUE(inop([] { return cs.usermode && currentdisplay().ann.user && flagset(27); }));
   keys({72, 73, 74, 62, 63, 64, 52, 53, 54, 82, 72});
   EXPECT_EQ(inop([] { return cs.displayx; }), "1234567890");
   presskey(44);
@@ -271,7 +271,7 @@ TEST_F(EngineKeys, UserModeDigitsKeepTheEntryGoing) {
   presskey(41);
   EXPECT_EQ(stack("y"), "123456789");
   presskey(2);
-  EXPECT_FALSE(inop([] { return cs.usermode || cs.ann_user || flagset(27); }));
+  EXPECT_FALSE(inop([] { return cs.usermode || currentdisplay().ann.user || flagset(27); }));
 }
 
 TEST_F(EngineKeys, TheGateIgnoresKeysButNotDigits) {
@@ -319,7 +319,7 @@ TEST_F(EngineKeys, PowerOffBlanksEverythingAndOnlyOnWorks) {
     EXPECT_EQ(cs.power, "OFF");
     EXPECT_EQ(cs.displayx, "");
     EXPECT_FALSE(cs.prgmmode || cs.alphamode || cs.shift);
-    EXPECT_FALSE(cs.ann_prgm || cs.ann_user || cs.ann_alpha || cs.ann_shift || cs.ann_flag1);
+    EXPECT_EQ(currentdisplay().ann, annunciators{});
     EXPECT_FALSE(flagset(22) || flagset(12) || flagset(52));
     EXPECT_TRUE(cs.usermode);
     EXPECT_EQ(cs.entrandonumero, "NO");
@@ -338,9 +338,9 @@ TEST_F(EngineKeys, PowerOffBlanksEverythingAndOnlyOnWorks) {
   presskey(1);
   inop([] {
     EXPECT_EQ(cs.power, "ON");
-    EXPECT_TRUE(cs.ann_user);
+    EXPECT_TRUE(currentdisplay().ann.user);
     EXPECT_EQ(cs.displayx, "0.0000");
-    EXPECT_TRUE(cs.ann_flag1);
+    EXPECT_TRUE(currentdisplay().ann.flag[1]);
     return 0;
   });
 }
@@ -351,12 +351,12 @@ TEST_F(EngineKeys, ShiftIsOneKeyAndLeavesAMessage) {
   presskey(81);  // DATA ERROR
   presskey(31);
   inop([] {
-    EXPECT_TRUE(cs.shift && cs.ann_shift);
+    EXPECT_TRUE(cs.shift && currentdisplay().ann.shift);
     EXPECT_EQ(cs.displayx, "DATA ERROR");
     return 0;
   });
   presskey(31);
-  EXPECT_FALSE(inop([] { return cs.shift || cs.ann_shift; }));
+  EXPECT_FALSE(inop([] { return cs.shift || currentdisplay().ann.shift; }));
   EXPECT_EQ(inop([] { return cs.displayx; }), "DATA ERROR");
   presskey(2);  // USER leaves the message too
   EXPECT_EQ(inop([] { return cs.displayx; }), "DATA ERROR");
@@ -489,7 +489,7 @@ TEST(EnginePcKeys, TypedKeysWorkTheCalculator) {
   folder f;
   auto r = runlines(f.str(), "pc 49 13 50 43\nshow x\nshow display\npc 9\nshow state turbomode\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(shown(r.out, "x"), "3");
+  EXPECT_EQ(plainvalue(shown(r.out, "x")), "3");
   EXPECT_NE(r.out.find("display: 3.0000\n"), std::string::npos) << r.out;
   EXPECT_EQ(shown(r.out, "state turbomode"), "true");
 }

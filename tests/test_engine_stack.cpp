@@ -388,13 +388,16 @@ TEST_F(EngineStack, TraceFormOfAValue) {
   cs.fix = false;
   cs.sci = true;
   db::stack.setnum("decimals", 2);
+  cs.numdec = 2;
+  // Formatting for the trace leaves the exponent box and the format alone.
+  cs.disp_expo = "-07";
   EXPECT_EQ(convert("12345"), "1.23");
-  EXPECT_EQ(cs.disp_expo, "04");
-  EXPECT_EQ(cs.numdec, 2);
+  EXPECT_EQ(cs.disp_expo, "-07");
   cs.sci = false;
   cs.eng = true;
   EXPECT_EQ(convert("12345"), "12.3");
-  EXPECT_EQ(cs.disp_expo, "03");
+  EXPECT_EQ(cs.disp_expo, "-07");
+  EXPECT_EQ(cs.numdec, 2);
 }
 
 TEST_F(EngineStack, SetErrorPutsTheMessageOnShow) {

@@ -8,6 +8,7 @@
 
 #include "state/calcstate.h"
 #include "app/headless.h"
+#include "view/display.h"
 #include "state/commands.h"
 #include "session/startup.h"
 #include "store/stores.h"
@@ -125,19 +126,21 @@ TEST_F(Flags, NumbersThatNameNoFlagChangeNothing) {
 TEST_F(Flags, UserAndAlphaFlagsSwitchTheirModes) {
   run(prsf, "SF 27");
   EXPECT_TRUE(cs.usermode);
-  EXPECT_TRUE(cs.ann_user);
+  EXPECT_TRUE(currentdisplay().ann.user);
   run(prcf, "CF 27");
   EXPECT_FALSE(cs.usermode);
-  EXPECT_FALSE(cs.ann_user);
+  EXPECT_FALSE(currentdisplay().ann.user);
+  const unsigned switches = alphaswitches();
   run(prsf, "SF 48");
   EXPECT_TRUE(cs.alphamode);
   EXPECT_FALSE(cs.rpnmode);
-  EXPECT_TRUE(cs.ann_alpha);
+  EXPECT_TRUE(currentdisplay().ann.alpha);
   EXPECT_TRUE(flagset(48));
   run(prcf, "CF 48");
   EXPECT_FALSE(cs.alphamode);
   EXPECT_TRUE(cs.rpnmode);
-  EXPECT_FALSE(cs.ann_alpha);
+  EXPECT_FALSE(currentdisplay().ann.alpha);
+  EXPECT_EQ(alphaswitches(), switches + 2);
   // Flag 52 changes, program mode does not.
   run(prsf, "SF 52");
   EXPECT_TRUE(flagset(52));
@@ -278,7 +281,7 @@ TEST_F(Flags, WritersKeepTheCallersStoreAndRecord) {
   EXPECT_FALSE(flagset(200));
 }
 
-TEST_F(Flags, RefreshShowsFlagsZeroToFourAndBringsAnEndCursorBack) {
+TEST_F(Flags, AnnunciatorsShowFlagsZeroToFourAndTheRedrawBringsAnEndCursorBack) {
   for (int n = 0; n < 5; ++n) clearflag(n);
   setflag(1);
   setflag(3);
@@ -288,17 +291,20 @@ TEST_F(Flags, RefreshShowsFlagsZeroToFourAndBringsAnEndCursorBack) {
   db::templ.go(3);
   db::templ.skip(1);
   ASSERT_TRUE(db::templ.eof());
-  refreshflags();
-  EXPECT_FALSE(cs.ann_flag0);
-  EXPECT_TRUE(cs.ann_flag1);
-  EXPECT_FALSE(cs.ann_flag2);
-  EXPECT_TRUE(cs.ann_flag3);
-  EXPECT_FALSE(cs.ann_flag4);
+  const annunciators a = currentdisplay().ann;
+  EXPECT_FALSE(a.flag[0]);
+  EXPECT_TRUE(a.flag[1]);
+  EXPECT_FALSE(a.flag[2]);
+  EXPECT_TRUE(a.flag[3]);
+  EXPECT_FALSE(a.flag[4]);
+  // Reading them moves nothing; the redraw handler does.
+  EXPECT_TRUE(db::templ.eof());
+  calcrefresh();
   EXPECT_EQ(db::templ.recno(), 3);
   EXPECT_EQ(db::current(), &db::templ);
   // A cursor on a record stays there.
   db::templ.go(2);
-  refreshflags();
+  calcrefresh();
   EXPECT_EQ(db::templ.recno(), 2);
 }
 

@@ -8,6 +8,7 @@
 
 #include "state/calcstate.h"
 #include "app/headless.h"
+#include "view/display.h"
 #include "state/commands.h"
 #include "session/startup.h"
 #include "store/stores.h"
@@ -95,7 +96,7 @@ TEST_F(Runner, AfterEnterTheNextNumberOverwritesX) {
 TEST_F(Runner, LabelProgramStopsOnRtnAndAgainAtOnce) {
   load({"LBL \"A\"", "2", "ENTER^", "3", "+", "RTN"});
   runfrom(1);
-  EXPECT_EQ(stk("x"), "5");
+  EXPECT_EQ(zelvan::testing::plainvalue(stk("x")), "5");
   EXPECT_EQ(pointerstep(), 6);
   setstk("x", "9");
   runfrom(0);
@@ -214,7 +215,7 @@ TEST_F(Runner, SkipOnTheLastStepEndsTheRun) {
   // Past the end; the window's refresh brings the pointer onto the last step.
   EXPECT_EQ(pointerstep(), 0);
   EXPECT_EQ(db::current(), &db::templ);
-  refreshflags();
+  calcrefresh();
   EXPECT_EQ(pointerstep(), 2);
 }
 
@@ -305,7 +306,7 @@ TEST_F(Runner, PromptStopsWithTheAlphaRegisterOnShow) {
   setstk("x", "4");
   cs.promptstatus = false;
   runfrom(0);
-  EXPECT_EQ(stk("x"), "5");
+  EXPECT_EQ(zelvan::testing::plainvalue(stk("x")), "5");
 }
 
 TEST_F(Runner, LongPromptScrollsThenStops) {
@@ -427,7 +428,7 @@ TEST_F(Runner, ChangedStepIsParsedAgain) {
   EXPECT_EQ(stk("x"), "2");
   db::templ.setat(2, db::templ.fieldindex("line"), "+");
   runfrom(1);
-  EXPECT_EQ(stk("x"), "3");
+  EXPECT_EQ(zelvan::testing::plainvalue(stk("x")), "3");
 }
 
 TEST_F(Runner, LabelsMovedByAnotherWriterAreFound) {
