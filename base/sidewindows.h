@@ -2,7 +2,8 @@
 // names a side window (the engine asking the host to refresh or close one,
 // the redraw handler, the menu and front buttons, the open flags of the
 // calculator state, the Commands window running an opener by name) takes it
-// from here.
+// from here. A new side window is a row of this list and a registerwindow()
+// of its family in the window layer (ui/openers.h).
 #pragma once
 
 #include <array>
