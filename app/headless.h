@@ -35,9 +35,14 @@ class headless : public platform {
     started.push_back(s);
     return true;
   }
-  void window(const std::string& opener, const std::string& what) override {
-    windowcalls.push_back(opener + " " + what);
-  }
+  // Each request to a side window, in order.
+  struct windowcall {
+    sidewindow window;
+    windowaction action;
+    bool operator==(const windowcall&) const = default;
+  };
+  void window(sidewindow w, windowaction what) override { windowcalls.push_back({w, what}); }
+  void toggle_front_buttons() override { ++frontbuttontoggles; }
 
   void fixclock(const clockreading& c) { fixed = c; }
   void realclock() { fixed.reset(); }
@@ -49,8 +54,9 @@ class headless : public platform {
   std::int64_t pausedns = 0;
   long escapesteps = -1;
   int timerms[5] = {0, 0, 0, 0, 0};
-  std::vector<std::string> messages, sounds, printed, plotted, windowcalls, started,
-      documents;
+  std::vector<std::string> messages, sounds, printed, plotted, started, documents;
+  std::vector<windowcall> windowcalls;
+  int frontbuttontoggles = 0;
   std::vector<int> plays;
 };
 

@@ -26,6 +26,7 @@
 #include "interchange/listing.h"
 #include "state/programmemory.h"
 #include "program/trace.h"
+#include "view/display.h"
 
 namespace zelvan {
 
@@ -48,20 +49,6 @@ std::vector<std::string> words(const std::string& s) {
 
 std::string out(const std::string& latin1) { return latin1_to_utf8(rtrim(latin1)); }
 
-std::string annunciators() {
-  std::vector<std::string> v;
-  if (cs.ann_shift) v.push_back("SHIFT");
-  if (cs.ann_user) v.push_back("USER");
-  if (cs.ann_prgm) v.push_back("PRGM");
-  if (cs.ann_alpha) v.push_back("ALPHA");
-  if (cs.ann_angle && !cs.ann_angletext.empty()) v.push_back(cs.ann_angletext);
-  bool* f[] = {&cs.ann_flag0, &cs.ann_flag1, &cs.ann_flag2, &cs.ann_flag3, &cs.ann_flag4};
-  for (int i = 0; i < 5; ++i)
-    if (*f[i]) v.push_back(std::to_string(i));
-  std::string r;
-  for (auto& s : v) r += (r.empty() ? "" : " ") + s;
-  return r;
-}
 
 std::string stackfield(const char* f) {
   db::stack.gofirst();
@@ -308,16 +295,16 @@ class runner {
     const bool open = a[1] == "open";
     db::beginop();
     if (a[0] == "printer") {
-      if (open && !cs.openprint) printeropen();
-      if (!open && cs.openprint) printerclose();
+      if (open && !cs.open[sidewindow::printer]) printeropen();
+      if (!open && cs.open[sidewindow::printer]) printerclose();
     } else if (a[0] == "plotter") {
-      if (open && !cs.openplot) {
+      if (open && !cs.open[sidewindow::plotter]) {
         h_.plotted.clear();
         plotteropen();
       }
       if (!open) plotterclose();
     } else if (a[0] == "draw") {
-      if (open && !cs.opendraw) drawopen();
+      if (open && !cs.open[sidewindow::draw]) drawopen();
       if (!open) drawclose();
     } else {
       db::commitop();
@@ -343,21 +330,22 @@ class runner {
   bool showitem(const std::string& what, std::string& why) {
     auto a = words(what);
     if (a.empty()) {
-      print("display", out(cs.displayx));
-      print("expo", out(cs.disp_expo));
+      const displayoutput d = currentdisplay();
+      print("display", out(d.line));
+      print("expo", out(d.exponent));
       for (const char* f : {"x", "y", "z", "t", "l", "alpha"}) print(f, stackfield(f));
-      print("annunciators", annunciators());
+      print("annunciators", d.ann.describe());
       return true;
     }
     const std::string& n = a[0];
     static const char* kfields[] = {"x", "y", "z", "t", "l", "m", "n", "o", "p", "alpha"};
     if (a.size() == 1) {
-      if (n == "display") { print(n, out(cs.displayx)); return true; }
-      if (n == "expo") { print(n, out(cs.disp_expo)); return true; }
+      if (n == "display") { print(n, out(currentdisplay().line)); return true; }
+      if (n == "expo") { print(n, out(currentdisplay().exponent)); return true; }
       for (const char* f : kfields)
         if (n == f) { print(n, stackfield(f)); return true; }
       if (n == "step") { print(n, out(steptext())); return true; }
-      if (n == "annunciators") { print(n, annunciators()); return true; }
+      if (n == "annunciators") { print(n, currentdisplay().ann.describe()); return true; }
       if (n == "trace") {
         out_ << "trace:\n";
         for (int k : visiblerecords(db::trace)) out_ << tracefileline(k) << "\n";

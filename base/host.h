@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/sidewindows.h"
+
 namespace zelvan {
 
 struct clockreading {
@@ -51,9 +53,11 @@ class platform {
   // --- windows ----------------------------------------------------------------
   // The calculator window should redraw (and run calcrefresh).
   virtual void redraw() = 0;
-  // A side window by its opener's name ("keyprg", "keyflg", ...): open it, or
-  // refresh it when what = "refresh".
-  virtual void window(const std::string& opener, const std::string& what) { (void)opener; (void)what; }
+  // A side window: open, refresh, close ... it (nothing happens to a window
+  // the host does not have).
+  virtual void window(sidewindow w, windowaction what) { (void)w; (void)what; }
+  // Shows the front buttons when they are hidden, hides them otherwise.
+  virtual void toggle_front_buttons() {}
   // A short message box.
   virtual void message(const std::string& text) = 0;
 

@@ -110,7 +110,6 @@ void alfa() {
   cs.anchoalfa = 0;
   cs.entrandoalfa = "NO";
   cs.shift = false;
-  cs.ann_shift = false;
   if (cs.prgmmode) {
     cs.nuevoalfapaso = namepending() && cs.entrandopar != "SI";
     return;

@@ -70,38 +70,16 @@ bool namepending() { return cs.inxeq || cs.inlbl || cs.ingto; }
 
 std::string copyx() {
   if (cs.entrandonumero == "SI" && cs.entrandopar != "SI" && !programentry()) {
-    std::string d = cs.displayx;
-    del_underscore();
-    std::string typed = trim(cs.displayx);
-    cs.displayx = d;
+    // The number as typed, without the entry's underscores.
+    std::string typed = cs.displayx;
+    for (int i = 0; i < 3 && !typed.empty() && typed.back() == '_'; ++i) typed.pop_back();
+    typed = trim(typed);
     std::string e = trim(cs.disp_expo);
     return e.empty() ? typed : typed + "E" + e;
   }
-  // Compose X alone as run mode would show it, then put back what is on
-  // show now.
-  const std::string displayx = cs.displayx, disp_expo = cs.disp_expo;
-  const std::string par = cs.entrandopar, alfa = cs.entrandoalfa, num = cs.entrandonumero;
-  const bool expovis = cs.expo_visible, msg = cs.msgstatus, prgm = cs.prgmmode,
-             alpha = cs.alphamode, getkey = cs.ingetkey, init = cs.init_calc;
-  cs.entrandopar = cs.entrandoalfa = cs.entrandonumero = "NO";
-  cs.msgstatus = cs.prgmmode = cs.alphamode = cs.ingetkey = false;
-  cs.init_calc = true;  // the exponent box is not touched
-  showdisplay();
-  std::string shown = trim(cs.displayx);
-  std::string e = trim(cs.disp_expo);
-  cs.displayx = displayx;
-  cs.disp_expo = disp_expo;
-  cs.entrandopar = par;
-  cs.entrandoalfa = alfa;
-  cs.entrandonumero = num;
-  cs.expo_visible = expovis;
-  cs.msgstatus = msg;
-  cs.prgmmode = prgm;
-  cs.alphamode = alpha;
-  cs.ingetkey = getkey;
-  cs.init_calc = init;
-  db::stack.gofirst();
-  if (!isnumeric(db::stack.raw("x"))) return shown;
+  // X as run mode shows it, whatever is on show now.
+  const displaytext d = composex();
+  const std::string shown = trim(d.line), e = trim(d.exponent);
   return e.empty() ? shown : shown + "E" + e;
 }
 
@@ -142,19 +120,19 @@ bool pastetext(const std::string& text) {
     }
     db::stack.set("alpha", a);
     cs.msgstatus = false;
-    cs.shift = cs.ann_shift = false;
+    cs.shift = false;
     showdisplay();
     return true;
   }
   std::string v;
   if (!pastednumber(text, v)) {
-    cs.shift = cs.ann_shift = false;
+    cs.shift = false;
     seterror(cs.mierrmsg);
     showdisplay();
     return false;
   }
   cs.msgstatus = false;
-  cs.shift = cs.ann_shift = false;
+  cs.shift = false;
   // A number being keyed is finished first, as any key that ends an entry
   // would; the pasted number then follows it as a number of its own.
   disptox();

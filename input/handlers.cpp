@@ -90,7 +90,6 @@ bool promptblocks() {
 
 void finish() {
   cs.shift = false;
-  cs.ann_shift = false;
   showdisplay();
 }
 
@@ -315,8 +314,6 @@ void poweroff() {
   cs.alphamode = false;
   cs.rpnmode = true;
   cs.shift = false;
-  cs.ann_prgm = cs.ann_alpha = cs.ann_user = cs.ann_shift = cs.ann_angle = false;
-  cs.ann_flag0 = cs.ann_flag1 = cs.ann_flag2 = cs.ann_flag3 = cs.ann_flag4 = false;
   cs.msgstatus = false;
   cs.runsw = false;
   plat().timer_stop(timerid::stopwatch);
@@ -326,7 +323,6 @@ void poweroff() {
 
 void poweronagain() {
   cs.power = "ON";
-  cs.ann_user = cs.usermode;
   if (flagset(11)) {
     beep();
     runprog();
@@ -367,7 +363,6 @@ void key01() {
   if (cs.shift && poweron()) {
     callroutine(rid::clock);
     cs.shift = false;
-    cs.ann_shift = false;
     return;
   }
   cs.allowedkeys = ZELVAN_ALLKEYS;
@@ -381,12 +376,10 @@ void key01() {
 void key02() {
   if (!gate(2)) return;
   if (capturegetkey(2)) return;
-  if (!cs.ann_user) {
-    cs.ann_user = true;
+  if (!cs.usermode) {
     cs.usermode = true;
     setflag(27);
   } else {
-    cs.ann_user = false;
     cs.usermode = false;
     clearflag(27);
   }
@@ -399,10 +392,7 @@ void key03() {
   if (promptblocks()) return;
   cs.msgstatus = false;
   cs.shift = false;
-  cs.ann_shift = false;
   if (cs.prgmmode) {
-    cs.ann_prgm = false;
-    cs.ann_alpha = false;
     disptoprg();
     cs.prgmmode = false;
     clearflag(52);
@@ -410,8 +400,6 @@ void key03() {
     clearflag(48);
     cs.rpnmode = true;
   } else {
-    cs.ann_prgm = true;
-    cs.ann_alpha = false;
     if (cs.alphamode) disptoalpha();
     disptox();
     cs.prgmmode = true;
@@ -439,21 +427,20 @@ void key04() {
       disptoprg();
   }
   cs.entrandonumero = "NO";
-  if (!cs.ann_alpha) {
+  if (!cs.alphamode) {
     del_underscore();
     if (cs.inxeq) cs.displayx += "_";
-    cs.ann_alpha = true;
     cs.rpnmode = false;
     cs.alphamode = true;
     setflag(48);
     cs.anchomaxalfa = cs.prgmmode ? 15 : 24;
     alfa();
     cs.shift = false;
-    cs.ann_shift = false;
     if (!named && !prompt) showdisplay();
     return;
   }
-  cs.ann_alpha = false;
+  // Whether what the name runs switches alpha mode (AON, AOFF, SF 48, CF 48).
+  const unsigned switches = alphaswitches();
   if (cs.nuevoalfapaso) {
     if (cs.entrandoalfa == "SI") {
       del_underscore();
@@ -472,13 +459,11 @@ void key04() {
   }
   if (named) {
     endxeq();
-    // AON by name, or a program run by the name whose AON switched alpha
-    // mode on again (the annunciator was hidden above): the mode stays on,
-    // with its flag and annunciator.
-    if (cs.xeq_aon || cs.ann_alpha) {
+    // AON by name, or a program run by the name whose last switch of alpha
+    // mode (AON, SF 48) put it on: the mode stays on, with its flag.
+    if (cs.xeq_aon || (alphaswitches() != switches && cs.alphamode)) {
       plat().redraw();
       cs.xeq_aon = false;
-      cs.ann_alpha = true;
       cs.alphamode = true;
       cs.rpnmode = false;
       setflag(48);
@@ -491,12 +476,9 @@ void key04() {
     cs.alphamode = false;
     clearflag(48);
     cs.rpnmode = true;
-  } else {
-    cs.ann_alpha = true;
   }
   cs.promptstatus = false;
   cs.shift = false;
-  cs.ann_shift = false;
   if (poweron()) showdisplay();
   // A prompt the name opened (XEQ SIZE) keeps its display.
   if (cs.runsw && cs.entrandopar != "SI") {
@@ -529,7 +511,6 @@ void key31() {
   if (cs.withstack == "YES") return;
   if (promptshift()) return;
   cs.shift = !cs.shift;
-  cs.ann_shift = cs.shift;
 }
 
 // XEQ; shifted ASN.
@@ -641,7 +622,7 @@ void key41() {
   if (cs.runsw && !cs.shift && !cs.alphamode && !cs.prgmmode) {
     // A split time of the running stopwatch; the display keeps showing it.
     callroutine(rid::swsplit);
-    cs.shift = cs.ann_shift = false;
+    cs.shift = false;
     return;
   }
   if (cs.alphamode) {
@@ -872,7 +853,7 @@ void key84() {
   if (cs.runsw) {
     // The display keeps the stopwatch time, not X.
     callroutine(rid::swrs);
-    cs.shift = cs.ann_shift = false;
+    cs.shift = false;
     return;
   }
   {

@@ -51,6 +51,6 @@ int pckeytarget(int c) {
 
 void switchturbo() { cs.turbomode = !cs.turbomode; }
 
-void switchfrontbuttons() { plat().window("switchfront", "toggle"); }
+void switchfrontbuttons() { plat().toggle_front_buttons(); }
 
 }  // namespace zelvan

@@ -54,7 +54,7 @@ void closeprompt() {
   // A point or EEX typed among the digits must not block the next number.
   cs.dot = "NO";
   cs.exponent = "NO";
-  if (cs.openstack) plat().window("keystk", "refresh");
+  if (cs.open[sidewindow::stack]) plat().window(sidewindow::stack, windowaction::refresh);
   if (!cs.prgmmode && !cs.alphamode) cs.expo_visible = true;
   defaultstatus();
   showdisplay();
@@ -241,7 +241,6 @@ bool promptletter(char letter) {
   }
   endwithstack();
   cs.shift = false;
-  cs.ann_shift = false;
   return true;
 }
 
@@ -250,7 +249,7 @@ void cancelprompt() {
   cs.withindirect = cs.withstack = "NO";
   cs.contxeq = false;
   cs.msgstatus = cs.viewstatus = false;
-  cs.shift = cs.ann_shift = false;
+  cs.shift = false;
   cs.endcommand = "NO";
   cs.dot = "NO";
   cs.exponent = "NO";

@@ -140,7 +140,6 @@ void asnkey(int code) {
   cs.inasn = false;
   cs.msgstatus = false;
   cs.shift = false;
-  cs.ann_shift = false;
   showdisplay();
 }
 

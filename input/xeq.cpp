@@ -47,7 +47,6 @@ void leavealpha() {
   cs.anchoalfa = 0;
   cs.alphamode = false;
   cs.rpnmode = true;
-  cs.ann_alpha = false;
   clearflag(48);
 }
 
@@ -101,7 +100,7 @@ void runprogramfile(const std::string& name, const std::string& path) {
     closeprompt();
     return;
   }
-  if (cs.openprogram) plat().window("keyprg", "close");
+  if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::close);
   // Return addresses into the program that was replaced mean nothing now.
   inisubs();
   leavealpha();

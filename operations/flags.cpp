@@ -34,13 +34,12 @@ bool flagset(int n) {
   return n >= 0 && n < f.reccount() && f.numat(n + 1, fi) != 0;
 }
 
-void refreshflags() {
-  // A cursor left at end-of-store (a program that ran past its last step)
-  // comes back onto the last record.
-  if (store* s = db::current(); s && s->isopen() && s->eof()) s->golast();
-  bool* ann[] = {&cs.ann_flag0, &cs.ann_flag1, &cs.ann_flag2, &cs.ann_flag3, &cs.ann_flag4};
-  for (int i = 0; i < 5; ++i) *ann[i] = flagset(i);
-}
+namespace {
+unsigned g_alphaswitches = 0;
+}  // namespace
+
+unsigned alphaswitches() { return g_alphaswitches; }
+void notealphaswitch() { ++g_alphaswitches; }
 
 int backcolflags(int n) {
   const int white = 255 + 256 * 255 + 65536 * 255;
@@ -76,11 +75,10 @@ const char* const ktestletters = "XYZTL";
 void modeflag(int n, bool on) {
   if (n == kflaguser) {
     cs.usermode = on;
-    cs.ann_user = on;
   } else if (n == kflagalpha) {
     cs.alphamode = on;
     cs.rpnmode = !on;
-    cs.ann_alpha = on;
+    notealphaswitch();
   }
 }
 

@@ -8,8 +8,11 @@ void setflag(int n);
 void clearflag(int n);
 // True when flag n exists and is set.
 bool flagset(int n);
-// The annunciators 0 to 4 follow flags 0 to 4.
-void refreshflags();
+// Counts the switches of alpha mode by a function (AON, AOFF, SF 48, CF 48),
+// so that the ALPHA key ending a name typed for XEQ can tell whether what
+// the name ran decided the mode.
+unsigned alphaswitches();
+void notealphaswitch();
 // The background colour (red + 256 green + 65536 blue) of flag n's row in
 // the flags window: the configured colour for a set flag when colouring is
 // on, white otherwise.

@@ -36,7 +36,7 @@ double colournumber(const char* f) {
 }
 
 void send(const char* op, std::vector<double> args, std::string text = {}) {
-  if (!cs.openplot) return;
+  if (!cs.open[sidewindow::plotter]) return;
   plotcmd c;
   c.op = op;
   c.args = std::move(args);
@@ -55,18 +55,18 @@ int cellof(const char* f) {
 
 }  // namespace
 
-void plotteropen() { cs.openplot = true; }
-void plotterclose() { cs.openplot = false; }
+void plotteropen() { cs.open[sidewindow::plotter] = true; }
+void plotterclose() { cs.open[sidewindow::plotter] = false; }
 
 void drawopen() {
   std::fill(std::begin(g_cells), std::end(g_cells), false);
-  cs.opendraw = true;
+  cs.open[sidewindow::draw] = true;
 }
 
 // A closed grid has no cell on: DRAW? then reads 0.
 void drawclose() {
   std::fill(std::begin(g_cells), std::end(g_cells), false);
-  cs.opendraw = false;
+  cs.open[sidewindow::draw] = false;
 }
 
 bool drawcell(int n) { return n >= 1 && n <= kdrawcells && g_cells[n]; }
@@ -101,9 +101,9 @@ void draw() {
     seterror(cs.mierrmsg);
     return;
   }
-  if (!cs.opendraw) return;
+  if (!cs.open[sidewindow::draw]) return;
   g_cells[n] = whole(stackval("x").todouble()) == 1;
-  plat().window("keydraw", "refresh");
+  plat().window(sidewindow::draw, windowaction::refresh);
 }
 
 void drawquery() {

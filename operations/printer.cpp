@@ -36,8 +36,8 @@ void tofile(const std::string& line) {
 // Printing brings the paper forward, and the program window shows where a
 // running program has got to.
 void beforeprint() {
-  if (cs.openprogram) plat().window("keyprg", "refresh");
-  plat().window("keypri", "front");
+  if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::refresh);
+  plat().window(sidewindow::printer, windowaction::front);
 }
 
 void print(const std::string& line) {
@@ -101,14 +101,14 @@ void regrange(const std::string& x, long& b, long& e) {
 void printeropen() {
   if (g_file) std::fclose(g_file);
   g_file = nullptr;
-  cs.openprint = true;
+  cs.open[sidewindow::printer] = true;
   std::string path = printfile();
   g_file = std::fopen(path.c_str(), "wb");
   if (!g_file) plat().message(utf8_to_latin1(path) + ": cannot be written; printing to the window only");
 }
 
 void printerclose() {
-  cs.openprint = false;
+  cs.open[sidewindow::printer] = false;
   if (g_file) std::fclose(g_file);
   g_file = nullptr;
 }
@@ -148,7 +148,7 @@ std::string registerline(int n, const std::string& v) {
 }
 
 void lastprintsession() {
-  if (cs.openprint) return;
+  if (cs.open[sidewindow::printer]) return;
   plat().open_document(printfile());
 }
 
@@ -182,38 +182,38 @@ void preview3columns() {
 }
 
 void adv() {
-  if (!cs.openprint) return;
+  if (!cs.open[sidewindow::printer]) return;
   beforeprint();
   print("");
 }
 
 void pra() {
-  if (!cs.openprint) return;
+  if (!cs.open[sidewindow::printer]) return;
   beforeprint();
   print(paper(rtrim(stackget("alpha"))));
 }
 
 void prx() {
-  if (!cs.openprint) return;
+  if (!cs.open[sidewindow::printer]) return;
   beforeprint();
   print(paper(printedvalue(stackget("x"))));
 }
 
 void prstk() {
-  if (!cs.openprint) return;
+  if (!cs.open[sidewindow::printer]) return;
   beforeprint();
   static const char* const rows[][2] = {{"T=", "t"}, {"Z=", "z"}, {"Y=", "y"}, {"X=", "x"}};
   for (auto& r : rows) print(paper(std::string(r[0]) + " " + printedvalue(stackget(r[1]))));
 }
 
 void prreg() {
-  if (!cs.openprint) return;
+  if (!cs.open[sidewindow::printer]) return;
   beforeprint();
   for (int n = 0, last = regcount(); n < last; ++n) print(paper(registerline(n, reg(n))));
 }
 
 void prregx() {
-  if (!cs.openprint) return;
+  if (!cs.open[sidewindow::printer]) return;
   long b, e;
   regrange(stackget("x"), b, e);
   const int last = regcount() - 1;
@@ -229,7 +229,7 @@ void prregx() {
 }
 
 void prs() {
-  if (!cs.openprint) return;
+  if (!cs.open[sidewindow::printer]) return;
   static const char* const labels[] = {"SIGMA_X  =", "SIGMA_X^2=", "SIGMA_Y  =",
                                        "SIGMA_Y^2=", "SIGMA_XY =", "N="};
   const int first = cs.statorigen, last = regcount() - 1;
@@ -243,7 +243,7 @@ void prs() {
 }
 
 void prp() {
-  if (!cs.openprint) return;
+  if (!cs.open[sidewindow::printer]) return;
   beforeprint();
   for (int k = 1, n = stepcount(); k <= n; ++k) {
     char buf[16];

@@ -245,7 +245,7 @@ namespace {
 // instance alone while records are dropped or added; another instance that
 // has it open keeps it shared and the size unchanged.
 void sizeto(int n) {
-  if (cs.openmemory) plat().window("keymem", "close");
+  if (cs.open[sidewindow::memory]) plat().window(sidewindow::memory, windowaction::close);
   store& m = db::memoria;
   std::string err;
   if (!m.reopen(true, err)) {

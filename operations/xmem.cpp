@@ -82,9 +82,9 @@ bool hasfields(store& s) {
 }
 
 void closewindow() {
-  if (!cs.openextmem) return;
-  plat().window("keyextmem", "close");
-  cs.openextmem = false;
+  if (!cs.open[sidewindow::extmem]) return;
+  plat().window(sidewindow::extmem, windowaction::close);
+  cs.open[sidewindow::extmem] = false;
 }
 
 // Makes the file at `path` the current file under the name `current`
@@ -732,7 +732,7 @@ void pack() {
   t.compact();
   bool ok = t.flush(err);
   if (!ok) t.discard();
-  if (cs.openprogram) plat().window("keyprg", "close");
+  if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::close);
   cs.displayx = "PACKING";
   plat().redraw();
   plat().pause_ns(cs.delaycommand * 10);

@@ -31,7 +31,7 @@ std::string cell(const char* row, int c) { return c == 0 ? std::string(row) : ro
 const char* const krows[] = {"x", "y", "z", "t"};
 
 void refresh2d() {
-  if (cs.openstk2d) plat().window("keystk2d", "refresh");
+  if (cs.open[sidewindow::stack2d]) plat().window(sidewindow::stack2d, windowaction::refresh);
 }
 
 // ENTER> and SWAP> first end a number being keyed, as any function does.
@@ -98,7 +98,7 @@ void swapcol() {
     s.set(cell(krows[r], 1), a);
   }
   refresh2d();
-  if (cs.openstack) plat().window("keystk", "refresh");
+  if (cs.open[sidewindow::stack]) plat().window(sidewindow::stack, windowaction::refresh);
 }
 
 void allon() {
@@ -116,7 +116,7 @@ void aon() {
   cs.rpnmode = false;
   setflag(48);
   cs.expo_visible = false;
-  cs.ann_alpha = true;
+  notealphaswitch();
   db::stack.gofirst();
   cs.displayx = rtrim(db::stack.raw("alpha"));
 }
@@ -127,7 +127,7 @@ void aoff() {
   cs.entrandoalfa = "NO";
   cs.anchoalfa = 0;
   clearflag(48);
-  cs.ann_alpha = false;
+  notealphaswitch();
   cs.expo_visible = cs.power == "ON" && !cs.prgmmode;
 }
 

@@ -117,7 +117,7 @@ void delsteps() {
 void clp() {
   if (refusedwithinstances()) return;
   replaceprogram({});
-  if (cs.openprogram) plat().window("keyprg", "close");
+  if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::close);
   gostep(0);
 }
 

@@ -218,7 +218,7 @@ loadresult loadsteps(const std::vector<std::string>& steps, bool refuseinstances
   t.go(1);
   progchanged();
   ++g_loads;
-  if (cs.openprogram) plat().window("keyprg", "close");
+  if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::close);
   return loadresult::loaded;
 }
 
@@ -250,7 +250,7 @@ void getprg() {
     case loadresult::loaded:
       // A new program starts with no return addresses into the old one.
       inisubs();
-      if (cs.opensubs) plat().window("keysub", "refresh");
+      if (cs.open[sidewindow::subroutines]) plat().window(sidewindow::subroutines, windowaction::refresh);
       break;
     case loadresult::locked:
       instancesmessage();

@@ -156,13 +156,7 @@ bool initdbfs(std::string& err) {
 
 void initforms() {
   cs.formname = "Calculator";
-#define OPENFLAG(n) cs.n = false;
-  OPENFLAG(openstack) OPENFLAG(openstackext) OPENFLAG(openstk2d) OPENFLAG(openmemory)
-  OPENFLAG(openprogram) OPENFLAG(openflags) OPENFLAG(openstatus) OPENFLAG(openusermap)
-  OPENFLAG(openprint) OPENFLAG(opentones) OPENFLAG(openconfig) OPENFLAG(opendisplay)
-  OPENFLAG(openinternals) OPENFLAG(opencmd) OPENFLAG(openprgcolors) OPENFLAG(opentrace)
-  OPENFLAG(opensubs) OPENFLAG(openextmem) OPENFLAG(openplot) OPENFLAG(openturbo)
-#undef OPENFLAG
+  cs.open = {};
   cs.mgotoprog = cs.mgotomem = cs.mgototone = cs.mgotocfg = cs.mgotocolor = cs.mgototrace = 1;
   cs.mgotoasn = "11";
   cs.nameprog = cs.msaveas = "prog41c";
@@ -262,7 +256,7 @@ void initflags() {
   setflag(26);
   // USER mode is flag 27 itself: a restart brings back the mode the flag
   // holds.
-  cs.usermode = cs.ann_user = flagset(kflaguser);
+  cs.usermode = flagset(kflaguser);
 }
 
 bool isstarted() { return g_started; }
@@ -380,8 +374,8 @@ void shutdown() {
   std::string err;
   changecount(-1, false, err);
   db::commitop();
-  plat().window("keydisp", "close");
-  plat().window("keycmd", "close");
+  plat().window(sidewindow::display, windowaction::close);
+  plat().window(sidewindow::command, windowaction::close);
   // Whatever the windows did, the print file ends with this instance.
   printerclose();
   for (store* s : db::all()) s->close();

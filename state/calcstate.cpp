@@ -45,13 +45,22 @@ struct accessor {
 };
 
 const std::vector<std::pair<std::string, accessor>>& table() {
-  static const std::vector<std::pair<std::string, accessor>> t = {
+  static const std::vector<std::pair<std::string, accessor>> t = [] {
+    std::vector<std::pair<std::string, accessor>> r = {
 #define ZELVAN_ACCESSOR(type, name, init)                                      \
   {#name, accessor{[] { return totext(cs.name); },                             \
                    [](const std::string& s) { return fromtext(s, cs.name); }}},
-      ZELVAN_CALCSTATE(ZELVAN_ACCESSOR)
+        ZELVAN_CALCSTATE(ZELVAN_ACCESSOR)
 #undef ZELVAN_ACCESSOR
-  };
+    };
+    // The open flags by the names they have always answered to.
+    for (const sidewindowinfo& w : sidewindowlist()) {
+      const sidewindow id = w.window;
+      r.push_back({w.flag, accessor{[id] { return totext(cs.open[id]); },
+                                    [id](const std::string& s) { return fromtext(s, cs.open[id]); }}});
+    }
+    return r;
+  }();
   return t;
 }
 

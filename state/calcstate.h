@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/sidewindows.h"
+
 namespace zelvan {
 
 #define ZELVAN_ALLKEYS "111111111111111111111111111111111111111"
@@ -107,18 +109,7 @@ namespace zelvan {
   V(int, exp_width, 0)                                                          \
   V(bool, disp_border, true)                                                    \
   V(bool, exp_grey, false)                                                      \
-  /* annunciator labels: the core decides what they show, the window draws */   \
-  V(bool, ann_shift, false)                                                     \
-  V(bool, ann_user, false)                                                      \
-  V(bool, ann_prgm, false)                                                      \
-  V(bool, ann_alpha, false)                                                     \
-  V(bool, ann_angle, false)                                                     \
-  V(std::string, ann_angletext, "")                                             \
-  V(bool, ann_flag0, false)                                                     \
-  V(bool, ann_flag1, false)                                                     \
-  V(bool, ann_flag2, false)                                                     \
-  V(bool, ann_flag3, false)                                                     \
-  V(bool, ann_flag4, false)                                                     \
+  /* the exponent box shown; the annunciators follow the modes and flags */     \
   V(bool, expo_visible, true)                                                   \
   /* running programs */                                                        \
   V(std::string, run, "NO")                                                     \
@@ -165,28 +156,6 @@ namespace zelvan {
   V(bool, prgactivecolor, false)                                                \
   V(bool, flgactivecolor, false)                                                \
   V(bool, memactivecolor, false)                                                \
-  /* side windows: open flags (the handles live in the window layer) */         \
-  V(bool, openstack, false)                                                     \
-  V(bool, openstackext, false)                                                  \
-  V(bool, openstk2d, false)                                                     \
-  V(bool, openmemory, false)                                                    \
-  V(bool, openprogram, false)                                                   \
-  V(bool, openflags, false)                                                     \
-  V(bool, openstatus, false)                                                    \
-  V(bool, openusermap, false)                                                   \
-  V(bool, openprint, false)                                                     \
-  V(bool, opentones, false)                                                     \
-  V(bool, openconfig, false)                                                    \
-  V(bool, opendisplay, false)                                                   \
-  V(bool, openinternals, false)                                                 \
-  V(bool, opencmd, false)                                                       \
-  V(bool, openprgcolors, false)                                                 \
-  V(bool, opentrace, false)                                                     \
-  V(bool, opensubs, false)                                                      \
-  V(bool, openextmem, false)                                                    \
-  V(bool, openplot, false)                                                      \
-  V(bool, opendraw, false)                                                      \
-  V(bool, openturbo, false)                                                     \
   /* other window state */                                                      \
   V(bool, reloadwprg, false)                                                    \
   V(int, progtop, 0)                                                            \
@@ -218,6 +187,9 @@ struct calcstate {
 #define ZELVAN_DECLARE(type, name, init) type name = init;
   ZELVAN_CALCSTATE(ZELVAN_DECLARE)
 #undef ZELVAN_DECLARE
+  // The side windows' open flags (the windows themselves live in the window
+  // layer); "show state openprogram" reads them by their flag names.
+  windowflags open;
 };
 
 // The one calculator state of this instance.

@@ -62,6 +62,26 @@ inline std::string shown(const std::string& out, const std::string& name) {
   return out.substr(p + prefix.size(), e - p - prefix.size());
 }
 
+// A value text written plainly, as tests compare what a computation gave:
+// the blanks around it and the trailing zeros of its fraction removed, so
+// "     0.5000000000000", "0.50" and "0.5" are all "0.5" and
+// "3.0000000000000" is "3". Any other text (alpha data, a number with an
+// exponent) comes back with its blanks removed only.
+inline std::string plainvalue(const std::string& text) {
+  size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+  if (b == std::string::npos) return "";
+  std::string t = text.substr(b, e - b + 1);
+  size_t digits = t[0] == '-' ? 1 : 0, points = 0;
+  for (size_t i = digits; i < t.size(); ++i) {
+    if (t[i] == '.') ++points;
+    else if (t[i] < '0' || t[i] > '9') return t;
+  }
+  if (points != 1) return t;
+  while (t.back() == '0') t.pop_back();
+  if (t.back() == '.') t.pop_back();
+  return t;
+}
+
 // The built program as a separate process running a script that the test
 // writes line by line (--script -), so that the test orders what several
 // instances do by waiting for their answers, never by sleeping.
@@ -191,6 +211,7 @@ class calctest : public ::testing::Test {
 #include "state/instance.h"
 #include "state/operation.h"
 #include "state/programmemory.h"
+#include "view/display.h"
 
 namespace zelvan::testing {
 
@@ -365,19 +386,20 @@ class keyedcalc : public ::testing::Test {
   }
 
   // --- what the user sees ("show display", "show expo", ...) ---
-  std::string display() { return rtrim(state("displayx")); }
-  std::string expo() { return rtrim(state("disp_expo")); }
+  std::string display() {
+    std::string v;
+    inop([&] { v = rtrim(currentdisplay().line); });
+    return v;
+  }
+  std::string expo() {
+    std::string v;
+    inop([&] { v = rtrim(currentdisplay().exponent); });
+    return v;
+  }
   std::string annunciators() {
-    std::vector<std::string> v;
-    for (auto [name, text] : {std::pair{"ann_shift", "SHIFT"}, {"ann_user", "USER"}, {"ann_prgm", "PRGM"},
-                              {"ann_alpha", "ALPHA"}})
-      if (state(name) == "true") v.push_back(text);
-    if (state("ann_angle") == "true" && !state("ann_angletext").empty()) v.push_back(state("ann_angletext"));
-    for (int i = 0; i < 5; ++i)
-      if (state("ann_flag" + std::to_string(i)) == "true") v.push_back(std::to_string(i));
-    std::string r;
-    for (auto& s : v) r += (r.empty() ? "" : " ") + s;
-    return r;
+    std::string v;
+    inop([&] { v = currentdisplay().ann.describe(); });
+    return v;
   }
   // A variable of the calculator by the name "show state NAME" takes.
   std::string state(const std::string& name) {

@@ -92,7 +92,7 @@ TEST_F(ClipboardTest, APastedNumberLiftsAsATypedNumberDoes) {
   // ... and so does the next typed digit: 7 goes above the pasted number.
   keys({52});
   keys({61});  // + adds 1000 and the typed 7
-  EXPECT_EQ(get("x"), "1007");
+  EXPECT_EQ(zelvan::testing::plainvalue(get("x")), "1007");
 }
 
 TEST_F(ClipboardTest, APasteEndsANumberBeingTyped) {

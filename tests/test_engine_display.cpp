@@ -246,20 +246,26 @@ TEST_F(EngineDisplay, RefreshSetsFlagAndAngleAnnunciators) {
 }
 
 TEST_F(EngineDisplay, RefreshRedrawsTheOpenSideWindowsInOrder) {
+  using call = headless::windowcall;
   inop([] { plat().redraw(); });
   EXPECT_TRUE(h.windowcalls.empty());
   // The window layer keeps these open flags; set as it sets them.
-  for (const char* open : {"openflags", "openstack", "opentrace", "openprogram", "openextmem"})
+  for (const char* open : {"openflags", "openstack", "opentrace", "openprogram", "openextmem", "opentones"})
     ASSERT_TRUE(calcstate_set(open, "true")) << open;
   inop([] { plat().redraw(); });
-  EXPECT_EQ(h.windowcalls,
-            (std::vector<std::string>{"keytrace refresh", "keyprg refresh", "keystk refresh",
-                                      "keyprg focus", "keyflg refresh", "keyextmem refresh"}));
+  // The tones window does not follow the calculator; the listing takes the
+  // focus after the others are redrawn.
+  EXPECT_EQ(h.windowcalls, (std::vector<call>{{sidewindow::trace, windowaction::refresh},
+                                              {sidewindow::program, windowaction::refresh},
+                                              {sidewindow::stack, windowaction::refresh},
+                                              {sidewindow::flags, windowaction::refresh},
+                                              {sidewindow::extmem, windowaction::refresh},
+                                              {sidewindow::program, windowaction::focus}}));
   // No focus for the listing while a number is being keyed.
   h.windowcalls.clear();
   press("72");
-  EXPECT_EQ(std::count(h.windowcalls.begin(), h.windowcalls.end(), "keyprg focus"), 0);
-  EXPECT_EQ(std::count(h.windowcalls.begin(), h.windowcalls.end(), "keyprg refresh"), 1);
+  EXPECT_EQ(std::count(h.windowcalls.begin(), h.windowcalls.end(), call{sidewindow::program, windowaction::focus}), 0);
+  EXPECT_EQ(std::count(h.windowcalls.begin(), h.windowcalls.end(), call{sidewindow::program, windowaction::refresh}), 1);
 }
 
 TEST_F(EngineDisplay, AbandonedEntriesLeaveEverythingAtRest) {

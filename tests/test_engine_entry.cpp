@@ -54,7 +54,7 @@ void check(const scenario& s) {
 TEST(EngineScripts, TheScenariosOfTheEngine) {
   const scenario rows[] = {
       {"1 ENTER 2 + in FIX", "key 72 41 73 61\nshow display\nshow x\nshow y\nshow l\n",
-       {{"display", "3.0000"}, {"x", "3"}, {"y", "0"}, {"l", "2"}}},
+       {{"display", "3.0000"}, {"x", "3.0000000000000"}, {"y", "0"}, {"l", "2"}}},
       {"the same in SCI keeps the fixed text", "key 31 73 62\nkey 72 41 73 61\nshow display\nshow expo\nshow x\n",
        {{"display", "3.0000"}, {"expo", "00"}, {"x", "3.0000000000000"}}},
       {"1 / 3", "key 72 41 74 81\nshow x\nshow display\n",
@@ -74,7 +74,7 @@ TEST(EngineScripts, TheScenariosOfTheEngine) {
       {"5 ENTER 7 LASTX keeps the 7", "key 63 41 52\nxeq LASTX\nshow x\nshow y\nshow z\n",
        {{"x", "0"}, {"y", "7"}, {"z", "5"}}},
       {"5 ENTER 7 XEQ 01 of LBL 01 2 * RTN", "key 03 31 33 82 72 73 71 31 43 03\nkey 63 41 52 32 82 72\nshow x\nshow y\n",
-       {{"x", "14"}, {"y", "5"}}},
+       {{"x", "14.0000000000000"}, {"y", "5"}}},
       {"1.5 EEX 3 CHS ENTER", "key 72 83 63 43 74\nshow display\nshow expo\nkey 42\nshow expo\nkey 41\nshow x\nshow y\n",
        {{"display", "1.5"}, {"expo", "03"}, {"expo", "-03"}, {"x", "1.5E-03"}, {"y", "1.5E-03"}}},
       {"the same with three exponent digits",
@@ -123,7 +123,7 @@ TEST(EngineScripts, TheScenariosOfTheEngine) {
       {"three exponent digits keep what lies within E999", "config 31 3\nrestart\nkey 72 43 63 82 82 41\nshow x\nkey 72 43 63 82 82 42 41\nshow x\n",
        {{"x", "1E500"}, {"x", "1E-500"}}},
       {"the typed text is kept as typed", "key 72 83 63 82 41\nshow y\nshow x\nkey 63 83 41\nshow y\n",
-       {{"y", "1.50"}, {"x", "1.5"}, {"y", "5."}}},
+       {{"y", "1.50"}, {"x", "1.50"}, {"y", "5."}}},
       {"program mode: 1 EEX 5 CHS becomes 1E-5", "key 03 72 43 63\nshow display\nkey 42\nshow display\nkey 03\nshow prog\n",
        {{"display", "01 1E5_"}, {"display", "01 1E-5_"}, {"prog:", nullptr}, {"01 1E-5", nullptr}}},
       {"program mode: a point again in the next number", "key 03 72 83 63 41 73 83 63 03\nshow prog\n",

@@ -22,6 +22,7 @@
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::plainvalue;
 using zelvan::testing::valueof;
 using folder = zelvan::testing::tempfolder;
 
@@ -429,7 +430,7 @@ TEST(EnginePcKeys, TypedKeysWorkTheCalculator) {
   folder f;
   auto r = runlines(f.str(), "pc 49 13 50 43\nshow x\nshow display\npc 9\nshow state turbomode\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(shown(r.out, "x"), "3");
+  EXPECT_EQ(plainvalue(shown(r.out, "x")), "3");
   EXPECT_NE(r.out.find("display: 3.0000\n"), std::string::npos) << r.out;
   EXPECT_EQ(shown(r.out, "state turbomode"), "true");
 }

@@ -13,6 +13,7 @@
 #include "state/programmemory.h"
 #include "store/stores.h"
 #include "tests/support.h"
+#include "view/display.h"
 
 using namespace zelvan;
 using zelvan::testing::formatkeys;
@@ -409,12 +410,12 @@ TEST_F(FlagWriters, RefreshBringsAnEndCursorBack) {
   db::templ.go(3);
   db::templ.skip(1);
   ASSERT_TRUE(db::templ.eof());
-  refreshflags();
+  calcrefresh();
   EXPECT_EQ(db::templ.recno(), 3);
   EXPECT_EQ(db::current(), &db::templ);
   // A cursor on a record stays there.
   db::templ.go(2);
-  refreshflags();
+  calcrefresh();
   EXPECT_EQ(db::templ.recno(), 2);
 }
 

@@ -20,6 +20,7 @@ namespace {
 
 using testing::runlines;
 using testing::shown;
+using testing::plainvalue;
 using testing::tempfolder;
 
 void writefile(const std::string& path, const std::string& data) {
@@ -122,7 +123,7 @@ const char* kkeyhyp =
 TEST_F(Interchange, AHandKeyedProgramGoesOutAsRawAndComesBackRunning) {
   auto k = run(std::string(kkeyhyp) + keysof("3") + "key 41\n" + keysof("4") + "xeq HYP\nshow x\nexport " +
                file("hyp.raw") + "\n");
-  EXPECT_EQ(shown(k.out, "x"), "5") << k.out << k.err;
+  EXPECT_EQ(plainvalue(shown(k.out, "x")), "5") << k.out << k.err;
   // Bytes assembled by hand: the label with its name, six functions, and the
   // .END. pointing 13 bytes (one register and six bytes) back to the label.
   std::string raw = readfile(file("hyp.raw"));
@@ -132,7 +133,7 @@ TEST_F(Interchange, AHandKeyedProgramGoesOutAsRawAndComesBackRunning) {
   // The file's .END. is a step now: the program returns from it when called.
   EXPECT_EQ(section(r.out, "prog:\n"),
             "prog:\n01 LBL \"HYP\"\n02 X^2\n03 X<>Y\n04 X^2\n05 +\n06 SQRT\n07 RTN\n08 END\n"
-            "x: 13\n");
+            "x: 13.0000000000000\n");
   // And out again: the same bytes.
   run("export " + file("again.raw") + "\n");
   EXPECT_EQ(readfile(file("again.raw")), raw);
@@ -164,7 +165,7 @@ TEST_F(Interchange, ACalendarListingRunsToKnownResults) {
   auto check = [&](const std::string& before) {
     for (const days& d : kdays) {
       auto r = run(before + keysof(d.from) + "key 41\n" + keysof(d.to) + "xeq DAYS\nshow x\n");
-      EXPECT_EQ(shown(r.out, "x"), d.count) << d.from << " to " << d.to << r.err;
+      EXPECT_EQ(plainvalue(shown(r.out, "x")), d.count) << d.from << " to " << d.to << r.err;
     }
     for (const weekday& w : kweek) {
       auto r = run(before + keysof(w.date) + "xeq WDAY\nshow x\nshow alpha\n");

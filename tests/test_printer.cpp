@@ -181,7 +181,7 @@ TEST_F(Printer, ClosedPrinterPrintsNothing) {
     EXPECT_FALSE(cs.hayerror);
     EXPECT_EQ(cs.msgsent, "");
   }
-  EXPECT_TRUE(h.windowcalls.empty() || h.windowcalls.back() != "keypri front");
+  EXPECT_TRUE(h.windowcalls.empty() || !(h.windowcalls.back() == headless::windowcall{sidewindow::printer, windowaction::front}));
 }
 
 TEST_F(Printer, PrintFileFromOpeningToClosing) {

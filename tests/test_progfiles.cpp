@@ -19,6 +19,7 @@
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::plainvalue;
 using folder = zelvan::testing::tempfolder;
 namespace fs = std::filesystem;
 
@@ -104,7 +105,7 @@ TEST(ProgramFiles, AGetpStepChainsToTheNextProgram) {
                     "key 03\nkey 04\ntype NEXT\nkey 04\nxeq GETP\nkey 72\nkey 03\nkey 31 43\nkey 84\n"
                     "show x\nshow step\nshow prog\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(shown(r.out, "x"), "14");
+  EXPECT_EQ(plainvalue(shown(r.out, "x")), "14");
   EXPECT_EQ(shown(r.out, "step"), "05 99");
   EXPECT_NE(r.out.find("prog:\n01 7\n02 ENTER^\n03 +\n04 STOP\n05 99\n"), std::string::npos) << r.out;
 }
@@ -195,7 +196,7 @@ TEST_F(Files, GetpClearsTheReturnStackAndClosesTheProgramWindow) {
   db::stack.gofirst();
   db::stack.setnum("sub1", 5);
   db::stack.setnum("sub2", 9);
-  cs.openprogram = true;
+  cs.open[sidewindow::program] = true;
   cs.disablestack = "SI";
   alpha("P");
   getprg();
@@ -203,7 +204,7 @@ TEST_F(Files, GetpClearsTheReturnStackAndClosesTheProgramWindow) {
   EXPECT_EQ(db::stack.num("sub2"), 0);
   EXPECT_EQ(cs.disablestack, "NO");
   ASSERT_FALSE(h.windowcalls.empty());
-  EXPECT_EQ(h.windowcalls.back(), "keyprg close");
+  EXPECT_EQ(h.windowcalls.back(), (headless::windowcall{sidewindow::program, windowaction::close}));
 }
 
 TEST_F(Files, LoadingWhileAnotherInstanceHoldsProgramMemoryChangesNothing) {

@@ -390,10 +390,10 @@ TEST_F(Registers, SizeWhileAnotherInstanceHoldsTheRegisters) {
 }
 
 TEST_F(Registers, SizeClosesTheRegisterWindow) {
-  cs.openmemory = true;
+  cs.open[sidewindow::memory] = true;
   h.windowcalls.clear();
   run(prsize, "SIZE 020");
-  EXPECT_EQ(h.windowcalls, std::vector<std::string>{"keymem close"});
+  EXPECT_EQ(h.windowcalls, (std::vector<headless::windowcall>{{sidewindow::memory, windowaction::close}}));
 }
 
 TEST_F(Registers, PsizeRoundsXIntoASizeText) {
@@ -629,8 +629,9 @@ TEST(RegisterScripts, SizeByNameAddsAndDeletes) {
                                  "xeq SIZE?\nshow x\n"
                                  "xeq SIZE\nkey 82 82 74\nxeq SIZE\nkey 82 72 82\nshow reg 04\n");
   ASSERT_EQ(r.status, 0) << r.err << r.out;
-  EXPECT_EQ(r.out,
-            "display: SIZE ___\nreg 09: 0\nreg 04: 4\nx: 10\nreg 04: 0\n");
+  EXPECT_EQ(r.out.substr(0, r.out.find("x: ")), "display: SIZE ___\nreg 09: 0\nreg 04: 4\n");
+  EXPECT_EQ(zelvan::testing::plainvalue(shown(r.out, "x")), "10");
+  EXPECT_EQ(r.out.substr(r.out.find("\nreg 04: ", r.out.find("x: "))), "\nreg 04: 0\n");
   // Register 10 is gone.
   auto gone = runlines(f.str(), "show reg 10\n");
   EXPECT_EQ(gone.status, 2);

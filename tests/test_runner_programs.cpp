@@ -10,6 +10,7 @@
 
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::plainvalue;
 using folder = zelvan::testing::tempfolder;
 
 namespace {
@@ -129,7 +130,7 @@ TEST(Runs, PromptStaysOnShowThenRsContinues) {
                     "key 62\nkey 84\nshow x\nshow display\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("display: N?\nstate alphamode: false\n"), std::string::npos) << r.out;
-  EXPECT_EQ(shown(r.out, "x"), "5");
+  EXPECT_EQ(plainvalue(shown(r.out, "x")), "5");
 }
 
 TEST(Runs, ViewStaysOnShowAfterTheRun) {
@@ -183,7 +184,7 @@ TEST(Runs, GetkeyWaitsThenTheKeyResumes) {
                     "show display\nshow state ingetkey\nkey 71\nshow x\nshow state ingetkey\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("display: >-\nstate ingetkey: true\n"), std::string::npos) << r.out;
-  EXPECT_EQ(shown(r.out, "x"), "72");
+  EXPECT_EQ(plainvalue(shown(r.out, "x")), "72");
   EXPECT_EQ(shown(r.out, "state ingetkey"), "false");
 }
 
@@ -228,7 +229,7 @@ TEST(Resume, ThePointerStaysWhereTheRunStopped) {
     folder f;
     auto out = runlines(f.str(), program(r.steps) + r.keys + "show x\nshow step\nshow display\n");
     ASSERT_EQ(out.status, 0) << r.name << ": " << out.err;
-    EXPECT_EQ(shown(out.out, "x"), r.x) << r.name << "\n" << out.out;
+    EXPECT_EQ(plainvalue(shown(out.out, "x")), r.x) << r.name << "\n" << out.out;
     EXPECT_EQ(shown(out.out, "step"), r.step) << r.name;
   }
 }
@@ -289,7 +290,7 @@ TEST(Resume, StoppingCausesByStarts) {
       std::string first = r.out.substr(0, mid), second = r.out.substr(mid);
       EXPECT_EQ(shown(first, "step"), c.stepped) << what << "\n" << r.out;
       if (*c.display) EXPECT_EQ(shown(first, "display"), c.display) << what;
-      EXPECT_EQ(shown(second, "x"), c.x) << what << "\n" << r.out;
+      EXPECT_EQ(plainvalue(shown(second, "x")), c.x) << what << "\n" << r.out;
       EXPECT_EQ(shown(second, "step"), c.last) << what;
     }
 }
@@ -321,7 +322,7 @@ TEST(Resume, KeyboardXeqGtoAndRtnDropPendingReturns) {
     folder f;
     auto out = runlines(f.str(), prog + r.keys + "show x\nshow y\n");
     ASSERT_EQ(out.status, 0) << r.name << ": " << out.err;
-    EXPECT_EQ(shown(out.out, "x"), r.x) << r.name << "\n" << out.out;
+    EXPECT_EQ(plainvalue(shown(out.out, "x")), r.x) << r.name << "\n" << out.out;
     EXPECT_EQ(shown(out.out, "y"), r.y) << r.name;
   }
 }
@@ -368,7 +369,7 @@ TEST(Resume, OneCharacterNamesFindGlobalThenLocalLabels) {
     folder f;
     auto out = runlines(f.str(), program(r.steps) + r.run + "show x\nshow display\nshow prog\n");
     ASSERT_EQ(out.status, 0) << r.name << ": " << out.err;
-    EXPECT_EQ(shown(out.out, "x"), r.x) << r.name << "\n" << out.out;
+    EXPECT_EQ(plainvalue(shown(out.out, "x")), r.x) << r.name << "\n" << out.out;
     if (std::string(r.name) == "missing") EXPECT_EQ(shown(out.out, "display"), "NONEXISTENT");
   }
 }

@@ -429,13 +429,14 @@ TEST_F(SciFunctions, ExpMinusOneRefusesAlongWithExp) {
 
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::plainvalue;
 
 TEST(SciKeys, TheKeysReachTheFunctions) {
   struct c {
     const char* keys;
     const char* want;
   };
-  // In FIX the display composition leaves X without its trailing zeros.
+  // The value each key leaves in X.
   for (const c& k : std::vector<c>{{"key 73 31 13", "4"},
                                    {"key 72 82 82 14", "2"},
                                    {"key 74 82 23", "0.5"},
@@ -448,7 +449,7 @@ TEST(SciKeys, TheKeysReachTheFunctions) {
     zelvan::testing::tempfolder f;
     auto r = runlines(f.str(), std::string(k.keys) + "\nshow x\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(shown(r.out, "x"), k.want);
+    EXPECT_EQ(plainvalue(shown(r.out, "x")), k.want);
   }
 }
 

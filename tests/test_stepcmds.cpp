@@ -20,6 +20,7 @@
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::plainvalue;
 using folder = zelvan::testing::tempfolder;
 
 namespace {
@@ -157,7 +158,7 @@ TEST_F(Steps, AsProgramStepsTheRunGoesOnAfterTheCallingStep) {
   replaceprogram({"6", "\"X^2\"", "POKE", "\"SQRT\"", "APPSTEP", "0", "9"});
   run();
   EXPECT_EQ(program(), (std::vector<std::string>{"6", "\"X^2\"", "POKE", "\"SQRT\"", "APPSTEP", "X^2", "9", "SQRT"}));
-  EXPECT_EQ(stackget("x"), "3");  // the poked X^2 made 36 of the 6, then 9 and its appended root
+  EXPECT_EQ(plainvalue(stackget("x")), "3");  // the poked X^2 made 36 of the 6, then 9 and its appended root
   EXPECT_FALSE(cs.hayerror) << cs.msgsent;
   // PEEK, DELSTEP and INSSTEP do nothing as steps (RCLSTEP neither).
   replaceprogram({"1", "\"K\"", "PEEK", "RCLSTEP", "DELSTEP", "INSSTEP", "STOP"});
@@ -169,7 +170,7 @@ TEST_F(Steps, AsProgramStepsTheRunGoesOnAfterTheCallingStep) {
 TEST_F(Steps, EvalRunsTheNameInAlpha) {
   set("16", "SQRT");
   eval41();
-  EXPECT_EQ(stackget("x"), "4");
+  EXPECT_EQ(plainvalue(stackget("x")), "4");
   set("16", "NOSUCH");
   eval41();
   EXPECT_EQ(cs.msgsent, "NONEXISTENT");

@@ -23,6 +23,7 @@
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::plainvalue;
 using folder = zelvan::testing::tempfolder;
 
 namespace {
@@ -70,7 +71,7 @@ TEST(UserKeys, AsnSinToKey15) {
   ASSERT_EQ(r.status, 0) << r.err;
   // In user mode key 15 is SIN (of 1 in degrees) and records SIN as a step;
   // without user mode it is LN again.
-  EXPECT_NE(r.out.find("x: 0.5\n"), std::string::npos) << r.out;
+  EXPECT_EQ(plainvalue(shown(r.out.substr(0, r.out.find("prog:")), "x")), "0.5") << r.out;
   EXPECT_NE(r.out.find("prog:\n01 SIN\n"), std::string::npos) << r.out;
   EXPECT_EQ(shown(r.out, "x").substr(0, 7), "-0.6931");
 }
@@ -241,7 +242,7 @@ TEST(UserKeys, AfterClkeysTheKeysAreTheirOwnAgain) {
   folder f;
   auto r = runlines(f.str(), asnlines("COS", "15") + "xeq CLKEYS\nkey 02\nkey 72\nkey 15\nshow x\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(shown(r.out, "x"), "0");  // LN 1
+  EXPECT_EQ(plainvalue(shown(r.out, "x")), "0");  // LN 1
 }
 
 TEST_F(KeyMap, TheAssignmentFileRoundTrip) {
@@ -297,6 +298,6 @@ TEST(UserKeys, AnAssignedDigitKeyEndsTheNumberBeingTyped) {
   // 30 typed, then the key of the digit 1 runs its SIN on it; in program
   // mode the typed 35 is recorded before the assigned step, and a shifted
   // assigned key does the same.
-  EXPECT_NE(r.out.find("x: 0.5\n"), std::string::npos) << r.out;
+  EXPECT_EQ(plainvalue(shown(r.out.substr(0, r.out.find("prog:")), "x")), "0.5") << r.out;
   EXPECT_NE(r.out.find("prog:\n01 35\n02 SIN\n03 4\n04 COS\n"), std::string::npos) << r.out;
 }

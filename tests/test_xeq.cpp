@@ -19,6 +19,7 @@
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::plainvalue;
 using folder = zelvan::testing::tempfolder;
 
 namespace {
@@ -125,8 +126,8 @@ TEST(Xeq, RunModeRunsTheFunction) {
   folder f;
   auto r = runlines(f.str(), "key 73 82\nxeq SQRT\nshow x\nkey 72 82\nxeq LOG\nshow x\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(shown(r.out, "x"), "1");
-  EXPECT_NE(r.out.find("x: 4.472135955\n"), std::string::npos) << r.out;
+  EXPECT_EQ(plainvalue(shown(r.out, "x")), "1");
+  EXPECT_NE(r.out.find("x: 4.4721359550000\n"), std::string::npos) << r.out;
 }
 
 TEST(Xeq, ProgramModeRecordsNamesAndLabels) {
@@ -159,7 +160,7 @@ TEST(Xeq, EmptyNameOnlyClosesThePrompt) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(shown(r.out, "state entrandopar"), "NO");
   EXPECT_EQ(shown(r.out, "state inxeq"), "false");
-  EXPECT_EQ(shown(r.out, "x"), "1");
+  EXPECT_EQ(plainvalue(shown(r.out, "x")), "1");
 }
 
 TEST(Xeq, AonLeavesAlphaModeOn) {
@@ -187,7 +188,7 @@ TEST(Xeq, ProgramFileRunsFromItsFirstStep) {
   }
   auto r = runlines(f.str(), "xeq FOO\nshow x\nshow prog\nshow state nameprog\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(shown(r.out, "x"), "42");
+  EXPECT_EQ(plainvalue(shown(r.out, "x")), "42");
   EXPECT_NE(r.out.find("prog:\n01 LBL \"FOO\"\n02 7\n03 ENTER^\n04 6\n05 *\n06 RTN\n"), std::string::npos) << r.out;
   EXPECT_EQ(shown(r.out, "state nameprog"), "FOO");
 }

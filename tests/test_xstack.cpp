@@ -9,6 +9,7 @@
 
 #include "state/calcstate.h"
 #include "app/headless.h"
+#include "view/display.h"
 #include "state/commands.h"
 #include "session/startup.h"
 #include "store/stores.h"
@@ -165,13 +166,13 @@ TEST_F(XStack, AlphaOnAndOff) {
   EXPECT_TRUE(cs.alphamode);
   EXPECT_FALSE(cs.rpnmode);
   EXPECT_TRUE(flagset(48));
-  EXPECT_TRUE(cs.ann_alpha);
+  EXPECT_TRUE(currentdisplay().ann.alpha);
   EXPECT_EQ(cs.displayx, "HELLO");
   aoff();
   EXPECT_FALSE(cs.alphamode);
   EXPECT_TRUE(cs.rpnmode);
   EXPECT_FALSE(flagset(48));
-  EXPECT_FALSE(cs.ann_alpha);
+  EXPECT_FALSE(currentdisplay().ann.alpha);
 }
 
 TEST_F(XStack, AlphaSwitchesInAProgram) {

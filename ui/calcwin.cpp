@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <variant>
 
 #include "state/calcstate.h"
 #include "session/events.h"
@@ -132,7 +133,7 @@ class pictureview : public QWidget {
 // The keyed blank and the no-break space as the 14-segment fonts draw a
 // blank as wide as a digit: "!" in the DSEG fonts. Other fonts keep their
 // own blank.
-QString displaytext(const std::string& latin1, bool segmentfont) {
+QString lcdtext(const std::string& latin1, bool segmentfont) {
   std::string d = latin1;
   for (char& c : d)
     if (c == ' ' || c == '\xA0') c = segmentfont ? '!' : ' ';
@@ -321,19 +322,19 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
   // The stopwatch counts from the moment the window opened.
   cs.swsecini = plat().now().secondsofday() + cs.swsecdelta;
   settimerhandler(timerid::refresh, refreshtick);
-  registeropener("keyturbo", [this](const std::string& what) {
-    if (what == "open") keyturbo();
-  });
-  registeropener("switchfront", [this](const std::string&) { switchfront(); });
-  registeropener("view_lower", [this](const std::string& what) {
-    if (what != "open") return;
+  registerwindow(
+      sidewindow::turbo,
+      [this](windowaction what) {
+        if (what == windowaction::open) keyturbo();
+        else if (what == windowaction::close && turbo_) turbo_->close();
+      },
+      [this] { return turbo_.data(); });
+  registercommand(windowcommand::switchfront, [this] { switchfront(); });
+  registercommand(windowcommand::viewlower, [this] {
     view_lower();
     refresh();
   });
   installsidewindows(*this);
-  registeropener("calcwin", [this](const std::string& what) {
-    if (what == "refresh") refresh();
-  });
   qp_.onredraw = [this] { refresh(); };
   // HP-41 users stop a program with R/S (or ON): both work as Escape does,
   // the pointer left on the step not yet executed.
@@ -366,11 +367,10 @@ calcwin::~calcwin() {
   qp_.onredraw = nullptr;
   qp_.stopsrun = nullptr;
   qp_.onidle = nullptr;
-  unregisteropener("keyturbo");
-  unregisteropener("switchfront");
-  unregisteropener("view_lower");
+  unregisterwindow(sidewindow::turbo);
+  unregistercommand(windowcommand::switchfront);
+  unregistercommand(windowcommand::viewlower);
   removesidewindows();
-  unregisteropener("calcwin");
   settimerhandler(timerid::refresh, nullptr);
   for (timerid t : {timerid::refresh, timerid::clock, timerid::stopwatch, timerid::getkey}) qp_.timer_stop(t);
 }
@@ -405,7 +405,7 @@ void calcwin::buildkeys() {
     k->setbase(r);
     connect(k, &keypicture::clicked, this, &calcwin::clickkey);
     if (code == 32)
-      connect(k, &keypicture::rightclicked, this, [this] { open("keycommands"); });
+      connect(k, &keypicture::rightclicked, this, [this] { open(sidewindow::commands); });
     keys_[code] = k;
   }
   keys_[1]->setpartner(keys_[2], -1);
@@ -484,26 +484,33 @@ void calcwin::buildlabels() {
 }
 
 void calcwin::buildfront() {
+  // What a click reaches: a side window, one of this window's commands, or
+  // nothing.
+  using target = std::variant<std::monostate, sidewindow, windowcommand>;
   struct frontdef {
     const char* name;
     const char* caption;
     const char* tooltip;
-    const char* opener;       // the click
-    const char* rightopener;  // the right-click, or nullptr
+    target click;  // nothing: the display font
+    target right;
   };
   static const frontdef defs[] = {
-      {"ks", "S", "Stack", "keystk", "keyinternals"},
-      {"km", "M", "Memory", "keymem", "keyreport"},
-      {"kf", "FL", "Flags", "keyflg", "keydraw"},
-      {"kp", "P", "Program", "keyprg", nullptr},
-      {"kpr", "Pr", "Virtual Printer", "keypri", nullptr},
-      {"klp", "Lp", "Last Print Session", "keylpr", nullptr},
-      {"kt", "T", "Tones", "keyton", nullptr},
-      {"kc", "C", "Configuration", "keycfg", nullptr},
-      {"ka", "A", "Assigned keys", "keyasi", nullptr},
-      {"KTR", "Tr", "Trace", "keytrace", nullptr},
-      {"ksr", "Sb", "Subroutines", "keysub", nullptr},
-      {"kfont", "Ft", "Display Font", nullptr, nullptr},
+      {"ks", "S", "Stack", sidewindow::stack, sidewindow::internals},
+      {"km", "M", "Memory", sidewindow::memory, windowcommand::report},
+      {"kf", "FL", "Flags", sidewindow::flags, sidewindow::draw},
+      {"kp", "P", "Program", sidewindow::program, {}},
+      {"kpr", "Pr", "Virtual Printer", sidewindow::printer, {}},
+      {"klp", "Lp", "Last Print Session", windowcommand::lastprint, {}},
+      {"kt", "T", "Tones", sidewindow::tones, {}},
+      {"kc", "C", "Configuration", sidewindow::config, {}},
+      {"ka", "A", "Assigned keys", sidewindow::usermap, {}},
+      {"KTR", "Tr", "Trace", sidewindow::trace, {}},
+      {"ksr", "Sb", "Subroutines", sidewindow::subroutines, {}},
+      {"kfont", "Ft", "Display Font", {}, {}},
+  };
+  auto reach = [this](const target& t) {
+    if (auto* w = std::get_if<sidewindow>(&t)) open(*w);
+    else if (auto* c = std::get_if<windowcommand>(&t)) run(*c);
   };
   // In a row over the name plate, between the slide switches and the keys.
   const int n = int(std::size(defs));
@@ -534,16 +541,12 @@ void calcwin::buildfront() {
     bf.setBold(true);
     basefont(b, bf);
     x += w + gap;
-    if (d.opener) {
-      std::string o = d.opener;
-      connect(b, &QPushButton::clicked, this, [this, o] { open(o); });
-    } else {
+    if (std::holds_alternative<std::monostate>(d.click))
       connect(b, &QPushButton::clicked, this, &calcwin::choosefont);
-    }
-    if (d.rightopener) {
-      std::string o = d.rightopener;
-      connect(b, &frontbutton::rightclicked, this, [this, o] { open(o); });
-    }
+    else
+      connect(b, &QPushButton::clicked, this, [reach, &d] { reach(d.click); });
+    if (!std::holds_alternative<std::monostate>(d.right))
+      connect(b, &frontbutton::rightclicked, this, [reach, &d] { reach(d.right); });
     b->hide();
     front_.push_back(b);
   }
@@ -557,50 +560,52 @@ void calcwin::buildmenu() {
     connect(a, &QAction::triggered, this, [this, fn] { act(fn); });
     return a;
   };
-  auto opener = [this, entry](QMenu* m, const char* text, const char* name) {
-    std::string o = name;
-    return entry(m, text, [o] { callopener(o); });
+  auto opener = [entry](QMenu* m, const char* text, sidewindow w) {
+    return entry(m, text, [w] { callwindow(w); });
+  };
+  auto command = [entry](QMenu* m, const char* text, windowcommand c) {
+    return entry(m, text, [c] { runcommand(c); });
   };
   // "unless the window is open": the flag is set by the window itself.
-  auto once = [entry](QMenu* m, const char* text, bool* flag, const char* name) {
-    std::string o = name;
-    return entry(m, text, [flag, o] {
-      if (!*flag) callopener(o);
+  auto once = [entry](QMenu* m, const char* text, sidewindow w) {
+    return entry(m, text, [w] {
+      if (!cs.open[w]) callwindow(w);
     });
   };
 
-  opener(menu_, "Stack", "keystk");
-  opener(menu_, "View extended stack", "keyest");
-  opener(menu_, "Memory", "keymem");
-  opener(menu_, "Program", "keyprg");
+  opener(menu_, "Stack", sidewindow::stack);
+  opener(menu_, "View extended stack", sidewindow::stackext);
+  opener(menu_, "Memory", sidewindow::memory);
+  opener(menu_, "Program", sidewindow::program);
   addinterchangemenu(menu_, this, qp_);
-  opener(menu_, "Flags", "keyflg");
-  opener(menu_, "Printer", "keypri");
-  opener(menu_, "Plotter", "keyplot");
-  opener(menu_, "Last Print Session", "keylpr");
-  opener(menu_, "Assigned keys", "keyasi");
-  opener(menu_, "Trace", "keytrace");
-  opener(menu_, "Subroutines", "keysub");
-  once(menu_, "Extended memory", &cs.openextmem, "keyextmem");
+  opener(menu_, "Flags", sidewindow::flags);
+  opener(menu_, "Printer", sidewindow::printer);
+  opener(menu_, "Plotter", sidewindow::plotter);
+  command(menu_, "Last Print Session", windowcommand::lastprint);
+  opener(menu_, "Assigned keys", sidewindow::usermap);
+  opener(menu_, "Trace", sidewindow::trace);
+  opener(menu_, "Subroutines", sidewindow::subroutines);
+  once(menu_, "Extended memory", sidewindow::extmem);
   menu_->addSeparator();
 
   QMenu* conf = menu_->addMenu(QStringLiteral("Configuration"));
   conf->setObjectName(QStringLiteral("configuration"));
-  opener(conf, "Main", "keycfg");
+  opener(conf, "Main", sidewindow::config);
+  // The key legends are part of the pictures in bmps/, as the gold and blue
+  // printing is part of the HP-41's case; only the body picture or colour
+  // is chosen here.
   QMenu* skin = conf->addMenu(QStringLiteral("Skin"));
   skin->setObjectName(QStringLiteral("skin"));
-  skin_.push_back(once(skin, "Back picture or color", &cs.openstatus, "keystatus"));
-  skin_.push_back(opener(skin, "Upper key labels color", "keyupperlabels"));
-  skin_.push_back(opener(skin, "Alpha key labels color", "keyalphalabels"));
-  opener(conf, "Tones", "keyton");
-  opener(conf, "Display", "keydisp");
+  skinback_ = once(skin, "Back picture or color", sidewindow::status);
+  opener(conf, "Tones", sidewindow::tones);
+  opener(conf, "Display", sidewindow::display);
   QMenu* pri = conf->addMenu(QStringLiteral("Printer"));
   pri->setObjectName(QStringLiteral("printer"));
-  opener(pri, "Foreground Color", "keypriforecolor");
-  opener(pri, "Back Color", "keypribackcolor");
-  opener(pri, "Font", "keyprifont");
-  opener(pri, "Preview 3 columns", "keypreview3");
-  opener(conf, "Program Colors", "keypco");
+  command(pri, "Foreground Color", windowcommand::printerforecolor);
+  command(pri, "Back Color", windowcommand::printerbackcolor);
+  command(pri, "Font", windowcommand::printerfont);
+  command(pri, "Preview 3 columns", windowcommand::preview3);
+  opener(conf, "Program Colors", sidewindow::prgcolors);
   conf->addSeparator();
   entry(conf, "Show/hide front buttons", [this] { switchfront(); });
   entry(conf, "View/hide lowercase", [this] {
@@ -624,17 +629,17 @@ void calcwin::buildmenu() {
   connect(other, &QMenu::aboutToShow, this, &calcwin::syncrefresh);
   QMenu* internals = menu_->addMenu(QStringLiteral("Internals"));
   internals->setObjectName(QStringLiteral("internals"));
-  opener(internals, "Command", "keycmd");
+  opener(internals, "Command", sidewindow::command);
   entry(internals, "Dictionary", [] {
     db::select(db::prgdictionary);
-    callopener("showdictionary");
+    callwindow(sidewindow::dictionary);
   });
   entry(internals, "xtoa conversion", [] {
     db::select(db::xtoa);
-    callopener("keyxtoa");
+    callwindow(sidewindow::xtoa);
   });
   menu_->addSeparator();
-  once(menu_, "Experimental stack2d", &cs.openstk2d, "keystk2d");
+  once(menu_, "Experimental stack2d", sidewindow::stack2d);
   menu_->addSeparator();
   // The clipboard and the zoom; the shortcut after the tab is only shown,
   // the chords themselves are taken in keyPressEvent.
@@ -663,15 +668,9 @@ void calcwin::buildmenu() {
   entry(menu_, "Help", [this] { showhelp(); });
   entry(menu_, "About", [this] { showabout(); });
 
-  // The skin entries only work with a plain skin; this window has none.
-  connect(menu_, &QMenu::aboutToShow, this, [this] {
-    skin_[0]->setEnabled(cs.plain_skin);
-    skin_[1]->setEnabled(cs.plain_skin);
-    skin_[2]->setEnabled(cs.plain_skin && cs.skinname == "skin2");
-  });
-  skin_[0]->setEnabled(cs.plain_skin);
-  skin_[1]->setEnabled(cs.plain_skin);
-  skin_[2]->setEnabled(cs.plain_skin && cs.skinname == "skin2");
+  // The skin entry only works with a plain skin; this window has none.
+  connect(menu_, &QMenu::aboutToShow, this, [this] { skinback_->setEnabled(cs.plain_skin); });
+  skinback_->setEnabled(cs.plain_skin);
 }
 
 // --- showing the state -------------------------------------------------------
@@ -789,27 +788,28 @@ void calcwin::fitdisplay() {
 }
 
 void calcwin::refresh() {
+  const displayoutput out = currentdisplay();
   // Latin-1 inside the calculator; every blank, the keyed one (a no-break
   // space) included, takes a whole character cell as on the LCD.
-  const std::string d = rtrim(cs.displayx);
-  shown_ = displaytext(d, false);
-  QString dt = displaytext(d, issegmentfont(display_->font()));
+  const std::string d = rtrim(out.line);
+  shown_ = lcdtext(d, false);
+  QString dt = lcdtext(d, issegmentfont(display_->font()));
   if (display_->text() != dt) {
     display_->setText(dt);
     fitdisplay();
   }
-  QString et = displaytext(trim(cs.disp_expo), issegmentfont(expo_->font()));
+  QString et = lcdtext(trim(out.exponent), issegmentfont(expo_->font()));
   if (expo_->text() != et) {
     expo_->setText(et);
     fitdisplay();
   }
-  expo_->setVisible(cs.expo_visible);
+  expo_->setVisible(out.exponent_shown);
 
-  const bool on[10] = {cs.ann_shift, cs.ann_user, cs.ann_prgm, cs.ann_alpha, cs.ann_angle,
-                       cs.ann_flag0, cs.ann_flag1, cs.ann_flag2, cs.ann_flag3, cs.ann_flag4};
+  const annunciators& a = out.ann;
+  const bool on[10] = {a.shift, a.user, a.prgm, a.alpha, !a.angle.empty(),
+                       a.flag[0], a.flag[1], a.flag[2], a.flag[3], a.flag[4]};
   for (int i = 0; i < 10; ++i) annun_[i]->setVisible(on[i]);
-  annun_[4]->setText(QString::fromLatin1(cs.ann_angletext.c_str()));
-  if (cs.ann_angletext.empty()) annun_[4]->hide();
+  annun_[4]->setText(QString::fromLatin1(a.angle.c_str()));
   for (auto* h : hints_) h->setVisible(cs.help_lower);
   turboind_->setVisible(cs.turbomode);
   refreshsidewindows();
@@ -834,8 +834,12 @@ void calcwin::act(const std::function<void()>& fn) {
   });
 }
 
-void calcwin::open(const std::string& opener) {
-  act([&] { callopener(opener); });
+void calcwin::open(sidewindow w) {
+  act([w] { callwindow(w); });
+}
+
+void calcwin::run(windowcommand c) {
+  act([c] { runcommand(c); });
 }
 
 void calcwin::clickkey(int code) {
@@ -869,8 +873,8 @@ void calcwin::setspeed(int choice) {
 }
 
 void calcwin::keyturbo() {
-  if (cs.openturbo) return;
-  cs.openturbo = true;
+  if (cs.open[sidewindow::turbo]) return;
+  cs.open[sidewindow::turbo] = true;
   turbo_ = new turbowin([this](int i) { setspeed(i); }, this);
   turbo_->move(pos() + QPoint(width() + 8, 0));
   turbo_->show();
@@ -1116,7 +1120,7 @@ void calcwin::closeEvent(QCloseEvent* e) {
 void calcwin::changeEvent(QEvent* e) {
   if (e->type() == QEvent::ActivationChange && isActiveWindow() && cs.reloadwprg) {
     cs.reloadwprg = false;
-    open("keyprg");
+    open(sidewindow::program);
   }
   QWidget::changeEvent(e);
 }

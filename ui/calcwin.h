@@ -11,7 +11,9 @@
 #include <map>
 #include <vector>
 
+#include "base/sidewindows.h"
 #include "ui/calcassets.h"
+#include "ui/openers.h"
 #include "ui/turbowin.h"
 
 class QMenu;
@@ -149,7 +151,8 @@ class calcwin : public QWidget {
   void buildlabels();
   void buildfront();
   void buildmenu();
-  void open(const std::string& opener);
+  void open(sidewindow w);
+  void run(windowcommand c);
   void act(const std::function<void()>& fn);
   void applydisplayfont();
   void fitdisplay();
@@ -173,7 +176,7 @@ class calcwin : public QWidget {
   std::vector<frontbutton*> front_;
   QWidget* frontstrip_ = nullptr;
   QMenu* menu_ = nullptr;
-  std::vector<QAction*> skin_;
+  QAction* skinback_ = nullptr;
   QPointer<turbowin> turbo_;
   QPointer<QWidget> about_;
   QPointer<QWidget> help_;

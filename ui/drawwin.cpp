@@ -7,6 +7,7 @@
 #include "state/calcstate.h"
 #include "operations/plotter.h"
 #include "ui/openers.h"
+#include "ui/windowkit.h"
 
 namespace zelvan {
 
@@ -17,7 +18,7 @@ constexpr int kperrow = 10;
 
 drawwin::drawwin(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("drawwin"));
-  setWindowTitle(QStringLiteral("Draw"));
+  setWindowTitle(kitcaption(sidewindow::draw));
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);
   const int side = 2 * kmargin + kperrow * kcell + (kperrow - 1) * kgap;
@@ -25,7 +26,7 @@ drawwin::drawwin(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 drawwin::~drawwin() {
-  if (cs.opendraw) drawclose();
+  if (cs.open[sidewindow::draw]) drawclose();
 }
 
 // Cell 1 at the top left, row by row.
@@ -48,24 +49,27 @@ void drawwin::closeEvent(QCloseEvent* e) {
 drawwin* drawwindow() { return g_win; }
 
 void installdrawwin() {
-  registeropener("keydraw", [](const std::string& what) {
-    if (what == "open") {
-      if (!g_win) {
-        drawopen();
-        g_win = new drawwin;
-        g_win->show();
-      }
-      g_win->raise();
-    } else if (what == "refresh") {
-      if (g_win) g_win->update();
-    } else if (what == "close") {
-      if (g_win) g_win->close();
-    }
-  });
+  registerwindow(
+      sidewindow::draw,
+      [](windowaction what) {
+        if (what == windowaction::open) {
+          if (!g_win) {
+            drawopen();
+            g_win = new drawwin;
+            g_win->show();
+          }
+          g_win->raise();
+        } else if (what == windowaction::refresh) {
+          if (g_win) g_win->update();
+        } else if (what == windowaction::close) {
+          if (g_win) g_win->close();
+        }
+      },
+      [] { return g_win.data(); });
 }
 
 void removedrawwin() {
-  unregisteropener("keydraw");
+  unregisterwindow(sidewindow::draw);
   if (g_win) {
     g_win->close();
     delete g_win;

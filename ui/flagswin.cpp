@@ -51,9 +51,9 @@ QColor setflagcolor() {
 
 }  // namespace
 
-flagswin::flagswin(calcwin& calc) : flaggedwin(cs.openflags), calc_(calc) {
+flagswin::flagswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::flags]), calc_(calc) {
   setObjectName(QStringLiteral("flagswin"));
-  setWindowTitle(QStringLiteral("Flags"));
+  setWindowTitle(kitcaption(sidewindow::flags));
   setAttribute(Qt::WA_DeleteOnClose);
   setbackpicture(this, cs.flgchildpicture);
   auto* v = new QVBoxLayout(this);
@@ -114,9 +114,9 @@ void flagswin::load() {
 
 // --- the background window -------------------------------------------------------
 
-statuswin::statuswin(calcwin& calc) : flaggedwin(cs.openstatus), calc_(calc) {
+statuswin::statuswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::status]), calc_(calc) {
   setObjectName(QStringLiteral("statuswin"));
-  setWindowTitle(QStringLiteral("Back picture/color"));
+  setWindowTitle(kitcaption(sidewindow::status));
   setAttribute(Qt::WA_DeleteOnClose);
   cs.bkpictcalc = configvalue(12);
   auto* g = new QGridLayout(this);

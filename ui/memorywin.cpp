@@ -40,9 +40,9 @@ std::vector<storecolumn> registercolumns() {
 
 }  // namespace
 
-memorywin::memorywin(calcwin& calc) : flaggedwin(cs.openmemory), calc_(calc) {
+memorywin::memorywin(calcwin& calc) : flaggedwin(cs.open[sidewindow::memory]), calc_(calc) {
   setObjectName(QStringLiteral("memorywin"));
-  setWindowTitle(QStringLiteral("Memory"));
+  setWindowTitle(kitcaption(sidewindow::memory));
   setAttribute(Qt::WA_DeleteOnClose);
   setbackpicture(this, cs.memchildpicture);
   auto* v = new QVBoxLayout(this);
@@ -180,9 +180,9 @@ void memorywin::load() {
 
 // --- the return stack -------------------------------------------------------------
 
-subswin::subswin(calcwin& calc) : flaggedwin(cs.opensubs), calc_(calc) {
+subswin::subswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::subroutines]), calc_(calc) {
   setObjectName(QStringLiteral("subswin"));
-  setWindowTitle(QStringLiteral("Subroutines"));
+  setWindowTitle(kitcaption(sidewindow::subroutines));
   setAttribute(Qt::WA_DeleteOnClose);
   setbackpicture(this, cs.subchildpicture);
   auto* form = new QFormLayout(this);

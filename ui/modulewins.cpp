@@ -51,18 +51,14 @@ bool runbyname(const std::string& name) {
   std::string n = trim(name);
   if (n.empty()) return false;
   if (runcommandline(n) == commandresult::ran) return true;
-  if (hasopener(n)) {
-    callopener(n);
-    return true;
-  }
-  return false;
+  return openbyname(n);
 }
 
 // --- trace ------------------------------------------------------------------------
 
-tracewin::tracewin(calcwin& calc) : flaggedwin(cs.opentrace), calc_(calc) {
+tracewin::tracewin(calcwin& calc) : flaggedwin(cs.open[sidewindow::trace]), calc_(calc) {
   setObjectName(QStringLiteral("tracewin"));
-  setWindowTitle(QStringLiteral("Trace"));
+  setWindowTitle(kitcaption(sidewindow::trace));
   setAttribute(Qt::WA_DeleteOnClose);
   setbackpicture(this, cs.trcchildpicture);
   auto* v = new QVBoxLayout(this);
@@ -144,9 +140,9 @@ void tracewin::go() {
 
 // --- extended memory --------------------------------------------------------------
 
-xmemwin::xmemwin(calcwin& calc) : flaggedwin(cs.openextmem), calc_(calc) {
+xmemwin::xmemwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::extmem]), calc_(calc) {
   setObjectName(QStringLiteral("xmemwin"));
-  setWindowTitle(QStringLiteral("Extended memory, file: ") + kitlatin(cs.curfilextmem));
+  setWindowTitle(kitcaption(sidewindow::extmem) + QStringLiteral(", file: ") + kitlatin(cs.curfilextmem));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
   if (db::extmem.isopen() && !cs.curfilextmem.empty()) {
@@ -166,9 +162,9 @@ void xmemwin::refresh() {
 
 // --- user key map -----------------------------------------------------------------
 
-usermapwin::usermapwin(calcwin& calc) : flaggedwin(cs.openusermap), calc_(calc) {
+usermapwin::usermapwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::usermap]), calc_(calc) {
   setObjectName(QStringLiteral("usermapwin"));
-  setWindowTitle(QStringLiteral("User map"));
+  setWindowTitle(kitcaption(sidewindow::usermap));
   setAttribute(Qt::WA_DeleteOnClose);
   setbackpicture(this, cs.usrchildpicture);
   auto* v = new QVBoxLayout(this);
@@ -233,9 +229,9 @@ void usermapwin::clearcurrent() {
 
 // --- commands ---------------------------------------------------------------------
 
-commandswin::commandswin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+commandswin::commandswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::commands]), calc_(calc) {
   setObjectName(QStringLiteral("commandswin"));
-  setWindowTitle(QStringLiteral("Commands"));
+  setWindowTitle(kitcaption(sidewindow::commands));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
   list_ = new QListWidget(this);
@@ -287,22 +283,25 @@ void commandswin::execute() {
 
 void installmodulewindows(calcwin& calc) {
   calcwin* c = &calc;
-  registeropener("keytrace", [c](const std::string& w) {
-    kitopener<tracewin>(g_trace, w, [c] { return new tracewin(*c); });
-  });
-  registeropener("keyextmem", [c](const std::string& w) {
-    kitopener<xmemwin>(g_xmem, w, [c] { return new xmemwin(*c); });
-  });
-  registeropener("keyasi", [c](const std::string& w) {
-    kitopener<usermapwin>(g_usermap, w, [c] { return new usermapwin(*c); });
-  });
-  registeropener("keycommands", [c](const std::string& w) {
-    kitopener<commandswin>(g_commands, w, [c] { return new commandswin(*c); });
-  });
+  registerwindow(
+      sidewindow::trace, [c](windowaction w) { kitopener<tracewin>(g_trace, w, [c] { return new tracewin(*c); }); },
+      [] { return g_trace.data(); });
+  registerwindow(
+      sidewindow::extmem, [c](windowaction w) { kitopener<xmemwin>(g_xmem, w, [c] { return new xmemwin(*c); }); },
+      [] { return g_xmem.data(); });
+  registerwindow(
+      sidewindow::usermap,
+      [c](windowaction w) { kitopener<usermapwin>(g_usermap, w, [c] { return new usermapwin(*c); }); },
+      [] { return g_usermap.data(); });
+  registerwindow(
+      sidewindow::commands,
+      [c](windowaction w) { kitopener<commandswin>(g_commands, w, [c] { return new commandswin(*c); }); },
+      [] { return g_commands.data(); });
 }
 
 void removemodulewindows() {
-  for (const char* n : {"keytrace", "keyextmem", "keyasi", "keycommands"}) unregisteropener(n);
+  for (sidewindow w : {sidewindow::trace, sidewindow::extmem, sidewindow::usermap, sidewindow::commands})
+    unregisterwindow(w);
   for (QWidget* w : std::initializer_list<QWidget*>{g_trace, g_xmem, g_usermap, g_commands}) delete w;
 }
 

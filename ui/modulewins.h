@@ -69,7 +69,7 @@ class usermapwin : public flaggedwin {
   QLineEdit* gobox_;
 };
 
-class commandswin : public QWidget {
+class commandswin : public flaggedwin {
   Q_OBJECT
  public:
   explicit commandswin(calcwin& calc);

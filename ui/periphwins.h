@@ -1,5 +1,5 @@
 // The windows that print, draw and sound: the printer, the plotter, the
-// draw grid and the tones window. Their openers exist while a calculator
+// draw grid and the tones window. They are registered while a calculator
 // session is open.
 #pragma once
 
@@ -8,7 +8,7 @@ namespace zelvan {
 class qtplatform;
 
 void installperipherals(qtplatform& qp);
-// Unregisters the openers and closes whichever of the windows is open.
+// Unregisters them and closes whichever of the windows is open.
 void removeperipherals();
 
 }  // namespace zelvan

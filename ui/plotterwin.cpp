@@ -15,6 +15,7 @@
 #include "operations/plotter.h"
 #include "ui/dialogs.h"
 #include "ui/openers.h"
+#include "ui/windowkit.h"
 #include "ui/qtplatform.h"
 
 namespace zelvan {
@@ -124,7 +125,7 @@ void plotsurface::paintEvent(QPaintEvent*) {
 
 plotterwin::plotterwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window), qp_(qp) {
   setObjectName(QStringLiteral("plotterwin"));
-  setWindowTitle(QStringLiteral("Plotter"));
+  setWindowTitle(kitcaption(sidewindow::plotter));
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);
   auto* v = new QVBoxLayout(this);
@@ -142,7 +143,7 @@ plotterwin::plotterwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Wi
 
 plotterwin::~plotterwin() {
   qp_.onplot = nullptr;
-  if (cs.openplot) plotterclose();
+  if (cs.open[sidewindow::plotter]) plotterclose();
 }
 
 bool plotterwin::savepng(const QString& path) {
@@ -171,22 +172,25 @@ void plotterwin::closeEvent(QCloseEvent* e) {
 plotterwin* plotterwindow() { return g_win; }
 
 void installplotterwin(qtplatform& qp) {
-  registeropener("keyplot", [&qp](const std::string& what) {
-    if (what == "open") {
-      if (!g_win) {
-        plotteropen();
-        g_win = new plotterwin(qp);
-        g_win->show();
-      }
-      g_win->raise();
-    } else if (what == "close") {
-      if (g_win) g_win->close();
-    }
-  });
+  registerwindow(
+      sidewindow::plotter,
+      [&qp](windowaction what) {
+        if (what == windowaction::open) {
+          if (!g_win) {
+            plotteropen();
+            g_win = new plotterwin(qp);
+            g_win->show();
+          }
+          g_win->raise();
+        } else if (what == windowaction::close) {
+          if (g_win) g_win->close();
+        }
+      },
+      [] { return g_win.data(); });
 }
 
 void removeplotterwin() {
-  unregisteropener("keyplot");
+  unregisterwindow(sidewindow::plotter);
   if (g_win) {
     g_win->close();
     delete g_win;

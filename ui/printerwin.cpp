@@ -9,6 +9,7 @@
 #include "store/stores.h"
 #include "operations/printer.h"
 #include "ui/openers.h"
+#include "ui/windowkit.h"
 #include "ui/qtplatform.h"
 
 namespace zelvan {
@@ -28,7 +29,7 @@ int numberof(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blu
 printerwin::printerwin(qtplatform& qp, QWidget* parent)
     : QWidget(parent, Qt::Window), qp_(qp), fore_(Qt::black), back_(255, 255, 250) {
   setObjectName(QStringLiteral("printerwin"));
-  setWindowTitle(QStringLiteral("Virtual Printer"));
+  setWindowTitle(kitcaption(sidewindow::printer));
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_OpaquePaintEvent);
   // Never takes the keyboard from the calculator when it comes forward.
@@ -42,7 +43,7 @@ printerwin::printerwin(qtplatform& qp, QWidget* parent)
 
 printerwin::~printerwin() {
   qp_.onprinterline = nullptr;
-  if (cs.openprint) printerclose();
+  if (cs.open[sidewindow::printer]) printerclose();
 }
 
 void printerwin::addline(const std::string& line) {
@@ -112,40 +113,41 @@ void printerwin::closeEvent(QCloseEvent* e) {
 printerwin* printerwindow() { return g_win; }
 
 void installprinterwin(qtplatform& qp) {
-  registeropener("keypri", [&qp](const std::string& what) {
-    if (what == "open") {
-      if (!g_win) {
-        if (!cs.openprint) printeropen();
-        g_win = new printerwin(qp);
-        g_win->show();
-      }
-      g_win->raise();
-    } else if (what == "front") {
-      if (g_win) g_win->raise();
-    } else if (what == "close") {
-      if (g_win) g_win->close();
-    }
+  registerwindow(
+      sidewindow::printer,
+      [&qp](windowaction what) {
+        if (what == windowaction::open) {
+          if (!g_win) {
+            if (!cs.open[sidewindow::printer]) printeropen();
+            g_win = new printerwin(qp);
+            g_win->show();
+          }
+          g_win->raise();
+        } else if (what == windowaction::front) {
+          if (g_win) g_win->raise();
+        } else if (what == windowaction::close) {
+          if (g_win) g_win->close();
+        }
+      },
+      [] { return g_win.data(); });
+  registercommand(windowcommand::lastprint, [] { lastprintsession(); });
+  registercommand(windowcommand::printerforecolor, [] {
+    if (g_win) g_win->choosefore();
   });
-  registeropener("keylpr", [](const std::string& what) {
-    if (what == "open") lastprintsession();
+  registercommand(windowcommand::printerbackcolor, [] {
+    if (g_win) g_win->chooseback();
   });
-  registeropener("keypriforecolor", [](const std::string& what) {
-    if (what == "open" && g_win) g_win->choosefore();
+  registercommand(windowcommand::printerfont, [] {
+    if (g_win) g_win->choosefont();
   });
-  registeropener("keypribackcolor", [](const std::string& what) {
-    if (what == "open" && g_win) g_win->chooseback();
-  });
-  registeropener("keyprifont", [](const std::string& what) {
-    if (what == "open" && g_win) g_win->choosefont();
-  });
-  registeropener("keypreview3", [](const std::string& what) {
-    if (what == "open") preview3columns();
-  });
+  registercommand(windowcommand::preview3, [] { preview3columns(); });
 }
 
 void removeprinterwin() {
-  for (const char* n : {"keypri", "keylpr", "keypriforecolor", "keypribackcolor", "keyprifont", "keypreview3"})
-    unregisteropener(n);
+  unregisterwindow(sidewindow::printer);
+  for (windowcommand c : {windowcommand::lastprint, windowcommand::printerforecolor, windowcommand::printerbackcolor,
+                          windowcommand::printerfont, windowcommand::preview3})
+    unregistercommand(c);
   if (g_win) {
     g_win->close();
     delete g_win;

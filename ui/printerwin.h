@@ -48,8 +48,8 @@ class printerwin : public QWidget {
   QFont font_;
 };
 
-// The printer window's openers ("keypri", "keylpr", the printer settings
-// and "Preview 3 columns"), registered by name.
+// Registers the printer window and its commands (the last print session,
+// the printer settings and "Preview 3 columns").
 void installprinterwin(qtplatform& qp);
 void removeprinterwin();
 // The open printer window; nullptr while it is closed.

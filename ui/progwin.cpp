@@ -41,7 +41,7 @@ const char* const kinstances = "Option is not available with\n instances > 1";
 // Every pending return would lead into a program that is no longer there.
 void clearreturns() {
   for (int k = 1; k <= 6; ++k) db::stack.setat(1, db::stack.fieldindex("sub" + std::to_string(k)), "0");
-  if (cs.opensubs) plat().window("keysub", "refresh");
+  if (cs.open[sidewindow::subroutines]) plat().window(sidewindow::subroutines, windowaction::refresh);
 }
 
 std::string upper(std::string s) {
@@ -68,9 +68,9 @@ QColor stepcolor(const std::string& steptext) {
 
 // --- the program window ---------------------------------------------------------
 
-progwin::progwin(calcwin& calc) : flaggedwin(cs.openprogram), calc_(calc) {
+progwin::progwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::program]), calc_(calc) {
   setObjectName(QStringLiteral("progwin"));
-  setWindowTitle(QStringLiteral("Program"));
+  setWindowTitle(kitcaption(sidewindow::program));
   setAttribute(Qt::WA_DeleteOnClose);
   setbackpicture(this, cs.prgchildpicture);
   auto* v = new QVBoxLayout(this);
@@ -142,7 +142,7 @@ progwin::progwin(calcwin& calc) : flaggedwin(cs.openprogram), calc_(calc) {
   });
   dyn->addWidget(colors_);
   dyn->addWidget(kitbutton("Set Colors", this, [] {
-    if (!cs.openprgcolors) callopener("keypco");
+    if (!cs.open[sidewindow::prgcolors]) callwindow(sidewindow::prgcolors);
   }));
   dyn->addStretch();
   v->addLayout(dyn);
@@ -362,9 +362,9 @@ void progwin::basicview() {
 
 // --- the colour window ----------------------------------------------------------
 
-prgcolorswin::prgcolorswin(calcwin& calc) : flaggedwin(cs.openprgcolors), calc_(calc) {
+prgcolorswin::prgcolorswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::prgcolors]), calc_(calc) {
   setObjectName(QStringLiteral("prgcolorswin"));
-  setWindowTitle(QStringLiteral("Dynamic program background color"));
+  setWindowTitle(kitcaption(sidewindow::prgcolors));
   setAttribute(Qt::WA_DeleteOnClose);
   setbackpicture(this, cs.prcchildpicture);
   auto* v = new QVBoxLayout(this);
@@ -443,20 +443,26 @@ void prgcolorswin::go() {
 void installprogramwindows(calcwin& calc) {
   calcwin* c = &calc;
   // Both openers do nothing while their window is open.
-  registeropener("keyprg", [c](const std::string& what) {
-    if (what == "focus") {
-      if (g_prog) g_prog->focuspointer();
-      return;
-    }
-    kitopener<progwin>(g_prog, what, [c] { return new progwin(*c); }, false);
-  });
-  registeropener("keypco", [c](const std::string& what) {
-    kitopener<prgcolorswin>(g_colors, what, [c] { return new prgcolorswin(*c); }, false);
-  });
+  registerwindow(
+      sidewindow::program,
+      [c](windowaction what) {
+        if (what == windowaction::focus) {
+          if (g_prog) g_prog->focuspointer();
+          return;
+        }
+        kitopener<progwin>(g_prog, what, [c] { return new progwin(*c); }, false);
+      },
+      [] { return g_prog.data(); });
+  registerwindow(
+      sidewindow::prgcolors,
+      [c](windowaction what) {
+        kitopener<prgcolorswin>(g_colors, what, [c] { return new prgcolorswin(*c); }, false);
+      },
+      [] { return g_colors.data(); });
 }
 
 void removeprogramwindows() {
-  for (const char* n : {"keyprg", "keypco"}) unregisteropener(n);
+  for (sidewindow w : {sidewindow::program, sidewindow::prgcolors}) unregisterwindow(w);
   for (QWidget* w : std::initializer_list<QWidget*>{g_prog, g_colors}) delete w;
 }
 

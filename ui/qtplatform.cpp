@@ -188,9 +188,9 @@ void qtplatform::redraw() {
   if (onredraw) onredraw();
 }
 
-void qtplatform::window(const std::string& opener, const std::string& what) {
-  callopener(opener, what.empty() ? "open" : what);
-}
+void qtplatform::window(sidewindow w, windowaction what) { callwindow(w, what); }
+
+void qtplatform::toggle_front_buttons() { runcommand(windowcommand::switchfront); }
 
 void qtplatform::message(const std::string& text) {
   messages.push_back(text);

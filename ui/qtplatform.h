@@ -32,7 +32,8 @@ class qtplatform : public QObject, public platform {
   bool escape_pressed() override;
   void run_progress() override;
   void redraw() override;
-  void window(const std::string& opener, const std::string& what) override;
+  void window(sidewindow w, windowaction what) override;
+  void toggle_front_buttons() override;
   void message(const std::string& text) override;
   void sound(const std::string& wavfile, int times) override;
   void printer_line(const std::string& line) override;

@@ -79,9 +79,9 @@ int clampcolor(int v) { return v < 0 ? 0 : v > 16777215 ? 16777215 : v; }
 
 // --- configuration --------------------------------------------------------------
 
-configwin::configwin(calcwin& calc) : flaggedwin(cs.openconfig), calc_(calc) {
+configwin::configwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::config]), calc_(calc) {
   setObjectName(QStringLiteral("configwin"));
-  setWindowTitle(QStringLiteral("Configuration"));
+  setWindowTitle(kitcaption(sidewindow::config));
   setAttribute(Qt::WA_DeleteOnClose);
   setbackpicture(this, cs.cfgchildpicture);
   auto* v = new QVBoxLayout(this);
@@ -98,7 +98,7 @@ configwin::configwin(calcwin& calc) : flaggedwin(cs.openconfig), calc_(calc) {
   h->addWidget(button("Go", this, [this] { go(); }));
   h->addWidget(button("Font", this, [this] { choosefont(); }));
   h->addWidget(button("Back pictures", this, [this] {
-    callopener("keybackpict");
+    callwindow(sidewindow::backpict);
   }));
   h->addWidget(button("Save", this, [this] { save(); }));
   h->addWidget(button("Load", this, [this] { load(); }));
@@ -151,9 +151,9 @@ void configwin::load() {
 
 // --- display settings -----------------------------------------------------------
 
-displaywin::displaywin(calcwin& calc) : flaggedwin(cs.opendisplay), calc_(calc) {
+displaywin::displaywin(calcwin& calc) : flaggedwin(cs.open[sidewindow::display]), calc_(calc) {
   setObjectName(QStringLiteral("displaywin"));
-  setWindowTitle(QStringLiteral("Display"));
+  setWindowTitle(kitcaption(sidewindow::display));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* grid = new QGridLayout(this);
   int row = 0;
@@ -349,18 +349,22 @@ namespace {
 const char* const kforms[] = {"Calculator", "Configuration", "Stack",       "Memory",   "Program",   "Flags",
                               "Trace",      "PrgColors",     "Subroutines", "ScanCodes", "ApplytoAll"};
 
-// The side windows a picture can go to, with their opener.
+// The side windows a picture can go to, by the name the list gives them.
 struct sidepict {
   const char* form;
-  const char* opener;
-  bool* open;
+  sidewindow window;
 };
 const sidepict ksides[] = {
-    {"Configuration", "keycfg", &cs.openconfig}, {"Stack", "keystk", &cs.openstack},
-    {"Memory", "keymem", &cs.openmemory},        {"Program", "keyprg", &cs.openprogram},
-    {"Flags", "keyflg", &cs.openflags},          {"Trace", "keytrace", &cs.opentrace},
-    {"PrgColors", "keypco", &cs.openprgcolors},  {"Subroutines", "keysub", &cs.opensubs},
+    {"Configuration", sidewindow::config}, {"Stack", sidewindow::stack},
+    {"Memory", sidewindow::memory},        {"Program", sidewindow::program},
+    {"Flags", sidewindow::flags},          {"Trace", sidewindow::trace},
+    {"PrgColors", sidewindow::prgcolors},  {"Subroutines", sidewindow::subroutines},
 };
+
+// The picture on a side window, when it is open.
+void pictureto(sidewindow w, const std::string& file) {
+  if (QWidget* win = shownwindow(w)) setbackpicture(win, file);
+}
 
 std::string pictname(int k) {
   store& b = db::back_picts;
@@ -370,9 +374,9 @@ std::string pictname(int k) {
 
 }  // namespace
 
-backpictwin::backpictwin(calcwin& calc) : QWidget(nullptr, Qt::Window), calc_(calc) {
+backpictwin::backpictwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::backpict]), calc_(calc) {
   setObjectName(QStringLiteral("backpictwin"));
-  setWindowTitle(QStringLiteral("Back picture"));
+  setWindowTitle(kitcaption(sidewindow::backpict));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
   auto* g = new QGridLayout;
@@ -415,22 +419,19 @@ void backpictwin::pick(int k) {
       calc_.setbodypicture(file);
       setconfigvalue(12, file);
     };
-    auto toside = [&](const sidepict& s) {
-      if (*s.open) callopener(s.opener, "background " + file);
-    };
     if (form == "Calculator") {
       tocalc();
     } else if (form == "ApplytoAll") {
       tocalc();
-      for (auto& s : ksides) toside(s);
-      if (cs.opentones) callopener("keyton", "background " + file);
-      if (cs.openusermap) callopener("keyasi", "background " + file);
+      for (auto& s : ksides) pictureto(s.window, file);
+      pictureto(sidewindow::tones, file);
+      pictureto(sidewindow::usermap, file);
     } else {
       for (auto& s : ksides)
-        if (form == s.form) toside(s);
+        if (form == s.form) pictureto(s.window, file);
     }
     cs.bkpictcalc = file;
-    if (cs.openstatus) callopener("keystatus", "refresh");
+    if (cs.open[sidewindow::status]) callwindow(sidewindow::status, windowaction::refresh);
   });
 }
 
@@ -463,9 +464,9 @@ struct boolvar {
 
 }  // namespace
 
-internalswin::internalswin(calcwin& calc) : flaggedwin(cs.openinternals, false), calc_(calc) {
+internalswin::internalswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::internals], false), calc_(calc) {
   setObjectName(QStringLiteral("internalswin"));
-  setWindowTitle(QStringLiteral("internals"));
+  setWindowTitle(kitcaption(sidewindow::internals));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* form = new QFormLayout(this);
   auto addline = [&](const char* label, const char* name, const std::function<void(const std::string&)>& set) {
@@ -557,9 +558,9 @@ void internalswin::showvalues() {
 
 // --- command --------------------------------------------------------------------
 
-commandwin::commandwin(calcwin& calc) : flaggedwin(cs.opencmd), calc_(calc) {
+commandwin::commandwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::command]), calc_(calc) {
   setObjectName(QStringLiteral("commandwin"));
-  setWindowTitle(QStringLiteral("Command"));
+  setWindowTitle(kitcaption(sidewindow::command));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
   for (int i = 0; i < 5; ++i) {
@@ -590,9 +591,9 @@ void commandwin::run(int i) {
 
 // --- dictionary and character table --------------------------------------------
 
-dictionarywin::dictionarywin(QWidget* parent) : QWidget(parent, Qt::Window) {
+dictionarywin::dictionarywin() : flaggedwin(cs.open[sidewindow::dictionary]) {
   setObjectName(QStringLiteral("dictionarywin"));
-  setWindowTitle(QStringLiteral("Dictionary"));
+  setWindowTitle(kitcaption(sidewindow::dictionary));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
   grid_ = new storegrid(new storemodel(db::prgdictionary, {{"keycommand", QStringLiteral("Keycommand"), false},
@@ -605,9 +606,9 @@ dictionarywin::dictionarywin(QWidget* parent) : QWidget(parent, Qt::Window) {
   v->addWidget(grid_);
 }
 
-xtoawin::xtoawin(QWidget* parent) : QWidget(parent, Qt::Window) {
+xtoawin::xtoawin() : flaggedwin(cs.open[sidewindow::xtoa]) {
   setObjectName(QStringLiteral("xtoawin"));
-  setWindowTitle(QStringLiteral("XTOA"));
+  setWindowTitle(kitcaption(sidewindow::xtoa));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
   std::vector<storecolumn> cols;
@@ -631,49 +632,68 @@ void xtoawin::choosefont() {
 
 void installsettingswindows(calcwin& calc) {
   calcwin* c = &calc;
-  registeropener("keycfg", [c](const std::string& w) { kitopener<configwin>(g_config, w, [c] { return new configwin(*c); }); });
-  registeropener("keybackpict",
-                 [c](const std::string& w) { kitopener<backpictwin>(g_backpict, w, [c] { return new backpictwin(*c); }); });
-  registeropener("keydisp", [c](const std::string& w) {
-    if (w == "refresh") {
-      if (g_display) g_display->showvalues();
-      return;
-    }
-    kitopener<displaywin>(g_display, w, [c] { return new displaywin(*c); });
-  });
+  registerwindow(
+      sidewindow::config,
+      [c](windowaction w) { kitopener<configwin>(g_config, w, [c] { return new configwin(*c); }); },
+      [] { return g_config.data(); });
+  registerwindow(
+      sidewindow::backpict,
+      [c](windowaction w) { kitopener<backpictwin>(g_backpict, w, [c] { return new backpictwin(*c); }); },
+      [] { return g_backpict.data(); });
+  registerwindow(
+      sidewindow::display,
+      [c](windowaction w) {
+        if (w == windowaction::refresh) {
+          if (g_display) g_display->showvalues();
+          return;
+        }
+        kitopener<displaywin>(g_display, w, [c] { return new displaywin(*c); });
+      },
+      [] { return g_display.data(); });
   // The opener leaves the internals' open flag alone; the window clears it
   // on close.
-  registeropener("keyinternals", [c](const std::string& w) {
-    if (w == "refresh") {
-      if (g_internals) g_internals->showvalues();
-      return;
-    }
-    kitopener<internalswin>(g_internals, w, [c] { return new internalswin(*c); });
-  });
-  registeropener("keycmd", [c](const std::string& w) { kitopener<commandwin>(g_command, w, [c] { return new commandwin(*c); }); });
-  registeropener("showdictionary",
-                 [](const std::string& w) { kitopener<dictionarywin>(g_dictionary, w, [] { return new dictionarywin; }); });
-  registeropener("keyxtoa", [](const std::string& w) {
-    if (w == "refresh") {
-      if (g_xtoa) g_xtoa->grid()->model()->refresh();
-      return;
-    }
-    kitopener<xtoawin>(g_xtoa, w, [] { return new xtoawin; });
-  });
+  registerwindow(
+      sidewindow::internals,
+      [c](windowaction w) {
+        if (w == windowaction::refresh) {
+          if (g_internals) g_internals->showvalues();
+          return;
+        }
+        kitopener<internalswin>(g_internals, w, [c] { return new internalswin(*c); });
+      },
+      [] { return g_internals.data(); });
+  registerwindow(
+      sidewindow::command,
+      [c](windowaction w) { kitopener<commandwin>(g_command, w, [c] { return new commandwin(*c); }); },
+      [] { return g_command.data(); });
+  registerwindow(
+      sidewindow::dictionary,
+      [](windowaction w) { kitopener<dictionarywin>(g_dictionary, w, [] { return new dictionarywin; }); },
+      [] { return g_dictionary.data(); });
+  registerwindow(
+      sidewindow::xtoa,
+      [](windowaction w) {
+        if (w == windowaction::refresh) {
+          if (g_xtoa) g_xtoa->grid()->model()->refresh();
+          return;
+        }
+        kitopener<xtoawin>(g_xtoa, w, [] { return new xtoawin; });
+      },
+      [] { return g_xtoa.data(); });
 }
 
 void removesettingswindows() {
-  for (const char* n : {"keycfg", "keybackpict", "keydisp", "keyinternals", "keycmd", "showdictionary", "keyxtoa"})
-    unregisteropener(n);
+  for (sidewindow w : {sidewindow::config, sidewindow::backpict, sidewindow::display, sidewindow::internals,
+                       sidewindow::command, sidewindow::dictionary, sidewindow::xtoa})
+    unregisterwindow(w);
   for (QWidget* w : std::initializer_list<QWidget*>{g_config, g_display, g_backpict, g_internals, g_command,
                                                     g_dictionary, g_xtoa})
     delete w;
 }
 
 void refreshsettingswindows() {
-  if (g_internals) g_internals->showvalues();
-  if (g_config) g_config->refresh();
-  if (g_display) g_display->showvalues();
+  for (sidewindow w : {sidewindow::internals, sidewindow::config, sidewindow::display})
+    callwindow(w, windowaction::refresh);
 }
 
 configwin* configwindow() { return g_config; }

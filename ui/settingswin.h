@@ -70,7 +70,7 @@ class displaywin : public flaggedwin {
   QLineEdit* fontstyle_ = nullptr;
 };
 
-class backpictwin : public QWidget {
+class backpictwin : public flaggedwin {
   Q_OBJECT
  public:
   explicit backpictwin(calcwin& calc);
@@ -116,10 +116,10 @@ class commandwin : public flaggedwin {
 };
 
 // A read-only grid of the function dictionary.
-class dictionarywin : public QWidget {
+class dictionarywin : public flaggedwin {
   Q_OBJECT
  public:
-  explicit dictionarywin(QWidget* parent = nullptr);
+  dictionarywin();
   storegrid* grid() const { return grid_; }
 
  private:
@@ -127,10 +127,10 @@ class dictionarywin : public QWidget {
 };
 
 // The character table with "Font", "<", ">", "V".
-class xtoawin : public QWidget {
+class xtoawin : public flaggedwin {
   Q_OBJECT
  public:
-  explicit xtoawin(QWidget* parent = nullptr);
+  xtoawin();
   storegrid* grid() const { return grid_; }
   void choosefont();
 
@@ -138,8 +138,9 @@ class xtoawin : public QWidget {
   storegrid* grid_;
 };
 
-// Registers the openers of these windows (keycfg, keydisp, keycmd,
-// keyinternals, showdictionary, keyxtoa) on the calculator window.
+// Registers these windows (configuration, display, background pictures,
+// internals, command, dictionary, character table) on the calculator
+// window.
 void installsettingswindows(calcwin& calc);
 void removesettingswindows();
 // Shows the calculator state again in the open windows of this family (the

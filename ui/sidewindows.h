@@ -1,6 +1,6 @@
 // The side windows of the calculator window, family by family: each family
-// registers its openers when the calculator window opens and removes them
-// when it closes.
+// registers its windows (by their value of the side-window list) when the
+// calculator window opens and removes them when it closes.
 #pragma once
 
 namespace zelvan {

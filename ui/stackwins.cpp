@@ -110,9 +110,9 @@ const char* const kstackboxes[][2] = {{"t", "T:"},      {"z", "Z:"},         {"y
                                       {"o", "O:"},      {"p", "P:"}};
 }
 
-stackwin::stackwin(calcwin& calc) : flaggedwin(cs.openstack), calc_(calc) {
+stackwin::stackwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::stack]), calc_(calc) {
   setObjectName(QStringLiteral("stackwin"));
-  setWindowTitle(QStringLiteral("stack"));
+  setWindowTitle(kitcaption(sidewindow::stack));
   setAttribute(Qt::WA_DeleteOnClose);
   setbackpicture(this, cs.stkchildpicture);
   auto* g = new QGridLayout(this);
@@ -213,7 +213,7 @@ stackwin::stackwin(calcwin& calc) : flaggedwin(cs.openstack), calc_(calc) {
     if (g_xstack) {
       g_xstack->close();
       delete g_xstack;
-      callopener("keyest");
+      callwindow(sidewindow::stackext);
     }
   });
   boxes_.emplace_back("levels", levels);
@@ -312,9 +312,9 @@ void stackwin::fontstep(int direction) {
 
 // --- the extended stack window ------------------------------------------------------
 
-xstackwin::xstackwin(calcwin& calc) : flaggedwin(cs.openstackext), calc_(calc) {
+xstackwin::xstackwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::stackext]), calc_(calc) {
   setObjectName(QStringLiteral("xstackwin"));
-  setWindowTitle(QStringLiteral("Extended stack"));
+  setWindowTitle(kitcaption(sidewindow::stackext));
   setAttribute(Qt::WA_DeleteOnClose);
   levels_ = laststlevel() + 1;
   if (levels_ < 4) levels_ = 4;
@@ -376,9 +376,9 @@ std::string cellfield(int row, int column) {
 
 }  // namespace
 
-stack2dwin::stack2dwin(calcwin& calc) : flaggedwin(cs.openstk2d), calc_(calc) {
+stack2dwin::stack2dwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::stack2d]), calc_(calc) {
   setObjectName(QStringLiteral("stack2dwin"));
-  setWindowTitle(QStringLiteral("Stack-2d"));
+  setWindowTitle(kitcaption(sidewindow::stack2d));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
   auto* g = new QGridLayout;
@@ -488,19 +488,21 @@ void stack2dwin::move(const std::string& which) {
 
 void installstackwindows(calcwin& calc) {
   calcwin* c = &calc;
-  registeropener("keystk", [c](const std::string& w) {
-    kitopener<stackwin>(g_stack, w, [c] { return new stackwin(*c); });
-  });
-  registeropener("keyest", [c](const std::string& w) {
-    kitopener<xstackwin>(g_xstack, w, [c] { return new xstackwin(*c); });
-  });
-  registeropener("keystk2d", [c](const std::string& w) {
-    kitopener<stack2dwin>(g_stack2d, w, [c] { return new stack2dwin(*c); });
-  });
+  registerwindow(
+      sidewindow::stack, [c](windowaction w) { kitopener<stackwin>(g_stack, w, [c] { return new stackwin(*c); }); },
+      [] { return g_stack.data(); });
+  registerwindow(
+      sidewindow::stackext,
+      [c](windowaction w) { kitopener<xstackwin>(g_xstack, w, [c] { return new xstackwin(*c); }); },
+      [] { return g_xstack.data(); });
+  registerwindow(
+      sidewindow::stack2d,
+      [c](windowaction w) { kitopener<stack2dwin>(g_stack2d, w, [c] { return new stack2dwin(*c); }); },
+      [] { return g_stack2d.data(); });
 }
 
 void removestackwindows() {
-  for (const char* n : {"keystk", "keyest", "keystk2d"}) unregisteropener(n);
+  for (sidewindow w : {sidewindow::stack, sidewindow::stackext, sidewindow::stack2d}) unregisterwindow(w);
   for (QWidget* w : std::initializer_list<QWidget*>{g_stack, g_xstack, g_stack2d}) delete w;
 }
 

@@ -20,22 +20,26 @@ QPointer<subswin> g_subs;
 
 void installstatewindows(calcwin& calc) {
   calcwin* c = &calc;
-  registeropener("keyflg", [c](const std::string& w) {
-    kitopener<flagswin>(g_flags, w, [c] { return new flagswin(*c); });
-  });
-  registeropener("keystatus", [c](const std::string& w) {
-    kitopener<statuswin>(g_status, w, [c] { return new statuswin(*c); });
-  });
-  registeropener("keymem", [c](const std::string& w) {
-    kitopener<memorywin>(g_memory, w, [c] { return new memorywin(*c); });
-  });
-  registeropener("keysub", [c](const std::string& w) {
-    kitopener<subswin>(g_subs, w, [c] { return new subswin(*c); });
-  });
+  registerwindow(
+      sidewindow::flags, [c](windowaction w) { kitopener<flagswin>(g_flags, w, [c] { return new flagswin(*c); }); },
+      [] { return g_flags.data(); });
+  registerwindow(
+      sidewindow::status,
+      [c](windowaction w) { kitopener<statuswin>(g_status, w, [c] { return new statuswin(*c); }); },
+      [] { return g_status.data(); });
+  registerwindow(
+      sidewindow::memory,
+      [c](windowaction w) { kitopener<memorywin>(g_memory, w, [c] { return new memorywin(*c); }); },
+      [] { return g_memory.data(); });
+  registerwindow(
+      sidewindow::subroutines,
+      [c](windowaction w) { kitopener<subswin>(g_subs, w, [c] { return new subswin(*c); }); },
+      [] { return g_subs.data(); });
 }
 
 void removestatewindows() {
-  for (const char* n : {"keyflg", "keystatus", "keymem", "keysub"}) unregisteropener(n);
+  for (sidewindow w : {sidewindow::flags, sidewindow::status, sidewindow::memory, sidewindow::subroutines})
+    unregisterwindow(w);
   for (QWidget* w : std::initializer_list<QWidget*>{g_flags, g_status, g_memory, g_subs}) delete w;
 }
 

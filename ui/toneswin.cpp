@@ -22,6 +22,7 @@
 #include "base/textutil.h"
 #include "ui/dialogs.h"
 #include "ui/openers.h"
+#include "ui/windowkit.h"
 #include "ui/qtplatform.h"
 #include "ui/storemodel.h"
 
@@ -49,7 +50,7 @@ void storeop(qtplatform& qp, QWidget* w, const std::function<void()>& fn) {
 
 toneswin::toneswin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window), qp_(qp) {
   setObjectName(QStringLiteral("toneswin"));
-  setWindowTitle(QStringLiteral("Tones"));
+  setWindowTitle(kitcaption(sidewindow::tones));
   setAttribute(Qt::WA_DeleteOnClose);
   // The tones background picture, when one is configured and can be read.
   if (!cs.tonchildpicture.empty()) {
@@ -126,7 +127,7 @@ toneswin::toneswin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window
   v->addStretch(1);
 }
 
-toneswin::~toneswin() { cs.opentones = false; }
+toneswin::~toneswin() { cs.open[sidewindow::tones] = false; }
 
 void toneswin::op(const std::function<void()>& fn) { storeop(qp_, this, fn); }
 
@@ -176,32 +177,35 @@ void toneswin::deletelast() {
 }
 
 void toneswin::closeEvent(QCloseEvent* e) {
-  cs.opentones = false;
+  cs.open[sidewindow::tones] = false;
   e->accept();
 }
 
 toneswin* toneswindow() { return g_win; }
 
 void installtoneswin(qtplatform& qp) {
-  registeropener("keyton", [&qp](const std::string& what) {
-    if (what == "open") {
-      if (cs.opentones && g_win) {
-        g_win->raise();
-        return;
-      }
-      cs.opentones = true;
-      g_win = new toneswin(qp);
-      g_win->show();
-    } else if (what == "refresh") {
-      if (g_win) g_win->model()->refresh();
-    } else if (what == "close") {
-      if (g_win) g_win->close();
-    }
-  });
+  registerwindow(
+      sidewindow::tones,
+      [&qp](windowaction what) {
+        if (what == windowaction::open) {
+          if (cs.open[sidewindow::tones] && g_win) {
+            g_win->raise();
+            return;
+          }
+          cs.open[sidewindow::tones] = true;
+          g_win = new toneswin(qp);
+          g_win->show();
+        } else if (what == windowaction::refresh) {
+          if (g_win) g_win->model()->refresh();
+        } else if (what == windowaction::close) {
+          if (g_win) g_win->close();
+        }
+      },
+      [] { return g_win.data(); });
 }
 
 void removetoneswin() {
-  unregisteropener("keyton");
+  unregisterwindow(sidewindow::tones);
   if (g_win) {
     g_win->close();
     delete g_win;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "state/calcstate.h"
+#include "ui/windowkit.h"
 
 namespace zelvan {
 
@@ -27,7 +28,7 @@ const speedchoice* speedchoices() { return kchoices; }
 turbowin::turbowin(std::function<void(int)> chosen, QWidget* parent)
     : QWidget(parent, Qt::Window), chosen_(std::move(chosen)) {
   setObjectName(QStringLiteral("turbowin"));
-  setWindowTitle(QStringLiteral("Turbo levels"));
+  setWindowTitle(kitcaption(sidewindow::turbo));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
   group_ = new QButtonGroup(this);
@@ -44,7 +45,7 @@ turbowin::turbowin(std::function<void(int)> chosen, QWidget* parent)
   });
 }
 
-turbowin::~turbowin() { cs.openturbo = false; }
+turbowin::~turbowin() { cs.open[sidewindow::turbo] = false; }
 
 void turbowin::choose(int i) {
   if (i < 0 || i >= kspeedchoices) return;
@@ -54,7 +55,7 @@ void turbowin::choose(int i) {
 int turbowin::selected() const { return group_->checkedId(); }
 
 void turbowin::closeEvent(QCloseEvent* e) {
-  cs.openturbo = false;
+  cs.open[sidewindow::turbo] = false;
   e->accept();
 }
 

@@ -21,6 +21,8 @@ QPushButton* kitbutton(const char* text, QWidget* parent, const std::function<vo
 QString kitlatin(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 std::string kitlatin(const QString& s) { return s.toLatin1().toStdString(); }
 
+QString kitcaption(sidewindow w) { return QString::fromLatin1(caption(w)); }
+
 void kitoperation(const std::function<void()>& fn) {
   db::beginop();
   fn();

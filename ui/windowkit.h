@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "base/sidewindows.h"
 #include "base/textutil.h"
 
 namespace zelvan {
@@ -56,29 +57,39 @@ void kitsave(QWidget* parent, const QString& caption, const std::string& suggest
 // operation. True when it loaded; its error, if any, is shown.
 bool kitload(QWidget* parent, const QString& caption, const QString& filter, const filefn& loader);
 
-// What every side window's opener answers: "close", "background <file>",
-// "refresh" (when the window has refresh()); "open" makes the window when it
+// A side window's title, from the side-window list.
+QString kitcaption(sidewindow w);
+
+// What every side window answers: close; refresh (when the window has
+// refresh()); front (raised when it is open); open makes the window when it
 // is closed and otherwise brings it to the front (or leaves it alone, with
-// `raise` false). Other words are left to the window.
+// `raise` false). Other requests are left to the window.
 template <class W>
-void kitopener(QPointer<W>& p, const std::string& what, const std::function<W*()>& make, bool raise = true) {
-  if (what == "close") {
-    if (p) p->close();
-  } else if (begins(what, "background ")) {
-    if (p) setbackpicture(p, what.substr(11));
-  } else if (what == "refresh") {
-    if constexpr (requires(W & w) { w.refresh(); }) {
-      if (p) p->refresh();
-    }
-  } else if (what == "open") {
-    if (!p) {
-      p = make();
-      p->show();
-    } else if (raise) {
-      p->show();
-      p->raise();
-      p->activateWindow();
-    }
+void kitopener(QPointer<W>& p, windowaction what, const std::function<W*()>& make, bool raise = true) {
+  switch (what) {
+    case windowaction::close:
+      if (p) p->close();
+      break;
+    case windowaction::refresh:
+      if constexpr (requires(W & w) { w.refresh(); }) {
+        if (p) p->refresh();
+      }
+      break;
+    case windowaction::front:
+      if (p) p->raise();
+      break;
+    case windowaction::open:
+      if (!p) {
+        p = make();
+        p->show();
+      } else if (raise) {
+        p->show();
+        p->raise();
+        p->activateWindow();
+      }
+      break;
+    case windowaction::focus:
+      break;
   }
 }
 

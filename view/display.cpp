@@ -1,24 +1,28 @@
 // What the display box, the exponent box and the annunciators show. The
-// formatting itself is pure text work (display/format.h); this file wires it
-// to the calculator state: the digits of the format, the exponent box, and
-// the X text that the FIX composition tidies in the store.
+// formatting itself is pure text work (base/numformat.h); this file applies
+// it to the calculator state: the format and its digits, the X text, the
+// modes. Composing reads the state and the stores and writes only the
+// display's own output.
 #include "view/display.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "state/calcstate.h"
-#include "base/host.h"
-#include "store/stores.h"
-#include "base/textutil.h"
-#include "base/numformat.h"
 #include "base/decimal.h"
+#include "base/host.h"
+#include "base/numformat.h"
+#include "base/textutil.h"
 #include "operations/flags.h"
+#include "state/calcstate.h"
 #include "state/programmemory.h"
+#include "store/stores.h"
 
 namespace zelvan {
 
 namespace {
+
+// A field of the stack record, read without moving any cursor.
+const std::string& stackfield(const char* name) { return db::stack.rawat(1, db::stack.fieldindex(name)); }
 
 // Exponent of a value text as a number (0 without "E").
 double expval(const std::string& x) {
@@ -31,8 +35,8 @@ bool beyondrange(const std::string& x) {
   return e > 307 || e < -309;
 }
 
-// Below the smallest value FIX with `numdec` decimals shows a digit of.
-bool belowdigits(double ax) { return ax < std::pow(10.0, -cs.numdec); }
+// Below the smallest value FIX with `digits` decimals shows a digit of.
+bool belowdigits(double ax, int digits) { return ax < std::pow(10.0, -digits); }
 
 std::string fixed20(const std::string& x, int decimals) { return trim(fmtfixed(x, 20, decimals)); }
 
@@ -47,124 +51,131 @@ bool fractionform(const std::string& x) {
 
 // FIX shows at most ten digits, as the HP-41: the decimals give way to the
 // digits of the integer part.
-int fixdecimals(const std::string& x) {
+int fixdecimals(const std::string& x, int digits) {
   const int e = decimal::read(x).exponent();
   const int intdigits = e >= 0 ? e + 1 : 1;
-  return std::max(0, std::min(cs.numdec, 10 - intdigits));
+  return std::max(0, std::min(digits, 10 - intdigits));
 }
 
-// The FIX form of X, which is rewritten in the store without its trailing
-// fraction zeros. The first pass chooses between a fixed text and the SCI
-// form, the second shapes it.
-void showfix(store& s) {
-  const std::string x = quitaceros(s.raw("x"));
-  s.set("x", x);
+// The FIX form of X. The trailing fraction zeros of X's text do not count
+// (the text itself stays as its function wrote it). The first pass chooses
+// between a fixed text and the SCI form, the second shapes it.
+displaytext fixform(const std::string& stored, int digits) {
+  const std::string x = quitaceros(stored);
   const double ax = std::fabs(val(x));
   const bool zero = soloceros(x);
   const bool hase = x.find('E') != std::string::npos;
+  displaytext d;
 
   if (beyondrange(x)) {
-    cs.displayx = tosci(x);
-  } else if (!zero && belowdigits(ax)) {
-    cs.displayx = tosci(x);
+    d = tosci(x);
+  } else if (!zero && belowdigits(ax, digits)) {
+    d = tosci(x);
   } else if (ax > 9999999999.0) {
-    cs.displayx = tosci(x);
-    return;
+    return tosci(x);
   } else if (cuentadigitos(x) > 12 || int(x.size()) > cs.widthmax) {
-    cs.displayx = hase ? tosci(x) : fixed20(x, fixdecimals(x));
+    if (hase) d = tosci(x);
+    else d.line = fixed20(x, fixdecimals(x, digits));
   } else {
-    std::string t = fixed20(x, fixdecimals(x));
+    std::string t = fixed20(x, fixdecimals(x, digits));
     // Rounding up to eleven digits (9999999999.7 in FIX 0) leaves FIX.
-    if (cuentadigitos(t) > 10) {
-      cs.displayx = tosci(x);
-      return;
-    }
+    if (cuentadigitos(t) > 10) return tosci(x);
     if (int(t.size()) > cs.widthmax) {
       const size_t pt = t.find('.');
       if (t.find('E') == std::string::npos && pt != std::string::npos && t.back() != '.') {
         const size_t w = size_t(cs.widthmax) + (t[0] == '-' ? 1 : 0);
-        t = pt >= w ? tosci(x) : t.substr(0, w);
+        if (pt >= w) d = tosci(x);
+        else d.line = t.substr(0, w);
       } else {
-        t = tosci(x);
+        d = tosci(x);
       }
+    } else {
+      d.line = t;
     }
-    cs.displayx = t;
   }
 
   if (zero) {
-    cs.displayx = "0." + std::string(size_t(std::max(cs.numdec, 0)), '0');
-    cs.disp_expo = "";
+    d.line = "0." + std::string(size_t(std::max(digits, 0)), '0');
+    d.exponent = "";
   } else if (beyondrange(x)) {
-    cs.displayx = tosci(x);
-  } else if (belowdigits(ax)) {
+    d = tosci(x);
+  } else if (belowdigits(ax, digits)) {
     // A value written in fixed form keeps its SCI form; one written with an
     // exponent may still show digits in FIX.
-    if (!fractionform(x)) cs.displayx = tofix(cs.displayx, x, cs.numdec, cs.disp_expo);
+    if (!fractionform(x)) d.line = tofix(d.line, x, digits, d.exponent);
   } else if (ax < 10000000000.0) {
-    cs.displayx = tofix(cs.displayx, x, cs.numdec, cs.disp_expo);
+    d.line = tofix(d.line, x, digits, d.exponent);
   }
+  return d;
 }
 
 // ENG: SCI first; exponents below -21 are shifted here to the multiple of
 // three below them.
-void showeng(const std::string& x) {
-  std::string t = tosci(x);
-  const long long n = static_cast<long long>(val(cs.disp_expo));
-  if (n >= -21) {
-    cs.displayx = toeng(x);
-    return;
-  }
+displaytext engform(const std::string& x, int digits) {
+  displaytext d = tosci(x);
+  const long long n = static_cast<long long>(val(d.exponent));
+  if (n >= -21) return toeng(x);
+  std::string t = d.line;
   bool neg = false;
   if (!t.empty() && t[0] == '-') {
     neg = true;
     t.erase(0, 1);
   }
-  const int decimals = int(db::stack.num("decimals"));
   const long long r = ((n % 3) + 3) % 3;
   if (r == 1) {
     if (t.size() == 2) t += "00";
     else if (t.size() == 3) t += "0";
     t = t.substr(0, 1) + t.substr(2, 1) + "." + t.substr(3);
-    if (decimals < 2 && t.back() == '0') t.pop_back();
-    cs.disp_expo = std::to_string(n - 1);
+    if (digits < 2 && t.back() == '0') t.pop_back();
+    d.exponent = std::to_string(n - 1);
   } else if (r == 2) {
     if (t.size() == 2) t += "000";
     else if (t.size() == 3) t += "00";
     else if (t.size() == 4) t += "0";
     t = t.substr(0, 1) + t.substr(2, 2) + "." + t.substr(4);
-    if (decimals < 3 && t.back() == '0') t.pop_back();
-    cs.disp_expo = std::to_string(n - 2);
+    if (digits < 3 && t.back() == '0') t.pop_back();
+    d.exponent = std::to_string(n - 2);
   }
-  cs.displayx = (neg ? "-" : "") + t;
+  d.line = (neg ? "-" : "") + t;
+  return d;
 }
 
-// The formatted form of a number text in the current format.
-void showmessagenumber(const std::string& m) {
+// A message that reads as a number, in the current format.
+displaytext messagenumber(const std::string& m) {
   if (cs.fix) {
-    std::string t = fixed20(m, fixdecimals(m));
+    std::string t = fixed20(m, fixdecimals(m, displaydigits()));
     // A value the fixed text can only write with an exponent is shown with
     // the exponent box, as X would be.
-    cs.displayx = (t.size() > 15 || t.find('E') != std::string::npos) ? tosci(m) : t;
-  } else if (cs.sci) {
-    cs.displayx = tosci(m);
-  } else {
-    cs.displayx = toeng(m);
+    if (t.size() > 15 || t.find('E') != std::string::npos) return tosci(m);
+    return {t, ""};
   }
+  return cs.sci ? tosci(m) : toeng(m);
 }
 
 }  // namespace
 
-std::string tosci(const std::string& x) {
-  db::stack.gofirst();
-  cs.numdec = int(db::stack.num("decimals"));
-  return tosci(x, cs.numdec, cs.disp_expo);
+int displaydigits() { return int(db::stack.numat(1, db::stack.fieldindex("decimals"))); }
+
+displaytext tosci(const std::string& x) {
+  displaytext d;
+  d.line = tosci(x, displaydigits(), d.exponent);
+  return d;
 }
 
-std::string toeng(const std::string& x) {
-  db::stack.gofirst();
-  cs.numdec = int(db::stack.num("decimals"));
-  return toeng(x, cs.numdec, cs.disp_expo);
+displaytext toeng(const std::string& x) {
+  displaytext d;
+  d.line = toeng(x, displaydigits(), d.exponent);
+  return d;
 }
+
+displaytext composex(const std::string& x) {
+  if (!isnumeric(x)) return {x, ""};
+  if (cs.sci) return tosci(x);
+  if (cs.eng) return engform(x, displaydigits());
+  return fixform(x, displaydigits());
+}
+
+displaytext composex() { return composex(stackfield("x")); }
 
 void showdisplay() {
   if (cs.ingetkey) {
@@ -177,7 +188,11 @@ void showdisplay() {
   if (cs.msgstatus) {
     cs.displayx = cs.msgsent;
     cs.disp_expo = "";
-    if (isnumeric(cs.msgsent)) showmessagenumber(trim(cs.msgsent));
+    if (isnumeric(cs.msgsent)) {
+      displaytext d = messagenumber(trim(cs.msgsent));
+      cs.displayx = d.line;
+      cs.disp_expo = d.exponent;
+    }
     return;
   }
   if (cs.prgmmode) {
@@ -187,58 +202,67 @@ void showdisplay() {
     return;
   }
   if (!cs.init_calc) cs.expo_visible = true;
-  store& s = db::stack;
-  s.gofirst();
   if (cs.alphamode) {
     cs.expo_visible = false;
-    cs.displayx = s.raw("alpha");
+    cs.displayx = stackfield("alpha");
     return;
   }
-  cs.disp_expo = "";
-  const std::string& x = s.raw("x");
-  if (!isnumeric(x)) {
-    cs.displayx = x;
-    return;
-  }
-  if (cs.sci) {
-    cs.displayx = tosci(x);
-  } else if (cs.eng) {
-    showeng(std::string(x));
-  } else {
-    showfix(s);
-  }
+  displaytext d = composex();
+  cs.displayx = d.line;
+  cs.disp_expo = d.exponent;
+}
+
+std::string annunciators::describe() const {
+  std::string r;
+  auto add = [&r](const std::string& s) { r += (r.empty() ? "" : " ") + s; };
+  if (shift) add("SHIFT");
+  if (user) add("USER");
+  if (prgm) add("PRGM");
+  if (alpha) add("ALPHA");
+  if (!angle.empty()) add(angle);
+  for (int i = 0; i < 5; ++i)
+    if (flag[i]) add(std::to_string(i));
+  return r;
+}
+
+displayoutput currentdisplay() {
+  displayoutput o;
+  o.line = cs.displayx;
+  o.exponent = cs.disp_expo;
+  o.exponent_shown = cs.expo_visible;
+  // Switched off, the calculator shows nothing at all.
+  if (cs.power != "ON") return o;
+  annunciators& a = o.ann;
+  a.shift = cs.shift;
+  a.user = cs.usermode;
+  a.prgm = cs.prgmmode;
+  a.alpha = cs.alphamode;
+  a.angle = cs.rad ? "RAD" : cs.grad ? "GRAD" : "";
+  for (int i = 0; i < 5; ++i) a.flag[i] = flagset(i);
+  return o;
 }
 
 void calcrefresh() {
   if (cs.power == "OFF") return;
-  refreshflags();
-  cs.ann_angle = cs.rad || cs.grad;
-  cs.ann_angletext = cs.rad ? "RAD" : cs.grad ? "GRAD" : "";
-  // The open side windows, in the order they are redrawn.
-  struct side {
-    bool& open;
-    const char* opener;
-  };
-  const side before[] = {{cs.opentrace, "keytrace"}, {cs.openmemory, "keymem"},
-                         {cs.openprogram, "keyprg"},  {cs.openstackext, "keyest"},
-                         {cs.opensubs, "keysub"},     {cs.openstack, "keystk"},
-                         {cs.openstk2d, "keystk2d"}};
-  for (auto& w : before)
-    if (w.open) plat().window(w.opener, "refresh");
-  if (cs.openprogram && cs.entrandonumero != "SI") plat().window("keyprg", "focus");
-  if (cs.openflags) plat().window("keyflg", "refresh");
-  if (cs.openextmem) plat().window("keyextmem", "refresh");
+  // A cursor left past the end of its store (a program that ran past its
+  // last step) comes back onto the last record, so the program window and
+  // program mode show the last step.
+  if (store* s = db::current(); s && s->isopen() && s->eof()) s->golast();
+  for (const sidewindowinfo& w : sidewindowlist())
+    if (w.redrawn && cs.open[w.window]) plat().window(w.window, windowaction::refresh);
+  // The program listing takes the keyboard focus from the windows redrawn
+  // before it, unless a number is being keyed.
+  if (cs.open[sidewindow::program] && cs.entrandonumero != "SI")
+    plat().window(sidewindow::program, windowaction::focus);
 }
-
 
 void view_lower() { cs.help_lower = !cs.help_lower; }
 
-// A stack value formatted for the execution trace.
 std::string convert(const std::string& text) {
   if (!isnumeric(text)) return text;
-  if (cs.sci) return tosci(text);
-  if (cs.eng) return toeng(text);
-  return trim(fmtfixed(trim(text), 20, cs.numdec));
+  if (cs.sci) return tosci(text).line;
+  if (cs.eng) return toeng(text).line;
+  return trim(fmtfixed(trim(text), 20, displaydigits()));
 }
 
 }  // namespace zelvan

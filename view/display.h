@@ -1,27 +1,82 @@
-// Composition of the display line, the exponent box and the annunciators.
+// What the display box, the exponent box and the annunciators show. The view
+// reads the calculator state and the stores and writes nothing but the
+// display's own output (displayx, disp_expo and whether the exponent box is
+// shown): the stored X keeps the text its function wrote, whatever the
+// display makes of it.
 #pragma once
 
 #include <string>
 
 namespace zelvan {
 
-// Composes displayx and disp_expo from the calculator state.
+// A display line and the exponent box beside it.
+struct displaytext {
+  std::string line;
+  std::string exponent;
+  bool operator==(const displaytext&) const = default;
+};
+
+// The annunciators, each shown or not, as the modes and flags are now.
+struct annunciators {
+  bool shift = false, user = false, prgm = false, alpha = false;
+  std::string angle;  // "RAD", "GRAD", or "" in DEG
+  bool flag[5] = {};  // flags 0 to 4
+  bool operator==(const annunciators&) const = default;
+  // The ones shown, in the order of the display: "USER RAD 0 3" (the
+  // script runner's "show annunciators").
+  std::string describe() const;
+};
+
+// What the calculator window shows: the display line, the exponent box and
+// the annunciators, in one record. Nothing but the view makes it; the
+// window and the script runner read it.
+struct displayoutput {
+  std::string line;
+  std::string exponent;
+  bool exponent_shown = true;
+  annunciators ann;
+  bool operator==(const displayoutput&) const = default;
+};
+
+// Composes displayx and disp_expo from the calculator state, after a key or
+// a function has done its work: a waiting GETKEY, a message, the program
+// line, the alpha register or X in the current format. While a number, a
+// parameter or alpha text is being keyed the entry routines own the display
+// and nothing changes. Writes no store.
 void showdisplay();
-// The calculator window's redraw handler: flag and angle annunciators, and
-// the open side windows.
+
+// The display output as it stands: the line and exponent box composed last
+// (or as the entry routines keep them while something is keyed) and the
+// annunciators derived from the modes and flags. Reads only; with the
+// calculator off every annunciator is hidden.
+displayoutput currentdisplay();
+
+// The run-mode display of the value text `x` in the current format (FIX,
+// SCI or ENG with the stack record's digits), whatever else is on show:
+// alpha data comes back as written. Reads only.
+displaytext composex(const std::string& x);
+// The same for the X register.
+displaytext composex();
+
+// The SCI and ENG forms of a value text with the digits of the display
+// format (the stack record's `decimals`): the mantissa as the line, the
+// exponent text beside it. Reads only, so the printer, the trace and the
+// display may format any value without touching the exponent box.
+displaytext tosci(const std::string& x);
+displaytext toeng(const std::string& x);
+
+// The digits of the display format (FIX, SCI and ENG): the stack record's
+// `decimals`, which FIX, SCI, ENG and start-up keep equal to numdec.
+int displaydigits();
+
+// The calculator window's redraw handler: the open side windows that
+// follow the calculator are redrawn.
 void calcrefresh();
 // Shows or hides the hint labels of the shifted alpha characters.
 void view_lower();
 
-// The SCI and ENG forms of a value text as the display uses them: the digits
-// come from the stack record's `decimals` (copied into numdec) and the
-// exponent text goes into disp_expo. The printer and the trace use these
-// too, so formatting any value changes the exponent box until the next
-// composition.
-std::string tosci(const std::string& x);
-std::string toeng(const std::string& x);
-
-// A stack value formatted for the execution trace.
+// A stack value formatted for the execution trace: in SCI and ENG the
+// mantissa alone, in FIX the value with the format's digits.
 std::string convert(const std::string& text);
 
 }  // namespace zelvan

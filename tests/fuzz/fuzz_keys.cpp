@@ -38,6 +38,7 @@
 #include "operations/numtext.h"
 #include "session/keypress.h"
 #include "state/programmemory.h"
+#include "view/display.h"
 
 using namespace zelvan;
 namespace fs = std::filesystem;
@@ -93,8 +94,14 @@ void checkstate() {
   if (!yesno(cs.exponent, "YES", "NO")) fail("exponent", cs.exponent);
   if (!yesno(cs.power, "ON", "OFF")) fail("power", cs.power);
   if (cs.alphamode == cs.rpnmode) fail("alphamode and rpnmode", "");
-  if (cs.ann_shift != cs.shift) fail("shift annunciator", "");
-  if (cs.power == "ON" && cs.ann_prgm != cs.prgmmode) fail("prgm annunciator", "");
+  {
+    // Reading the display changes nothing of what it reads or shows.
+    const std::string x = db::stack.rawat(1, db::stack.fieldindex("x")), line = cs.displayx;
+    const displayoutput shown = currentdisplay();
+    composex();
+    if (!(currentdisplay() == shown) || cs.displayx != line || db::stack.rawat(1, db::stack.fieldindex("x")) != x)
+      fail("the display wrote what it read", "");
+  }
   if (cs.fix + cs.sci + cs.eng != 1) fail("display format", "");
 }
 

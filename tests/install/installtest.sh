@@ -54,11 +54,13 @@ mkdir -p "$P/elsewhere" "$P/home"
 cat >"$P/elsewhere/sum.txt" <<'SCRIPT'
 key 72 41 73 61
 show x
+show display
 SCRIPT
 OUT=$(cd "$P/elsewhere" && env -u XDG_DATA_HOME HOME="$P/home" PATH="$PRE/bin:/usr/bin:/bin" QT_QPA_PLATFORM=offscreen \
       zelvan --script sum.txt 2>"$P/err.log") || { cat "$P/err.log"; fail "zelvan --script exited non-zero"; }
 echo "$OUT"
-echo "$OUT" | grep -q '^x: 3$' || fail "unexpected script output"
+echo "$OUT" | grep -q '^x: 3.0000000000000$' || fail "unexpected script output"
+echo "$OUT" | grep -q '^display: 3.0000$' || fail "unexpected display"
 [ -f "$P/home/.local/share/zelvan/dat/config.41c" ] || fail "no working folder under the home"
 VERSION=$(cd / && env PATH="$PRE/bin:/usr/bin:/bin" zelvan --version)
 [ "$VERSION" = "zelvan 0.2.0" ] || fail "version: $VERSION"

@@ -77,7 +77,7 @@ class TestCalcwinKeys : public QObject {
   void clickingOneEnterTwoPlusShowsThree() {
     f->clicks({72, 41, 73, 61});
     QCOMPARE(f->display(), QStringLiteral("3.0000"));
-    QCOMPARE(f->x(), std::string("3"));
+    QCOMPARE(plainvalue(f->x()), std::string("3"));
   }
 
   void typingOneEnterTwoPlusOnThePcKeyboardShowsThree() {

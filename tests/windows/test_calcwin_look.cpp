@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QTest>
 
+#include <functional>
+
+#include "operations/flags.h"
 #include "tests/windows/winsupport.h"
 
 using namespace zelvan;
@@ -214,16 +217,27 @@ class TestCalcwinLook : public QObject {
   }
 
   void annunciatorsFollowTheState() {
+    // Each annunciator follows its mode or flag, not a switch of its own.
+    auto flag = [](int n) {
+      return [n](bool on) {
+        db::beginop();
+        if (on) setflag(n);
+        else clearflag(n);
+        db::commitop();
+      };
+    };
     struct row {
       const char* label;
-      bool* state;
+      std::function<void(bool)> state;
     };
-    const row rows[] = {{"shift", &cs.ann_shift}, {"user", &cs.ann_user},   {"prgm", &cs.ann_prgm},
-                        {"alpha", &cs.ann_alpha}, {"flag0", &cs.ann_flag0}, {"flag1", &cs.ann_flag1},
-                        {"flag2", &cs.ann_flag2}, {"flag3", &cs.ann_flag3}, {"flag4", &cs.ann_flag4}};
+    const row rows[] = {{"shift", [](bool on) { cs.shift = on; }},
+                        {"user", [](bool on) { cs.usermode = on; }},
+                        {"prgm", [](bool on) { cs.prgmmode = on; }},
+                        {"alpha", [](bool on) { cs.alphamode = on; }},
+                        {"flag0", flag(0)}, {"flag1", flag(1)}, {"flag2", flag(2)}, {"flag3", flag(3)}, {"flag4", flag(4)}};
     for (auto& r : rows) {
       QLabel* l = f->win().findChild<QLabel*>(r.label);
-      *r.state = true;
+      r.state(true);
       f->win().refresh();
       QVERIFY2(l->isVisible(), r.label);
       // On the annunciator row, inside the display's width, clear of the others.
@@ -232,22 +246,33 @@ class TestCalcwinLook : public QObject {
       for (auto& o : rows)
         if (o.label != r.label)
           QVERIFY2(!l->geometry().intersects(f->win().findChild<QLabel*>(o.label)->geometry()), o.label);
-      *r.state = false;
+      r.state(false);
       f->win().refresh();
       QVERIFY(!l->isVisible());
     }
     QLabel* angle = f->win().findChild<QLabel*>("angle");
     for (const char* t : {"RAD", "GRAD"}) {
-      cs.ann_angle = true;
-      cs.ann_angletext = t;
+      cs.deg = false;
+      cs.rad = std::string(t) == "RAD";
+      cs.grad = !cs.rad;
       f->win().refresh();
       QVERIFY(angle->isVisible());
       QCOMPARE(angle->text(), QString::fromLatin1(t));
     }
-    cs.ann_angle = false;
-    cs.ann_angletext = "";
+    cs.rad = cs.grad = false;
+    cs.deg = true;
     f->win().refresh();
     QVERIFY(!angle->isVisible());
+    // Switched off, none shows, whatever the modes are.
+    cs.usermode = true;
+    flag(2)(true);
+    cs.power = "OFF";
+    f->win().refresh();
+    for (auto& r : rows) QVERIFY2(!f->win().findChild<QLabel*>(r.label)->isVisible(), r.label);
+    cs.power = "ON";
+    f->win().refresh();
+    QVERIFY(f->win().findChild<QLabel*>("user")->isVisible());
+    QVERIFY(f->win().findChild<QLabel*>("flag2")->isVisible());
     // The texts of the labels.
     const std::pair<const char*, const char*> texts[] = {{"shift", "SHIFT"}, {"user", "USER"}, {"prgm", "PRGM"},
                                                          {"alpha", "ALPHA"}, {"flag3", "3"}};

@@ -109,8 +109,7 @@ class TestCalcwinMenu : public QObject {
     QCOMPARE(describe(submenu(m, {"Configuration"})),
              (QStringList{"Main", "Skin>", "Tones", "Display", "Printer>", "Program Colors", "-",
                           "Show/hide front buttons", "View/hide lowercase"}));
-    QCOMPARE(describe(submenu(m, {"Configuration", "Skin"})),
-             (QStringList{"(Back picture or color)", "(Upper key labels color)", "(Alpha key labels color)"}));
+    QCOMPARE(describe(submenu(m, {"Configuration", "Skin"})), (QStringList{"(Back picture or color)"}));
     QCOMPARE(describe(submenu(m, {"Configuration", "Printer"})),
              (QStringList{"Foreground Color", "Back Color", "Font", "Preview 3 columns"}));
     QCOMPARE(describe(submenu(m, {"From other calculator instances"})),
@@ -119,19 +118,13 @@ class TestCalcwinMenu : public QObject {
     m->hide();
   }
 
-  void skinEntriesFollowThePlainSkin() {
+  void skinEntryFollowsThePlainSkin() {
     QMenu* m = f->win().menu();
     cs.plain_skin = true;
-    cs.skinname = "skin3";
     QTest::mousePress(&f->win(), Qt::RightButton, {}, QPoint(190, f->win().height() - 6));
-    QCOMPARE(describe(submenu(m, {"Configuration", "Skin"})),
-             (QStringList{"Back picture or color", "Upper key labels color", "(Alpha key labels color)"}));
+    QCOMPARE(describe(submenu(m, {"Configuration", "Skin"})), (QStringList{"Back picture or color"}));
     m->hide();
-    cs.skinname = "skin2";
-    QTest::mousePress(&f->win(), Qt::RightButton, {}, QPoint(190, f->win().height() - 6));
-    QCOMPARE(describe(submenu(m, {"Configuration", "Skin"})),
-             (QStringList{"Back picture or color", "Upper key labels color", "Alpha key labels color"}));
-    m->hide();
+    cs.plain_skin = false;
   }
 
   void menuEntriesOpenTheirWindowsByName_data() {
@@ -179,8 +172,8 @@ class TestCalcwinMenu : public QObject {
   }
 
   void windowsThatAreOpenAreNotOpenedAgain() {
-    cs.openextmem = true;
-    cs.openstk2d = true;
+    cs.open[sidewindow::extmem] = true;
+    cs.open[sidewindow::stack2d] = true;
     trigger({"Extended memory"});
     trigger({"Experimental stack2d"});
     QVERIFY(openercalls().empty());
@@ -188,13 +181,13 @@ class TestCalcwinMenu : public QObject {
 
   void anOpenerThatExistsIsCalled() {
     int opened = 0;
-    registeropener("keystk", [&](const std::string& what) {
-      if (what == "open") ++opened;
+    registerwindow(sidewindow::stack, [&](windowaction what) {
+      if (what == windowaction::open) ++opened;
     });
     trigger({"Stack"});
     f->win().switchfront();
     QTest::mouseClick(f->win().findChild<QPushButton*>("ks"), Qt::LeftButton);
-    unregisteropener("keystk");
+    unregisterwindow(sidewindow::stack);
     QCOMPARE(opened, 2);
   }
 
@@ -277,7 +270,7 @@ class TestCalcwinMenu : public QObject {
     turbowin* t = f->win().speedwindow();
     QVERIFY(t && t->isVisible());
     QCOMPARE(t->windowTitle(), QStringLiteral("Turbo levels"));
-    QVERIFY(cs.openturbo);
+    QVERIFY(cs.open[sidewindow::turbo]);
     QList<QRadioButton*> rb = t->findChildren<QRadioButton*>();
     QCOMPARE(rb.size(), 8);
     QCOMPARE(t->selected(), 0);
@@ -294,7 +287,7 @@ class TestCalcwinMenu : public QObject {
     // Nothing of it is written to the configuration.
     QCOMPARE(configvalue(8), std::string("4000000"));
     t->close();
-    QVERIFY(!cs.openturbo);
+    QVERIFY(!cs.open[sidewindow::turbo]);
   }
 
   void theSpeedWindowOpensOnNormalWhateverTheSpeed() {

@@ -54,11 +54,11 @@ class TestModulewins : public QObject {
   }
 
   void traceRecordsAndFiles() {
-    callopener("keytrace");
+    callwindow(sidewindow::trace);
     tracewin* w = tracewindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Trace"));
-    QVERIFY(cs.opentrace);
+    QVERIFY(cs.open[sidewindow::trace]);
     QVERIFY(!cs.archtrace);
     w->activebox()->setChecked(true);
     QVERIFY(cs.archtrace);
@@ -75,7 +75,7 @@ class TestModulewins : public QObject {
     w->clear();
     QCOMPARE(db::trace.count(), 0);
     QTRY_VERIFY(!tracewindow());
-    callopener("keytrace");
+    callwindow(sidewindow::trace);
     dialogs::testing().files.push_back(file.toLower());
     tracewindow()->load();
     QCOMPARE(db::trace.count(), rows);
@@ -83,7 +83,7 @@ class TestModulewins : public QObject {
   }
 
   void extendedMemoryWindowShowsTheCurrentFile() {
-    callopener("keyextmem");
+    callwindow(sidewindow::extmem);
     QVERIFY(xmemwindow());
     QVERIFY(xmemwindow()->findChild<QLabel*>("nofile"));
     xmemwindow()->close();
@@ -93,18 +93,18 @@ class TestModulewins : public QObject {
     alphaname("ABC");
     f->click(41);
     QVERIFY(callroutine(findrid("crfld")));
-    callopener("keyextmem");
+    callwindow(sidewindow::extmem);
     xmemwin* w = xmemwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Extended memory, file: ") + QString::fromStdString(cs.curfilextmem));
     QCOMPARE(w->windowTitle().toLower(), QStringLiteral("extended memory, file: abc.dat"));
-    QVERIFY(cs.openextmem);
+    QVERIFY(cs.open[sidewindow::extmem]);
     storemodel* m = w->grid()->model();
     QVERIFY(m->rowCount() >= 4);  // the header and three records
   }
 
   void userMapEditsAndClears() {
-    callopener("keyasi");
+    callwindow(sidewindow::usermap);
     usermapwin* w = usermapwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("User map"));
@@ -136,20 +136,20 @@ class TestModulewins : public QObject {
   }
 
   void everyCommandOfTheListRuns() {
-    callopener("keycommands");
+    callwindow(sidewindow::commands);
     commandswin* w = commandswindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Commands"));
     QVERIFY(w->list()->count() > 20);
     for (int i = 0; i < w->list()->count(); ++i) {
       std::string called = w->list()->item(i)->data(Qt::UserRole).toString().toStdString();
-      QVERIFY2(findrid(called) != rid::none || hasopener(called), called.c_str());
+      QVERIFY2(findrid(called) != rid::none || hasname(called), called.c_str());
     }
     // "Stack" opens the stack window; "Clear X" clears X after a number.
     for (int i = 0; i < w->list()->count(); ++i)
       if (w->list()->item(i)->text() == QStringLiteral("Stack")) w->list()->setCurrentRow(i);
     w->execute();
-    QVERIFY(cs.openstack);
+    QVERIFY(cs.open[sidewindow::stack]);
     f->clicks({72, 73});
     for (int i = 0; i < w->list()->count(); ++i)
       if (w->list()->item(i)->text().startsWith(QStringLiteral("Clear X"))) w->list()->setCurrentRow(i);

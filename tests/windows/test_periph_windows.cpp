@@ -101,7 +101,7 @@ class TestPeriphWindows : public QObject {
     printerwin* w = printerwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Virtual Printer"));
-    QVERIFY(cs.openprint);
+    QVERIFY(cs.open[sidewindow::printer]);
     QCOMPARE(filetext(printfile()), QString());
     f->clicks({72, 41, 73});  // 1 ENTER 2
     run(rid::prstk);
@@ -126,7 +126,7 @@ class TestPeriphWindows : public QObject {
     // Closing stops printing; reopening starts an empty file and paper.
     w->close();
     QCoreApplication::processEvents();
-    QVERIFY(!cs.openprint);
+    QVERIFY(!cs.open[sidewindow::printer]);
     QVERIFY(!printerwindow());
     run(rid::prx);
     QVERIFY(filetext(printfile()).endsWith("\r\n2.0000"));
@@ -193,7 +193,7 @@ class TestPeriphWindows : public QObject {
     trigger({"Plotter"});
     plotterwin* w = plotterwindow();
     QVERIFY(w);
-    QVERIFY(cs.openplot);
+    QVERIFY(cs.open[sidewindow::plotter]);
     plotsurface* s = w->surface();
     run(rid::rgbpen, {"255", "0", "0"});
     run(rid::plotdot, {"10", "10"});
@@ -243,7 +243,7 @@ class TestPeriphWindows : public QObject {
     QCOMPARE(plotterwindow()->surface()->picture().pixelColor(10, 10), QColor(Qt::black));
     plotterwindow()->close();
     QCoreApplication::processEvents();
-    QVERIFY(!cs.openplot);
+    QVERIFY(!cs.open[sidewindow::plotter]);
     QVERIFY(!plotterwindow());
     trigger({"Plotter"});
     QCOMPARE(plotterwindow()->surface()->picture().pixelColor(10, 10), QColor(Qt::white));
@@ -283,7 +283,7 @@ class TestPeriphWindows : public QObject {
     drawwin* w = drawwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Draw"));
-    QVERIFY(cs.opendraw);
+    QVERIFY(cs.open[sidewindow::draw]);
     auto cellcolour = [&](int n) { return w->grab().toImage().pixelColor(w->cellrect(n).center()); };
     for (int n : {1, 5, 100}) QCOMPARE(cellcolour(n), drawwin::offcolour());
     run(rid::draw, {"5", "1"});
@@ -301,7 +301,7 @@ class TestPeriphWindows : public QObject {
     QVERIFY(w->rect().contains(w->cellrect(100)));
     w->close();
     QCoreApplication::processEvents();
-    QVERIFY(!cs.opendraw);
+    QVERIFY(!cs.open[sidewindow::draw]);
     run(rid::drawquery, {"100"});
     QCOMPARE(stackx(), std::string("0"));
   }
@@ -313,7 +313,7 @@ class TestPeriphWindows : public QObject {
     toneswin* w = toneswindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Tones"));
-    QVERIFY(cs.opentones);
+    QVERIFY(cs.open[sidewindow::tones]);
     storemodel* m = w->model();
     QCOMPARE(m->rowCount(), 10);
     QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Number"));
@@ -364,7 +364,7 @@ class TestPeriphWindows : public QObject {
     QCOMPARE(toneswindow(), w);
     w->close();
     QCoreApplication::processEvents();
-    QVERIFY(!cs.opentones);
+    QVERIFY(!cs.open[sidewindow::tones]);
   }
 
   void soundsPlayOnlyFromFilesThatExist() {

@@ -46,11 +46,11 @@ class TestProgwin : public QObject {
 
   void clickingARowMovesThePointer() {
     f->click(3);  // PRGM
-    callopener("keyprg");
+    callwindow(sidewindow::program);
     progwin* w = programwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Program"));
-    QVERIFY(cs.openprogram);
+    QVERIFY(cs.open[sidewindow::program]);
     QCOMPARE(cell(6, 0), QStringLiteral("7"));
     QCOMPARE(cell(6, 1), QStringLiteral("7"));
     w->selectrow(6);
@@ -64,7 +64,7 @@ class TestProgwin : public QObject {
   }
 
   void searchAndNext() {
-    callopener("keyprg");
+    callwindow(sidewindow::program);
     progwin* w = programwindow();
     w->next();
     QCOMPARE(dialogs::testing().shown.back(), QStringLiteral("Use search button first"));
@@ -95,7 +95,7 @@ class TestProgwin : public QObject {
     c.set("green", "192");
     c.set("blue", "192");
     db::commitop();
-    callopener("keyprg");
+    callwindow(sidewindow::program);
     progwin* w = programwindow();
     storemodel* m = w->grid()->model();
     QVERIFY(!m->data(m->index(0, 1), Qt::BackgroundRole).isValid());
@@ -106,7 +106,7 @@ class TestProgwin : public QObject {
   }
 
   void caseButtonsAndEditing() {
-    callopener("keyprg");
+    callwindow(sidewindow::program);
     progwin* w = programwindow();
     db::beginop();
     db::templ.go(4);
@@ -124,7 +124,7 @@ class TestProgwin : public QObject {
   }
 
   void insertingAndDeleting() {
-    callopener("keyprg");
+    callwindow(sidewindow::program);
     progwin* w = programwindow();
     w->insertlast();
     QCOMPARE(stepcount(), 10);
@@ -149,7 +149,7 @@ class TestProgwin : public QObject {
   }
 
   void saveLoadAndNew() {
-    callopener("keyprg");
+    callwindow(sidewindow::program);
     progwin* w = programwindow();
     QString file = QString::fromStdString(f->folder.file("Square.PRG"));
     dialogs::testing().files.push_back(file);
@@ -189,7 +189,7 @@ class TestProgwin : public QObject {
   }
 
   void newAndLoadRefusedWithSeveralInstances() {
-    callopener("keyprg");
+    callwindow(sidewindow::program);
     db::beginop();
     setconfigvalue(30, "2");
     db::commitop();
@@ -205,12 +205,12 @@ class TestProgwin : public QObject {
   }
 
   void colourTable() {
-    callopener("keyprg");
-    callopener("keypco");
+    callwindow(sidewindow::program);
+    callwindow(sidewindow::prgcolors);
     prgcolorswin* c = prgcolorswindow();
     QVERIFY(c);
     QCOMPARE(c->windowTitle(), QStringLiteral("Dynamic program background color"));
-    QVERIFY(cs.openprgcolors);
+    QVERIFY(cs.open[sidewindow::prgcolors]);
     const int before = db::prgcolors.count();
     c->insertlast();
     QCOMPARE(db::prgcolors.count(), before + 1);

@@ -46,11 +46,11 @@ class TestSettingswin : public QObject {
   }
 
   void configurationGridEditsTheStoreAtOnce() {
-    callopener("keycfg");
+    callwindow(sidewindow::config);
     configwin* w = configwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Configuration"));
-    QVERIFY(cs.openconfig);
+    QVERIFY(cs.open[sidewindow::config]);
     storemodel* m = w->grid()->model();
     QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Value"));
     QCOMPARE(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Comment"));
@@ -80,11 +80,11 @@ class TestSettingswin : public QObject {
     QVERIFY(w->grid()->gridsize().width() < 30);
 
     w->close();
-    QVERIFY(!cs.openconfig);
+    QVERIFY(!cs.open[sidewindow::config]);
   }
 
   void configurationFileRoundTrip() {
-    callopener("keycfg");
+    callwindow(sidewindow::config);
     configwin* w = configwindow();
     QVERIFY(w);
     const int records = db::config.reccount();
@@ -116,7 +116,7 @@ class TestSettingswin : public QObject {
   }
 
   void configurationLoadLeavesTheStoreWhenTheFileIsBad() {
-    callopener("keycfg");
+    callwindow(sidewindow::config);
     QString file = QString::fromStdString(wpath("bad.cfg"));
     QFile b(file);
     QVERIFY(b.open(QIODevice::WriteOnly));
@@ -133,7 +133,7 @@ class TestSettingswin : public QObject {
   }
 
   void configurationLoadIsRefusedWithSeveralInstances() {
-    callopener("keycfg");
+    callwindow(sidewindow::config);
     db::beginop();
     setconfigvalue(30, "2");
     db::commitop();
@@ -150,7 +150,7 @@ class TestSettingswin : public QObject {
   }
 
   void threeExponentDigits() {
-    callopener("keydisp");
+    callwindow(sidewindow::display);
     displaywin* w = displaywindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Display"));
@@ -166,13 +166,13 @@ class TestSettingswin : public QObject {
     w->close();
     QTRY_VERIFY(!displaywindow());
     // Reopened, the window shows "2" although three digits are in force.
-    callopener("keydisp");
+    callwindow(sidewindow::display);
     QVERIFY(displaywindow()->digits(2)->isChecked());
     QCOMPARE(cs.max_e, 4);
   }
 
   void displayFieldsApplyAtOnce() {
-    callopener("keydisp");
+    callwindow(sidewindow::display);
     displaywin* w = displaywindow();
     QLabel* box = f->win().displaybox();
     leave(w->field("disp_top"), QStringLiteral("44"));
@@ -211,7 +211,7 @@ class TestSettingswin : public QObject {
   }
 
   void displayFontChoice() {
-    callopener("keydisp");
+    callwindow(sidewindow::display);
     displaywin* w = displaywindow();
     dialogs::testing().fonts.push_back(std::nullopt);
     QString before = f->win().displaybox()->font().family();
@@ -228,7 +228,7 @@ class TestSettingswin : public QObject {
   }
 
   void backgroundPictureTargets() {
-    callopener("keycfg");
+    callwindow(sidewindow::config);
     buttonof(configwindow(), "Back pictures")->click();
     backpictwin* w = backpictwindow();
     QVERIFY(w);
@@ -246,6 +246,7 @@ class TestSettingswin : public QObject {
     QCOMPARE(cs.bkpictcalc, first);
     QCOMPARE(configraw(12), record12);
     for (const std::string& c : openercalls()) QVERIFY2(c.rfind("keyprg", 0) != 0, c.c_str());
+    QVERIFY(!shownwindow(sidewindow::program));
     // "Calculator" writes record 12 and lays the texture over the body.
     const QImage plain = f->win().grab().toImage();
     w->target()->setCurrentText(QStringLiteral("Calculator"));
@@ -253,10 +254,25 @@ class TestSettingswin : public QObject {
     QCOMPARE(configraw(12), first);
     QCOMPARE(first, std::string("back01.png"));
     QVERIFY(f->win().grab().toImage() != plain);
+    // "ApplytoAll": every open window of the list, the tones and key map
+    // windows among them; a closed one is not opened.
+    auto pictured = [](sidewindow s) {
+      QWidget* win = shownwindow(s);
+      return win && win->autoFillBackground() && !win->palette().brush(QPalette::Window).texture().isNull();
+    };
+    const sidewindow targets[] = {sidewindow::stack, sidewindow::tones, sidewindow::usermap};
+    for (sidewindow s : targets) {
+      callwindow(s);
+      QVERIFY2(!pictured(s), openername(s));
+    }
+    w->target()->setCurrentText(QStringLiteral("ApplytoAll"));
+    w->pick(2);
+    for (sidewindow s : targets) QVERIFY2(pictured(s), openername(s));
+    QVERIFY(!shownwindow(sidewindow::memory));
   }
 
   void internalsFollowTheEntryState() {
-    callopener("keyinternals");
+    callwindow(sidewindow::internals);
     internalswin* w = internalswindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("internals"));
@@ -274,11 +290,11 @@ class TestSettingswin : public QObject {
   }
 
   void commandWindowRunsRoutinesByName() {
-    callopener("keycmd");
+    callwindow(sidewindow::command);
     commandwin* w = commandwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Command"));
-    QVERIFY(cs.opencmd);
+    QVERIFY(cs.open[sidewindow::command]);
     leave(w->box(0), QStringLiteral("key72"));
     QCOMPARE(f->display(), QStringLiteral("1_"));
     leave(w->box(1), QStringLiteral("key41"));
@@ -296,7 +312,7 @@ class TestSettingswin : public QObject {
   }
 
   void dictionaryAndCharacterTable() {
-    callopener("showdictionary");
+    callwindow(sidewindow::dictionary);
     dictionarywin* d = dictionarywindow();
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("Dictionary"));
@@ -306,7 +322,7 @@ class TestSettingswin : public QObject {
     QVERIFY(!(m->flags(m->index(0, 0)) & Qt::ItemIsEditable));
     QCOMPARE(m->rowCount(), db::prgdictionary.count());
 
-    callopener("keyxtoa");
+    callwindow(sidewindow::xtoa);
     xtoawin* x = xtoawindow();
     QVERIFY(x);
     QCOMPARE(x->windowTitle(), QStringLiteral("XTOA"));

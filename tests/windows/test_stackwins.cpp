@@ -36,11 +36,11 @@ class TestStackwins : public QObject {
   }
 
   void typedXShowsInTheDisplay() {
-    callopener("keystk");
+    callwindow(sidewindow::stack);
     stackwin* w = stackwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("stack"));
-    QVERIFY(cs.openstack);
+    QVERIFY(cs.open[sidewindow::stack]);
     leave(w->box("x"), QStringLiteral("5"));
     QCOMPARE(f->x(), std::string("5"));
     QCOMPARE(f->display(), QStringLiteral("5.0000"));
@@ -58,7 +58,7 @@ class TestStackwins : public QObject {
   }
 
   void displayFormatBoxes() {
-    callopener("keystk");
+    callwindow(sidewindow::stack);
     stackwin* w = stackwindow();
     QVERIFY(w->format("Fix")->isChecked());
     w->format("Eng")->click();
@@ -77,7 +77,7 @@ class TestStackwins : public QObject {
   }
 
   void rollsAndClear() {
-    callopener("keystk");
+    callwindow(sidewindow::stack);
     stackwin* w = stackwindow();
     f->clicks({72, 41, 73, 41, 74});  // 1 ENTER 2 ENTER 3
     w->rolldown();
@@ -96,8 +96,8 @@ class TestStackwins : public QObject {
   }
 
   void levelsBoxReopensTheExtendedStack() {
-    callopener("keystk");
-    callopener("keyest");
+    callwindow(sidewindow::stack);
+    callwindow(sidewindow::stackext);
     QVERIFY(xstackwindow());
     QCOMPARE(xstackwindow()->levels(), 4);
     leave(stackwindow()->box("levels"), QStringLiteral("8"));
@@ -120,11 +120,11 @@ class TestStackwins : public QObject {
   }
 
   void twoDimensionalMoves() {
-    callopener("keystk2d");
+    callwindow(sidewindow::stack2d);
     stack2dwin* w = stack2dwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Stack-2d"));
-    QVERIFY(cs.openstk2d);
+    QVERIFY(cs.open[sidewindow::stack2d]);
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) leave(w->cell(r, c), QString::number(10 * r + c + 1));
     const std::string start = block();

@@ -48,18 +48,19 @@ class TestStatewins : public QObject {
   }
 
   void flagStatusEditShowsTheAnnunciator() {
-    callopener("keyflg");
+    callwindow(sidewindow::flags);
     flagswin* w = flagswindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Flags"));
-    QVERIFY(cs.openflags);
+    QVERIFY(cs.open[sidewindow::flags]);
     storemodel* m = w->grid()->model();
     QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Flagnumber"));
     QVERIFY(!(m->flags(m->index(2, 0)) & Qt::ItemIsEditable));
-    QVERIFY(!cs.ann_flag2);
+    QLabel* flag2 = f->win().findChild<QLabel*>("flag2");
+    QVERIFY(!flag2->isVisible());
     QVERIFY(m->setData(m->index(2, 1), QStringLiteral("1"), Qt::EditRole));
     QVERIFY(flagset(2));
-    QVERIFY(cs.ann_flag2);
+    QVERIFY(flag2->isVisible());
     // Only 0 and 1 are statuses.
     QVERIFY(!m->setData(m->index(3, 1), QStringLiteral("7"), Qt::EditRole));
     QVERIFY(!flagset(3));
@@ -73,7 +74,7 @@ class TestStatewins : public QObject {
   }
 
   void flagSetSavedAndLoadedBack() {
-    callopener("keyflg");
+    callwindow(sidewindow::flags);
     flagswin* w = flagswindow();
     db::beginop();
     setflag(5);
@@ -94,11 +95,11 @@ class TestStatewins : public QObject {
     QVERIFY(flagset(44));
     QVERIFY(!flagset(7));
     QTRY_VERIFY(!flagswindow());
-    QVERIFY(!cs.openflags);
+    QVERIFY(!cs.open[sidewindow::flags]);
   }
 
   void backgroundColourAndPicture() {
-    callopener("keystatus");
+    callwindow(sidewindow::status);
     statuswin* w = statuswindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Back picture/color"));
@@ -126,7 +127,7 @@ class TestStatewins : public QObject {
     db::memoria.setat(2, db::memoria.fieldindex("mem"), "2");
     db::memoria.setat(3, db::memoria.fieldindex("mem"), "");
     db::commitop();
-    callopener("keymem");
+    callwindow(sidewindow::memory);
     memorywin* w = memorywindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Memory"));
@@ -161,7 +162,7 @@ class TestStatewins : public QObject {
   }
 
   void registerEditsAndLabels() {
-    callopener("keymem");
+    callwindow(sidewindow::memory);
     memorywin* w = memorywindow();
     storemodel* m = w->grid()->model();
     QVERIFY(m->setData(m->index(5, 1), QStringLiteral("42"), Qt::EditRole));
@@ -188,8 +189,8 @@ class TestStatewins : public QObject {
     db::beginop();
     setconfigvalue(30, "2");
     db::commitop();
-    callopener("keymem");
-    callopener("keyflg");
+    callwindow(sidewindow::memory);
+    callwindow(sidewindow::flags);
     memorywindow()->load();
     flagswindow()->load();
     QCOMPARE(dialogs::testing().shown.size(), size_t(2));
@@ -202,7 +203,7 @@ class TestStatewins : public QObject {
   }
 
   void returnStackEditable() {
-    callopener("keysub");
+    callwindow(sidewindow::subroutines);
     subswin* w = subswindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Subroutines"));

@@ -1,0 +1,207 @@
+// The view only reads: composing the display, the run-mode display of X, the
+// SCI and ENG forms and the trace's form of a value change no store and no
+// part of the calculator state beyond the display's own output; X keeps the
+// text its function wrote whatever the format.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "input/clipboard.h"
+#include "operations/printer.h"
+#include "operations/stack.h"
+#include "state/calcstate.h"
+#include "state/programmemory.h"
+#include "store/stores.h"
+#include "tests/support.h"
+#include "view/display.h"
+
+namespace zelvan {
+// gtest prints these as their texts.
+inline void PrintTo(const displaytext& d, std::ostream* os) { *os << "{\"" << d.line << "\", \"" << d.exponent << "\"}"; }
+inline void PrintTo(const displayoutput& d, std::ostream* os) {
+  *os << "{\"" << d.line << "\", \"" << d.exponent << "\", " << d.exponent_shown << ", \"" << d.ann.describe() << "\"}";
+}
+}  // namespace zelvan
+
+using namespace zelvan;
+using zelvan::testing::runlines;
+using zelvan::testing::shown;
+using folder = zelvan::testing::tempfolder;
+
+namespace {
+
+// Every open store: its cursor, its records and every field of each.
+std::string stores() {
+  std::string s;
+  for (store* st : db::all()) {
+    if (!st->isopen()) continue;
+    s += "[" + std::to_string(st->recno()) + "/" + std::to_string(st->reccount()) + "]";
+    const auto& fields = st->fields();
+    for (int n = 1; n <= st->reccount(); ++n)
+      for (int f = 0; f < int(fields.size()); ++f)
+        s += (fields[f].kind == fieldkind::text ? st->rawat(n, f) : std::to_string(st->numat(n, f))) + "|";
+  }
+  for (store* st : db::all())
+    if (st == db::current()) s += "current " + std::to_string(st->recno());
+  return s;
+}
+
+// The calculator state by name, without the display's own output when
+// `withdisplay` is false.
+std::map<std::string, std::string> state(bool withdisplay) {
+  std::map<std::string, std::string> m;
+  for (const std::string& n : calcstate_names()) {
+    if (!withdisplay && (n == "displayx" || n == "disp_expo" || n == "expo_visible")) continue;
+    calcstate_get(n, m[n]);
+  }
+  return m;
+}
+
+class View : public zelvan::testing::calctest {
+ protected:
+  void format(char kind, int digits) {
+    cs.fix = kind == 'F';
+    cs.sci = kind == 'S';
+    cs.eng = kind == 'E';
+    cs.numdec = digits;
+    db::stack.gofirst();
+    db::stack.setnum("decimals", digits);
+  }
+};
+
+struct situation {
+  const char* what;
+  std::function<void()> make;
+};
+
+TEST_F(View, ComposingTwiceGivesTheSameDisplayAndWritesOnlyTheDisplay) {
+  const situation rows[] = {
+      {"FIX, a fixed text with trailing zeros", [this] { format('F', 4); stackput("x", "     0.0666666666700"); }},
+      {"FIX, a text that is tidied for the display", [this] { format('F', 4); stackput("x", "2.50000000000"); }},
+      {"FIX, too small to show a digit", [this] { format('F', 2); stackput("x", "0.00001234"); }},
+      {"SCI", [this] { format('S', 3); stackput("x", "     0.0666666666700"); }},
+      {"ENG below 1E-21", [this] { format('E', 2); stackput("x", "1.2345E-23"); }},
+      {"alpha data in X", [this] { format('F', 4); stackput("x", "\"AB\""); }},
+      {"a message that reads as a number", [this] {
+         format('S', 2);
+         cs.msgstatus = true;
+         cs.msgsent = "12.5";
+       }},
+      {"alpha mode", [] {
+         stackput("alpha", "HELLO");
+         cs.alphamode = true;
+       }},
+      {"program mode", [] {
+         replaceprogram({"LBL \"A\"", "1.50", "RTN"});
+         db::templ.go(2);
+         cs.prgmmode = true;
+       }},
+      {"a GETKEY waiting", [] { cs.ingetkey = true; }},
+      {"a number being keyed", [] {
+         cs.entrandonumero = "SI";
+         cs.displayx = "1.5_";
+       }},
+  };
+  for (const situation& r : rows) {
+    SCOPED_TRACE(r.what);
+    cs.msgstatus = cs.alphamode = cs.prgmmode = cs.ingetkey = false;
+    cs.entrandonumero = "NO";
+    r.make();
+    const std::string before = stores();
+    const auto rest = state(false);
+    showdisplay();
+    const displayoutput first = currentdisplay();
+    EXPECT_EQ(stores(), before);
+    EXPECT_EQ(state(false), rest);
+    const auto all = state(true);
+    showdisplay();
+    EXPECT_EQ(currentdisplay(), first);
+    EXPECT_EQ(state(true), all);
+    EXPECT_EQ(stores(), before);
+    // Reading the display, the run-mode X, the clipboard's copy and the SCI,
+    // ENG and trace forms of a value changes nothing at all.
+    currentdisplay();
+    const displaytext x = composex();
+    EXPECT_EQ(composex(), x);
+    copyx();
+    tosci("12345.678");
+    toeng("0.000123");
+    convert("1.5E-12");
+    EXPECT_EQ(state(true), all);
+    EXPECT_EQ(stores(), before);
+  }
+}
+
+TEST_F(View, TheRunModeDisplayOfXIsWhatRunModeShows) {
+  struct row {
+    char kind;
+    int digits;
+    const char* x;
+  } rows[] = {{'F', 4, "     0.0666666666700"}, {'F', 0, "0.5"},  {'S', 3, "12345.678"},
+              {'E', 2, "-1.5E-25"},             {'E', 3, "12345"}, {'F', 4, "HELLO"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.x);
+    format(r.kind, r.digits);
+    stackput("x", r.x);
+    // On show: the alpha register; composex still gives X.
+    cs.alphamode = true;
+    showdisplay();
+    const displaytext x = composex();
+    cs.alphamode = false;
+    showdisplay();
+    EXPECT_EQ(x, (displaytext{cs.displayx, cs.disp_expo}));
+    EXPECT_EQ(composex(r.x), x);
+  }
+}
+
+TEST_F(View, SciAndEngFormsTakeTheFormatsDigitsAndTouchNothing) {
+  format('F', 3);
+  cs.disp_expo = "";
+  EXPECT_EQ(tosci("12345.678"), (displaytext{"1.235", "04"}));
+  EXPECT_EQ(toeng("0.000123"), (displaytext{"123.0", "-06"}));
+  EXPECT_EQ(cs.disp_expo, "");
+  // The digits are the format's, read where FIX, SCI and ENG put them.
+  db::stack.setnum("decimals", 1);
+  EXPECT_EQ(displaydigits(), 1);
+  EXPECT_EQ(tosci("12345.678"), (displaytext{"1.2", "04"}));
+  EXPECT_EQ(cs.numdec, 3);
+}
+
+TEST_F(View, PrintingInSciLeavesTheExponentBox) {
+  format('S', 2);
+  stackput("x", "12345");
+  showdisplay();
+  ASSERT_EQ(cs.disp_expo, "04");
+  printeropen();
+  stackput("x", "0.000123");
+  prx();
+  ASSERT_FALSE(h.printed.empty());
+  EXPECT_NE(h.printed.back().find("1.23E-04"), std::string::npos) << h.printed.back();
+  EXPECT_EQ(cs.disp_expo, "04");
+  printerclose();
+}
+
+TEST(ViewScripts, TheFormatChangesTheDisplayAndNeverX) {
+  // 1/X of 15, then SCI 3, FIX 3, ENG 2 and FIX 0: X keeps the text 1/X
+  // wrote; the display and the exponent box follow the format.
+  folder f;
+  auto r = runlines(f.str(),
+                    "key 72 63 12\nshow x\n"
+                    "key 31 73 74\nshow display\nshow expo\nshow x\n"
+                    "key 31 72 74\nshow display\nshow expo\nshow x\n"
+                    "key 31 74 73\nshow display\nshow expo\nshow x\n"
+                    "key 31 72 82\nshow display\nshow x\n"
+                    "key 41\nshow y\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "x:      0.0666666666700\n"
+            "display: 6.667\nexpo: -02\nx:      0.0666666666700\n"
+            "display: 0.067\nexpo: \nx:      0.0666666666700\n"
+            "display: 66.7\nexpo: -03\nx:      0.0666666666700\n"
+            "display: 7.\nx:      0.0666666666700\n"
+            "y:      0.0666666666700\n");
+}
+
+}  // namespace
