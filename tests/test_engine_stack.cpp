@@ -29,6 +29,12 @@ void divide() { callroutine(rid::divide); }
 void rdn() { callroutine(rid::roll_down); }
 void rup() { callroutine(rid::roll_up); }
 void xintery() { callroutine(rid::swap_xy); }
+void clx() { callroutine(rid::clear_x); }
+void clst() { callroutine(rid::clear_stack); }
+void lastx() { callroutine(rid::last_x); }
+void cllast() { callroutine(rid::clear_last_x); }
+void enter() { callroutine(rid::enter); }
+void clall() { callroutine(rid::clear_all); }
 
 // A started calculator with one operation open for the whole test.
 class EngineStack : public zelvan::testing::calctest {

@@ -22,6 +22,21 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
+// The flag functions by their routine names, as a completed prompt or a
+// step runs them: the argument decoded from the command text.
+void prsf() { callroutine(rid::set_flag); }
+void prcf() { callroutine(rid::clear_flag); }
+void keyisfs() { callroutine(rid::show_flag_set); }
+void keyisfc() { callroutine(rid::show_flag_clear); }
+void keyisfsc() { callroutine(rid::show_flag_set_then_clear); }
+void keyisfcc() { callroutine(rid::show_flag_clear_then_clear); }
+void prisfs() { callroutine(rid::skip_unless_flag_set); }
+void prisfc() { callroutine(rid::skip_unless_flag_clear); }
+void prisfsc() { callroutine(rid::skip_unless_flag_set_then_clear); }
+void prisfcc() { callroutine(rid::skip_unless_flag_clear_then_clear); }
+void clflags() { callroutine(rid::clear_all_flags); }
+void xswapf() { callroutine(rid::swap_x_flags); }
+
 class Flags : public zelvan::testing::calctest {
  protected:
   void run(void (*fn)(), const std::string& text) {

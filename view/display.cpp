@@ -211,7 +211,7 @@ void showdisplay() {
 
 void calcrefresh() {
   if (cs.power == "OFF") return;
-  refreshflags();
+  refresh_flag_annunciators();
   cs.ann_angle = cs.rad || cs.grad;
   cs.ann_angletext = cs.rad ? "RAD" : cs.grad ? "GRAD" : "";
   // The open side windows, in the order they are redrawn.
