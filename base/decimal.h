@@ -10,12 +10,12 @@
 //   #include "operations/numtext.h"
 //
 //   decimal y = decimal::read(stackget("y"));   // a value text, as stored
-//   decimal x = stackval("x");                  // the same (functions/stack.h)
+//   decimal x = stackval("x");                  // the same (operations/stack.h)
 //   decimal r = (y - x) / decimal(7);           // 34 digits inside
 //   r = r * decimal::read("0.0001");            // constants from their text
 //   std::string out;
 //   if (!resulttext(r, form::fixed, out))       // rounded once to 10 digits,
-//     return seterror(koutofrange);             // range and flag 24 applied
+//     return outcome::fail(koutofrange);        // range and flag 24 applied
 //   stackput("x", out);
 //
 // `resulttext` (numtext.h) is the one place where a result meets the

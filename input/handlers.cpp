@@ -152,20 +152,20 @@ struct fnkey {
 };
 
 const fnkey kfn[] = {
-    {11, rid::sigmamas, rid::sigmamen, "S+", "S-", "A", "a", 0},
-    {12, rid::unsobrex, rid::yalax, "1/X", "Y^X", "B", "b", 0},
-    {13, rid::sqrroot, rid::x2, "SQRT", "X^2", "C", "c", 0},
-    {14, rid::logbasex, rid::diezalax, "LOG", "10^X", "D", "d", 0},
-    {15, rid::logbasee, rid::ealax, "LN", "E^X", "E", "e", 0},
-    {21, rid::swap_xy, rid::clsigma, "X<>Y", "CLS", "F", "f", 0},
-    {22, rid::roll_down, rid::porcent, "RDN", "%", "G", "g", 0},
-    {23, rid::seno, rid::aseno, "SIN", "ASIN", "H", "h", 0},
-    {24, rid::coseno, rid::acoseno, "COS", "ACOS", "I", "i", 0},
-    {25, rid::tangente, rid::atangent, "TAN", "ATAN", "J", "j", 0},
-    {51, rid::subtract, rid::txigualy, "-", "X=Y?", "Q", "q", '-'},
-    {61, rid::add, rid::txmenigy, "+", "X<=Y?", "U", "u", '+'},
-    {71, rid::multiply, rid::txmayory, "*", "X>Y?", "Y", "y", '*'},
-    {81, rid::divide, rid::txigual0, "/", "X=0?", ":", "/", '/'},
+    {11, rid::sigma_plus, rid::sigma_minus, "S+", "S-", "A", "a", 0},
+    {12, rid::reciprocal, rid::power, "1/X", "Y^X", "B", "b", 0},
+    {13, rid::square_root, rid::square, "SQRT", "X^2", "C", "c", 0},
+    {14, rid::common_log, rid::ten_to_the_x, "LOG", "10^X", "D", "d", 0},
+    {15, rid::natural_log, rid::e_to_the_x, "LN", "E^X", "E", "e", 0},
+    {21, rid::swap_xy, rid::clear_sigma, "X<>Y", "CLS", "F", "f", 0},
+    {22, rid::roll_down, rid::percent, "RDN", "%", "G", "g", 0},
+    {23, rid::sine, rid::arcsine, "SIN", "ASIN", "H", "h", 0},
+    {24, rid::cosine, rid::arccosine, "COS", "ACOS", "I", "i", 0},
+    {25, rid::tangent, rid::arctangent, "TAN", "ATAN", "J", "j", 0},
+    {51, rid::subtract, rid::show_x_eq_y, "-", "X=Y?", "Q", "q", '-'},
+    {61, rid::add, rid::show_x_le_y, "+", "X<=Y?", "U", "u", '+'},
+    {71, rid::multiply, rid::show_x_gt_y, "*", "X>Y?", "Y", "y", '*'},
+    {81, rid::divide, rid::show_x_eq_0, "/", "X=0?", ":", "/", '/'},
 };
 
 void functionkey(const fnkey& k) {
@@ -215,12 +215,12 @@ const digitkey kdigits[] = {
     {53, '8', "CF", 2, rid::none, nullptr, "S", "S", 0},
     {54, '9', "FS?", 2, rid::none, nullptr, "T", "T", 'T'},
     {62, '4', nullptr, 0, rid::beep, "BEEP", "V", "V", 0},
-    {63, '5', nullptr, 0, rid::ptor, "P-R", "W", "W", 0},
-    {64, '6', nullptr, 0, rid::rtop, "R-P", "X", "X", 'X'},
+    {63, '5', nullptr, 0, rid::polar_to_rectangular, "P-R", "W", "W", 0},
+    {64, '6', nullptr, 0, rid::rectangular_to_polar, "R-P", "X", "X", 'X'},
     {72, '1', "FIX", 1, rid::none, nullptr, "Z", "Z", 'Z'},
     {73, '2', "SCI", 1, rid::none, nullptr, "=", "=", 0},
     {74, '3', "ENG", 1, rid::none, nullptr, "?", "?", 0},
-    {82, '0', nullptr, 0, rid::prpi, "PI", nullptr, nullptr, 0},
+    {82, '0', nullptr, 0, rid::recall_pi, "PI", nullptr, nullptr, 0},
 };
 
 void shiftedfunction(const char* prompt, int width, rid fn) {
@@ -785,11 +785,11 @@ void key44() {
     if (!runassignedkeeping(44, nullptr)) {
       if (cs.shift) {
         disptox();
-        callroutine(rid::clx);
+        callroutine(rid::clear_x);
       } else if (typing) {
         entranum("BACK");
       } else {
-        callroutine(rid::clx);
+        callroutine(rid::clear_x);
       }
     }
   }
@@ -839,7 +839,7 @@ void key83() {
     }
   } else if (cs.shift) {
     disptox();
-    if (!runassigned(83, ",")) callroutine(rid::lastx);
+    if (!runassigned(83, ",")) callroutine(rid::last_x);
   } else if (!runassignedkeeping(83, ",")) {
     entranum(".");
   }

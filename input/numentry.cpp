@@ -146,7 +146,7 @@ void backentry() {
   if (!cs.displayx.empty() && cs.displayx.back() == '.') cs.dot = "NO";
   if (cs.ancho == 1 && !prompt) {
     disptox();
-    clx();
+    runroutine(rid::clear_x, &clear_x, argument{});
     showdisplay();
     return;
   }

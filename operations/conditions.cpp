@@ -9,7 +9,6 @@
 #include "base/numformat.h"
 #include "base/decimal.h"
 #include "operations/stack.h"
-#include "state/operation.h"
 
 namespace zelvan {
 
@@ -20,7 +19,7 @@ enum class rel { eq, ne, lt, le, gt, ge };
 // The data register whose number is the value of Y; one that names no
 // register reads as the empty text. Kept in this one place so it can follow
 // the register layer.
-std::string registerofy() {
+std::string register_named_by_y() {
   const decimal n = decimal::read(stackget("y"));
   if (n.negative() || !n.isinteger() || !(n < decimal(db::memoria.reccount()))) return "";
   return db::memoria.rawat(static_cast<int>(n.toint()) + 1, db::memoria.fieldindex("mem"));
@@ -48,69 +47,76 @@ bool against(rel r, const std::string& x, const std::string& other, bool numeric
   return ordered(r, decimal::read(x), decimal::read(other));
 }
 
-bool withzero(rel r) { return ordered(r, decimal::read(stackget("x")), decimal(0)); }
+bool against_zero(rel r) { return ordered(r, decimal::read(stackget("x")), decimal(0)); }
 
-bool withy(rel r, bool programform) {
+bool against_y(rel r, bool programform) {
   std::string x = stackget("x"), y = stackget("y");
   bool numeric = isnumeric(x) && (!programform || isnumeric(y));
   return against(r, x, y, numeric);
 }
 
-bool withregister(rel r, bool programform) {
+bool against_register(rel r, bool programform) {
   std::string x = stackget("x");
   bool numeric = isnumeric(x) && (!programform || isnumeric(stackget("y")));
-  return against(r, x, registerofy(), numeric);
+  return against(r, x, register_named_by_y(), numeric);
 }
 
-void answer(bool yes) {
+// The keyboard form shows its answer until the next key.
+outcome answer(bool yes) {
   cs.msgsent = yes ? "YES" : "NO";
   cs.msgstatus = true;
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-// A false test leaves out the next program line: the test writes its own
-// trace line, the runner's line after it is suppressed (the pointer no
-// longer stands on the test), and the pointer moves one step on so the
-// runner's advance passes over the next line.
-void skipunless(bool yes) {
-  if (!yes) requestskip();
-}
+// The program form: a false test leaves out the next program line.
+outcome skip_unless(bool yes) { return yes ? outcome::ok() : outcome::skipnext(); }
 
 }  // namespace
 
-void txigual0() { answer(withzero(rel::eq)); }
-void txdif0() { answer(withzero(rel::ne)); }
-void txmenor0() { answer(withzero(rel::lt)); }
-void txmenig0() { answer(withzero(rel::le)); }
-void txmayor0() { answer(withzero(rel::gt)); }
-void txigualy() { answer(withy(rel::eq, false)); }
-void txdify() { answer(withy(rel::ne, false)); }
-void txmenory() { answer(withy(rel::lt, false)); }
-void txmenigy() { answer(withy(rel::le, false)); }
-void txmayory() { answer(withy(rel::gt, false)); }
-void txequalnn() { answer(withregister(rel::eq, false)); }
-void txdifnn() { answer(withregister(rel::ne, false)); }
-void txmenornn() { answer(withregister(rel::lt, false)); }
-void txmeneqnn() { answer(withregister(rel::le, false)); }
-void txmayornn() { answer(withregister(rel::gt, false)); }
-void txmayeqnn() { answer(withregister(rel::ge, false)); }
+outcome show_x_eq_0(const argument&) { return answer(against_zero(rel::eq)); }
+outcome show_x_ne_0(const argument&) { return answer(against_zero(rel::ne)); }
+outcome show_x_lt_0(const argument&) { return answer(against_zero(rel::lt)); }
+outcome show_x_le_0(const argument&) { return answer(against_zero(rel::le)); }
+outcome show_x_gt_0(const argument&) { return answer(against_zero(rel::gt)); }
+outcome show_x_eq_y(const argument&) { return answer(against_y(rel::eq, false)); }
+outcome show_x_ne_y(const argument&) { return answer(against_y(rel::ne, false)); }
+outcome show_x_lt_y(const argument&) { return answer(against_y(rel::lt, false)); }
+outcome show_x_le_y(const argument&) { return answer(against_y(rel::le, false)); }
+outcome show_x_gt_y(const argument&) { return answer(against_y(rel::gt, false)); }
+outcome show_x_eq_nn(const argument&) { return answer(against_register(rel::eq, false)); }
+outcome show_x_ne_nn(const argument&) { return answer(against_register(rel::ne, false)); }
+outcome show_x_lt_nn(const argument&) { return answer(against_register(rel::lt, false)); }
+outcome show_x_le_nn(const argument&) { return answer(against_register(rel::le, false)); }
+outcome show_x_gt_nn(const argument&) { return answer(against_register(rel::gt, false)); }
+outcome show_x_ge_nn(const argument&) { return answer(against_register(rel::ge, false)); }
 
-void xigual0() { skipunless(withzero(rel::eq)); }
-void xdif0() { skipunless(withzero(rel::ne)); }
-void xmenor0() { skipunless(withzero(rel::lt)); }
-void xmenigu0() { skipunless(withzero(rel::le)); }
-void xmayor0() { skipunless(withzero(rel::gt)); }
-void xigualy() { skipunless(withy(rel::eq, true)); }
-void xdify() { skipunless(withy(rel::ne, true)); }
-void xmenory() { skipunless(withy(rel::lt, true)); }
-void xmeniguy() { skipunless(withy(rel::le, true)); }
-void xmayory() { skipunless(withy(rel::gt, true)); }
-void xequalnn() { skipunless(withregister(rel::eq, true)); }
-void xdifnn() { skipunless(withregister(rel::ne, true)); }
-void xmenornn() { skipunless(withregister(rel::lt, true)); }
-void xmeneqnn() { skipunless(withregister(rel::le, true)); }
-void xmayornn() { skipunless(withregister(rel::gt, true)); }
-void xmayeqnn() { skipunless(withregister(rel::ge, true)); }
-
+outcome skip_unless_x_eq_0(const argument&) { return skip_unless(against_zero(rel::eq)); }
+outcome skip_unless_x_ne_0(const argument&) { return skip_unless(against_zero(rel::ne)); }
+outcome skip_unless_x_lt_0(const argument&) { return skip_unless(against_zero(rel::lt)); }
+outcome skip_unless_x_le_0(const argument&) { return skip_unless(against_zero(rel::le)); }
+outcome skip_unless_x_gt_0(const argument&) { return skip_unless(against_zero(rel::gt)); }
+outcome skip_unless_x_eq_y(const argument&) { return skip_unless(against_y(rel::eq, true)); }
+outcome skip_unless_x_ne_y(const argument&) { return skip_unless(against_y(rel::ne, true)); }
+outcome skip_unless_x_lt_y(const argument&) { return skip_unless(against_y(rel::lt, true)); }
+outcome skip_unless_x_le_y(const argument&) { return skip_unless(against_y(rel::le, true)); }
+outcome skip_unless_x_gt_y(const argument&) { return skip_unless(against_y(rel::gt, true)); }
+outcome skip_unless_x_eq_nn(const argument&) {
+  return skip_unless(against_register(rel::eq, true));
+}
+outcome skip_unless_x_ne_nn(const argument&) {
+  return skip_unless(against_register(rel::ne, true));
+}
+outcome skip_unless_x_lt_nn(const argument&) {
+  return skip_unless(against_register(rel::lt, true));
+}
+outcome skip_unless_x_le_nn(const argument&) {
+  return skip_unless(against_register(rel::le, true));
+}
+outcome skip_unless_x_gt_nn(const argument&) {
+  return skip_unless(against_register(rel::gt, true));
+}
+outcome skip_unless_x_ge_nn(const argument&) {
+  return skip_unless(against_register(rel::ge, true));
+}
 
 }  // namespace zelvan

@@ -17,37 +17,37 @@ namespace zelvan {
 
 namespace {
 
-void setformat(int which) {
+enum class numberformat { fix, sci, eng };
+
+outcome set_format(numberformat which, const argument& a) {
   double value = 0;
   char letter = 0;
-  paramkind k = resolvevalue(cs.preslinea, 4, kstackletters, value, letter);
+  paramkind k = resolve_value(a, kstackletters, value, letter);
   if (k == paramkind::letter) {
     char f[2] = {char(std::tolower((unsigned char)letter)), 0};
     // A digit count, 0 to 9, whatever the register holds.
     const decimal d = stackval(f).trunc();
     value = d.negative() ? -1 : d > decimal(9) ? 10 : double(d.toint());
   } else if (k == paramkind::none) {
-    seterror("NONEXISTENT");
-    return;
+    return outcome::fail("NONEXISTENT");
   }
   double n = std::trunc(value);
-  if (!(n >= 0 && n <= 9)) {
-    seterror(cs.mierrmsg);
-    return;
-  }
-  cs.fix = which == 0;
-  cs.sci = which == 1;
-  cs.eng = which == 2;
+  if (!(n >= 0 && n <= 9)) return outcome::fail(cs.mierrmsg);
+  cs.fix = which == numberformat::fix;
+  cs.sci = which == numberformat::sci;
+  cs.eng = which == numberformat::eng;
   cs.numdec = int(n);
-  setconfigvalue(1, which == 0 ? "FIX" : which == 1 ? "SCI" : "ENG");
+  static const char* const kwords[] = {"FIX", "SCI", "ENG"};
+  setconfigvalue(1, kwords[int(which)]);
   setconfigvalue(2, std::string(1, char('0' + cs.numdec)));
   db::stack.setat(1, db::stack.fieldindex("decimals"), std::to_string(cs.numdec));
+  return outcome::ok();
 }
 
 }  // namespace
 
-void prfix() { setformat(0); }
-void prsci() { setformat(1); }
-void preng() { setformat(2); }
+outcome set_fix(const argument& a) { return set_format(numberformat::fix, a); }
+outcome set_sci(const argument& a) { return set_format(numberformat::sci, a); }
+outcome set_eng(const argument& a) { return set_format(numberformat::eng, a); }
 
 }  // namespace zelvan

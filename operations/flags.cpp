@@ -9,8 +9,6 @@
 #include "store/stores.h"
 #include "base/numformat.h"
 #include "operations/registers.h"
-#include "operations/stack.h"
-#include "state/operation.h"
 
 namespace zelvan {
 
@@ -18,17 +16,17 @@ namespace {
 
 // Written without moving the flag store's cursor, so whatever store and
 // record the caller works on stay as they were.
-void writeflag(int n, int status) {
+void write_flag(int n, int status) {
   store& f = db::flags;
   if (n >= 0 && n < f.reccount()) f.setnumat(n + 1, f.fieldindex("status"), status);
 }
 
 }  // namespace
 
-void setflag(int n) { writeflag(n, 1); }
-void clearflag(int n) { writeflag(n, 0); }
+void raise_flag(int n) { write_flag(n, 1); }
+void lower_flag(int n) { write_flag(n, 0); }
 
-bool flagset(int n) {
+bool flag_is_set(int n) {
   store& f = db::flags;
   int fi = f.fieldindex("status");
   return n >= 0 && n < f.reccount() && f.numat(n + 1, fi) != 0;
@@ -41,9 +39,9 @@ unsigned g_alphaswitches = 0;
 unsigned alphaswitches() { return g_alphaswitches; }
 void notealphaswitch() { ++g_alphaswitches; }
 
-int backcolflags(int n) {
+int flag_row_colour(int n) {
   const int white = 255 + 256 * 255 + 65536 * 255;
-  if (!cs.flgactivecolor || !flagset(n)) return white;
+  if (!cs.flgactivecolor || !flag_is_set(n)) return white;
   int r, g, b;
   char tail;
   if (std::sscanf(cs.bckflgcolor.c_str(), " %d , %d , %d %c", &r, &g, &b, &tail) != 3) return white;
@@ -53,26 +51,25 @@ int backcolflags(int n) {
 
 namespace {
 
-// The flag number of «SF 05», «FS? IND 12», «FC?C IND X»: the parameter
-// starts after the word and one blank. A number that names no flag record,
-// alpha data reached through IND, and a bare stack letter give no flag.
-bool flagnumber(size_t pos, const char* indletters, int& n) {
-  double v = 0;
-  char letter = 0;
-  if (resolvevalue(cs.preslinea, pos, indletters, v, letter) == paramkind::number && v >= 0 &&
-      v == std::floor(v) && v < double(db::flags.reccount())) {
-    n = int(v);
-    return true;
-  }
-  seterror("NONEXISTENT");
-  return false;
-}
-
 // SF and CF take IND with any of the nine stack letters, the tests with X,
 // Y, Z, T and L only.
 const char* const ktestletters = "XYZTL";
 
-void modeflag(int n, bool on) {
+// The flag number an argument names: two digits, or IND with the number of
+// a register or one of `indletters`. A number that names no flag record,
+// alpha data reached through IND, and a bare stack letter give no flag.
+bool flag_number_of(const argument& a, const char* indletters, int& n) {
+  double v = 0;
+  char letter = 0;
+  if (resolve_value(a, indletters, v, letter) == paramkind::number && v >= 0 &&
+      v == std::floor(v) && v < double(db::flags.reccount())) {
+    n = int(v);
+    return true;
+  }
+  return false;
+}
+
+void follow_mode(int n, bool on) {
   if (n == kflaguser) {
     cs.usermode = on;
   } else if (n == kflagalpha) {
@@ -84,85 +81,82 @@ void modeflag(int n, bool on) {
 
 enum class testkind { fs, fc, fsc, fcc };
 
-size_t testpos(testkind k) { return k == testkind::fs || k == testkind::fc ? 4 : 5; }
-
 // Decides a test and clears the flag for the clearing forms. False when the
-// flag number names nothing (the message is on show then).
-bool flagtest(testkind k, bool& yes) {
+// argument names no flag.
+bool decide(testkind k, const argument& a, bool& yes) {
   int n;
-  if (!flagnumber(testpos(k), ktestletters, n)) return false;
-  bool set = flagset(n);
+  if (!flag_number_of(a, ktestletters, n)) return false;
+  bool set = flag_is_set(n);
   yes = (k == testkind::fs || k == testkind::fsc) ? set : !set;
-  if (k == testkind::fsc || k == testkind::fcc) clearflag(n);
+  if (k == testkind::fsc || k == testkind::fcc) lower_flag(n);
   return true;
 }
 
-void keytest(testkind k) {
+outcome keyboard_test(testkind k, const argument& a) {
   bool yes;
-  if (!flagtest(k, yes)) return;
+  if (!decide(k, a, yes)) return outcome::fail("NONEXISTENT");
   cs.msgsent = yes ? "YES" : "NO";
   cs.msgstatus = true;
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-// A false test in a program passes over the next step: it records its own
-// trace line, the runner records none for the step left out, and the
-// pointer moves on one step here so the runner's advance passes over it.
-void programtest(testkind k) {
+// A false test in a program passes over the next step.
+outcome program_test(testkind k, const argument& a) {
   bool yes;
-  if (!flagtest(k, yes)) return;
-  if (!yes) requestskip();
+  if (!decide(k, a, yes)) return outcome::fail("NONEXISTENT");
+  return yes ? outcome::ok() : outcome::skipnext();
 }
 
 }  // namespace
 
-void prsf() {
+outcome set_flag(const argument& a) {
   int n;
-  if (!flagnumber(3, kstackletters, n)) return;
-  setflag(n);
-  modeflag(n, true);
-  cs.disablestack = "NO";
+  if (!flag_number_of(a, kstackletters, n)) return outcome::fail("NONEXISTENT");
+  raise_flag(n);
+  follow_mode(n, true);
+  return outcome::ok();
 }
 
-void prcf() {
+outcome clear_flag(const argument& a) {
   int n;
-  if (!flagnumber(3, kstackletters, n)) return;
-  clearflag(n);
-  modeflag(n, false);
-  cs.disablestack = "NO";
+  if (!flag_number_of(a, kstackletters, n)) return outcome::fail("NONEXISTENT");
+  lower_flag(n);
+  follow_mode(n, false);
+  return outcome::ok();
 }
 
-void keyisfs() { keytest(testkind::fs); }
-void keyisfc() { keytest(testkind::fc); }
-void keyisfsc() { keytest(testkind::fsc); }
-void keyisfcc() { keytest(testkind::fcc); }
-void prisfs() { programtest(testkind::fs); }
-void prisfc() { programtest(testkind::fc); }
-void prisfsc() { programtest(testkind::fsc); }
-void prisfcc() { programtest(testkind::fcc); }
+outcome show_flag_set(const argument& a) { return keyboard_test(testkind::fs, a); }
+outcome show_flag_clear(const argument& a) { return keyboard_test(testkind::fc, a); }
+outcome show_flag_set_then_clear(const argument& a) { return keyboard_test(testkind::fsc, a); }
+outcome show_flag_clear_then_clear(const argument& a) { return keyboard_test(testkind::fcc, a); }
+outcome skip_unless_flag_set(const argument& a) { return program_test(testkind::fs, a); }
+outcome skip_unless_flag_clear(const argument& a) { return program_test(testkind::fc, a); }
+outcome skip_unless_flag_set_then_clear(const argument& a) {
+  return program_test(testkind::fsc, a);
+}
+outcome skip_unless_flag_clear_then_clear(const argument& a) {
+  return program_test(testkind::fcc, a);
+}
 
-void clflags() {
+outcome clear_all_flags(const argument&) {
   store& f = db::flags;
   int fi = f.fieldindex("status");
   for (int r = 1; r <= f.reccount(); ++r) f.setnumat(r, fi, 0);
   f.gofirst();
+  return outcome::ok();
 }
 
-void xswapf() {
+outcome swap_x_flags(const argument&) {
   store& s = db::stack;
   int fx = s.fieldindex("x");
   double k = std::fabs(std::trunc(val(s.rawat(1, fx))));
-  if (!(k <= 255)) {
-    seterror(cs.mierrmsg);
-    return;
-  }
+  if (!(k <= 255)) return outcome::fail(cs.mierrmsg);
   int bits = int(k), old = 0;
   for (int i = 0; i < 8; ++i)
-    if (flagset(i)) old |= 1 << i;
+    if (flag_is_set(i)) old |= 1 << i;
   s.setat(1, fx, std::to_string(old));
-  for (int i = 0; i < 8; ++i) writeflag(i, (bits >> i) & 1);
-  cs.disablestack = "NO";
+  for (int i = 0; i < 8; ++i) write_flag(i, (bits >> i) & 1);
+  return outcome::ok();
 }
-
 
 }  // namespace zelvan

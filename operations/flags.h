@@ -1,13 +1,17 @@
 // The flags: flag n is record n+1 of the flags store.
 #pragma once
 
+#include "state/commands.h"
+
 namespace zelvan {
 
-// Set or clear flag n, leaving the current store and its record as they were.
-void setflag(int n);
-void clearflag(int n);
+// Set or clear flag n, leaving the current store and its record as they
+// were. These write a flag for whatever needs one; SF and CF are the
+// commands below.
+void raise_flag(int n);
+void lower_flag(int n);
 // True when flag n exists and is set.
-bool flagset(int n);
+bool flag_is_set(int n);
 // Counts the switches of alpha mode by a function (AON, AOFF, SF 48, CF 48),
 // so that the ALPHA key ending a name typed for XEQ can tell whether what
 // the name ran decided the mode.
@@ -16,7 +20,7 @@ void notealphaswitch();
 // The background colour (red + 256 green + 65536 blue) of flag n's row in
 // the flags window: the configured colour for a set flag when colouring is
 // on, white otherwise.
-int backcolflags(int n);
+int flag_row_colour(int n);
 
 // Flags with a meaning of their own.
 inline constexpr int kflagauto = 11;
@@ -27,20 +31,27 @@ inline constexpr int kflaguser = 27;
 inline constexpr int kflagalpha = 48;
 inline constexpr int kflagprgm = 52;
 
-// SF, CF, the tests (keyboard forms show "YES"/"NO", program forms skip the
-// next step when false), CLFLAGS and X<>F; all but the last two read their
-// parameter from preslinea.
-void prsf();
-void prcf();
-void keyisfs();
-void keyisfc();
-void keyisfsc();
-void keyisfcc();
-void prisfs();
-void prisfc();
-void prisfsc();
-void prisfcc();
-void clflags();
-void xswapf();
+// SF and CF (27 and 48 also switch user and alpha mode), the tests (the
+// keyboard forms show "YES"/"NO", the program forms have the next step
+// skipped when false; the ..._then_clear forms clear the flag after testing
+// it), CLFLAGS and X<>F.
+outcome set_flag(const argument&);
+outcome clear_flag(const argument&);
+outcome show_flag_set(const argument&);                      // FS?
+outcome show_flag_clear(const argument&);                    // FC?
+outcome show_flag_set_then_clear(const argument&);           // FS?C
+outcome show_flag_clear_then_clear(const argument&);         // FC?C
+outcome skip_unless_flag_set(const argument&);               // FS?
+outcome skip_unless_flag_clear(const argument&);             // FC?
+outcome skip_unless_flag_set_then_clear(const argument&);    // FS?C
+outcome skip_unless_flag_clear_then_clear(const argument&);  // FC?C
+outcome clear_all_flags(const argument&);
+outcome swap_x_flags(const argument&);
+
+// Older names, kept until their remaining callers move over.
+inline void setflag(int n) { raise_flag(n); }
+inline void clearflag(int n) { lower_flag(n); }
+inline bool flagset(int n) { return flag_is_set(n); }
+inline int backcolflags(int n) { return flag_row_colour(n); }
 
 }  // namespace zelvan

@@ -109,7 +109,7 @@ bool settle(decimal& v) {
   }
   const decimal top = maxvalue();
   if (!r.finite() || r.abs() > top) {
-    if (!flagset(kflagrange)) return false;
+    if (!flag_is_set(kflagrange)) return false;
     v = r.negative() || (!r.finite() && v.negative()) ? -top : top;
     return true;
   }

@@ -19,31 +19,31 @@ namespace {
 
 const char* const knonexistent = "NONEXISTENT";
 
-bool isstackletter(char c, const char* letters) {
+bool is_stack_letter(char c, const char* letters) {
   return c != '\0' && std::strchr(letters, c) != nullptr;
 }
 
-std::string stackfieldof(char letter) { return std::string(1, char(letter - 'A' + 'a')); }
+std::string stack_field_of(char letter) { return std::string(1, char(letter - 'A' + 'a')); }
 
-std::string stackraw(const std::string& field) {
+std::string stack_text(const std::string& field) {
   store& s = db::stack;
   return s.rawat(1, s.fieldindex(field));
 }
 
-fieldref fmem(db::memoria, "mem"), fxreg(db::stack, "x");
+fieldref fmem(db::memoria, "mem"), fx(db::stack, "x");
 
 // The data registers' own column is read on every RCL, STO and ISG.
-int regfield(const std::string& field) {
+int register_field(const std::string& field) {
   return field == "mem" ? fmem.index() : db::memoria.fieldindex(field);
 }
 
-const std::string& regraw(int reg, const std::string& field) {
-  return db::memoria.rawat(reg + 1, regfield(field));
+const std::string& register_text(int reg, const std::string& field) {
+  return db::memoria.rawat(reg + 1, register_field(field));
 }
 
 // A register value taken as an address: blanks (a register emptied by the
 // register window) read as 0, alpha data gives no address at all.
-bool addressvalue(const std::string& text, double& v) {
+bool address_value(const std::string& text, double& v) {
   std::string t = trim(text);
   if (t.empty()) {
     v = 0;
@@ -54,23 +54,18 @@ bool addressvalue(const std::string& text, double& v) {
   return std::isfinite(v);
 }
 
-bool wholeregister(double a) {
-  return a >= 0 && a == std::floor(a) && a < double(regcount());
-}
+bool whole_register(double a) { return a >= 0 && a == std::floor(a) && a < double(regcount()); }
 
 // The text of X as STO and RCL keep it: numbers without the trailing zeros
 // of their fraction, alpha data as it is.
-std::string storedform(const std::string& text) {
+std::string stored_form(const std::string& text) {
   std::string t = trim(text);
   return isnumeric(t) ? quitaceros(t) : t;
 }
 
-std::string xraw() { return stackraw("x"); }
+std::string x_text() { return stack_text("x"); }
 
-decimal xvalue() { return decimal::read(xraw()); }
-
-// The parameter of «STO 05», «ST+ IND 12», «X<> Z»: after the three-letter word.
-constexpr size_t kregpos = 4;
+decimal x_value() { return decimal::read(x_text()); }
 
 }  // namespace
 
@@ -94,32 +89,68 @@ paramkind resolvevalue(const std::string& text, size_t pos, const char* indlette
     std::string nn = text.size() > pos + 4 ? text.substr(pos + 4, 2) : "";
     if (isnumeric(nn)) {
       double r = val(nn);
-      if (!wholeregister(r)) return paramkind::none;
-      return addressvalue(regraw(int(r), "mem"), value) ? paramkind::number : paramkind::none;
+      if (!whole_register(r)) return paramkind::none;
+      return address_value(register_text(int(r), "mem"), value) ? paramkind::number
+                                                                : paramkind::none;
     }
     char c = text.size() > pos + 4 ? text[pos + 4] : '\0';
-    if (isstackletter(c, indletters))
-      return addressvalue(stackraw(stackfieldof(c)), value) ? paramkind::number : paramkind::none;
+    if (is_stack_letter(c, indletters))
+      return address_value(stack_text(stack_field_of(c)), value) ? paramkind::number
+                                                                 : paramkind::none;
     return paramkind::none;
   }
-  if (isstackletter(text[pos], kstackletters)) {
+  if (is_stack_letter(text[pos], kstackletters)) {
     letter = text[pos];
     return paramkind::letter;
   }
   return paramkind::none;
 }
 
-bool resolveaddress(const std::string& text, size_t pos, regref& r, bool columns) {
+paramkind resolve_value(const argument& a, const char* indletters, double& value, char& letter) {
+  if (a.indirect) {
+    if (a.stack) {
+      if (!is_stack_letter(a.stack, indletters)) return paramkind::none;
+      return address_value(stack_text(stack_field_of(a.stack)), value) ? paramkind::number
+                                                                       : paramkind::none;
+    }
+    if (a.number < 0 || !whole_register(a.number)) return paramkind::none;
+    return address_value(register_text(a.number, "mem"), value) ? paramkind::number
+                                                                : paramkind::none;
+  }
+  if (a.number >= 0) {
+    value = a.number;
+    return paramkind::number;
+  }
+  if (char c = stack_letter_of(a)) {
+    letter = c;
+    return paramkind::letter;
+  }
+  return paramkind::none;
+}
+
+char stack_letter_of(const argument& a) {
+  if (a.indirect) return 0;
+  if (a.stack) return is_stack_letter(a.stack, kstackletters) ? a.stack : 0;
+  // The bare letter a step keeps for a stack register («STO X»).
+  size_t p = a.text.find_first_not_of(' ');
+  if (a.number >= 0 || p == std::string::npos) return 0;
+  return is_stack_letter(a.text[p], kstackletters) ? a.text[p] : 0;
+}
+
+namespace {
+
+// The operand of a resolved parameter: the stack register of a letter, or
+// the register (or, with `columns`, the column of a fractional address) of
+// a number.
+bool operand_of(paramkind k, double a, char letter, regref& r, bool columns) {
   r = regref{};
-  double a = 0;
-  char letter = 0;
-  switch (resolvevalue(text, pos, kstackletters, a, letter)) {
+  switch (k) {
     case paramkind::letter:
       r.stack = true;
-      r.field = stackfieldof(letter);
+      r.field = stack_field_of(letter);
       return true;
     case paramkind::number:
-      if (wholeregister(a)) {
+      if (whole_register(a)) {
         r.reg = int(a);
         r.field = "mem";
         return true;
@@ -133,22 +164,41 @@ bool resolveaddress(const std::string& text, size_t pos, regref& r, bool columns
           return true;
         }
       }
-      break;
+      return false;
     case paramkind::none:
-      break;
+      return false;
   }
-  seterror(knonexistent);
   return false;
 }
 
-std::string refget(const regref& r) { return r.stack ? stackraw(r.field) : regraw(r.reg, r.field); }
+}  // namespace
+
+bool resolve_address(const argument& a, regref& r, bool columns) {
+  double v = 0;
+  char letter = 0;
+  const paramkind k = resolve_value(a, kstackletters, v, letter);
+  return operand_of(k, v, letter, r, columns);
+}
+
+bool resolveaddress(const std::string& text, size_t pos, regref& r, bool columns) {
+  double a = 0;
+  char letter = 0;
+  const paramkind k = resolvevalue(text, pos, kstackletters, a, letter);
+  if (operand_of(k, a, letter, r, columns)) return true;
+  show_error(knonexistent);
+  return false;
+}
+
+std::string refget(const regref& r) {
+  return r.stack ? stack_text(r.field) : register_text(r.reg, r.field);
+}
 
 void refput(const regref& r, const std::string& value) {
   if (r.stack) {
     store& s = db::stack;
     s.setat(1, s.fieldindex(r.field), value);
   } else {
-    db::memoria.setat(r.reg + 1, regfield(r.field), value);
+    db::memoria.setat(r.reg + 1, register_field(r.field), value);
   }
 }
 
@@ -156,33 +206,31 @@ decimal refval(const regref& r) { return decimal::read(refget(r)); }
 
 // --- STO, RCL, X<> -----------------------------------------------------------
 
-void prsto() {
+outcome store_register(const argument& a) {
   regref r;
-  if (!resolveaddress(cs.preslinea, kregpos, r)) return;
-  refput(r, storedform(xraw()));
-  cs.disablestack = "NO";
+  if (!resolve_address(a, r)) return outcome::fail(knonexistent);
+  refput(r, stored_form(x_text()));
+  return outcome::ok();
 }
 
-void prrcl() {
+outcome recall_register(const argument& a) {
   regref r;
-  if (!resolveaddress(cs.preslinea, kregpos, r)) return;
+  if (!resolve_address(a, r)) return outcome::fail(knonexistent);
   // Read before the lift: RCL T recalls the old T, RCL X duplicates X.
-  std::string v = storedform(refget(r));
-  subestac();
-  db::stack.setat(1, fxreg, v);
-  cs.disablestack = "NO";
+  std::string v = stored_form(refget(r));
+  lift_stack();
+  db::stack.setat(1, fx, v);
+  return outcome::ok();
 }
 
-void prxintmm() {
-  std::string t = cs.preslinea;
-  if (begins(t, "X<>") && t.size() > 3 && t[3] != ' ') t.insert(3, " ");
+outcome swap_x_register(const argument& a) {
   regref r;
-  if (!resolveaddress(t, kregpos, r, false)) return;
+  if (!resolve_address(a, r, false)) return outcome::fail(knonexistent);
   regref x{true, "x", -1};
-  std::string a = refget(r), b = refget(x);
-  refput(r, b);
-  refput(x, a);
-  cs.disablestack = "NO";
+  std::string rv = refget(r), xv = refget(x);
+  refput(r, xv);
+  refput(x, rv);
+  return outcome::ok();
 }
 
 // --- store arithmetic -----------------------------------------------------------
@@ -191,51 +239,46 @@ namespace {
 
 enum class storeop { add, sub, mul, div, pow };
 
-void storearith(storeop op) {
+outcome store_arithmetic(storeop op, const argument& arg) {
   regref r;
-  if (!resolveaddress(cs.preslinea, kregpos, r)) return;
-  const decimal a = refval(r), x = xvalue();
+  if (!resolve_address(arg, r)) return outcome::fail(knonexistent);
+  const decimal a = refval(r), x = x_value();
   decimal v;
   switch (op) {
     case storeop::add: v = a + x; break;
     case storeop::sub: v = a - x; break;
     case storeop::mul: v = a * x; break;
     case storeop::div:
-      if (x.iszero()) return;  // no change, no message
+      // By zero: no change, no message, and the lift as it was.
+      if (x.iszero()) return outcome::ok();
       v = a / x;
       break;
     case storeop::pow:
       // As Y^X on the HP-41: no power of zero with a non-positive exponent,
       // no fractional power of a negative number.
-      if ((a.iszero() && (x.negative() || x.iszero())) || (a.negative() && !x.isinteger())) {
-        seterror(cs.mierrmsg);
-        return;
-      }
+      if ((a.iszero() && (x.negative() || x.iszero())) || (a.negative() && !x.isinteger()))
+        return outcome::fail(cs.mierrmsg);
       v = pow(a, x);
       break;
   }
-  if (v.isnan()) {
-    seterror(cs.mierrmsg);
-    return;
-  }
+  if (v.isnan()) return outcome::fail(cs.mierrmsg);
   // A result beyond the range changes nothing, as on the arithmetic keys
   // (flag 24 holds it at the largest value instead).
   std::string out;
-  if (!resulttext(v, op == storeop::pow && r.stack ? form::fixed : form::shortened, out)) {
-    seterror(koutofrange);
-    return;
-  }
+  if (!resulttext(v, op == storeop::pow && r.stack ? form::fixed : form::shortened, out))
+    return outcome::fail(koutofrange);
   refput(r, out);
-  cs.disablestack = "NO";
+  if (op == storeop::div) cs.disablestack = "NO";
+  return outcome::ok();
 }
 
 }  // namespace
 
-void prstomas() { storearith(storeop::add); }
-void prstomenos() { storearith(storeop::sub); }
-void prstopor() { storearith(storeop::mul); }
-void prstodivide() { storearith(storeop::div); }
-void prstomax() { storearith(storeop::pow); }
+outcome store_add(const argument& a) { return store_arithmetic(storeop::add, a); }
+outcome store_subtract(const argument& a) { return store_arithmetic(storeop::sub, a); }
+outcome store_multiply(const argument& a) { return store_arithmetic(storeop::mul, a); }
+outcome store_divide(const argument& a) { return store_arithmetic(storeop::div, a); }
+outcome store_power(const argument& a) { return store_arithmetic(storeop::pow, a); }
 
 // --- SIZE ------------------------------------------------------------------------
 
@@ -243,15 +286,16 @@ namespace {
 
 // Changes the number of registers to n. The store is taken for this
 // instance alone while records are dropped or added; another instance that
-// has it open keeps it shared and the size unchanged.
-void sizeto(int n) {
+// has it open keeps it shared and the size unchanged (the refusal is a
+// message box, with the error state set and the lift as it was).
+outcome resize_registers(int n) {
   if (cs.open[sidewindow::memory]) plat().window(sidewindow::memory, windowaction::close);
   store& m = db::memoria;
   std::string err;
   if (!m.reopen(true, err)) {
     instancesmessage();
     cs.hayerror = true;
-    return;
+    return outcome::ok();
   }
   m.compact();
   int have = m.count();
@@ -267,68 +311,50 @@ void sizeto(int n) {
       m.set(fm, "0");
     }
   }
-  if (!m.reopen(false, err)) {
-    seterror(err);
-    return;
-  }
+  if (!m.reopen(false, err)) return outcome::fail(err);
   m.gofirst();
   cs.disablestack = "NO";
+  return outcome::ok();
 }
 
 }  // namespace
 
-void prsize() {
-  const std::string& t = cs.preslinea;
-  std::string n = t.size() > 5 ? trim(t.substr(5, 5)) : "";
-  double v = isnumeric(n) ? val(n) : -1;
-  if (v < 0 || v != std::floor(v)) {
-    seterror(cs.mierrmsg);
-    return;
-  }
-  if (v > kmaxsize) {
-    seterror("NO ROOM");
-    return;
-  }
-  sizeto(int(v));
+outcome set_size(const argument& a) {
+  // Up to five digits; a fraction or anything else is no size.
+  std::string n = trim(a.text.substr(0, 5));
+  if (!isnumeric(n)) return outcome::fail(cs.mierrmsg);
+  const decimal v = decimal::read(n);
+  if (v.negative() || !v.isinteger()) return outcome::fail(cs.mierrmsg);
+  if (v > decimal(kmaxsize)) return outcome::fail("NO ROOM");
+  return resize_registers(int(v.toint()));
 }
 
-void psize() {
-  const decimal x = xvalue().roundplaces(0);
-  if (x.negative() || x > decimal(kmaxsize)) {
-    seterror(cs.mierrmsg);
-    return;
-  }
-  int k = int(x.toint());
-  char buf[16];
-  if (k < 10)
-    std::snprintf(buf, sizeof buf, "00%d", k);
-  else if (k < 100)
-    std::snprintf(buf, sizeof buf, "0%d", k);
-  else
-    std::snprintf(buf, sizeof buf, "%4d", k);
-  std::string keep = cs.preslinea;
-  cs.preslinea = std::string("SIZE ") + buf;
-  prsize();
-  cs.preslinea = keep;
+outcome size_from_x(const argument&) {
+  const decimal x = x_value().roundplaces(0);
+  if (x.negative() || x > decimal(kmaxsize)) return outcome::fail(cs.mierrmsg);
+  const int k = int(x.toint());
+  // The size as SIZE's prompt would have it: three digits, four from 1000 on.
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", k);
+  return set_size(decodeargument(digits));
 }
 
-void cualsize() {
+outcome size_query(const argument&) {
   int n = db::memoria.count();
-  subestac();
+  lift_stack();
   store& s = db::stack;
   s.setat(1, s.fieldindex("x"), fixedtext(decimal(n)));
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
-
-// --- clearing and moving blocks ---------------------------------------------------
+// --- clearing and moving register_blocks ---------------------------------------------------
 
 namespace {
 
 // X read digit by digit from its decimal value: the whole part and the first
 // `decimals` digits of the fraction. False when the whole part is too large
 // to name any register.
-bool xdigits(long& whole, std::string& frac, int decimals) {
-  std::string t = trim(fmtfixed(trim(xraw()), 200, 12));
+bool x_digit_groups(long& whole, std::string& frac, int decimals) {
+  std::string t = trim(fmtfixed(trim(x_text()), 200, 12));
   if (!t.empty() && t[0] == '-') t.erase(0, 1);
   if (t.find('E') != std::string::npos) return false;
   size_t dot = t.find('.');
@@ -341,78 +367,65 @@ bool xdigits(long& whole, std::string& frac, int decimals) {
   return true;
 }
 
-void setmem(int reg, const std::string& value) {
+void set_register(int reg, const std::string& value) {
   store& m = db::memoria;
   m.setat(reg + 1, m.fieldindex("mem"), value);
 }
 
 }  // namespace
 
-void clrg() {
+outcome clear_registers(const argument&) {
   int n = regcount();
-  for (int k = 0; k < n; ++k) setmem(k, "0");
+  for (int k = 0; k < n; ++k) set_register(k, "0");
   db::memoria.gofirst();
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void clrgx() {
+outcome clear_register_block(const argument&) {
   long b = 0;
   std::string f;
-  if (!xdigits(b, f, 5)) {
-    seterror(knonexistent);
-    return;
-  }
+  if (!x_digit_groups(b, f, 5)) return outcome::fail(knonexistent);
   long e = std::stol(f.substr(0, 3));
   long step = std::stol(f.substr(3, 2));
   if (step == 0) step = 1;
   if (e >= b) {
     long last = b + (e - b) / step * step;
-    if (last >= regcount()) {
-      seterror(knonexistent);
-      return;
-    }
-    for (long k = b; k <= e; k += step) setmem(int(k), "0");
+    if (last >= regcount()) return outcome::fail(knonexistent);
+    for (long k = b; k <= e; k += step) set_register(int(k), "0");
   }
   db::memoria.gofirst();
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
 namespace {
 
-// sss.dddnnn: false, with "NONEXISTENT" shown, when a register of either
-// block does not exist.
-bool blocks(long& s, long& d, long& n) {
+// sss.dddnnn: false when a register of either block does not exist.
+bool register_blocks(long& s, long& d, long& n) {
   std::string f;
-  if (!xdigits(s, f, 6)) {
-    seterror(knonexistent);
-    return false;
-  }
+  if (!x_digit_groups(s, f, 6)) return false;
   d = std::stol(f.substr(0, 3));
   n = std::stol(f.substr(3, 3));
-  if (n > 0 && (s + n > regcount() || d + n > regcount())) {
-    seterror(knonexistent);
-    return false;
-  }
-  return true;
+  return !(n > 0 && (s + n > regcount() || d + n > regcount()));
 }
 
 }  // namespace
 
-void regmove() {
+outcome move_registers(const argument&) {
   long s, d, n;
-  if (!blocks(s, d, n)) return;
-  for (long i = 0; i < n; ++i) setmem(int(d + i), regraw(int(s + i), "mem"));
+  if (!register_blocks(s, d, n)) return outcome::fail(knonexistent);
+  for (long i = 0; i < n; ++i) set_register(int(d + i), register_text(int(s + i), "mem"));
+  return outcome::ok();
 }
 
-void regswap() {
+outcome swap_registers(const argument&) {
   long s, d, n;
-  if (!blocks(s, d, n)) return;
+  if (!register_blocks(s, d, n)) return outcome::fail(knonexistent);
   for (long i = 0; i < n; ++i) {
-    std::string a = regraw(int(s + i), "mem"), b = regraw(int(d + i), "mem");
-    setmem(int(s + i), b);
-    setmem(int(d + i), a);
+    std::string a = register_text(int(s + i), "mem"), b = register_text(int(d + i), "mem");
+    set_register(int(s + i), b);
+    set_register(int(d + i), a);
   }
+  return outcome::ok();
 }
-
 
 }  // namespace zelvan

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/decimal.h"
+#include "state/commands.h"
 
 namespace zelvan {
 
@@ -20,17 +21,26 @@ struct regref {
   int reg = -1;       // the register number, for a data register
 };
 
-// The value a parameter gives before it is taken as an address: two digits,
-// the value of data register nn after "IND ", or the value of a stack
-// register after "IND " (one of `indletters`); or a bare stack letter.
+// The value a parameter gives before it is taken as an address: its
+// number, the value of the data register it names after IND, or the value
+// of a stack register after IND (one of `indletters`); or a stack letter
+// (a bare one as a step keeps it, «STO X», or "ST X").
 enum class paramkind { none, number, letter };
+paramkind resolve_value(const argument& a, const char* indletters, double& value, char& letter);
+// The stack register an argument names directly, 0 when none.
+char stack_letter_of(const argument& a);
+
+// The operand an argument names. With `columns` false a fractional
+// address names nothing (X<> has no column form). False, with nothing
+// changed, when it names no register, column or stack register (the
+// caller fails with "NONEXISTENT").
+bool resolve_address(const argument& a, regref& r, bool columns = true);
+
+// The same from a whole command text, the parameter starting at `pos`
+// (0-based; 4 for «STO 05»), for the routines that still read one; the
+// address form shows "NONEXISTENT" itself when it fails.
 paramkind resolvevalue(const std::string& text, size_t pos, const char* indletters, double& value,
                        char& letter);
-
-// Resolves the address whose parameter starts at `pos` of `text` (0-based;
-// 4 for «STO 05»). With `columns` false a fractional address names nothing
-// (X<> has no column form). False, with "NONEXISTENT" on show and nothing
-// changed, when the address names no register, column or stack register.
 bool resolveaddress(const std::string& text, size_t pos, regref& r, bool columns = true);
 
 // Read and write an operand without moving any store's cursor.
@@ -43,20 +53,23 @@ int regcount();
 // The largest SIZE the register store is allowed to take.
 inline constexpr int kmaxsize = 9999;
 
-void prsto();
-void prrcl();
-void prstomas();
-void prstomenos();
-void prstopor();
-void prstodivide();
-void prstomax();
-void prxintmm();
-void prsize();
-void psize();
-void cualsize();
-void clrg();
-void clrgx();
-void regmove();
-void regswap();
+// STO, RCL and the store arithmetic ST+ ST- ST* ST/ ST^, X<>; SIZE (its
+// digits), PSIZE (the size in X), SIZE?; CLRG, CLRGX (bbb.eeeii in X),
+// REGMOVE and REGSWAP (sss.dddnnn in X).
+outcome store_register(const argument&);
+outcome recall_register(const argument&);
+outcome store_add(const argument&);
+outcome store_subtract(const argument&);
+outcome store_multiply(const argument&);
+outcome store_divide(const argument&);
+outcome store_power(const argument&);
+outcome swap_x_register(const argument&);
+outcome set_size(const argument&);
+outcome size_from_x(const argument&);
+outcome size_query(const argument&);
+outcome clear_registers(const argument&);
+outcome clear_register_block(const argument&);
+outcome move_registers(const argument&);
+outcome swap_registers(const argument&);
 
 }  // namespace zelvan

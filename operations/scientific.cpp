@@ -20,31 +20,33 @@ namespace zelvan {
 
 namespace {
 
-decimal xnum() { return stackval("x"); }
-decimal ynum() { return stackval("y"); }
+decimal x_value() { return stackval("x"); }
+decimal y_value() { return stackval("y"); }
 
-bool hasexponent(const std::string& text) { return text.find('E') != std::string::npos; }
+bool has_exponent(const std::string& text) { return text.find('E') != std::string::npos; }
 
-void fail(const char* message) {
-  seterror(message);
+// A refused argument or result. These functions have always left the lift
+// enabled when they refuse, unlike the other failing functions; the outcome
+// leaves the lift alone, so it is enabled here.
+outcome refuse(const std::string& message) {
   cs.disablestack = "NO";
+  return outcome::fail(message);
 }
-void fail(const std::string& message) { fail(message.c_str()); }
 
-// The one-operand pattern: LAST X := X, X := the result, lift flag "NO".
-void putx(const std::string& text) {
+// The one-operand pattern: LAST X := X, X := the result.
+outcome replace_x(const std::string& text) {
   stackput("l", stackget("x"));
   stackput("x", text);
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void unary(const decimal& v, form f) {
+outcome result_to_x(const decimal& v, form f) {
   std::string t;
-  if (!resulttext(v, f, t)) return fail(koutofrange);
-  putx(t);
+  if (!resulttext(v, f, t)) return refuse(koutofrange);
+  return replace_x(t);
 }
 
-decimal k(const char* text) { return decimal::read(text); }
+decimal constant(const char* text) { return decimal::read(text); }
 
 // --- angles -----------------------------------------------------------------
 
@@ -56,7 +58,7 @@ struct angle {
   decimal radians;
 };
 
-decimal quarterturn() { return cs.grad ? decimal(100) : decimal(90); }
+decimal quarter_turn() { return cs.grad ? decimal(100) : decimal(90); }
 
 angle reduce(const decimal& a) {
   angle r;
@@ -65,7 +67,7 @@ angle reduce(const decimal& a) {
     r.radians = a;
     return r;
   }
-  const decimal q = quarterturn();
+  const decimal q = quarter_turn();
   const decimal turn = a.rem(q * decimal(4));  // exact, sign of a
   const decimal part = turn.rem(q);
   if (part.iszero()) {
@@ -78,16 +80,16 @@ angle reduce(const decimal& a) {
 }
 
 // An angle in radians expressed in the current unit.
-decimal fromradians(const decimal& r) {
+decimal from_radians(const decimal& r) {
   if (cs.rad) return r;
-  return r * (quarterturn() * decimal(2)) / decimal::pi();
+  return r * (quarter_turn() * decimal(2)) / decimal::pi();
 }
 
-decimal sinof(const angle& a) {
+decimal sine_of(const angle& a) {
   static const int s[4] = {0, 1, 0, -1};
   return a.quarter >= 0 ? decimal(s[a.quarter]) : sin(a.radians);
 }
-decimal cosof(const angle& a) {
+decimal cosine_of(const angle& a) {
   static const int c[4] = {1, 0, -1, 0};
   return a.quarter >= 0 ? decimal(c[a.quarter]) : cos(a.radians);
 }
@@ -97,7 +99,7 @@ decimal cosof(const angle& a) {
 // A time written h.mmss... as its seconds, exactly: the minutes are the
 // first two decimals, the seconds the rest (75 seconds in the seconds places
 // count as 75).
-decimal seconds(const decimal& v) {
+decimal seconds_of(const decimal& v) {
   const decimal a = v.abs();
   const decimal h = a.trunc();
   const decimal f = (a - h) * decimal(100);
@@ -110,7 +112,7 @@ decimal seconds(const decimal& v) {
 // Seconds written as h.mmss..., rounded to ten digits with the carries a
 // rounding can cause (59.99999999 seconds that round to 60 become a
 // minute).
-decimal hmsof(const decimal& t) {
+decimal hms_of(const decimal& t) {
   const decimal a = t.abs();
   decimal h = (a / decimal(3600)).trunc();
   decimal rest = a - h * decimal(3600);
@@ -132,38 +134,38 @@ decimal hmsof(const decimal& t) {
 
 // --- powers, roots, logarithms -----------------------------------------------
 
-void unsobrex() {
+outcome reciprocal(const argument&) {
   const std::string xt = stackget("x");
   const decimal x = decimal::read(xt);
   // LAST X is saved whatever comes of it.
   stackput("l", xt);
-  if (x.iszero()) return fail(cs.mierrmsg);
+  if (x.iszero()) return refuse(cs.mierrmsg);
   std::string out;
-  if (!resulttext(decimal(1) / x, hasexponent(xt) ? form::exponent : form::fixed, out))
-    return fail(koutofrange);
+  if (!resulttext(decimal(1) / x, has_exponent(xt) ? form::exponent : form::fixed, out))
+    return refuse(koutofrange);
   stackput("x", out);
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void x2() {
+outcome square(const argument&) {
   const std::string xt = stackget("x");
   const decimal x = decimal::read(xt);
-  unary(x * x, hasexponent(xt) ? form::exponent : form::trimmed);
+  return result_to_x(x * x, has_exponent(xt) ? form::exponent : form::trimmed);
 }
 
-void sqrroot() {
+outcome square_root(const argument&) {
   const std::string xt = stackget("x");
   const decimal x = decimal::read(xt);
-  if (x.negative()) return fail(cs.mierrmsg);
-  unary(sqrt(x), hasexponent(xt) ? form::exponent : form::trimmed);
+  if (x.negative()) return refuse(cs.mierrmsg);
+  return result_to_x(sqrt(x), has_exponent(xt) ? form::exponent : form::trimmed);
 }
 
-void yalax() {
-  const decimal y = ynum(), x = xnum();
+outcome power(const argument&) {
+  const decimal y = y_value(), x = x_value();
   // A negative base has a real power only for whole exponents, and zero has
   // none for a negative exponent.
-  if (y.negative() && !x.isinteger()) return fail(cs.mierrmsg);
-  if (y.iszero() && x.negative()) return fail(cs.mierrmsg);
+  if (y.negative() && !x.isinteger()) return refuse(cs.mierrmsg);
+  if (y.iszero() && x.negative()) return refuse(cs.mierrmsg);
   decimal r;
   if (y.iszero()) {
     r = x.iszero() ? decimal(1) : decimal(0);
@@ -182,72 +184,62 @@ void yalax() {
     r = pow(y, x);
   }
   std::string out;
-  if (!resulttext(r, form::shortened, out)) return fail(koutofrange);
-  putx(out);
-  bajastac();
+  if (!resulttext(r, form::shortened, out)) return refuse(koutofrange);
+  replace_x(out);
+  drop_stack();
+  return outcome::ok();
 }
 
-void diezalax() {
-  const decimal x = xnum();
+outcome ten_to_the_x(const argument&) {
+  const decimal x = x_value();
   decimal r;
   if (x.isinteger() && x.abs() <= decimal(100000)) {
     r = decimal(1).scale10(int(x.toint()));
   } else {
     r = exp10(x);
   }
-  unary(r, form::shortened);
+  return result_to_x(r, form::shortened);
 }
 
-namespace {
-bool ealaxdone() {
-  std::string out;
-  if (!resulttext(exp(xnum()), form::trimmed, out)) return fail(koutofrange), false;
-  putx(out);
-  return true;
-}
-}  // namespace
+outcome e_to_the_x(const argument&) { return result_to_x(exp(x_value()), form::trimmed); }
 
-void ealax() { ealaxdone(); }
-
-void ealax_1() {
+outcome e_to_the_x_minus_1(const argument&) {
   // e^X - 1 straight from X: near 0 the difference of two rounded values
   // would keep only a few digits.
-  std::string out;
-  if (!resulttext(expm1(xnum()), form::fixed, out)) return fail(koutofrange);
-  putx(out);
+  return result_to_x(expm1(x_value()), form::fixed);
 }
 
 namespace {
 // LOG and LN: no logarithm of zero, of a negative number or of alpha data.
-bool logdomain(const decimal& x) { return !x.negative() && !x.iszero(); }
+bool in_log_domain(const decimal& x) { return !x.negative() && !x.iszero(); }
 }  // namespace
 
-void logbasex() {
-  const decimal x = xnum();
-  if (!logdomain(x)) return fail(cs.mierrmsg);
-  unary(log10(x), form::trimmed);
+outcome common_log(const argument&) {
+  const decimal x = x_value();
+  if (!in_log_domain(x)) return refuse(cs.mierrmsg);
+  return result_to_x(log10(x), form::trimmed);
 }
 
-void logbasee() {
-  const decimal x = xnum();
-  if (!logdomain(x)) return fail(cs.mierrmsg);
-  unary(log(x), form::trimmed);
+outcome natural_log(const argument&) {
+  const decimal x = x_value();
+  if (!in_log_domain(x)) return refuse(cs.mierrmsg);
+  return result_to_x(log(x), form::trimmed);
 }
 
-void ln1masx() {
-  const decimal x = xnum();
-  if (x <= decimal(-1)) return fail(cs.mierrmsg);
-  unary(log1p(x), form::trimmed);
+outcome ln_1_plus_x(const argument&) {
+  const decimal x = x_value();
+  if (x <= decimal(-1)) return refuse(cs.mierrmsg);
+  return result_to_x(log1p(x), form::trimmed);
 }
 
 // --- trigonometry ------------------------------------------------------------
 
-void seno() { unary(sinof(reduce(xnum())), form::fixed); }
+outcome sine(const argument&) { return result_to_x(sine_of(reduce(x_value())), form::fixed); }
 
-void coseno() { unary(cosof(reduce(xnum())), form::fixed); }
+outcome cosine(const argument&) { return result_to_x(cosine_of(reduce(x_value())), form::fixed); }
 
-void tangente() {
-  const angle a = reduce(xnum());
+outcome tangent(const argument&) {
+  const angle a = reduce(x_value());
   decimal r;
   if (a.quarter == 1 || a.quarter == 3) {
     // A pole: beyond every value (the largest one with flag 24 set).
@@ -257,87 +249,103 @@ void tangente() {
   } else {
     r = tan(a.radians);
   }
-  unary(r, form::fixed);
+  return result_to_x(r, form::fixed);
 }
 
-void aseno() {
-  const decimal x = xnum();
-  if (x.abs() > decimal(1)) return fail(cs.mierrmsg);
-  unary(fromradians(asin(x)), form::fixed);
+outcome arcsine(const argument&) {
+  const decimal x = x_value();
+  if (x.abs() > decimal(1)) return refuse(cs.mierrmsg);
+  return result_to_x(from_radians(asin(x)), form::fixed);
 }
 
-void acoseno() {
-  const decimal x = xnum();
-  if (x.abs() > decimal(1)) return fail(cs.mierrmsg);
-  unary(fromradians(acos(x)), form::fixed);
+outcome arccosine(const argument&) {
+  const decimal x = x_value();
+  if (x.abs() > decimal(1)) return refuse(cs.mierrmsg);
+  return result_to_x(from_radians(acos(x)), form::fixed);
 }
 
-void atangent() { unary(fromradians(atan(xnum())), form::fixed); }
+outcome arctangent(const argument&) {
+  return result_to_x(from_radians(atan(x_value())), form::fixed);
+}
 
-void ptor() {
-  const decimal r = xnum();
-  const angle a = reduce(ynum());
+outcome polar_to_rectangular(const argument&) {
+  const decimal r = x_value();
+  const angle a = reduce(y_value());
   std::string xo, yo;
-  if (!resulttext(r * cosof(a), form::trimmed, xo) || !resulttext(r * sinof(a), form::trimmed, yo))
-    return fail(koutofrange);
-  putx(xo);
+  if (!resulttext(r * cosine_of(a), form::trimmed, xo) ||
+      !resulttext(r * sine_of(a), form::trimmed, yo))
+    return refuse(koutofrange);
+  replace_x(xo);
   stackput("y", yo);
+  return outcome::ok();
 }
 
-void rtop() {
-  const decimal x = xnum(), y = ynum();
+outcome rectangular_to_polar(const argument&) {
+  const decimal x = x_value(), y = y_value();
   // The angle of the point itself, in the quadrant of (X, Y).
-  decimal theta = x.iszero() && y.iszero() ? decimal(0) : fromradians(atan2(y, x));
+  decimal theta = x.iszero() && y.iszero() ? decimal(0) : from_radians(atan2(y, x));
   std::string xo, yo;
   if (!resulttext(hypot(x, y), form::trimmed, xo) || !resulttext(theta, form::trimmed, yo))
-    return fail(koutofrange);
-  putx(xo);
+    return refuse(koutofrange);
+  replace_x(xo);
   stackput("y", yo);
+  return outcome::ok();
 }
 
-void prdtor() { unary(xnum() * decimal::pi() / decimal(180), form::fixed); }
+outcome degrees_to_radians(const argument&) {
+  return result_to_x(x_value() * decimal::pi() / decimal(180), form::fixed);
+}
 
-void prrtod() { unary(xnum() * decimal(180) / decimal::pi(), form::fixed); }
+outcome radians_to_degrees(const argument&) {
+  return result_to_x(x_value() * decimal(180) / decimal::pi(), form::fixed);
+}
 
 namespace {
 // The angle mode is kept in configuration record 3 so that it survives a
 // restart; `factor` stays for the windows that show it.
-void setangle(bool d, bool r, bool g, double factor, const char* word) {
+outcome set_angle_mode(bool d, bool r, bool g, double factor, const char* word) {
   cs.deg = d;
   cs.rad = r;
   cs.grad = g;
   cs.factor = factor;
   setconfigvalue(3, word);
+  return outcome::ok();
 }
 }  // namespace
 
-void deg() { setangle(true, false, false, 3.141592653589793 / 180, "DEG"); }
+outcome set_degrees(const argument&) {
+  return set_angle_mode(true, false, false, 3.141592653589793 / 180, "DEG");
+}
 
-void rad() { setangle(false, true, false, 1, "RAD"); }
+outcome set_radians(const argument&) { return set_angle_mode(false, true, false, 1, "RAD"); }
 
-void grad() { setangle(false, false, true, 3.141592653589793 / 200, "GRAD"); }
+outcome set_grads(const argument&) {
+  return set_angle_mode(false, false, true, 3.141592653589793 / 200, "GRAD");
+}
 
-void prpi() {
-  subestac();
-  stackput("x", fixedtext(k("3.141592654")));
-  cs.disablestack = "NO";
+outcome recall_pi(const argument&) {
+  lift_stack();
+  stackput("x", fixedtext(constant("3.141592654")));
+  return outcome::ok();
 }
 
 // --- percentages, parts, rounding, conversions -------------------------------
 
-void porcent() { unary(ynum() * xnum() / decimal(100), form::fixed); }
-
-void porcench() {
-  const decimal y = ynum();
-  if (y.iszero()) return fail(cs.mierrmsg);
-  unary((xnum() - y) * decimal(100) / y, form::fixed);
+outcome percent(const argument&) {
+  return result_to_x(y_value() * x_value() / decimal(100), form::fixed);
 }
 
-void integerpart() { unary(xnum().trunc(), form::shortened); }
+outcome percent_change(const argument&) {
+  const decimal y = y_value();
+  if (y.iszero()) return refuse(cs.mierrmsg);
+  return result_to_x((x_value() - y) * decimal(100) / y, form::fixed);
+}
 
-void frc() {
+outcome integer_part(const argument&) { return result_to_x(x_value().trunc(), form::shortened); }
+
+outcome fraction_part(const argument&) {
   std::string xt = trim(stackget("x"));
-  if (cs.fix && !hasexponent(xt)) {
+  if (cs.fix && !has_exponent(xt)) {
     std::string out = "0";
     size_t p = xt.find('.');
     if (p != std::string::npos) {
@@ -347,50 +355,52 @@ void frc() {
       while (e < xt.size() && xt[e] >= '0' && xt[e] <= '9') ++e;
       out = "0." + xt.substr(p + 1, e - p - 1);
     }
-    return putx(out);
+    return replace_x(out);
   }
-  unary(decimal::read(xt).frac(), form::shortened);
+  return result_to_x(decimal::read(xt).frac(), form::shortened);
 }
 
-void prabs() {
+outcome absolute_value(const argument&) {
   std::string xt = trim(stackget("x"));
-  if (hasexponent(xt)) return putx(begins(xt, "-") ? xt.substr(1) : xt);
-  unary(decimal::read(xt).abs(), form::shortened);
+  if (has_exponent(xt)) return replace_x(begins(xt, "-") ? xt.substr(1) : xt);
+  return result_to_x(decimal::read(xt).abs(), form::shortened);
 }
 
-void prsign() {
+outcome sign_of_x(const argument&) {
   std::string xt = stackget("x");
   int s = !isnumeric(xt) ? 0 : decimal::read(xt).negative() ? -1 : 1;
-  unary(decimal(s), form::fixed);
+  return result_to_x(decimal(s), form::fixed);
 }
 
-void prmod() {
-  const decimal x = xnum(), y = ynum();
-  if (x.iszero()) return fail(cs.mierrmsg);
+outcome modulo(const argument&) {
+  const decimal x = x_value(), y = y_value();
+  if (x.iszero()) return refuse(cs.mierrmsg);
   std::string out;
-  if (!resulttext(y.rem(x), form::fixed, out)) return fail(koutofrange);
-  putx(out);
-  bajastac();
+  if (!resulttext(y.rem(x), form::fixed, out)) return refuse(koutofrange);
+  replace_x(out);
+  drop_stack();
+  return outcome::ok();
 }
 
-void rnd() {
-  decimal x = xnum();
-  if (!settle(x)) return fail(koutofrange);
+outcome round_x(const argument&) {
+  decimal x = x_value();
+  if (!settle(x)) return refuse(koutofrange);
   // Rounded as the value's own decimal digits: 2.675 is 2.68, as keyed.
   std::string out;
-  if (!resulttext(x.roundplaces(cs.numdec), form::fixed, out)) return fail(koutofrange);
+  if (!resulttext(x.roundplaces(cs.numdec), form::fixed, out)) return refuse(koutofrange);
+  // LAST X keeps what it had.
   stackput("x", out);
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void fact() {
-  const decimal x = xnum();
+outcome factorial(const argument&) {
+  const decimal x = x_value();
   // 70! is beyond 9.999999999E99; three exponent digits reach 449!.
-  if (!(x < decimal(450))) return fail(koutofrange);
+  if (!(x < decimal(450))) return refuse(koutofrange);
   decimal r(1);
   const long long n = x.trunc().toint();
   for (long long i = 2; i <= n; ++i) r = r * decimal(i);
-  unary(r, form::fixed);
+  return result_to_x(r, form::fixed);
 }
 
 namespace {
@@ -408,25 +418,32 @@ decimal rebase(decimal n, int from, int to) {
 }
 }  // namespace
 
-void oct() {
-  decimal x = xnum();
-  if (!settle(x)) return fail(koutofrange);
-  unary(rebase(x, 8, 10), form::fixed);
+outcome to_octal(const argument&) {
+  decimal x = x_value();
+  if (!settle(x)) return refuse(koutofrange);
+  return result_to_x(rebase(x, 8, 10), form::fixed);
 }
 
-void dec() {
-  decimal x = xnum();
-  if (!settle(x)) return fail(koutofrange);
-  unary(rebase(x, 10, 8), form::fixed);
+outcome to_decimal(const argument&) {
+  decimal x = x_value();
+  if (!settle(x)) return refuse(koutofrange);
+  return result_to_x(rebase(x, 10, 8), form::fixed);
 }
 
-void hms() { unary(hmsof(xnum() * decimal(3600)), form::fixed); }
+outcome to_hms(const argument&) {
+  return result_to_x(hms_of(x_value() * decimal(3600)), form::fixed);
+}
 
-void hr() { unary(seconds(xnum()) / decimal(3600), form::fixed); }
+outcome to_hours(const argument&) {
+  return result_to_x(seconds_of(x_value()) / decimal(3600), form::fixed);
+}
 
-void hmsmas() { unary(hmsof(seconds(ynum()) + seconds(xnum())), form::fixed); }
+outcome hms_add(const argument&) {
+  return result_to_x(hms_of(seconds_of(y_value()) + seconds_of(x_value())), form::fixed);
+}
 
-void hmsmenos() { unary(hmsof(seconds(ynum()) - seconds(xnum())), form::fixed); }
-
+outcome hms_subtract(const argument&) {
+  return result_to_x(hms_of(seconds_of(y_value()) - seconds_of(x_value())), form::fixed);
+}
 
 }  // namespace zelvan

@@ -23,7 +23,7 @@ namespace zelvan {
 
 namespace {
 
-store& stk() {
+store& stack_record() {
   db::stack.gofirst();
   return db::stack;
 }
@@ -34,7 +34,7 @@ fieldref fx(db::stack, "x"), fy(db::stack, "y"), fz(db::stack, "z"), ft(db::stac
 
 // Exponent of a value text as a whole number (0 without "E"), saturated
 // far inside long long.
-long long E(std::string_view v) {
+long long exponent_of(std::string_view v) {
   size_t e = v.find('E');
   if (e == std::string_view::npos) return 0;
   size_t i = e + 1;
@@ -47,11 +47,11 @@ long long E(std::string_view v) {
   return neg ? -n : n;
 }
 
-bool haseexp(std::string_view s) { return s.find('E') != std::string_view::npos; }
+bool has_exponent(std::string_view s) { return s.find('E') != std::string_view::npos; }
 
-const char* const kstack4[] = {"x", "y", "z", "t"};
+const char* const kfourlevels[] = {"x", "y", "z", "t"};
 
-std::string levelname(int n) {
+std::string level_name(int n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "st%02d", n);
   return buf;
@@ -59,43 +59,45 @@ std::string levelname(int n) {
 
 // Y and X, the result stored in X and the stack dropped, LAST X := X; a
 // result beyond the range changes nothing (flag 24 clear).
-outcome finish2(store& s, std::string_view xs, const decimal& r, form f) {
+outcome store_and_drop(store& s, std::string_view xs, const decimal& r, form f) {
   std::string out;
   if (!resulttext(r, f, out)) return outcome::fail(koutofrange);
   s.set(fl, xs);
   s.set(fx, out);
-  bajastac();
+  drop_stack();
   return outcome::ok();
 }
 
 // Sum or difference of Y and X (sign +1 or -1). Operands written with a
 // negative exponent keep the exponent form, as their precision path did.
-outcome addsub(int sign) {
-  store& s = stk();
-  // Views of the record's texts: nothing changes them before finish2 has
+outcome add_or_subtract(int sign) {
+  store& s = stack_record();
+  // Views of the record's texts: nothing changes them before store_and_drop has
   // copied X to LAST X.
   const std::string_view xs = s.raw(fx), ys = s.raw(fy);
   const decimal x = decimal::read(xs), y = decimal::read(ys);
-  const bool precision = (haseexp(xs) || haseexp(ys)) && (E(xs) < 0 || E(ys) < 0);
-  return finish2(s, xs, sign > 0 ? y + x : y - x, precision ? form::exponent : form::trimmed);
+  const bool precision =
+      (has_exponent(xs) || has_exponent(ys)) && (exponent_of(xs) < 0 || exponent_of(ys) < 0);
+  return store_and_drop(s, xs, sign > 0 ? y + x : y - x,
+                        precision ? form::exponent : form::trimmed);
 }
 
 }  // namespace
 
 // --- helpers ------------------------------------------------------------------
 
-std::string stackget(const char* f) { return stk().raw(f); }
-void stackput(const char* f, const std::string& value) { stk().set(f, value); }
-decimal stackval(const char* f) { return decimal::read(stk().raw(f)); }
+std::string stackget(const char* f) { return stack_record().raw(f); }
+void stackput(const char* f, const std::string& value) { stack_record().set(f, value); }
+decimal stackval(const char* f) { return decimal::read(stack_record().raw(f)); }
 
-void seterror(const std::string& message) {
+void show_error(const std::string& message) {
   cs.hayerror = true;
   cs.msgstatus = true;
   cs.viewstatus = true;
   cs.msgsent = message;
 }
 
-int laststlevel() {
+int top_stack_level() {
   const auto& fl = db::stack.fields();
   if (fl.empty()) return 0;
   const std::string& n = fl.back().name;
@@ -114,11 +116,11 @@ std::string fitrange(const std::string& text) {
 
 // --- lift and drop ------------------------------------------------------------
 
-void subestac() {
-  store& s = stk();
-  const int top = laststlevel();
+void lift_stack() {
+  store& s = stack_record();
+  const int top = top_stack_level();
   if (top >= 4) {
-    for (int n = top; n >= 5; --n) s.set(levelname(n), s.raw(levelname(n - 1)));
+    for (int n = top; n >= 5; --n) s.set(level_name(n), s.raw(level_name(n - 1)));
     s.set(fst04, s.raw(ft));
   }
   s.set(ft, s.raw(fz));
@@ -126,33 +128,34 @@ void subestac() {
   s.set(fy, s.raw(fx));
 }
 
-void bajastac() {
-  store& s = stk();
-  const int top = laststlevel();
+void drop_stack() {
+  store& s = stack_record();
+  const int top = top_stack_level();
   s.set(fy, s.raw(fz));
   s.set(fz, s.raw(ft));
   if (top >= 4) {
     s.set(ft, s.raw(fst04));
-    for (int n = 4; n <= top - 1; ++n) s.set(levelname(n), s.raw(levelname(n + 1)));
+    for (int n = 4; n <= top - 1; ++n) s.set(level_name(n), s.raw(level_name(n + 1)));
   }
 }
 
 // --- arithmetic -----------------------------------------------------------------
 
-outcome add(const argument&) { return addsub(+1); }
-outcome subtract(const argument&) { return addsub(-1); }
+outcome add(const argument&) { return add_or_subtract(+1); }
+outcome subtract(const argument&) { return add_or_subtract(-1); }
 
 outcome multiply(const argument&) {
-  store& s = stk();
+  store& s = stack_record();
   const std::string xs = s.raw("x"), ys = s.raw("y");
   const decimal x = decimal::read(xs), y = decimal::read(ys);
   static const decimal small = decimal::read("0.0001");
-  const bool ordinary = !haseexp(xs) && !haseexp(ys) && x.abs() > small && y.abs() > small;
-  return finish2(s, xs, y * x, ordinary ? form::trimmed : form::normal);
+  const bool ordinary =
+      !has_exponent(xs) && !has_exponent(ys) && x.abs() > small && y.abs() > small;
+  return store_and_drop(s, xs, y * x, ordinary ? form::trimmed : form::normal);
 }
 
 outcome divide(const argument&) {
-  store& s = stk();
+  store& s = stack_record();
   const std::string xs = s.raw("x"), ys = s.raw("y");
   const decimal x = decimal::read(xs);
   if (x.iszero()) {
@@ -160,13 +163,13 @@ outcome divide(const argument&) {
     return outcome::fail(cs.mierrmsg);
   }
   // The whole quotient of the two values, never digits cut by a fixed form.
-  return finish2(s, xs, decimal::read(ys) / x, form::normal);
+  return store_and_drop(s, xs, decimal::read(ys) / x, form::normal);
 }
 
 // --- rolls and exchange -----------------------------------------------------------
 
 outcome roll_down(const argument&) {
-  store& s = stk();
+  store& s = stack_record();
   const std::string x = s.raw("x");
   s.set("x", s.raw("y"));
   s.set("y", s.raw("z"));
@@ -176,7 +179,7 @@ outcome roll_down(const argument&) {
 }
 
 outcome roll_up(const argument&) {
-  store& s = stk();
+  store& s = stack_record();
   const std::string x = s.raw("x");
   s.set("x", s.raw("t"));
   s.set("t", s.raw("z"));
@@ -186,52 +189,68 @@ outcome roll_up(const argument&) {
 }
 
 outcome swap_xy(const argument&) {
-  store& s = stk();
+  store& s = stack_record();
   const std::string x = s.raw("x");
   s.set("x", s.raw("y"));
   s.set("y", x);
   return outcome::ok();
 }
 
+// The primitives by name: a user key or a program may run them.
+outcome lift_stack(const argument&) {
+  lift_stack();
+  return outcome::ok();
+}
+
+outcome drop_stack(const argument&) {
+  drop_stack();
+  return outcome::ok();
+}
+
 // --- clears, LAST X, ENTER ---------------------------------------------------------
 
-void clx() {
-  stk().set("x", "0");
-  cs.disablestack = "SI";
+outcome clear_x(const argument&) {
+  stack_record().set("x", "0");
+  // A number or prompt being keyed is over: the entry starts afresh.
   defaultstatus();
+  return outcome::ok();
 }
 
-void clst() {
-  store& s = stk();
-  for (const char* f : kstack4) s.set(f, "0");
-  const int top = laststlevel();
-  for (int n = 4; n <= top; ++n) s.set(levelname(n), "0");
+outcome clear_stack(const argument&) {
+  store& s = stack_record();
+  for (const char* f : kfourlevels) s.set(f, "0");
+  const int top = top_stack_level();
+  for (int n = 4; n <= top; ++n) s.set(level_name(n), "0");
+  return outcome::ok();
 }
 
-void lastx() {
-  if (cs.disablestack == "NO") subestac();
-  store& s = stk();
+outcome last_x(const argument&) {
+  // A recall: it overwrites X when the lift is disabled.
+  if (cs.disablestack == "NO") lift_stack();
+  store& s = stack_record();
   s.set("x", s.raw("l"));
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void cllast() { stk().set("l", "0"); }
-
-void enter() {
-  subestac();
-  cs.disablestack = "SI";
+outcome clear_last_x(const argument&) {
+  stack_record().set("l", "0");
+  return outcome::ok();
 }
 
-void clall() {
-  clst();
+outcome enter(const argument&) {
+  lift_stack();
+  return outcome::ok();
+}
+
+outcome clear_all(const argument&) {
+  const argument none;
+  clear_stack(none);
   cla();
-  clrg();
-  cllast();
-  clflags();
-  cs.preslinea = "FIX 4";
-  prfix();
+  clear_registers(none);
+  clear_last_x(none);
+  clear_all_flags(none);
+  argument four = decodeargument("4");
+  return set_fix(four);
 }
-
-
 
 }  // namespace zelvan

@@ -10,8 +10,15 @@
 
 namespace zelvan {
 
-void subestac();  // lift; X keeps its value; ignores disablestack
-void bajastac();  // drop; X untouched
+// Lift: every level moves up one, the top one is lost, X keeps its value.
+// It never looks at the lift flag: a caller that honours it tests first.
+void lift_stack();
+// Drop: every level above X moves down one, the top one keeps its value; X
+// is not touched (the caller has written its result there).
+void drop_stack();
+// The same two as routines of the command table.
+outcome lift_stack(const argument&);
+outcome drop_stack(const argument&);
 // + - * / as the HP-41 does them: Y op X into X, the stack dropped, LAST X
 // the old X.
 outcome add(const argument&);
@@ -22,31 +29,39 @@ outcome divide(const argument&);
 outcome roll_down(const argument&);
 outcome roll_up(const argument&);
 outcome swap_xy(const argument&);
-void clx();
-void clst();
-void lastx();
-void cllast();
-void enter();
+// CLX (and the entry state back to rest), CLST, LASTX, CLLAST, ENTER^.
+outcome clear_x(const argument&);
+outcome clear_stack(const argument&);
+outcome last_x(const argument&);
+outcome clear_last_x(const argument&);
+outcome enter(const argument&);
 // The composite clear "CL*": CLST, CLA, CLRG, CLLAST, CLFLAGS, FIX 4.
-void clall();
+outcome clear_all(const argument&);
 
 // The highest extra level in use (st04 ... st99), 0 when the stack has only
 // X, Y, Z and T.
-int laststlevel();
+int top_stack_level();
 
 // Helpers every function that stores a result shares.
 // The stack record's value text of level `f` ("x", "y", ... "st05").
 std::string stackget(const char* f);
 void stackput(const char* f, const std::string& value);
 decimal stackval(const char* f);  // the value as a number
-// Puts a failing function's message on show: hayerror, msgstatus,
-// viewstatus, msgsent.
-void seterror(const std::string& message);
+// Puts a failing function's message on show with the error state set (a
+// running program stops), for the code that reports an error itself rather
+// than returning it as an outcome.
+void show_error(const std::string& message);
 
 // A typed number held within the calculator's range (maxvalue and
 // minexponent, numtext.h): a larger magnitude becomes +-9.999999999E99 (or
 // E999), a nonzero magnitude too small becomes "0"; every other text, and a
 // text that is not a number, is returned unchanged.
 std::string fitrange(const std::string& text);
+
+// Older names, kept until their remaining callers move over.
+inline void subestac() { lift_stack(); }
+inline void bajastac() { drop_stack(); }
+inline void seterror(const std::string& message) { show_error(message); }
+inline int laststlevel() { return top_stack_level(); }
 
 }  // namespace zelvan

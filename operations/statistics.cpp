@@ -1,6 +1,7 @@
 #include "operations/statistics.h"
 
 #include <string>
+#include <string_view>
 
 #include "state/calcstate.h"
 #include "state/commands.h"
@@ -8,6 +9,7 @@
 #include "base/textutil.h"
 #include "base/numformat.h"
 #include "operations/numtext.h"
+#include "operations/registers.h"
 #include "operations/stack.h"
 
 namespace zelvan {
@@ -28,35 +30,34 @@ void put(int n, const std::string& value) {
 }
 }  // namespace reg
 
-bool isdigit(char c) { return c >= '0' && c <= '9'; }
-
-decimal num(const std::string& text) { return decimal::read(text); }
+decimal value_of(const std::string& text) { return decimal::read(text); }
 
 enum slot { sx = 0, sx2, sy, sy2, sxy, sn, slots };
 
 // The block from statorigen must lie inside the registers that exist, or
 // the sums would be written nowhere and read back as zero.
-bool blockexists() {
+bool block_exists() {
   int s = cs.statorigen;
   return reg::exists(s) && reg::exists(s + slots - 1);
 }
 
-decimal sum(int k) { return num(reg::get(cs.statorigen + k)); }
+decimal sum(int k) { return value_of(reg::get(cs.statorigen + k)); }
 
-void accumulate(int sign) {
-  if (!blockexists()) return seterror(knonexistent);
-  const decimal x = num(stackget("x")), y = num(stackget("y"));
+outcome accumulate(int sign) {
+  if (!block_exists()) return outcome::fail(knonexistent);
+  const decimal x = value_of(stackget("x")), y = value_of(stackget("y"));
   const decimal q[slots] = {x, x * x, y, y * y, x * y, decimal(1)};
   std::string out[slots];
   // Every sum is checked before any is written, so a refused point leaves
   // the block whole.
   for (int k = 0; k < slots; ++k) {
     if (!resulttext(sign > 0 ? sum(k) + q[k] : sum(k) - q[k], form::shortened, out[k]))
-      return seterror(koutofrange);
+      return outcome::fail(koutofrange);
   }
   for (int k = 0; k < slots; ++k) reg::put(cs.statorigen + k, out[k]);
+  // The count in X is to be overwritten by the next number keyed.
   stackput("x", out[sn]);
-  cs.disablestack = "SI";
+  return outcome::ok();
 }
 
 // sqrt((n·Σq² − (Σq)²) ÷ (n·(n − 1))), the products and the difference
@@ -68,30 +69,25 @@ decimal deviation(const decimal& n, const decimal& s, const decimal& s2) {
   return sqrt(d / (n * (n - decimal(1))));
 }
 
-// The number the parameter of SREG names: two digits, or IND with two
-// digits or a stack letter. -1 when the text names none.
-int sregparameter(const std::string& line) {
-  size_t blank = line.find(' ');
-  if (blank == std::string::npos) return -1;
-  std::string p = trim(line.substr(blank + 1));
+// The register number the argument of SREG names: two digits, or IND with
+// the number of a register or a stack letter. -1 when it names none.
+int sigma_register_of(const argument& a) {
   decimal v;
-  if (begins(p, "IND ")) {
-    std::string a = trim(p.substr(4));
-    if (a.size() == 1 && std::string("XYZTLMNOP").find(a[0]) != std::string::npos) {
-      std::string f(1, static_cast<char>(a[0] - 'A' + 'a'));
-      v = num(stackget(f.c_str()));
-    } else if (a.size() >= 2 && isdigit(a[0]) && isdigit(a[1])) {
-      int n = (a[0] - '0') * 10 + (a[1] - '0');
-      if (!reg::exists(n)) return -1;
-      v = num(reg::get(n));
+  if (a.indirect) {
+    if (a.stack) {
+      if (std::string_view(kstackletters).find(a.stack) == std::string_view::npos) return -1;
+      const char f[2] = {static_cast<char>(a.stack - 'A' + 'a'), 0};
+      v = value_of(stackget(f));
+    } else if (a.number >= 0) {
+      if (!reg::exists(a.number)) return -1;
+      v = value_of(reg::get(a.number));
     } else {
       return -1;
     }
     v = v.trunc();
   } else {
-    std::string d = p.substr(0, 2);
-    if (d.empty() || d.find_first_not_of("0123456789") != std::string::npos) return -1;
-    v = decimal::read(d);
+    if (a.stack || a.number < 0) return -1;
+    v = decimal(a.number);
   }
   if (v.negative() || !(v < decimal(100000))) return -1;
   return static_cast<int>(v.toint());
@@ -99,54 +95,53 @@ int sregparameter(const std::string& line) {
 
 }  // namespace
 
-void sigmamas() { accumulate(1); }
+outcome sigma_plus(const argument&) { return accumulate(1); }
 
-void sigmamen() { accumulate(-1); }
+outcome sigma_minus(const argument&) { return accumulate(-1); }
 
-void clsigma() {
-  if (!blockexists()) return seterror(knonexistent);
+outcome clear_sigma(const argument&) {
+  if (!block_exists()) return outcome::fail(knonexistent);
   for (int k = 0; k < slots; ++k) reg::put(cs.statorigen + k, "0");
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void mean() {
-  if (!blockexists()) return seterror(knonexistent);
+outcome mean(const argument&) {
+  if (!block_exists()) return outcome::fail(knonexistent);
   const decimal n = sum(sn);
-  if (n.iszero()) return seterror(cs.mierrmsg);
+  if (n.iszero()) return outcome::fail(cs.mierrmsg);
   std::string mx, my;
   if (!resulttext(sum(sx) / n, form::shortened, mx) || !resulttext(sum(sy) / n, form::shortened, my))
-    return seterror(koutofrange);
+    return outcome::fail(koutofrange);
   stackput("x", mx);
   stackput("y", my);
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void sdev() {
-  if (!blockexists()) return seterror(knonexistent);
+outcome standard_deviation(const argument&) {
+  if (!block_exists()) return outcome::fail(knonexistent);
   const decimal n = sum(sn);
-  if (!(n * (n - decimal(1)) > decimal(0))) return seterror(cs.mierrmsg);
+  if (!(n * (n - decimal(1)) > decimal(0))) return outcome::fail(cs.mierrmsg);
   std::string dx, dy;
   if (!resulttext(deviation(n, sum(sx), sum(sx2)), form::fixed, dx) ||
       !resulttext(deviation(n, sum(sy), sum(sy2)), form::fixed, dy))
-    return seterror(koutofrange);
+    return outcome::fail(koutofrange);
   stackput("x", dx);
   stackput("y", dy);
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void psigmarg() {
-  int n = sregparameter(cs.preslinea);
-  if (n < 0) return seterror(knonexistent);
+outcome set_sigma_register(const argument& a) {
+  const int n = sigma_register_of(a);
+  if (n < 0) return outcome::fail(knonexistent);
   cs.statorigen = n;
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void sregquestion() {
+outcome sigma_register_query(const argument&) {
   stackput("l", stackget("x"));
-  subestac();
+  lift_stack();
   stackput("x", std::to_string(cs.statorigen));
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
-
 
 }  // namespace zelvan

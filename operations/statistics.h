@@ -8,14 +8,16 @@
 // leaving registers and stack as they were.
 #pragma once
 
+#include "state/commands.h"
+
 namespace zelvan {
 
-void sigmamas();      // S+
-void sigmamen();      // S-
-void clsigma();       // CLS
-void mean();          // MEAN
-void sdev();          // SDEV
-void psigmarg();      // SREG nn, the register number read from preslinea
-void sregquestion();  // SREG?
+outcome sigma_plus(const argument&);            // S+
+outcome sigma_minus(const argument&);           // S-
+outcome clear_sigma(const argument&);           // CLS
+outcome mean(const argument&);                  // MEAN
+outcome standard_deviation(const argument&);    // SDEV
+outcome set_sigma_register(const argument&);    // SREG nn, IND nn, IND ST X
+outcome sigma_register_query(const argument&);  // SREG?
 
 }  // namespace zelvan

@@ -250,13 +250,13 @@ void readconfig() {
 }
 
 void initflags() {
-  for (int n = 12; n <= 20; ++n) clearflag(n);
-  clearflag(22);
-  clearflag(23);
-  setflag(26);
+  for (int n = 12; n <= 20; ++n) lower_flag(n);
+  lower_flag(22);
+  lower_flag(23);
+  raise_flag(26);
   // USER mode is flag 27 itself: a restart brings back the mode the flag
   // holds.
-  cs.usermode = flagset(kflaguser);
+  cs.usermode = flag_is_set(kflaguser);
 }
 
 bool isstarted() { return g_started; }
@@ -359,12 +359,12 @@ void startup_finish() {
   // 13.
   showdisplay();
   // 14.
-  if (flagset(11)) {
+  if (flag_is_set(11)) {
     beep();
     runprog();
     plat().redraw();
   }
-  clearflag(11);
+  lower_flag(11);
   db::commitop();
 }
 

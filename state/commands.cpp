@@ -68,7 +68,11 @@ bool isdigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view parameterof(std::string_view commandtext) {
   size_t b = commandtext.find(' ');
-  return b == std::string_view::npos ? std::string_view() : commandtext.substr(b + 1);
+  if (b != std::string_view::npos) return commandtext.substr(b + 1);
+  // A step written without its blank («X<>05»): the digits that end it.
+  size_t d = commandtext.size();
+  while (d > 0 && isdigit(commandtext[d - 1])) --d;
+  return d > 0 ? commandtext.substr(d) : std::string_view();
 }
 
 argument decodeargument(std::string_view parameter) {

@@ -44,7 +44,8 @@ struct argument {
 // "4", a label) as the prompts and program steps write it.
 argument decodeargument(std::string_view parameter);
 // The parameter part of a whole command text («STO IND 05» → «IND 05»): what
-// follows the first blank; "" when there is none.
+// follows the first blank; without a blank, the digits that end the text
+// («X<>05» → «05»); "" when there are none.
 std::string_view parameterof(std::string_view commandtext);
 
 // What a routine tells whoever ran it.

@@ -27,6 +27,24 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
+// The register functions by their routine names, as a completed prompt or a
+// step runs them: the argument decoded from the command text.
+void prsto() { callroutine(rid::store_register); }
+void prrcl() { callroutine(rid::recall_register); }
+void prstomas() { callroutine(rid::store_add); }
+void prstomenos() { callroutine(rid::store_subtract); }
+void prstopor() { callroutine(rid::store_multiply); }
+void prstodivide() { callroutine(rid::store_divide); }
+void prstomax() { callroutine(rid::store_power); }
+void prxintmm() { callroutine(rid::swap_x_register); }
+void prsize() { callroutine(rid::set_size); }
+void psize() { callroutine(rid::size_from_x); }
+void cualsize() { callroutine(rid::size_query); }
+void clrg() { callroutine(rid::clear_registers); }
+void clrgx() { callroutine(rid::clear_register_block); }
+void regmove() { callroutine(rid::move_registers); }
+void regswap() { callroutine(rid::swap_registers); }
+
 // A started calculator, one operation open for the whole test.
 class Registers : public zelvan::testing::calctest {
  protected:

@@ -55,9 +55,9 @@ TEST(XeqTable, HoldsTheRunModeNamesOnce) {
   EXPECT_EQ(findxeq("sin"), nullptr);
   EXPECT_EQ(findxeq("SI"), nullptr);
   EXPECT_EQ(findxeq("GTO"), nullptr);
-  EXPECT_EQ(findxeq("SIN")->proc, rid::seno);
-  EXPECT_EQ(findxeq("X<=Y?")->proc, rid::txmenigy);
-  EXPECT_EQ(findxeq("X<=Y?")->progproc, rid::xmeniguy);
+  EXPECT_EQ(findxeq("SIN")->proc, rid::sine);
+  EXPECT_EQ(findxeq("X<=Y?")->proc, rid::show_x_le_y);
+  EXPECT_EQ(findxeq("X<=Y?")->progproc, rid::skip_unless_x_le_y);
 }
 
 TEST(XeqTable, PromptWidthsOfTheParameterNames) {

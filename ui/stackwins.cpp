@@ -316,7 +316,7 @@ xstackwin::xstackwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::stackext]),
   setObjectName(QStringLiteral("xstackwin"));
   setWindowTitle(kitcaption(sidewindow::stackext));
   setAttribute(Qt::WA_DeleteOnClose);
-  levels_ = laststlevel() + 1;
+  levels_ = top_stack_level() + 1;
   if (levels_ < 4) levels_ = 4;
   auto* g = new QGridLayout(this);
   g->setVerticalSpacing(2);
