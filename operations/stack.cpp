@@ -224,7 +224,7 @@ void enter() {
 
 void clall() {
   clst();
-  cla();
+  clear_alpha_register();
   clrg();
   cllast();
   clflags();

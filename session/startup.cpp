@@ -24,7 +24,6 @@
 #include "base/textutil.h"
 #include "view/display.h"
 #include "operations/printer.h"
-#include "operations/tones.h"
 #include "operations/xmem.h"
 #include "operations/flags.h"
 
@@ -250,7 +249,7 @@ void readconfig() {
   cs.max_e = std::clamp(toint(rec(31), 2), 2, 3) + 1;
   cs.psemiliseg = std::max(0, toint(rec(32), 1000));
   cs.curfilextmem = rec(33);
-  reopenxmem();
+  reopen_current_file();
   c.gofirst();
   db::select(c);
 }
@@ -366,7 +365,7 @@ void startup_finish() {
   showdisplay();
   // 14.
   if (flagset(11)) {
-    beep();
+    callroutine(rid::sound_beep);
     runprog();
     plat().redraw();
   }
@@ -383,7 +382,7 @@ void shutdown() {
   plat().window("keydisp", "close");
   plat().window("keycmd", "close");
   // Whatever the windows did, the print file ends with this instance.
-  printerclose();
+  close_printer();
   std::error_code ec;
   if (fs::exists(wpath("0.dbf"), ec)) fs::rename(wpath("0.dbf"), wpath("1.dbf"), ec);
   for (store* s : db::all()) s->close();

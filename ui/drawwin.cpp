@@ -25,7 +25,7 @@ drawwin::drawwin(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 drawwin::~drawwin() {
-  if (cs.opendraw) drawclose();
+  if (cs.opendraw) close_draw_grid();
 }
 
 // Cell 1 at the top left, row by row.
@@ -37,11 +37,11 @@ QRect drawwin::cellrect(int n) const {
 void drawwin::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().window());
-  for (int n = 1; n <= kdrawcells; ++n) p.fillRect(cellrect(n), drawcell(n) ? oncolour() : offcolour());
+  for (int n = 1; n <= kdraw_cells; ++n) p.fillRect(cellrect(n), draw_cell_is_on(n) ? oncolour() : offcolour());
 }
 
 void drawwin::closeEvent(QCloseEvent* e) {
-  drawclose();
+  close_draw_grid();
   e->accept();
 }
 
@@ -51,7 +51,7 @@ void installdrawwin() {
   registeropener("keydraw", [](const std::string& what) {
     if (what == "open") {
       if (!g_win) {
-        drawopen();
+        open_draw_grid();
         g_win = new drawwin;
         g_win->show();
       }

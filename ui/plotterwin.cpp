@@ -142,7 +142,7 @@ plotterwin::plotterwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Wi
 
 plotterwin::~plotterwin() {
   qp_.onplot = nullptr;
-  if (cs.openplot) plotterclose();
+  if (cs.openplot) close_plotter();
 }
 
 bool plotterwin::savepng(const QString& path) {
@@ -164,7 +164,7 @@ void plotterwin::savepicture() {
 }
 
 void plotterwin::closeEvent(QCloseEvent* e) {
-  plotterclose();
+  close_plotter();
   e->accept();
 }
 
@@ -174,7 +174,7 @@ void installplotterwin(qtplatform& qp) {
   registeropener("keyplot", [&qp](const std::string& what) {
     if (what == "open") {
       if (!g_win) {
-        plotteropen();
+        open_plotter();
         g_win = new plotterwin(qp);
         g_win->show();
       }

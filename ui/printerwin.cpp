@@ -42,7 +42,7 @@ printerwin::printerwin(qtplatform& qp, QWidget* parent)
 
 printerwin::~printerwin() {
   qp_.onprinterline = nullptr;
-  if (cs.openprint) printerclose();
+  if (cs.openprint) close_printer();
 }
 
 void printerwin::addline(const std::string& line) {
@@ -105,7 +105,7 @@ void printerwin::paintEvent(QPaintEvent*) {
 }
 
 void printerwin::closeEvent(QCloseEvent* e) {
-  printerclose();
+  close_printer();
   e->accept();
 }
 
@@ -115,7 +115,7 @@ void installprinterwin(qtplatform& qp) {
   registeropener("keypri", [&qp](const std::string& what) {
     if (what == "open") {
       if (!g_win) {
-        if (!cs.openprint) printeropen();
+        if (!cs.openprint) open_printer();
         g_win = new printerwin(qp);
         g_win->show();
       }
@@ -127,7 +127,7 @@ void installprinterwin(qtplatform& qp) {
     }
   });
   registeropener("keylpr", [](const std::string& what) {
-    if (what == "open") lastprintsession();
+    if (what == "open") show_last_print_session();
   });
   registeropener("keypriforecolor", [](const std::string& what) {
     if (what == "open" && g_win) g_win->choosefore();
@@ -139,7 +139,7 @@ void installprinterwin(qtplatform& qp) {
     if (what == "open" && g_win) g_win->choosefont();
   });
   registeropener("keypreview3", [](const std::string& what) {
-    if (what == "open") preview3columns();
+    if (what == "open") preview_three_columns();
   });
 }
 
