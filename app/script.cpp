@@ -92,7 +92,7 @@ bool parseclock(const std::string& s, clockreading& c) {
         digitsthen(s, p, 2, withhs ? '.' : '\0', sec) && (!withhs || digitsthen(s, p, 2, '\0', hs))))
     return false;
   // Only days of the calendar, in the years the date functions handle.
-  if (Y < 1900 || Y > 9999 || !isdate(Y, M, D) || h > 23 || m > 59 || sec > 59) return false;
+  if (Y < 1900 || Y > 9999 || !is_calendar_date(Y, M, D) || h > 23 || m > 59 || sec > 59) return false;
   c.year = Y;
   c.month = M;
   c.day = D;
@@ -100,7 +100,7 @@ bool parseclock(const std::string& s, clockreading& c) {
   c.minute = m;
   c.second = sec;
   c.hundredths = hs;
-  c.weekday = weekdayof(Y, M, D);
+  c.weekday = weekday_of(Y, M, D);
   return true;
 }
 
@@ -295,17 +295,17 @@ class runner {
     const bool open = a[1] == "open";
     db::beginop();
     if (a[0] == "printer") {
-      if (open && !cs.open[sidewindow::printer]) printeropen();
-      if (!open && cs.open[sidewindow::printer]) printerclose();
+      if (open && !cs.open[sidewindow::printer]) open_printer();
+      if (!open && cs.open[sidewindow::printer]) close_printer();
     } else if (a[0] == "plotter") {
       if (open && !cs.open[sidewindow::plotter]) {
         h_.plotted.clear();
-        plotteropen();
+        open_plotter();
       }
-      if (!open) plotterclose();
+      if (!open) close_plotter();
     } else if (a[0] == "draw") {
-      if (open && !cs.open[sidewindow::draw]) drawopen();
-      if (!open) drawclose();
+      if (open && !cs.open[sidewindow::draw]) open_draw_grid();
+      if (!open) close_draw_grid();
     } else {
       db::commitop();
       why = "no window named " + a[0];
@@ -353,7 +353,7 @@ class runner {
       }
       if (n == "printed") {
         out_ << "printed:\n";
-        for (auto& l : printedlines()) out_ << rtrim(l) << "\n";
+        for (auto& l : printed_lines()) out_ << rtrim(l) << "\n";
         return true;
       }
       if (n == "plotted") {

@@ -214,7 +214,7 @@ const digitkey kdigits[] = {
     {52, '7', "SF", 2, rid::none, nullptr, "R", "R", 0},
     {53, '8', "CF", 2, rid::none, nullptr, "S", "S", 0},
     {54, '9', "FS?", 2, rid::none, nullptr, "T", "T", 'T'},
-    {62, '4', nullptr, 0, rid::beep, "BEEP", "V", "V", 0},
+    {62, '4', nullptr, 0, rid::sound_beep, "BEEP", "V", "V", 0},
     {63, '5', nullptr, 0, rid::polar_to_rectangular, "P-R", "W", "W", 0},
     {64, '6', nullptr, 0, rid::rectangular_to_polar, "R-P", "X", "X", 'X'},
     {72, '1', "FIX", 1, rid::none, nullptr, "Z", "Z", 'Z'},
@@ -324,7 +324,7 @@ void poweroff() {
 void poweronagain() {
   cs.power = "ON";
   if (flagset(11)) {
-    beep();
+    callroutine(rid::sound_beep);
     runprog();
   }
   clearflag(11);
@@ -361,7 +361,7 @@ void getkeytimeout() {
 
 void key01() {
   if (cs.shift && poweron()) {
-    callroutine(rid::clock);
+    callroutine(rid::start_clock_display);
     cs.shift = false;
     return;
   }
@@ -621,7 +621,7 @@ void key41() {
   cs.msgstatus = false;
   if (cs.runsw && !cs.shift && !cs.alphamode && !cs.prgmmode) {
     // A split time of the running stopwatch; the display keeps showing it.
-    callroutine(rid::swsplit);
+    callroutine(rid::store_split_time);
     cs.shift = false;
     return;
   }
@@ -776,7 +776,7 @@ void key44() {
   } else if (cs.alphamode) {
     if (cs.shift) {
       disptoalpha();
-      cla();
+      callroutine(rid::clear_alpha);
     } else {
       entraalfa("BACK");
     }
@@ -852,7 +852,7 @@ void key84() {
   if (capturegetkey(84)) return;
   if (cs.runsw) {
     // The display keeps the stopwatch time, not X.
-    callroutine(rid::swrs);
+    callroutine(rid::start_or_stop_stopwatch);
     cs.shift = false;
     return;
   }

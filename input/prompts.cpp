@@ -82,8 +82,8 @@ struct completion {
 
 // Tried in order; the first row whose text begins the completed command runs.
 const completion kcompletions[] = {
-    {"ARCL", [] { call(rid::prarcl); }, false},
-    {"ASTO", [] { call(rid::prasto); }, false},
+    {"ARCL", [] { call(rid::append_register_to_alpha); }, false},
+    {"ASTO", [] { call(rid::store_alpha); }, false},
     {"CAT", [] { call(rid::prcatalog); }, true},
     {"CF", [] { call(rid::clear_flag); }, false},
     {"DEL", [] { delsteps(); }, true},
@@ -108,7 +108,7 @@ const completion kcompletions[] = {
     {"ST/", [] { call(rid::store_divide); }, false},
     {"ST^", [] { call(rid::store_power); }, false},
     {"STO", [] { call(rid::store_register); }, false},
-    {"TONE", [] { call(rid::prtone); }, false},
+    {"TONE", [] { call(rid::sound_tone); }, false},
     {"VIEW", [] { call(rid::prview); }, false},
     {"X<>", [] { call(rid::swap_x_register); }, false},
     {"XEQ", xeqlabel, false},

@@ -174,7 +174,7 @@ bool xeqcommand(const std::string& name) {
   }
   cs.entrandopar = "NO";
   if (n == "AON") {
-    callroutine(rid::aon);
+    callroutine(rid::alpha_mode_on);
     cs.xeq_aon = true;
   } else if (n == "OFF") {
     closeprompt();

@@ -1,6 +1,6 @@
-// ASTO, ARCL, ASHF, AROT, ALENG, AVIEW, ATOX, XTOA, POSA and ANUM: text
-// between the alpha register, the stack and the data registers. Values move
-// as text; the only number work is ARCL's fixed form and ALENG's count,
+// ASTO, ARCL, ASHF, AROT, ALENG, AVIEW, ATOX, XTOA, POSA, ANUM and CLA:
+// text between the alpha register, the stack and the data registers. Values
+// move as text; the only number work is ARCL's fixed form and ALENG's count,
 // both written by the decimal formatter.
 #include "operations/alphafns.h"
 
@@ -19,219 +19,243 @@ namespace zelvan {
 
 namespace {
 
-constexpr size_t kalphamax = 24;
-constexpr char knbsp = '\xA0';
+constexpr size_t kalpha_register_size = 24;
+constexpr char kno_break_space = '\xA0';
+const char* const knonexistent = "NONEXISTENT";
 
-int alphafieldindex() { return db::stack.fieldindex("alpha"); }
-
-// ASTO and ARCL read their address from the sixth character: «ASTO 05».
-constexpr size_t kaddresspos = 5;
+int alpha_field_index() { return db::stack.fieldindex("alpha"); }
 
 // Alpha data of a register as ARCL appends it: the six characters inside the
 // quotes of the quoted form, otherwise the text itself.
-std::string alphadata(const std::string& v) {
+std::string alpha_data_of(const std::string& v) {
   if (!v.empty() && v[0] == '"') return v.substr(1, 6);
   return v;
 }
 
-std::string quotedform(const std::string& six) { return "\"" + six + "\""; }
+std::string quoted_form(const std::string& six) { return "\"" + six + "\""; }
+
+// The register an ASTO or ARCL parameter names («05», «IND 12», «Z»,
+// «IND T»). The register layer puts a bad address on show itself; that is
+// undone here, so that the error reaches the display through the outcome
+// alone.
+bool register_named_by(const argument& a, regref& r) {
+  const bool error = cs.hayerror, message = cs.msgstatus, view = cs.viewstatus;
+  const std::string text = cs.msgsent;
+  if (resolveaddress(a.text, 0, r)) return true;
+  cs.hayerror = error;
+  cs.msgstatus = message;
+  cs.viewstatus = view;
+  cs.msgsent = text;
+  return false;
+}
 
 }  // namespace
 
-std::string alphatext() { return rtrim(db::stack.rawat(1, alphafieldindex())); }
+std::string alpha_text() { return rtrim(db::stack.rawat(1, alpha_field_index())); }
 
-std::string alphatrimmed() { return trim(db::stack.rawat(1, alphafieldindex())); }
+std::string alpha_trimmed() { return trim(db::stack.rawat(1, alpha_field_index())); }
 
-std::string alphafield() {
-  std::string a = db::stack.rawat(1, alphafieldindex()).substr(0, kalphamax);
-  a.resize(kalphamax, ' ');
+std::string alpha_field() {
+  std::string a = db::stack.rawat(1, alpha_field_index()).substr(0, kalpha_register_size);
+  a.resize(kalpha_register_size, ' ');
   return a;
 }
 
-void setalphatext(const std::string& s) { db::stack.setat(1, alphafieldindex(), s.substr(0, kalphamax)); }
+void set_alpha_text(const std::string& s) { db::stack.setat(1, alpha_field_index(), s.substr(0, kalpha_register_size)); }
 
-void alphaappendtext(const std::string& s) { setalphatext(alphatrimmed() + s); }
+void append_to_alpha(const std::string& s) { set_alpha_text(alpha_trimmed() + s); }
 
-void alphadropcursor() {
-  std::string a = alphatrimmed();
+void drop_alpha_cursor() {
+  std::string a = alpha_trimmed();
   if (!a.empty() && a.back() == '_') {
     a.pop_back();
-    setalphatext(a);
+    set_alpha_text(a);
   }
 }
 
-bool codeofchar(char c, int& code) {
-  if (c == knbsp) {
+bool code_of_char(char c, int& code) {
+  if (c == kno_break_space) {
     code = 32;
     return true;
   }
-  store& t = db::xtoa;
-  int af = t.fieldindex("ascii"), cf = t.fieldindex("code");
-  if (af < 0 || cf < 0) return false;
-  for (int r = 1, n = t.reccount(); r <= n; ++r) {
-    const std::string& a = t.rawat(r, af);
+  store& table = db::xtoa;
+  int char_field = table.fieldindex("ascii"), code_field = table.fieldindex("code");
+  if (char_field < 0 || code_field < 0) return false;
+  for (int r = 1, n = table.reccount(); r <= n; ++r) {
+    const std::string& a = table.rawat(r, char_field);
     // A one-character field: the blank of code 32 may come back trimmed.
     char have = a.empty() ? ' ' : a[0];
     if (have == c) {
-      code = int(t.numat(r, cf));
+      code = int(table.numat(r, code_field));
       return true;
     }
   }
   return false;
 }
 
-bool charofcode(int code, char& c) {
+bool char_of_code(int code, char& c) {
   if (code == 32) {
-    c = knbsp;
+    c = kno_break_space;
     return true;
   }
-  store& t = db::xtoa;
-  int af = t.fieldindex("ascii"), cf = t.fieldindex("code");
-  if (af < 0 || cf < 0) return false;
-  for (int r = 1, n = t.reccount(); r <= n; ++r)
-    if (t.numat(r, cf) == code) {
-      const std::string& a = t.rawat(r, af);
+  store& table = db::xtoa;
+  int char_field = table.fieldindex("ascii"), code_field = table.fieldindex("code");
+  if (char_field < 0 || code_field < 0) return false;
+  for (int r = 1, n = table.reccount(); r <= n; ++r)
+    if (table.numat(r, code_field) == code) {
+      const std::string& a = table.rawat(r, char_field);
       c = a.empty() ? ' ' : a[0];
       return true;
     }
   return false;
 }
 
-void prasto() {
+// The prompt underscore goes before the address is looked at, so a bad
+// address still leaves the register without it.
+outcome store_alpha(const argument& a) {
+  drop_alpha_cursor();
   regref r;
-  alphadropcursor();
-  if (!resolveaddress(cs.preslinea, kaddresspos, r)) return;
-  const std::string six = alphafield().substr(0, 6);
+  if (!register_named_by(a, r)) return outcome::fail(knonexistent);
+  const std::string six = alpha_field().substr(0, 6);
   bool quote = r.stack ? isnumeric(trim(six)) : isnumber(six);
-  refput(r, quote ? quotedform(six) : six);
-  cs.disablestack = "NO";
+  refput(r, quote ? quoted_form(six) : six);
+  return outcome::ok();
 }
 
-void prarcl() {
+outcome append_register_to_alpha(const argument& a) {
+  drop_alpha_cursor();
   regref r;
-  alphadropcursor();
-  if (!resolveaddress(cs.preslinea, kaddresspos, r)) return;
+  if (!register_named_by(a, r)) return outcome::fail(knonexistent);
   const std::string v = refget(r);
   // A number is appended in FIX with the display's digits, whatever the
   // display format.
-  std::string piece = isnumeric(v) ? trim(fmtfixed(trim(v), 20, cs.numdec)) : alphadata(v);
-  setalphatext(alphatext() + piece);
-  cs.disablestack = "NO";
+  std::string piece = isnumeric(v) ? trim(fmtfixed(trim(v), 20, cs.numdec)) : alpha_data_of(v);
+  set_alpha_text(alpha_text() + piece);
+  return outcome::ok();
 }
 
-void ashf() { setalphatext(alphafield().substr(6)); }
+outcome shift_alpha(const argument&) {
+  set_alpha_text(alpha_field().substr(6));
+  return outcome::ok();
+}
 
-void arot() {
-  std::string a = alphatrimmed();
-  cs.disablestack = "NO";
-  if (a.empty()) return;
+outcome rotate_alpha(const argument&) {
+  std::string a = alpha_trimmed();
+  if (a.empty()) return outcome::ok();
   // The count's digits taken modulo the length: turning by the length is no
   // turn at all, so a huge count costs nothing and stays exact.
   digitparts n = splitdigits(stackget("x"), 6);
-  const long len = long(a.size());
-  long k = 0;
-  for (char c : n.whole) k = (k * 10 + (c - '0')) % len;
-  if (n.negative) k = (len - k) % len;
-  if (k == 0) return;
-  setalphatext(a.substr(size_t(k)) + a.substr(0, size_t(k)));
+  const long length = long(a.size());
+  long turn = 0;
+  for (char c : n.whole) turn = (turn * 10 + (c - '0')) % length;
+  if (n.negative) turn = (length - turn) % length;
+  if (turn == 0) return outcome::ok();
+  set_alpha_text(a.substr(size_t(turn)) + a.substr(0, size_t(turn)));
+  return outcome::ok();
 }
 
-void aleng() {
-  const std::string count = fmtfixed(std::to_string(alphatrimmed().size()), 20, 13);
+outcome alpha_length(const argument&) {
+  const std::string count = fmtfixed(std::to_string(alpha_trimmed().size()), 20, 13);
   stackput("l", stackget("x"));
   subestac();
   stackput("x", count);
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void aview() {
+outcome view_alpha(const argument&) {
   cs.disp_expo = "";
-  cs.msgsent = alphatext();
+  cs.msgsent = alpha_text();
   cs.msgstatus = true;
   cs.viewstatus = true;
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void atox() {
+outcome alpha_char_to_x(const argument&) {
   stackput("l", stackget("x"));
-  const std::string a = alphatext();
+  const std::string a = alpha_text();
   int code = 0;
   // An empty register has no first character: its code is 0, as on the
   // HP-41, not the code of the blank the stored field is filled with.
-  if (!a.empty() && !codeofchar(a[0], code)) code = 0;
-  setalphatext(a.empty() ? "" : a.substr(1));
+  if (!a.empty() && !code_of_char(a[0], code)) code = 0;
+  set_alpha_text(a.empty() ? "" : a.substr(1));
   subestac();
   stackput("x", std::to_string(code));
-  cs.disablestack = "NO";
+  return outcome::ok();
 }
 
-void xtoa() {
+outcome x_char_to_alpha(const argument&) {
   double n = std::trunc(val(stackget("x")));
-  cs.disablestack = "NO";
   char c = 0;
-  if (!(n >= 0 && n <= 255) || !charofcode(int(n), c)) return;
-  alphaappendtext(std::string(1, c));
+  if (!(n >= 0 && n <= 255) || !char_of_code(int(n), c)) return outcome::ok();
+  append_to_alpha(std::string(1, c));
+  return outcome::ok();
 }
 
-void posa() {
+outcome position_in_alpha(const argument&) {
   const std::string x = trim(stackget("x"));
-  const std::string a = alphatrimmed();
+  const std::string a = alpha_trimmed();
   if (isnumeric(x)) {
     double n = val(x);
-    if (!(n >= 0 && n <= 255)) return;
+    if (!(n >= 0 && n <= 255)) return outcome::ok();
     long at = -1;
     for (size_t i = 0; i < a.size() && at < 0; ++i) {
       int code;
-      if (codeofchar(a[i], code) && code == n) at = long(i);
+      if (code_of_char(a[i], code) && code == n) at = long(i);
     }
     stackput("x", std::to_string(at));
-    return;
+    return outcome::ok();
   }
-  const std::string want = trim(alphadata(x));
-  size_t p = want.empty() ? std::string::npos : a.find(want);
+  const std::string wanted = trim(alpha_data_of(x));
+  size_t p = wanted.empty() ? std::string::npos : a.find(wanted);
   stackput("x", p == std::string::npos ? "-1" : std::to_string(p));
+  return outcome::ok();
 }
 
-void anum() {
-  const std::string a = alphatrimmed();
-  static constexpr std::string_view kset = "-.0123456789E";
-  std::string got;
-  bool seenE = false, seenpoint = false, seenminus = false;
+outcome alpha_number_to_x(const argument&) {
+  const std::string a = alpha_trimmed();
+  static constexpr std::string_view knumber_chars = "-.0123456789E";
+  std::string found;
+  bool seen_exponent = false, seen_point = false, seen_minus = false;
   for (size_t i = 0; i < a.size(); ++i) {
     const char c = a[i];
-    if (kset.find(c) == std::string_view::npos) {
-      if (got == "." || got == "-") {
-        got.clear();
-        seenpoint = seenminus = false;
+    if (knumber_chars.find(c) == std::string_view::npos) {
+      if (found == "." || found == "-") {
+        found.clear();
+        seen_point = seen_minus = false;
       }
-      if (!got.empty()) break;
+      if (!found.empty()) break;
       continue;
     }
-    if (c == 'E' && got.empty()) continue;
-    if (c == '.' && !seenE && seenpoint) break;
-    if (c == '-' && !seenE && (seenminus || i != 0)) break;
-    if ((c == 'E' && seenE) || (c == '.' && seenE)) {
-      got.pop_back();
+    if (c == 'E' && found.empty()) continue;
+    if (c == '.' && !seen_exponent && seen_point) break;
+    if (c == '-' && !seen_exponent && (seen_minus || i != 0)) break;
+    if ((c == 'E' && seen_exponent) || (c == '.' && seen_exponent)) {
+      found.pop_back();
       break;
     }
-    got += c;
-    if (c == 'E') seenE = true;
-    if (c == '.') seenpoint = true;
-    if (c == '-' && !seenE) seenminus = true;
+    found += c;
+    if (c == 'E') seen_exponent = true;
+    if (c == '.') seen_point = true;
+    if (c == '-' && !seen_exponent) seen_minus = true;
   }
   // What the scan leaves may end in an exponent mark or a sign ("1.5E" from
   // "1.5E3E"); only a text that reads as a number may stand in X.
-  while (!got.empty() && !isnumeric(got)) got.pop_back();
-  if (!got.empty()) stackput("x", got);
+  while (!found.empty() && !isnumeric(found)) found.pop_back();
+  if (!found.empty()) stackput("x", found);
+  return outcome::ok();
 }
 
-// CLA: the alpha register and its four stack registers M to P emptied.
-void cla() {
+void clear_alpha_register() {
   store& s = db::stack;
   s.gofirst();
   for (const char* f : {"m", "n", "o", "p"}) s.set(f, "0");
   s.set("alpha", "");
   cs.displayx = "";
+}
+
+outcome clear_alpha(const argument&) {
+  clear_alpha_register();
+  return outcome::ok();
 }
 
 }  // namespace zelvan

@@ -4,39 +4,43 @@
 
 #include <string>
 
+#include "state/commands.h"
+
 namespace zelvan {
 
-// CLA
-void cla();
+// The register and its four stack registers M to P emptied (CLA, and the
+// composite clear).
+void clear_alpha_register();
 
 // The register as stored, without its trailing blanks (no-break spaces stay).
-std::string alphatext();
+std::string alpha_text();
 // The register's text with blanks at both ends removed.
-std::string alphatrimmed();
+std::string alpha_trimmed();
 // The register filled out with blanks to its 24 characters.
-std::string alphafield();
+std::string alpha_field();
 // Writes the register, cut to 24 characters.
-void setalphatext(const std::string& s);
+void set_alpha_text(const std::string& s);
 // Appends to the register's trimmed text, cut to 24 characters.
-void alphaappendtext(const std::string& s);
+void append_to_alpha(const std::string& s);
 // Removes one trailing prompt underscore from the register's trimmed text.
-void alphadropcursor();
+void drop_alpha_cursor();
 
 // The character table: the code of a character (32 for the no-break space),
 // false when the table has no such character; the character of a code (the
 // no-break space for 32), false when the table has no such code.
-bool codeofchar(char c, int& code);
-bool charofcode(int code, char& c);
+bool code_of_char(char c, int& code);
+bool char_of_code(int code, char& c);
 
-void prasto();
-void prarcl();
-void ashf();
-void arot();
-void aleng();
-void aview();
-void atox();
-void xtoa();
-void posa();
-void anum();
+outcome clear_alpha(const argument&);               // CLA
+outcome store_alpha(const argument&);               // ASTO: the first six characters into a register
+outcome append_register_to_alpha(const argument&);  // ARCL
+outcome shift_alpha(const argument&);               // ASHF: the first six characters dropped
+outcome rotate_alpha(const argument&);              // AROT by X characters
+outcome alpha_length(const argument&);              // ALENG into X
+outcome view_alpha(const argument&);                // AVIEW
+outcome alpha_char_to_x(const argument&);           // ATOX: the first character's code into X
+outcome x_char_to_alpha(const argument&);           // XTOA: the character of code X appended
+outcome position_in_alpha(const argument&);         // POSA
+outcome alpha_number_to_x(const argument&);         // ANUM
 
 }  // namespace zelvan

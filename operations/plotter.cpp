@@ -5,7 +5,6 @@
 
 #include "state/calcstate.h"
 #include "base/host.h"
-#include "state/commands.h"
 #include "base/textutil.h"
 #include "operations/stack.h"
 
@@ -13,108 +12,131 @@ namespace zelvan {
 
 namespace {
 
-bool g_cells[kdrawcells + 1] = {};
+bool g_cell_on[kdraw_cells + 1] = {};
 
 // A stack register as a drawing argument: alpha data counts as the number
 // its text begins with. Values no surface can take are held at a million
 // pixels either way.
-double arg(const char* f) {
+double drawing_value(const char* f) {
   double v = stackval(f).todouble();
   if (std::isnan(v)) return 0;
   return std::clamp(v, -1e6, 1e6);
 }
 
-double whole(double v) { return std::round(v); }
+double rounded(double v) { return std::round(v); }
 
 // A colour part, 0 to 255.
-double part(const char* f) { return std::clamp(whole(arg(f)), 0.0, 255.0); }
+double colour_part(const char* f) { return std::clamp(rounded(drawing_value(f)), 0.0, 255.0); }
 
-double colournumber(const char* f) {
+double colour_number(const char* f) {
   double v = stackval(f).todouble();
   if (std::isnan(v)) v = 0;
-  return std::clamp(whole(v), 0.0, 16777215.0);
+  return std::clamp(rounded(v), 0.0, 16777215.0);
 }
 
-void send(const char* op, std::vector<double> args, std::string text = {}) {
-  if (!cs.open[sidewindow::plotter]) return;
+double rgb_colour() { return colour_part("z") + 256 * colour_part("y") + 65536 * colour_part("x"); }
+
+// Every plotter function does nothing while the plotter window is closed.
+outcome send_to_plotter(const char* op, std::vector<double> args, std::string text = {}) {
+  if (!cs.open[sidewindow::plotter]) return outcome::ok();
   plotcmd c;
   c.op = op;
   c.args = std::move(args);
   c.text = std::move(text);
   plat().plot(c);
+  return outcome::ok();
 }
 
 // The alpha register without its trailing blanks.
-std::string alpha() { return rtrim(stackget("alpha")); }
+std::string alpha_without_trailing_blanks() { return rtrim(stackget("alpha")); }
 
 // The cell a stack register names (rounded); 0 when none.
-int cellof(const char* f) {
-  double v = whole(stackval(f).todouble());
-  return v >= 1 && v <= kdrawcells ? int(v) : 0;
+int cell_named_by(const char* f) {
+  double v = rounded(stackval(f).todouble());
+  return v >= 1 && v <= kdraw_cells ? int(v) : 0;
 }
 
 }  // namespace
 
-void plotteropen() { cs.open[sidewindow::plotter] = true; }
-void plotterclose() { cs.open[sidewindow::plotter] = false; }
+void open_plotter() { cs.open[sidewindow::plotter] = true; }
+void close_plotter() { cs.open[sidewindow::plotter] = false; }
 
-void drawopen() {
-  std::fill(std::begin(g_cells), std::end(g_cells), false);
+void open_draw_grid() {
+  std::fill(std::begin(g_cell_on), std::end(g_cell_on), false);
   cs.open[sidewindow::draw] = true;
 }
 
 // A closed grid has no cell on: DRAW? then reads 0.
-void drawclose() {
-  std::fill(std::begin(g_cells), std::end(g_cells), false);
+void close_draw_grid() {
+  std::fill(std::begin(g_cell_on), std::end(g_cell_on), false);
   cs.open[sidewindow::draw] = false;
 }
 
-bool drawcell(int n) { return n >= 1 && n <= kdrawcells && g_cells[n]; }
+bool draw_cell_is_on(int n) { return n >= 1 && n <= kdraw_cells && g_cell_on[n]; }
 
-void plotdot() { send("DOT", {arg("y"), arg("x")}); }
-void plotline() { send("LINE", {arg("t"), arg("z"), arg("y"), arg("x")}); }
-void plotbox() { send("BOX", {arg("t"), arg("z"), arg("y"), arg("x")}); }
-void plotcircle() { send("CIRCLE", {arg("z"), arg("y"), std::fabs(arg("x"))}); }
-void plotellipse() { send("ELLIPSE", {arg("t"), arg("z"), std::fabs(arg("y")), std::fabs(arg("x"))}); }
+outcome plot_dot(const argument&) { return send_to_plotter("DOT", {drawing_value("y"), drawing_value("x")}); }
 
-void plottext() { send("TEXT", {arg("y"), arg("x")}, alpha()); }
+outcome plot_line(const argument&) {
+  return send_to_plotter("LINE", {drawing_value("t"), drawing_value("z"), drawing_value("y"), drawing_value("x")});
+}
 
-void pencolor() { send("PENCOLOR", {colournumber("x")}); }
-void backcolor() { send("BACKCOLOR", {colournumber("x")}); }
-void rgbpen() { send("PENCOLOR", {part("z") + 256 * part("y") + 65536 * part("x")}); }
-void rgbback() { send("BACKCOLOR", {part("z") + 256 * part("y") + 65536 * part("x")}); }
-void penwidth() { send("WIDTH", {std::clamp(whole(arg("x")), 1.0, 1000.0)}); }
-void fontsize() { send("FONTSIZE", {std::clamp(whole(arg("x")), 1.0, 1000.0)}); }
+outcome plot_box(const argument&) {
+  return send_to_plotter("BOX", {drawing_value("t"), drawing_value("z"), drawing_value("y"), drawing_value("x")});
+}
 
-void fontname() {
-  std::string n = alpha();
+outcome plot_circle(const argument&) {
+  return send_to_plotter("CIRCLE", {drawing_value("z"), drawing_value("y"), std::fabs(drawing_value("x"))});
+}
+
+outcome plot_ellipse(const argument&) {
+  return send_to_plotter("ELLIPSE", {drawing_value("t"), drawing_value("z"), std::fabs(drawing_value("y")),
+                                     std::fabs(drawing_value("x"))});
+}
+
+outcome plot_text(const argument&) {
+  return send_to_plotter("TEXT", {drawing_value("y"), drawing_value("x")}, alpha_without_trailing_blanks());
+}
+
+outcome set_pen_colour(const argument&) { return send_to_plotter("PENCOLOR", {colour_number("x")}); }
+outcome set_back_colour(const argument&) { return send_to_plotter("BACKCOLOR", {colour_number("x")}); }
+outcome set_pen_rgb(const argument&) { return send_to_plotter("PENCOLOR", {rgb_colour()}); }
+outcome set_back_rgb(const argument&) { return send_to_plotter("BACKCOLOR", {rgb_colour()}); }
+
+outcome set_pen_width(const argument&) {
+  return send_to_plotter("WIDTH", {std::clamp(rounded(drawing_value("x")), 1.0, 1000.0)});
+}
+
+outcome set_font_size(const argument&) {
+  return send_to_plotter("FONTSIZE", {std::clamp(rounded(drawing_value("x")), 1.0, 1000.0)});
+}
+
+outcome set_font_name(const argument&) {
+  std::string n = alpha_without_trailing_blanks();
   for (char& c : n)
     if (static_cast<unsigned char>(c) == 160 || static_cast<unsigned char>(c) == 255) c = ' ';
-  send("FONTNAME", {}, trim(n));
+  return send_to_plotter("FONTNAME", {}, trim(n));
 }
 
-void plotclear() { send("CLEAR", {}); }
+outcome clear_plot(const argument&) { return send_to_plotter("CLEAR", {}); }
 
-void draw() {
-  int n = cellof("y");
-  if (!n) {
-    seterror(cs.mierrmsg);
-    return;
-  }
-  if (!cs.open[sidewindow::draw]) return;
-  g_cells[n] = whole(stackval("x").todouble()) == 1;
+// A cell number outside the grid is an error even while the grid is
+// closed; with the grid closed a good one changes nothing.
+outcome set_draw_cell(const argument&) {
+  int n = cell_named_by("y");
+  if (!n) return outcome::fail(cs.mierrmsg);
+  if (!cs.open[sidewindow::draw]) return outcome::ok();
+  g_cell_on[n] = rounded(stackval("x").todouble()) == 1;
   plat().window(sidewindow::draw, windowaction::refresh);
+  return outcome::ok();
 }
 
-void drawquery() {
-  int n = cellof("x");
-  if (!n) {
-    seterror(cs.mierrmsg);
-    return;
-  }
+// DRAW? lifts the stack whatever the lift says.
+outcome read_draw_cell(const argument&) {
+  int n = cell_named_by("x");
+  if (!n) return outcome::fail(cs.mierrmsg);
   subestac();
-  stackput("x", drawcell(n) ? "1" : "0");
-  cs.disablestack = "NO";
+  stackput("x", draw_cell_is_on(n) ? "1" : "0");
+  return outcome::ok();
 }
 
 }  // namespace zelvan

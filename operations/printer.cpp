@@ -21,38 +21,40 @@ namespace zelvan {
 
 namespace {
 
-FILE* g_file = nullptr;
+const char* const knonexistent = "NONEXISTENT";
+
+FILE* g_print_file = nullptr;
 
 // Every printed line is preceded by CR LF, so the file begins with an empty
 // line. Flushed at once: the editor of "Last Print Session", or a crash,
 // finds every line that was printed.
-void tofile(const std::string& line) {
-  if (!g_file) return;
+void write_to_print_file(const std::string& line) {
+  if (!g_print_file) return;
   std::string s = "\r\n" + latin1_to_utf8(line);
-  std::fwrite(s.data(), 1, s.size(), g_file);
-  std::fflush(g_file);
+  std::fwrite(s.data(), 1, s.size(), g_print_file);
+  std::fflush(g_print_file);
 }
 
 // Printing brings the paper forward, and the program window shows where a
 // running program has got to.
-void beforeprint() {
+void before_printing() {
   if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::refresh);
   plat().window(sidewindow::printer, windowaction::front);
 }
 
-void print(const std::string& line) {
-  tofile(line);
+void print_line(const std::string& line) {
+  write_to_print_file(line);
   plat().printer_line(line);
 }
 
 // The keyed blank (code 160) prints as a blank.
-std::string paper(std::string s) {
+std::string as_printed(std::string s) {
   for (char& c : s)
     if (static_cast<unsigned char>(c) == 160) c = ' ';
   return s;
 }
 
-std::string reg(int n) {
+std::string register_value(int n) {
   regref r;
   r.field = "mem";
   r.reg = n;
@@ -60,7 +62,7 @@ std::string reg(int n) {
 }
 
 // The exponent written after "E", or nothing when there is none.
-bool writtenexponent(const std::string& v, long& e) {
+bool written_exponent(const std::string& v, long& e) {
   size_t p = v.find('E');
   if (p == std::string::npos) return false;
   std::string t = trim(v.substr(p + 1));
@@ -71,53 +73,54 @@ bool writtenexponent(const std::string& v, long& e) {
   return end && *end == 0;
 }
 
-std::string fixedvalue(const std::string& v) { return trim(fmtfixed(v, 20, cs.numdec)); }
+std::string fixed_value(const std::string& v) { return trim(fmtfixed(v, 20, cs.numdec)); }
 
 // The value in SCI or ENG; FIX is the caller's business.
-std::string exponentvalue(const std::string& v) {
+std::string exponent_value(const std::string& v) {
   std::string e;
   std::string m = cs.eng ? toeng(v, cs.numdec, e) : tosci(v, cs.numdec, e);
   return trim(m) + "E" + trim(e);
 }
 
-std::string prsvalue(const std::string& v) {
+// PRS writes its numbers in FIX without the exponent exception of PRX.
+std::string statistics_value(const std::string& v) {
   std::string t = trim(v);
   if (!isnumeric(t)) return t;
-  if (cs.sci || cs.eng) return exponentvalue(t);
-  return fixedvalue(t);
+  if (cs.sci || cs.eng) return exponent_value(t);
+  return fixed_value(t);
 }
 
 // bbb.eee of PRREGX: the register number and the first three decimals,
 // exact on the value text.
-void regrange(const std::string& x, long& b, long& e) {
+void register_range(const std::string& x, long& first, long& last) {
   decimal v = decimal::read(trim(x)).abs();
   if (!v.finite() || v > decimal(1000000000)) v = decimal(1000000000);
-  b = long(v.trunc().toint());
-  e = long((v.frac() * decimal(1000)).trunc().toint());
+  first = long(v.trunc().toint());
+  last = long((v.frac() * decimal(1000)).trunc().toint());
 }
 
 }  // namespace
 
-void printeropen() {
-  if (g_file) std::fclose(g_file);
-  g_file = nullptr;
+void open_printer() {
+  if (g_print_file) std::fclose(g_print_file);
+  g_print_file = nullptr;
   cs.open[sidewindow::printer] = true;
-  std::string path = printfile();
-  g_file = std::fopen(path.c_str(), "wb");
-  if (!g_file) plat().message(utf8_to_latin1(path) + ": cannot be written; printing to the window only");
+  std::string path = print_file_path();
+  g_print_file = std::fopen(path.c_str(), "wb");
+  if (!g_print_file) plat().message(utf8_to_latin1(path) + ": cannot be written; printing to the window only");
 }
 
-void printerclose() {
+void close_printer() {
   cs.open[sidewindow::printer] = false;
-  if (g_file) std::fclose(g_file);
-  g_file = nullptr;
+  if (g_print_file) std::fclose(g_print_file);
+  g_print_file = nullptr;
 }
 
-std::string printfile() { return wpath("print41.txt"); }
+std::string print_file_path() { return wpath("print41.txt"); }
 
-std::vector<std::string> printedlines() {
+std::vector<std::string> printed_lines() {
   std::vector<std::string> lines;
-  std::ifstream in(printfile(), std::ios::binary);
+  std::ifstream in(print_file_path(), std::ios::binary);
   if (!in) return lines;
   std::stringstream ss;
   ss << in.rdbuf();
@@ -132,27 +135,27 @@ std::vector<std::string> printedlines() {
   return lines;
 }
 
-std::string printedvalue(const std::string& v) {
+std::string printed_value(const std::string& v) {
   std::string t = trim(v);
   if (!isnumeric(t)) return t;
-  if (cs.sci || cs.eng) return exponentvalue(t);
+  if (cs.sci || cs.eng) return exponent_value(t);
   long e;
-  if (writtenexponent(t, e) && e >= -30 && e <= -10) return t;
-  return fixedvalue(t);
+  if (written_exponent(t, e) && e >= -30 && e <= -10) return t;
+  return fixed_value(t);
 }
 
-std::string registerline(int n, const std::string& v) {
+std::string register_line(int n, const std::string& v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "R%02d= ", n);
-  return buf + printedvalue(v);
+  return buf + printed_value(v);
 }
 
-void lastprintsession() {
+void show_last_print_session() {
   if (cs.open[sidewindow::printer]) return;
-  plat().open_document(printfile());
+  plat().open_document(print_file_path());
 }
 
-void preview3columns() {
+void preview_three_columns() {
   namespace fs = std::filesystem;
   std::string path = wpath("report3.41c");
   std::string err;
@@ -163,11 +166,11 @@ void preview3columns() {
   store copy("report3");
   bool ok = copy.create(path, db::templ.fields(), err) && copy.open(path, true, err);
   if (ok) {
-    const int si = copy.fieldindex("step"), li = copy.fieldindex("line");
+    const int step_field = copy.fieldindex("step"), line_field = copy.fieldindex("line");
     for (int k = 1, n = stepcount(); k <= n; ++k) {
       copy.appendblank();
-      if (si >= 0) copy.setnum(si, k);
-      if (li >= 0) copy.set(li, steplinetext(k));
+      if (step_field >= 0) copy.setnum(step_field, k);
+      if (line_field >= 0) copy.set(line_field, steplinetext(k));
     }
     ok = copy.flush(err);
   }
@@ -181,75 +184,80 @@ void preview3columns() {
     plat().message("report3 is not installed beside this program");
 }
 
-void adv() {
-  if (!cs.open[sidewindow::printer]) return;
-  beforeprint();
-  print("");
+// Every print function does nothing while the printer window is closed; a
+// running program goes on.
+
+outcome advance_paper(const argument&) {
+  if (!cs.open[sidewindow::printer]) return outcome::ok();
+  before_printing();
+  print_line("");
+  return outcome::ok();
 }
 
-void pra() {
-  if (!cs.open[sidewindow::printer]) return;
-  beforeprint();
-  print(paper(rtrim(stackget("alpha"))));
+outcome print_alpha(const argument&) {
+  if (!cs.open[sidewindow::printer]) return outcome::ok();
+  before_printing();
+  print_line(as_printed(rtrim(stackget("alpha"))));
+  return outcome::ok();
 }
 
-void prx() {
-  if (!cs.open[sidewindow::printer]) return;
-  beforeprint();
-  print(paper(printedvalue(stackget("x"))));
+outcome print_x(const argument&) {
+  if (!cs.open[sidewindow::printer]) return outcome::ok();
+  before_printing();
+  print_line(as_printed(printed_value(stackget("x"))));
+  return outcome::ok();
 }
 
-void prstk() {
-  if (!cs.open[sidewindow::printer]) return;
-  beforeprint();
+outcome print_stack(const argument&) {
+  if (!cs.open[sidewindow::printer]) return outcome::ok();
+  before_printing();
   static const char* const rows[][2] = {{"T=", "t"}, {"Z=", "z"}, {"Y=", "y"}, {"X=", "x"}};
-  for (auto& r : rows) print(paper(std::string(r[0]) + " " + printedvalue(stackget(r[1]))));
+  for (auto& r : rows) print_line(as_printed(std::string(r[0]) + " " + printed_value(stackget(r[1]))));
+  return outcome::ok();
 }
 
-void prreg() {
-  if (!cs.open[sidewindow::printer]) return;
-  beforeprint();
-  for (int n = 0, last = regcount(); n < last; ++n) print(paper(registerline(n, reg(n))));
+outcome print_registers(const argument&) {
+  if (!cs.open[sidewindow::printer]) return outcome::ok();
+  before_printing();
+  for (int n = 0, last = regcount(); n < last; ++n) print_line(as_printed(register_line(n, register_value(n))));
+  return outcome::ok();
 }
 
-void prregx() {
-  if (!cs.open[sidewindow::printer]) return;
-  long b, e;
-  regrange(stackget("x"), b, e);
-  const int last = regcount() - 1;
+outcome print_register_block(const argument&) {
+  if (!cs.open[sidewindow::printer]) return outcome::ok();
+  long first, last;
+  register_range(stackget("x"), first, last);
+  const int last_register = regcount() - 1;
   // Nothing to print from a register that does not exist: the message says
   // so rather than leaving the paper blank.
-  if (b > last) {
-    seterror("NONEXISTENT");
-    return;
-  }
-  beforeprint();
-  const long end = e < b ? last : std::min<long>(e, last);
-  for (long n = b; n <= end; ++n) print(paper(registerline(int(n), reg(int(n)))));
+  if (first > last_register) return outcome::fail(knonexistent);
+  before_printing();
+  const long end = last < first ? last_register : std::min<long>(last, last_register);
+  for (long n = first; n <= end; ++n) print_line(as_printed(register_line(int(n), register_value(int(n)))));
+  return outcome::ok();
 }
 
-void prs() {
-  if (!cs.open[sidewindow::printer]) return;
+outcome print_statistics(const argument&) {
+  if (!cs.open[sidewindow::printer]) return outcome::ok();
   static const char* const labels[] = {"SIGMA_X  =", "SIGMA_X^2=", "SIGMA_Y  =",
                                        "SIGMA_Y^2=", "SIGMA_XY =", "N="};
   const int first = cs.statorigen, last = regcount() - 1;
-  if (first < 0 || first > last) {
-    seterror("NONEXISTENT");
-    return;
-  }
-  beforeprint();
+  if (first < 0 || first > last) return outcome::fail(knonexistent);
+  before_printing();
   for (int i = 0; i < 6 && first + i <= last; ++i)
-    print(paper(std::string(labels[i]) + " " + prsvalue(reg(first + i))));
+    print_line(as_printed(std::string(labels[i]) + " " + statistics_value(register_value(first + i))));
+  return outcome::ok();
 }
 
-void prp() {
-  if (!cs.open[sidewindow::printer]) return;
-  beforeprint();
+outcome print_program(const argument&) {
+  if (!cs.open[sidewindow::printer]) return outcome::ok();
+  before_printing();
   for (int k = 1, n = stepcount(); k <= n; ++k) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%4d ", k);
-    print(paper(buf + steplinetext(k)));
+    print_line(as_printed(buf + steplinetext(k)));
   }
+  return outcome::ok();
 }
 
 }  // namespace zelvan

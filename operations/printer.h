@@ -6,39 +6,41 @@
 #include <string>
 #include <vector>
 
+#include "state/commands.h"
+
 namespace zelvan {
 
 // The printer window opens (the menu's "Printer", the script line "window
 // printer open"): `openprint` is set and a new, empty print file begins. A
 // print file that cannot be written is reported; the window prints anyway.
-void printeropen();
+void open_printer();
 // The printer window closes: `openprint` is cleared, the print file closed.
-void printerclose();
+void close_printer();
 // The print file of this working folder.
-std::string printfile();
+std::string print_file_path();
 // The lines of the print file as it holds them, oldest first (UTF-8).
-std::vector<std::string> printedlines();
+std::vector<std::string> printed_lines();
 
 // A value text as the printer prints it in the display's format.
-std::string printedvalue(const std::string& v);
+std::string printed_value(const std::string& v);
 // "R05= 3.1416": the register line of register n holding v.
-std::string registerline(int n, const std::string& v);
+std::string register_line(int n, const std::string& v);
 
 // "Last Print Session": the print file in the system's text editor, only
 // while the printer window is closed.
-void lastprintsession();
+void show_last_print_session();
 // "Preview 3 columns": program memory is copied to report3.41c in the
 // working folder and the listing program report3 started on it.
-void preview3columns();
+void preview_three_columns();
 
 // The print functions.
-void adv();
-void pra();
-void prx();
-void prstk();
-void prreg();
-void prregx();
-void prs();
-void prp();
+outcome advance_paper(const argument&);          // ADV
+outcome print_alpha(const argument&);            // PRA
+outcome print_x(const argument&);                // PRX
+outcome print_stack(const argument&);            // PRSTK
+outcome print_registers(const argument&);        // PRREG
+outcome print_register_block(const argument&);   // PRREGX
+outcome print_statistics(const argument&);       // PRS
+outcome print_program(const argument&);          // PRP
 
 }  // namespace zelvan

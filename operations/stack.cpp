@@ -245,7 +245,7 @@ outcome enter(const argument&) {
 outcome clear_all(const argument&) {
   const argument none;
   clear_stack(none);
-  cla();
+  clear_alpha_register();
   clear_registers(none);
   clear_last_x(none);
   clear_all_flags(none);

@@ -21,19 +21,19 @@ namespace zelvan {
 
 namespace {
 
-constexpr int kclockms = 1000;
-constexpr int kstopwatchms = 100;
-constexpr long long kday = 8640000;  // hundredths of a second
+constexpr int kclock_interval_ms = 1000;
+constexpr int kstopwatch_interval_ms = 100;
+constexpr long long khundredths_per_day = 8640000;
 
-const char* const kdays[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+const char* const kday_names[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
 
-std::string two(long n) {
+std::string two_digits(long n) {
   char b[24];
   std::snprintf(b, sizeof b, "%02ld", n);
   return b;
 }
 
-std::string four(long n) {
+std::string four_digits(long n) {
   char b[24];
   std::snprintf(b, sizeof b, "%04ld", n);
   return b;
@@ -43,14 +43,14 @@ std::string four(long n) {
 
 // The three fields of a date number as its digits give them: the first (the
 // month in MDY, the day in DMY), the second and the year.
-struct datefields {
+struct date_fields {
   long first = 0, second = 0, year = 0;
   bool negative = false;
 };
 
-datefields splitdate(const std::string& x) {
+date_fields split_date_number(const std::string& x) {
   digitparts d = splitdigits(x, 6);
-  datefields f;
+  date_fields f;
   f.negative = d.negative;
   f.first = digitsvalue(d.whole);
   f.second = digitsvalue(d.frac.substr(0, 2));
@@ -58,78 +58,81 @@ datefields splitdate(const std::string& x) {
   return f;
 }
 
-struct ymd {
-  long y = 0, m = 0, d = 0;
+struct calendar_day {
+  long year = 0, month = 0, day = 0;
 };
 
-bool leap(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool is_leap_year(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-long monthdays(long y, long m) {
+long days_in_month(long y, long m) {
   static const int n[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leap(y) ? 29 : n[m - 1];
+  return m == 2 && is_leap_year(y) ? 29 : n[m - 1];
 }
 
 // The calendar day a date number names in the current format; false for a
 // number that names none (month 13, day 32, year 0).
-bool calendarday(const std::string& x, ymd& out) {
-  datefields f = splitdate(x);
-  out.y = f.year;
-  out.m = cs.datemdy ? f.first : f.second;
-  out.d = cs.datemdy ? f.second : f.first;
-  if (f.negative || out.y < 1 || out.m < 1 || out.m > 12 || out.d < 1) return false;
-  return out.d <= monthdays(out.y, out.m);
+bool day_named_by(const std::string& x, calendar_day& out) {
+  date_fields f = split_date_number(x);
+  out.year = f.year;
+  out.month = cs.datemdy ? f.first : f.second;
+  out.day = cs.datemdy ? f.second : f.first;
+  if (f.negative || out.year < 1 || out.month < 1 || out.month > 12 || out.day < 1) return false;
+  return out.day <= days_in_month(out.year, out.month);
 }
 
 // Days since 1 January 1970 (negative before).
-long long daynumber(const ymd& c) {
-  long long y = c.y - (c.m <= 2);
+long long day_number(const calendar_day& c) {
+  long long y = c.year - (c.month <= 2);
   long long era = (y >= 0 ? y : y - 399) / 400;
-  long long yoe = y - era * 400;
-  long long doy = (153 * (c.m + (c.m > 2 ? -3 : 9)) + 2) / 5 + c.d - 1;
-  long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
+  long long year_of_era = y - era * 400;
+  long long day_of_year = (153 * (c.month + (c.month > 2 ? -3 : 9)) + 2) / 5 + c.day - 1;
+  long long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
 }
 
-ymd fromdaynumber(long long z) {
+calendar_day day_of_number(long long z) {
   z += 719468;
   long long era = (z >= 0 ? z : z - 146096) / 146097;
-  long long doe = z - era * 146097;
-  long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long long y = yoe + era * 400;
-  long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long long mp = (5 * doy + 2) / 153;
-  ymd r;
-  r.d = long(doy - (153 * mp + 2) / 5 + 1);
-  r.m = long(mp < 10 ? mp + 3 : mp - 9);
-  r.y = long(y + (r.m <= 2));
+  long long day_of_era = z - era * 146097;
+  long long year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  long long y = year_of_era + era * 400;
+  long long day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  long long month_from_march = (5 * day_of_year + 2) / 153;
+  calendar_day r;
+  r.day = long(day_of_year - (153 * month_from_march + 2) / 5 + 1);
+  r.month = long(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
+  r.year = long(y + (r.month <= 2));
   return r;
 }
 
-int weekday(const ymd& c) {
-  long long n = daynumber(c);  // 1 January 1970 was a Thursday
+int weekday(const calendar_day& c) {
+  long long n = day_number(c);  // 1 January 1970 was a Thursday
   return int(((n % 7) + 7 + 4) % 7);
 }
 
 // mm/dd/yyyy or dd.mm.yyyy.
-std::string datetext(const ymd& c) {
-  return cs.datemdy ? two(c.m) + "/" + two(c.d) + "/" + four(c.y) : two(c.d) + "." + two(c.m) + "." + four(c.y);
+std::string date_text(const calendar_day& c) {
+  return cs.datemdy ? two_digits(c.month) + "/" + two_digits(c.day) + "/" + four_digits(c.year)
+                    : two_digits(c.day) + "." + two_digits(c.month) + "." + four_digits(c.year);
 }
 
 // The date number of the current format, the first field written with two
 // digits.
-std::string datenumber(const ymd& c) {
-  long first = cs.datemdy ? c.m : c.d, second = cs.datemdy ? c.d : c.m;
-  return two(first) + "." + two(second) + four(c.y);
+std::string date_number_text(const calendar_day& c) {
+  long first = cs.datemdy ? c.month : c.day, second = cs.datemdy ? c.day : c.month;
+  return two_digits(first) + "." + two_digits(second) + four_digits(c.year);
 }
 
-ymd today(const clockreading& r) { return {r.year, r.month, r.day}; }
+calendar_day today(const clockreading& r) { return {r.year, r.month, r.day}; }
 
 // --- times ----------------------------------------------------------------------
 
-std::string hms(const clockreading& r) { return two(r.hour) + ":" + two(r.minute) + ":" + two(r.second); }
+std::string hours_minutes_seconds(const clockreading& r) {
+  return two_digits(r.hour) + ":" + two_digits(r.minute) + ":" + two_digits(r.second);
+}
 
 // The hour on the 12-hour clock as TIME's message writes it.
-std::string hour12(long h) {
+std::string twelve_hour_text(long h) {
   char b[24];
   if (h >= 13)
     std::snprintf(b, sizeof b, "%2ld", h - 12);
@@ -140,25 +143,26 @@ std::string hour12(long h) {
   return b;
 }
 
-std::string timemessage(const clockreading& r) {
-  if (!cs.clock12) return hms(r);
-  return hour12(r.hour) + ":" + two(r.minute) + ":" + two(r.second) + (r.hour >= 12 ? " PM" : " AM");
+std::string time_message(const clockreading& r) {
+  if (!cs.clock12) return hours_minutes_seconds(r);
+  return twelve_hour_text(r.hour) + ":" + two_digits(r.minute) + ":" + two_digits(r.second) +
+         (r.hour >= 12 ? " PM" : " AM");
 }
 
-std::string clocktext(const clockreading& r) {
-  if (!cs.clockdate) return timemessage(r);
-  const std::string d = datetext(today(r)).substr(0, 5);
-  if (!cs.clock12) return two(r.hour) + ":" + two(r.minute) + " " + d;
-  return hour12(r.hour) + ":" + two(r.minute) + (r.hour >= 12 ? " PM " : " AM ") + d;
+std::string clock_display_text(const clockreading& r) {
+  if (!cs.clockdate) return time_message(r);
+  const std::string d = date_text(today(r)).substr(0, 5);
+  if (!cs.clock12) return two_digits(r.hour) + ":" + two_digits(r.minute) + " " + d;
+  return twelve_hour_text(r.hour) + ":" + two_digits(r.minute) + (r.hour >= 12 ? " PM " : " AM ") + d;
 }
 
-long long nowhundredths() {
+long long hundredths_since_midnight() {
   clockreading r = plat().now();
   return ((r.hour * 60LL + r.minute) * 60 + r.second) * 100 + r.hundredths;
 }
 
 // hh:mm:ss.ss of a count of hundredths.
-std::string stopwatchtext(long long h) {
+std::string stopwatch_text(long long h) {
   if (h < 0) h = 0;
   char b[48];
   std::snprintf(b, sizeof b, "%02lld:%02lld:%02lld.%02lld", h / 360000, h / 6000 % 60, h / 100 % 60, h % 100);
@@ -166,7 +170,7 @@ std::string stopwatchtext(long long h) {
 }
 
 // Seconds with two decimals, right-aligned in eight characters.
-std::string secondstext(long long h) {
+std::string seconds_text(long long h) {
   char num[40], b[48];
   std::snprintf(num, sizeof num, "%lld.%02lld", h / 100, h % 100);
   std::snprintf(b, sizeof b, "%8s", num);
@@ -174,28 +178,28 @@ std::string secondstext(long long h) {
 }
 
 // A count of seconds in X as hundredths; negative counts start at zero.
-long long hundredthsof(const std::string& x) {
+long long hundredths_in(const std::string& x) {
   digitparts d = splitdigits(x, 2);
   if (d.negative) return 0;
   return digitsvalue(d.whole) * 100LL + digitsvalue(d.frac);
 }
 
 // The stopwatch's elapsed time; a start before midnight counts on past it.
-long long elapsed() {
-  long long e = nowhundredths() - std::llround(cs.swsecini * 100);
-  while (e < 0) e += kday;
+long long stopwatch_elapsed() {
+  long long e = hundredths_since_midnight() - std::llround(cs.swsecini * 100);
+  while (e < 0) e += khundredths_per_day;
   return e;
 }
 
-void showstopwatch(const std::string& t) {
+void show_stopwatch(const std::string& t) {
   cs.displayx = t;
-  cs.disp_expo = "R" + two(cs.mem_split);
+  cs.disp_expo = "R" + two_digits(cs.mem_split);
   cs.expo_visible = true;
 }
 
 // The time the stopwatch display shows, in hundredths; false when the
 // display holds no stopwatch time.
-bool shownhundredths(long long& h) {
+bool shown_stopwatch_time(long long& h) {
   const std::string& d = cs.displayx;
   long long hh, mm, ss, cc;
   char tail;
@@ -205,187 +209,208 @@ bool shownhundredths(long long& h) {
 }
 
 // ATIME and ATIME24: X as HH.MMSSss in alpha, on the 12-hour clock when
-// asked. |X| of 100 or more is no time of day.
-void appendtime(bool twelve) {
-  alphadropcursor();
+// asked. |X| of 100 or more is no time of day; the prompt underscore has
+// gone from alpha by then all the same.
+outcome append_time(bool twelve) {
+  drop_alpha_cursor();
   digitparts d = splitdigits(stackget("x"), 6);
   long h = digitsvalue(d.whole);
-  if (d.whole.size() > 2 || h >= 100) {
-    seterror(cs.mierrmsg);
-    return;
-  }
+  if (d.whole.size() > 2 || h >= 100) return outcome::fail(cs.mierrmsg);
   const std::string rest = ":" + d.frac.substr(0, 2) + ":" + d.frac.substr(2, 2) + "." + d.frac.substr(4, 2);
   std::string t;
   if (!twelve) {
-    t = two(h) + rest;
+    t = two_digits(h) + rest;
   } else {
     long h12 = h == 0 ? 12 : h > 12 ? h - 12 : h;
-    t = two(h12) + rest + (h >= 12 ? " PM" : " AM");
+    t = two_digits(h12) + rest + (h >= 12 ? " PM" : " AM");
   }
-  alphaappendtext(t);
-  cs.disablestack = "NO";
+  append_to_alpha(t);
+  return outcome::ok();
 }
 
-void message(const std::string& m) {
+// A message that is not an error: it shows until the next key.
+void show_message(const std::string& m) {
   cs.msgsent = m;
   cs.msgstatus = true;
 }
 
 }  // namespace
 
-bool isdate(long y, long m, long d) { return m >= 1 && m <= 12 && d >= 1 && d <= monthdays(y, m); }
+bool is_calendar_date(long y, long m, long d) { return m >= 1 && m <= 12 && d >= 1 && d <= days_in_month(y, m); }
 
-int weekdayof(long y, long m, long d) { return weekday(ymd{y, m, d}); }
+int weekday_of(long y, long m, long d) { return weekday(calendar_day{y, m, d}); }
 
-void date() {
+// DATE, TIME, DOW, DATE+, DDAYS and SECONDS lift the stack whatever the
+// lift says.
+outcome recall_date(const argument&) {
   clockreading r = plat().now();
-  ymd c = today(r);
-  message(datetext(c) + ":" + kdays[weekday(c)]);
+  calendar_day c = today(r);
+  show_message(date_text(c) + ":" + kday_names[weekday(c)]);
   subestac();
   // The fields run together as digits and divided by a million: the first
   // field has no leading zero.
-  long first = cs.datemdy ? c.m : c.d, second = cs.datemdy ? c.d : c.m;
-  stackput("x", std::to_string(first) + "." + two(second) + four(c.y));
+  long first = cs.datemdy ? c.month : c.day, second = cs.datemdy ? c.day : c.month;
+  stackput("x", std::to_string(first) + "." + two_digits(second) + four_digits(c.year));
+  return outcome::ok();
 }
 
-void time() {
+outcome recall_time(const argument&) {
   clockreading r = plat().now();
   subestac();
-  stackput("x", two(r.hour) + "." + two(r.minute) + two(r.second));
-  message(timemessage(r));
-  cs.disablestack = "NO";
+  stackput("x", two_digits(r.hour) + "." + two_digits(r.minute) + two_digits(r.second));
+  show_message(time_message(r));
+  return outcome::ok();
 }
 
-void dow() {
-  ymd c;
-  if (!calendarday(stackget("x"), c)) {
-    seterror(cs.mierrmsg);
-    return;
-  }
+outcome day_of_week(const argument&) {
+  calendar_day c;
+  if (!day_named_by(stackget("x"), c)) return outcome::fail(cs.mierrmsg);
   int w = weekday(c);
-  message(kdays[w]);
+  show_message(kday_names[w]);
   subestac();
   stackput("x", std::to_string(w));
+  return outcome::ok();
 }
 
-void dateplus() {
-  ymd c;
-  if (!calendarday(stackget("y"), c)) {
-    seterror(cs.mierrmsg);
-    return;
-  }
+outcome add_days_to_date(const argument&) {
+  calendar_day c;
+  if (!day_named_by(stackget("y"), c)) return outcome::fail(cs.mierrmsg);
   digitparts d = splitdigits(stackget("x"), 6);
   long long days = digitsvalue(d.whole);
   if (d.negative) days = -days;
-  long long n = daynumber(c) + days;
-  ymd r = fromdaynumber(n);
-  if (d.whole.size() > 7 || r.y < 1 || r.y > 9999) {
-    seterror(cs.mierrmsg);
-    return;
-  }
+  calendar_day r = day_of_number(day_number(c) + days);
+  if (d.whole.size() > 7 || r.year < 1 || r.year > 9999) return outcome::fail(cs.mierrmsg);
   stackput("l", stackget("x"));
   subestac();
-  stackput("x", datenumber(r));
+  stackput("x", date_number_text(r));
+  return outcome::ok();
 }
 
-void ddays() {
-  ymd a, b;
-  if (!calendarday(stackget("y"), a) || !calendarday(stackget("x"), b)) {
-    seterror(cs.mierrmsg);
-    return;
-  }
+outcome days_between_dates(const argument&) {
+  calendar_day from, to;
+  if (!day_named_by(stackget("y"), from) || !day_named_by(stackget("x"), to)) return outcome::fail(cs.mierrmsg);
   char t[32];
-  std::snprintf(t, sizeof t, "%10lld", daynumber(b) - daynumber(a));
+  std::snprintf(t, sizeof t, "%10lld", day_number(to) - day_number(from));
   stackput("l", stackget("x"));
   subestac();
   stackput("x", t);
+  return outcome::ok();
 }
 
-void adate() {
-  alphadropcursor();
-  datefields f = splitdate(stackget("x"));
-  const char* sep = cs.datemdy ? "/" : ".";
-  alphaappendtext(two(f.first) + sep + two(f.second) + sep + four(f.year));
-  cs.disablestack = "NO";
+outcome append_date_to_alpha(const argument&) {
+  drop_alpha_cursor();
+  date_fields f = split_date_number(stackget("x"));
+  const char* separator = cs.datemdy ? "/" : ".";
+  append_to_alpha(two_digits(f.first) + separator + two_digits(f.second) + separator + four_digits(f.year));
+  return outcome::ok();
 }
 
-void atime() { appendtime(cs.clock12); }
-void atime24() { appendtime(false); }
+outcome append_time_to_alpha(const argument&) { return append_time(cs.clock12); }
+outcome append_24_hour_time_to_alpha(const argument&) { return append_time(false); }
 
-void mdy() { cs.datemdy = true; }
-void dmy() { cs.datemdy = false; }
-void clk12() { cs.clock12 = true; }
-void clk24() { cs.clock12 = false; }
-void clktd() { cs.clockdate = true; }
-void clkt() { cs.clockdate = false; }
+outcome set_month_day_year(const argument&) {
+  cs.datemdy = true;
+  return outcome::ok();
+}
 
-void seconds() {
-  long long h = nowhundredths();
+outcome set_day_month_year(const argument&) {
+  cs.datemdy = false;
+  return outcome::ok();
+}
+
+outcome set_12_hour_clock(const argument&) {
+  cs.clock12 = true;
+  return outcome::ok();
+}
+
+outcome set_24_hour_clock(const argument&) {
+  cs.clock12 = false;
+  return outcome::ok();
+}
+
+outcome clock_shows_date(const argument&) {
+  cs.clockdate = true;
+  return outcome::ok();
+}
+
+outcome clock_shows_time_only(const argument&) {
+  cs.clockdate = false;
+  return outcome::ok();
+}
+
+outcome recall_seconds_since_midnight(const argument&) {
+  long long h = hundredths_since_midnight();
   subestac();
-  stackput("x", secondstext(h));
+  stackput("x", seconds_text(h));
+  return outcome::ok();
 }
 
-void clock() {
-  plat().timer_start(timerid::clock, kclockms);
-  clocktick();
+outcome start_clock_display(const argument& a) {
+  plat().timer_start(timerid::clock, kclock_interval_ms);
+  return tick_clock_display(a);
 }
 
-void clocktick() {
+outcome tick_clock_display(const argument&) {
   if (cs.power != "ON") {
     plat().timer_stop(timerid::clock);
-    return;
+    return outcome::ok();
   }
-  cs.displayx = clocktext(plat().now());
+  cs.displayx = clock_display_text(plat().now());
+  return outcome::ok();
 }
 
-void sw() {
+outcome enter_stopwatch_mode(const argument&) {
   plat().timer_stop(timerid::stopwatch);
   cs.runsw = true;
   cs.mem_split = 0;
   cs.swsecdelta = 0;
   stackput("l", stackget("x"));
   stackput("x", "0");
-  showstopwatch(stopwatchtext(0));
+  show_stopwatch(stopwatch_text(0));
+  return outcome::ok();
 }
 
-void swrs() {
+outcome start_or_stop_stopwatch(const argument&) {
   if (plat().timer_running(timerid::stopwatch)) {
     plat().timer_stop(timerid::stopwatch);
-    long long e = elapsed();
-    stackput("x", secondstext(e));
-    showstopwatch(stopwatchtext(e));
-    return;
+    long long e = stopwatch_elapsed();
+    stackput("x", seconds_text(e));
+    show_stopwatch(stopwatch_text(e));
+    return outcome::ok();
   }
-  long long start = hundredthsof(stackget("x"));
+  long long start = hundredths_in(stackget("x"));
   cs.swsecdelta = double(start) / 100;
-  cs.swsecini = double(nowhundredths() - start) / 100;
-  plat().timer_start(timerid::stopwatch, kstopwatchms);
-  showstopwatch(stopwatchtext(start));
+  cs.swsecini = double(hundredths_since_midnight() - start) / 100;
+  plat().timer_start(timerid::stopwatch, kstopwatch_interval_ms);
+  show_stopwatch(stopwatch_text(start));
+  return outcome::ok();
 }
 
-void swtick() {
+outcome tick_stopwatch(const argument&) {
   if (!cs.runsw || cs.power != "ON") {
     plat().timer_stop(timerid::stopwatch);
-    return;
+    return outcome::ok();
   }
-  showstopwatch(stopwatchtext(elapsed()));
+  show_stopwatch(stopwatch_text(stopwatch_elapsed()));
+  return outcome::ok();
 }
 
-void swsplit() {
+outcome store_split_time(const argument&) {
   long long h;
   if (plat().timer_running(timerid::stopwatch)) {
-    h = elapsed();
-  } else if (!shownhundredths(h)) {
-    h = hundredthsof(stackget("x"));
+    h = stopwatch_elapsed();
+  } else if (!shown_stopwatch_time(h)) {
+    h = hundredths_in(stackget("x"));
   }
-  const std::string t = stopwatchtext(h);
-  showstopwatch(t);
-  // A split has nowhere to go past the last data register.
+  const std::string t = stopwatch_text(h);
+  show_stopwatch(t);
+  // A split has nowhere to go past the last data register; the display
+  // line shows why in place of the time.
   if (cs.mem_split < 0 || cs.mem_split >= regcount()) {
-    seterror("NONEXISTENT");
-    cs.displayx = cs.msgsent;
+    const char* const knonexistent = "NONEXISTENT";
+    cs.displayx = knonexistent;
     cs.disp_expo = "";
-    return;
+    return outcome::fail(knonexistent);
   }
   // 00:01:15.50 is kept as 00.011550.
   std::string v = t.substr(0, t.find(':')) + "." + t.substr(t.size() - 8, 2) + t.substr(t.size() - 5, 2) +
@@ -393,7 +418,8 @@ void swsplit() {
   store& m = db::memoria;
   m.setat(cs.mem_split + 1, m.fieldindex("mem"), v);
   ++cs.mem_split;
-  cs.disp_expo = "R" + two(cs.mem_split);
+  cs.disp_expo = "R" + two_digits(cs.mem_split);
+  return outcome::ok();
 }
 
 }  // namespace zelvan

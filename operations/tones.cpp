@@ -4,7 +4,6 @@
 
 #include "state/calcstate.h"
 #include "base/host.h"
-#include "state/commands.h"
 #include "state/instance.h"
 #include "store/stores.h"
 #include "base/textutil.h"
@@ -14,24 +13,55 @@
 
 namespace zelvan {
 
-void beep() {
-  if (!flagset(26)) return;
-  plat().sound(soundpath("sounds/" + cs.beepwav), 3);
-  cs.disablestack = "NO";
+namespace {
+
+const char* const knonexistent = "NONEXISTENT";
+
+// With flag 26 clear there is no sound, and the lift stays as it was; a
+// sound enables it. The table cannot say that in one column, so BEEP and
+// TONE set the lift themselves.
+bool sound_allowed() { return flagset(26); }
+
+// The tone number a TONE parameter gives: one digit, the value of a data
+// register or stack register after IND, or the value of a stack register
+// named by its letter (TONE X plays the tone whose number is in X).
+bool tone_number_of(const argument& a, double& number) {
+  char letter = 0;
+  switch (resolvevalue(a.text, 0, kstackletters, number, letter)) {
+    case paramkind::letter: {
+      char field[2] = {char(std::tolower(static_cast<unsigned char>(letter))), 0};
+      number = stackval(field).todouble();
+      return true;
+    }
+    case paramkind::number:
+      return true;
+    case paramkind::none:
+      break;
+  }
+  return false;
 }
 
-int tonerecord(int n) {
+}  // namespace
+
+outcome sound_beep(const argument&) {
+  if (!sound_allowed()) return outcome::ok();
+  plat().sound(sound_file_path("sounds/" + cs.beepwav), 3);
+  cs.disablestack = "NO";
+  return outcome::ok();
+}
+
+int tone_record(int n) {
   store& t = db::tones;
-  const int nf = t.fieldindex("number");
-  if (nf < 0 || n < 0) return 0;
-  auto is = [&] { return t.num(nf) == n; };
+  const int number_field = t.fieldindex("number");
+  if (number_field < 0 || n < 0) return 0;
+  auto is_tone_n = [&] { return t.num(number_field) == n; };
   const int save = t.recno();
   int found = 0;
-  if (t.go(n + 1) && is()) {
+  if (t.go(n + 1) && is_tone_n()) {
     found = n + 1;
   } else {
     for (t.gofirst(); !t.eof(); t.skip(1))
-      if (is()) {
+      if (is_tone_n()) {
         found = t.recno();
         break;
       }
@@ -46,42 +76,28 @@ int tonerecord(int n) {
   return found;
 }
 
-std::string soundpath(const std::string& file) {
+std::string sound_file_path(const std::string& file) {
   std::string f = trim(file);
   if (f.empty()) return f;
   return f[0] == '/' ? f : wpath(f);
 }
 
-void prtone() {
-  if (!flagset(26)) return;
+outcome sound_tone(const argument& a) {
+  if (!sound_allowed()) return outcome::ok();
   double v = 0;
-  char letter = 0;
-  switch (resolvevalue(cs.preslinea, 5, kstackletters, v, letter)) {
-    case paramkind::letter: {
-      char f[2] = {char(std::tolower(static_cast<unsigned char>(letter))), 0};
-      v = stackval(f).todouble();
-      break;
-    }
-    case paramkind::number:
-      break;
-    case paramkind::none:
-      seterror("NONEXISTENT");
-      return;
-  }
+  if (!tone_number_of(a, v)) return outcome::fail(knonexistent);
   v = std::trunc(v);
-  int rec = std::isfinite(v) && v >= 0 && v < 1e6 ? tonerecord(int(v)) : 0;
-  if (!rec) {
-    seterror("NONEXISTENT");
-    return;
-  }
+  int record = std::isfinite(v) && v >= 0 && v < 1e6 ? tone_record(int(v)) : 0;
+  if (!record) return outcome::fail(knonexistent);
   store& t = db::tones;
-  plat().sound(soundpath(t.rawat(rec, t.fieldindex("file"))), 1);
+  plat().sound(sound_file_path(t.rawat(record, t.fieldindex("file"))), 1);
   cs.disablestack = "NO";
   // Tones in a program follow one another; from the keyboard nothing waits.
   if (cs.prog) {
-    double d = t.numat(rec, t.fieldindex("delay"));
-    if (std::isfinite(d) && d > 0) plat().pause_ns(std::int64_t(std::min(d, 1e10)) * 10);
+    double delay = t.numat(record, t.fieldindex("delay"));
+    if (std::isfinite(delay) && delay > 0) plat().pause_ns(std::int64_t(std::min(delay, 1e10)) * 10);
   }
+  return outcome::ok();
 }
 
 }  // namespace zelvan

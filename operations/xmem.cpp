@@ -28,60 +28,67 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kmaxrecords = 1000;
+constexpr int kmax_records = 1000;
 // A record's text: character positions have three digits.
-constexpr int kmaxtext = 999;
+constexpr int kmax_text = 999;
 
 const char* const knonexistent = "NONEXISTENT";
-const char* const kdup = "DUP FL";
-const char* const knotfound = "FL NOT FOUND";
-const char* const ktype = "FL TYPE ERR";
-const char* const kendfl = "END OF FL";
-const char* const kendrec = "END OF REC";
-const char* const knoroom = "NO ROOM";
+const char* const kduplicate_file = "DUP FL";
+const char* const kfile_not_found = "FL NOT FOUND";
+const char* const kwrong_file_type = "FL TYPE ERR";
+const char* const kend_of_file = "END OF FL";
+const char* const kend_of_record = "END OF REC";
+const char* const kno_room = "NO ROOM";
 
-const std::vector<fielddef>& filefields() {
+// Most file functions have always left the lift enabled when they fail as
+// well as when they succeed; their errors keep doing so.
+outcome fail_enabling_lift(std::string message) {
+  cs.disablestack = "NO";
+  return outcome::fail(std::move(message));
+}
+
+const std::vector<fielddef>& file_fields() {
   static const std::vector<fielddef> f = {
       {"register", fieldkind::text, 3, 0},
       {"length", fieldkind::text, 3, 0},
-      {"data", fieldkind::text, kmaxtext, 0},
+      {"data", fieldkind::text, kmax_text, 0},
   };
   return f;
 }
 
-std::string lower(std::string s) {
+std::string lower_case(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return s;
 }
 
-std::string three(long n) {
+std::string three_digits(long n) {
   char b[24];
   std::snprintf(b, sizeof b, "%03ld", n);
   return b;
 }
 
-std::string folder() { return wpath("extendedmem"); }
+std::string files_folder() { return wpath("extendedmem"); }
 
 // The file of that name and extension in extendedmem, matched without regard
 // to case; "" when there is none.
-std::string findfile(const std::string& name, const std::string& ext) {
-  if (!xmemname(name)) return "";
-  const std::string want = upper(latin1_to_utf8(name) + ext);
+std::string find_file(const std::string& name, const std::string& extension) {
+  if (!is_valid_file_name(name)) return "";
+  const std::string wanted = upper(latin1_to_utf8(name) + extension);
   std::error_code ec;
-  for (fs::directory_iterator it(folder(), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(files_folder(), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string n = it->path().filename().string();
     // Only a regular file, and a link only when it stays inside the folder.
-    if (upper(n) == want && !fileinside(folder(), n).empty()) return it->path().string();
+    if (upper(n) == wanted && !fileinside(files_folder(), n).empty()) return it->path().string();
   }
   return "";
 }
 
-bool hasfields(store& s) {
+bool is_file_store(store& s) {
   return s.hasfield("register") && s.hasfield("length") && s.hasfield("data") && s.count() >= 1;
 }
 
-void closewindow() {
+void close_file_window() {
   if (!cs.open[sidewindow::extmem]) return;
   plat().window(sidewindow::extmem, windowaction::close);
   cs.open[sidewindow::extmem] = false;
@@ -90,266 +97,362 @@ void closewindow() {
 // Makes the file at `path` the current file under the name `current`
 // (lower case, with its extension). A file that is not a valid store leaves
 // the current file as it was.
-bool makecurrent(const std::string& path, const std::string& current) {
+outcome make_current(const std::string& path, const std::string& current) {
   {
     store probe("probe");
     std::string err;
-    if (!probe.open(path, false, err) || !hasfields(probe)) {
-      seterror(knonexistent);
-      return false;
-    }
+    if (!probe.open(path, false, err) || !is_file_store(probe)) return outcome::fail(knonexistent);
   }
-  closewindow();
+  close_file_window();
   std::string err;
   // Opening closes the previous file, which would drop what it has not
   // written yet.
-  if (db::extmem.isopen() && !db::extmem.flush(err)) {
-    seterror(knonexistent);
-    return false;
-  }
+  if (db::extmem.isopen() && !db::extmem.flush(err)) return outcome::fail(knonexistent);
   if (!db::extmem.open(path, false, err)) {
     cs.curfilextmem = "";
     setconfigvalue(33, "");
-    seterror(knonexistent);
-    return false;
+    return outcome::fail(knonexistent);
   }
   cs.curfilextmem = current;
   setconfigvalue(33, current);
-  return true;
+  return outcome::ok();
 }
 
 // --- the current file -------------------------------------------------------
 
-struct xfile {
-  store& s = db::extmem;
-  int rf = -1, lf = -1, df = -1;
-  std::vector<int> recs;  // store record numbers: recs[0] is the header
+struct current_file {
+  store& file = db::extmem;
+  int register_field = -1, length_field = -1, data_field = -1;
+  std::vector<int> records;  // store record numbers: records[0] is the header
 
+  // False when there is no current file.
   bool load() {
-    recs.clear();
-    if (cs.curfilextmem.empty() || !s.isopen()) return false;
-    rf = s.fieldindex("register");
-    lf = s.fieldindex("length");
-    df = s.fieldindex("data");
-    if (rf < 0 || lf < 0 || df < 0) return false;
-    for (s.gofirst(); !s.eof(); s.skip()) recs.push_back(s.recno());
-    return !recs.empty();
+    records.clear();
+    if (cs.curfilextmem.empty() || !file.isopen()) return false;
+    register_field = file.fieldindex("register");
+    length_field = file.fieldindex("length");
+    data_field = file.fieldindex("data");
+    if (register_field < 0 || length_field < 0 || data_field < 0) return false;
+    for (file.gofirst(); !file.eof(); file.skip()) records.push_back(file.recno());
+    return !records.empty();
   }
 
-  int count() const { return int(recs.size()) - 1; }
-  bool ascii() const { return upper(cs.curfilextmem.size() >= 3 ? cs.curfilextmem.substr(cs.curfilextmem.size() - 3) : "") == "ASC"; }
-  bool data() const { return upper(cs.curfilextmem.size() >= 3 ? cs.curfilextmem.substr(cs.curfilextmem.size() - 3) : "") == "DAT"; }
+  int record_count() const { return int(records.size()) - 1; }
+  std::string kind() const {
+    const std::string& n = cs.curfilextmem;
+    return upper(n.size() >= 3 ? n.substr(n.size() - 3) : "");
+  }
+  bool is_ascii() const { return kind() == "ASC"; }
+  bool is_data() const { return kind() == "DAT"; }
 
-  std::string pointertext() { return s.rawat(recs[0], df); }
-  void setpointer(const std::string& p) { s.setat(recs[0], df, p); }
+  std::string pointer_text() { return file.rawat(records[0], data_field); }
+  void set_pointer(const std::string& p) { file.setat(records[0], data_field, p); }
 
   // The position (1-based among the numbered records) of record `n`, 0
   // when there is none.
-  int find(long n) {
-    if (n < 0 || n >= kmaxrecords) return 0;
-    const std::string want = three(n);
-    for (int i = 1; i < int(recs.size()); ++i)
-      if (trim(s.rawat(recs[i], rf)) == want) return i;
+  int position_of(long n) {
+    if (n < 0 || n >= kmax_records) return 0;
+    const std::string wanted = three_digits(n);
+    for (int i = 1; i < int(records.size()); ++i)
+      if (trim(file.rawat(records[i], register_field)) == wanted) return i;
     return 0;
   }
 
-  std::string raw(int i) { return s.rawat(recs[i], df); }
-  std::string text(int i) { return trim(raw(i)); }
-  void settext(int i, const std::string& t) {
-    std::string v = t.substr(0, kmaxtext);
-    s.setat(recs[i], df, v);
-    s.setat(recs[i], lf, three(long(v.size())));
+  long number_at(int i) { return digitsvalue(trim(file.rawat(records[i], register_field))); }
+  std::string data_at(int i) { return file.rawat(records[i], data_field); }
+  std::string text_at(int i) { return trim(data_at(i)); }
+  // An ASCII record's text, with its length.
+  void set_text(int i, const std::string& t) {
+    std::string v = t.substr(0, kmax_text);
+    file.setat(records[i], data_field, v);
+    file.setat(records[i], length_field, three_digits(long(v.size())));
   }
-  void setdata(int i, const std::string& v) { s.setat(recs[i], df, v); }
+  void set_data(int i, const std::string& v) { file.setat(records[i], data_field, v); }
 
-  void append(long number, const std::string& len, const std::string& value) {
-    s.appendblank();
-    s.set(rf, three(number));
-    s.set(lf, len);
-    s.set(df, value);
-    recs.push_back(s.recno());
+  void append(long number, const std::string& length, const std::string& value) {
+    file.appendblank();
+    file.set(register_field, three_digits(number));
+    file.set(length_field, length);
+    file.set(data_field, value);
+    records.push_back(file.recno());
   }
 
-  void renumber(int from) {
-    for (int i = from; i < int(recs.size()); ++i) s.setat(recs[i], rf, three(i - 1));
+  void renumber_from(int from) {
+    for (int i = from; i < int(records.size()); ++i) file.setat(records[i], register_field, three_digits(i - 1));
+  }
+
+  void remove_at(int i) {
+    file.go(records[i]);
+    file.remove();
+    file.compact();
+    load();
   }
 
   // Drops the numbered records from position `from` on.
-  void truncate(int from) {
-    if (from >= int(recs.size())) return;
-    for (int i = from; i < int(recs.size()); ++i) {
-      s.go(recs[i]);
-      s.remove();
+  void drop_from(int from) {
+    if (from >= int(records.size())) return;
+    for (int i = from; i < int(records.size()); ++i) {
+      file.go(records[i]);
+      file.remove();
     }
-    s.compact();
+    file.compact();
     load();
   }
 };
 
 // The pointer: the record (integer part) and the character position (the
 // first three decimals).
-struct pointer {
-  long rec = -1;
-  int chr = 0;
+struct file_pointer {
+  long record = -1;
+  int character = 0;
 };
 
-pointer readpointer(const std::string& text) {
-  pointer p;
+file_pointer read_pointer(const std::string& text) {
+  file_pointer p;
   digitparts d = splitdigits(text, 9);
   if (d.negative) return p;
-  p.rec = digitsvalue(d.whole);
-  p.chr = int(digitsvalue(d.frac.substr(0, 3)));
+  p.record = digitsvalue(d.whole);
+  p.character = int(digitsvalue(d.frac.substr(0, 3)));
   return p;
 }
 
-std::string recchar(long rec, long chr) { return std::to_string(rec) + "." + three(chr); }
-
-// The current file for a function that needs one; "NONEXISTENT" without.
-bool current(xfile& f) {
-  if (f.load()) return true;
-  seterror(knonexistent);
-  return false;
+// «3.012»: record and character as the character functions write the pointer.
+std::string record_and_character(long record, long character) {
+  return std::to_string(record) + "." + three_digits(character);
 }
 
 // The name in alpha for the functions that create or select a file.
-bool selectname(std::string& name) {
-  name = lower(alphatrimmed());
+bool name_from_alpha(std::string& name) {
+  name = lower_case(alpha_trimmed());
   return !name.empty();
 }
 
-long countofx() {
+long count_from_x() {
   double x = val(stackget("x"));
   if (!(x >= 1)) return 0;
   return x >= 2e9 ? 2000000000L : long(std::floor(x));
 }
 
-void createfile(const char* ext) {
+// CRFLAS and CRFLD.
+outcome create_file(const char* extension) {
   std::string name;
-  if (!selectname(name)) return;
-  if (!xmemname(name)) {
-    seterror(knonexistent);
-    return;
-  }
-  if (!findfile(name, ".asc").empty() || !findfile(name, ".dat").empty()) {
-    seterror(kdup);
-    cs.disablestack = "NO";
-    return;
-  }
-  const long n = countofx();
-  if (n > kmaxrecords) {
-    seterror(knoroom);
-    return;
-  }
-  const bool ascii = std::string_view(ext) == ".asc";
-  const std::string current = name + ext;
-  const std::string path = folder() + "/" + latin1_to_utf8(current);
+  if (!name_from_alpha(name)) return outcome::ok();
+  if (!is_valid_file_name(name)) return outcome::fail(knonexistent);
+  if (!find_file(name, ".asc").empty() || !find_file(name, ".dat").empty()) return outcome::fail(kduplicate_file);
+  const long n = count_from_x();
+  if (n > kmax_records) return outcome::fail(kno_room);
+  const bool ascii = std::string_view(extension) == ".asc";
+  const std::string current = name + extension;
+  const std::string path = files_folder() + "/" + latin1_to_utf8(current);
   // The file is written whole, header and records, before it becomes
   // current; one that cannot be written is not left behind half made.
   std::string err;
-  bool ok = false;
+  bool written = false;
   {
     store s("new");
-    if (s.create(path, filefields(), err) && s.open(path, false, err)) {
+    if (s.create(path, file_fields(), err) && s.open(path, false, err)) {
       s.appendblank();
       s.set("data", "0");
       for (long k = 0; k < n; ++k) {
         s.appendblank();
-        s.set("register", three(k));
+        s.set("register", three_digits(k));
         s.set("length", ascii ? "000" : "");
         s.set("data", ascii ? "" : "0");
       }
-      ok = s.flush(err);
+      written = s.flush(err);
       s.close();
     }
   }
-  if (!ok) {
+  if (!written) {
     std::error_code ec;
     for (const char* side : {"", "-lock", "-wal", "-shm"}) fs::remove(path + side, ec);
-    seterror(knonexistent);
-    return;
+    return outcome::fail(knonexistent);
   }
-  makecurrent(path, current);
+  return make_current(path, current);
+}
+
+// RCLPTA of a name: the .dat file, then the .asc file, when they exist,
+// each made current with its pointer put in X.
+outcome recall_pointer_of(const std::string& name) {
+  for (const char* extension : {".dat", ".asc"}) {
+    std::string p = find_file(name, extension);
+    if (p.empty()) continue;
+    outcome made = make_current(p, name + extension);
+    if (made.failed()) return made;
+    current_file f;
+    if (!f.load()) return outcome::fail(knonexistent);
+    stackput("x", f.pointer_text());
+  }
+  return outcome::ok();
 }
 
 // GETR and SAVER: a name in alpha selects that file first; X stays.
-bool rclptaname(const std::string& name);
-
-bool selectfromalpha() {
+outcome select_file_from_alpha() {
   std::string name;
-  if (!selectname(name)) return true;
+  if (!name_from_alpha(name)) return outcome::ok();
   const std::string x = stackget("x");
-  bool ok = rclptaname(name);
+  outcome selected = recall_pointer_of(name);
   stackput("x", x);
-  return ok;
+  return selected;
 }
 
-// RCLPTA of a name: the .dat file, then the .asc file, when they exist.
-bool rclptaname(const std::string& name) {
-  for (const char* ext : {".dat", ".asc"}) {
-    std::string p = findfile(name, ext);
-    if (p.empty()) continue;
-    if (!makecurrent(p, name + ext)) return false;
-    xfile f;
-    if (!current(f)) return false;
-    stackput("x", f.pointertext());
+// SEEKPT on the current file.
+outcome seek_in_current_file() {
+  current_file f;
+  if (!f.load()) return outcome::fail(knonexistent);
+  const std::string x = stackget("x");
+  file_pointer p = read_pointer(x);
+  int i = f.position_of(p.record);
+  if (!i) return outcome::fail(kend_of_file);
+  if (f.is_ascii() && p.character > int(f.text_at(i).size())) return outcome::fail(kend_of_record);
+  f.set_pointer(trim(x));
+  return outcome::ok();
+}
+
+// The first steps of GETR and SAVER: the file named in alpha, if any,
+// becomes current; it must be a data file, and SAVER needs a record for
+// every data register.
+outcome data_file_ready(bool saving) {
+  outcome selected = select_file_from_alpha();
+  if (selected.failed()) return selected;
+  current_file f;
+  if (!f.load()) return outcome::fail(knonexistent);
+  if (!f.is_data()) return outcome::fail(kwrong_file_type);
+  if (saving && f.record_count() < regcount()) return outcome::fail(kend_of_file);
+  return outcome::ok();
+}
+
+// An error of GETR or SAVER leaves the lift as it was unless a name was
+// given, whose RCLPTA has already enabled it.
+outcome copy_whole_file(bool saving) {
+  const bool named = !alpha_trimmed().empty();
+  outcome ready = data_file_ready(saving);
+  if (ready.failed()) return named ? fail_enabling_lift(ready.message) : ready;
+  current_file f;
+  f.load();
+  store& m = db::memoria;
+  const int mem_field = m.fieldindex("mem");
+  const int registers = regcount();
+  if (saving) {
+    for (int k = 0; k < registers; ++k) f.set_data(k + 1, trim(m.rawat(k + 1, mem_field)));
+  } else {
+    for (int k = 0; k < f.record_count() && k < registers; ++k) m.setat(k + 1, mem_field, f.text_at(k + 1));
   }
-  return true;
+  f.set_pointer(std::to_string(f.record_count()));
+  return outcome::ok();
+}
+
+// GETRX and SAVERX: bbb.eee in X, from the pointer's record on.
+outcome copy_register_block(bool to_file) {
+  current_file f;
+  if (!f.load()) return outcome::fail(knonexistent);
+  if (!f.is_data()) return outcome::fail(kwrong_file_type);
+  digitparts d = splitdigits(stackget("x"), 9);
+  long first = d.negative ? 0 : digitsvalue(d.whole);
+  long last = d.negative ? -1 : digitsvalue(d.frac.substr(0, 3));
+  int i = f.position_of(read_pointer(f.pointer_text()).record);
+  store& m = db::memoria;
+  const int mem_field = m.fieldindex("mem");
+  const long registers = regcount();
+  for (long n = first, reg = first; n <= last && i >= 1 && i <= f.record_count() && reg < registers;
+       ++n, ++i, ++reg) {
+    if (to_file)
+      f.set_data(i, trim(m.rawat(int(reg) + 1, mem_field)));
+    else
+      m.setat(int(reg) + 1, mem_field, f.text_at(i));
+  }
+  return outcome::ok();
+}
+
+// The record under the pointer of the current ASCII file, for the
+// character functions: `index` is 0 when the pointer names no record.
+outcome character_record(current_file& f, file_pointer& p, int& index) {
+  index = 0;
+  if (!f.load()) return outcome::fail(knonexistent);
+  if (!f.is_ascii()) return outcome::fail(kwrong_file_type);
+  p = read_pointer(f.pointer_text());
+  index = f.position_of(p.record);
+  return outcome::ok();
+}
+
+// ARCLREC and GETREC: 24 characters of the pointer's record from its
+// character on, appended to alpha or replacing it; the pointer moves past
+// what alpha took.
+outcome read_record_into_alpha(bool replace) {
+  current_file f;
+  if (!f.load()) return fail_enabling_lift(knonexistent);
+  file_pointer p = read_pointer(f.pointer_text());
+  int i = f.position_of(p.record);
+  if (!i) {
+    if (p.record >= 0) f.set_pointer(record_and_character(p.record, p.character));
+    if (replace) set_alpha_text("");
+    return outcome::ok();
+  }
+  const std::string d = f.data_at(i);
+  const std::string piece = size_t(p.character) < d.size() ? d.substr(size_t(p.character), 24) : "";
+  long grown;
+  if (replace) {
+    set_alpha_text(piece);
+    grown = long(alpha_trimmed().size());
+  } else {
+    const long before = long(alpha_trimmed().size());
+    set_alpha_text(alpha_trimmed() + piece);
+    grown = long(alpha_trimmed().size()) - before;
+  }
+  f.set_pointer(record_and_character(p.record, p.character + grown));
+  return outcome::ok();
 }
 
 }  // namespace
 
-bool xmemname(const std::string& name) {
+bool is_valid_file_name(const std::string& name) {
   if (name.empty() || name[0] == '.' || name.find("..") != std::string::npos) return false;
   for (unsigned char c : name)
     if (c < 32 || c == '/' || c == '\\' || c == ':' || c == 127) return false;
   return true;
 }
 
-void reopenxmem() {
+void reopen_current_file() {
   const std::string name = cs.curfilextmem;
   if (name.empty()) return;
   std::string path;
-  if (xmemname(name)) {
-    path = folder() + "/" + latin1_to_utf8(name);
-    if (fileinside(folder(), latin1_to_utf8(name)).empty()) path.clear();
+  if (is_valid_file_name(name)) {
+    path = files_folder() + "/" + latin1_to_utf8(name);
+    if (fileinside(files_folder(), latin1_to_utf8(name)).empty()) path.clear();
   }
   std::string err;
-  if (path.empty() || !db::extmem.open(path, false, err) || !hasfields(db::extmem)) {
+  if (path.empty() || !db::extmem.open(path, false, err) || !is_file_store(db::extmem)) {
     db::extmem.close();
     cs.curfilextmem = "";
   }
 }
 
-void crflas() {
-  const std::string before = cs.disablestack;
-  createfile(".asc");
-  // Only the DUP FL error enables the lift.
-  if (cs.msgsent != kdup || !cs.hayerror) cs.disablestack = before;
+// Of CRFLAS's errors only DUP FL has ever enabled the lift.
+outcome create_ascii_file(const argument&) {
+  outcome created = create_file(".asc");
+  if (created.failed() && created.message == kduplicate_file) return fail_enabling_lift(created.message);
+  return created;
 }
 
-void crfld() {
-  createfile(".dat");
-  cs.disablestack = "NO";
+outcome create_data_file(const argument&) {
+  outcome created = create_file(".dat");
+  return created.failed() ? fail_enabling_lift(created.message) : created;
 }
 
-void purfl() {
-  cs.disablestack = "NO";
-  const std::string name = alphatrimmed();
+outcome purge_file(const argument&) {
+  const std::string name = alpha_trimmed();
   std::vector<std::string> found;
-  for (const char* ext : {".dat", ".asc", ".prg"}) {
-    std::string p = findfile(name, ext);
+  for (const char* extension : {".dat", ".asc", ".prg"}) {
+    std::string p = find_file(name, extension);
     if (!p.empty()) found.push_back(p);
   }
-  if (found.empty()) {
-    seterror(knotfound);
-    return;
-  }
+  if (found.empty()) return fail_enabling_lift(kfile_not_found);
   std::error_code ec;
   for (const std::string& p : found) {
     // The current file goes with its store: nothing may be written to a
     // file that no longer exists.
     if (db::extmem.isopen() && fs::equivalent(p, db::extmem.path(), ec)) {
-      closewindow();
+      close_file_window();
       db::extmem.close();
       cs.curfilextmem = "";
       setconfigvalue(33, "");
@@ -357,345 +460,203 @@ void purfl() {
     fs::remove(p, ec);
     for (const char* side : {"-lock", "-wal", "-shm"}) fs::remove(p + side, ec);
   }
+  return outcome::ok();
 }
 
-void reszfl() {
-  xfile f;
-  if (!current(f)) return;
-  double x = val(stackget("x"));
-  long want = x >= 1 ? (x >= 2e9 ? 2000000000L : long(std::floor(x))) : 0;
-  if (want > kmaxrecords) {
-    seterror(knoroom);
-    return;
+outcome resize_file(const argument&) {
+  current_file f;
+  if (!f.load()) return outcome::fail(knonexistent);
+  const long wanted = count_from_x();
+  if (wanted > kmax_records) return outcome::fail(kno_room);
+  const int n = f.record_count();
+  if (wanted > n) {
+    for (long k = n; k < wanted; ++k) f.append(k, f.is_ascii() ? "000" : "", f.is_ascii() ? "" : "0");
+  } else if (wanted < n) {
+    f.drop_from(int(wanted) + 1);
   }
-  const int n = f.count();
-  if (want > n) {
-    for (long k = n; k < want; ++k) f.append(k, f.ascii() ? "000" : "", f.ascii() ? "" : "0");
-  } else if (want < n) {
-    f.truncate(int(want) + 1);
-  }
+  return outcome::ok();
 }
 
-void clfl() {
-  cs.disablestack = "NO";
-  xfile f;
-  if (!current(f)) return;
-  f.truncate(1);
+outcome clear_file(const argument&) {
+  current_file f;
+  if (!f.load()) return fail_enabling_lift(knonexistent);
+  f.drop_from(1);
+  return outcome::ok();
 }
 
-void seekpt() {
-  cs.disablestack = "NO";
-  xfile f;
-  if (!current(f)) return;
-  const std::string x = stackget("x");
-  pointer p = readpointer(x);
-  int i = f.find(p.rec);
-  if (!i) {
-    seterror(kendfl);
-    return;
-  }
-  if (f.ascii() && p.chr > int(f.text(i).size())) {
-    seterror(kendrec);
-    return;
-  }
-  f.setpointer(trim(x));
+outcome seek_pointer(const argument&) {
+  outcome sought = seek_in_current_file();
+  return sought.failed() ? fail_enabling_lift(sought.message) : sought;
 }
 
-void seekpta() {
-  cs.disablestack = "NO";
+// The .dat file and then the .asc file of the name, each made current and
+// sought in turn, so that with both present the ASCII file ends current; a
+// failed seek in the first does not keep the second from being sought.
+outcome seek_pointer_by_name(const argument&) {
   std::string name;
-  if (!selectname(name)) return;
-  const std::string dat = findfile(name, ".dat"), asc = findfile(name, ".asc");
-  if (dat.empty() && asc.empty()) {
-    seterror(knotfound);
-    return;
+  if (!name_from_alpha(name)) return outcome::ok();
+  const std::string dat = find_file(name, ".dat"), asc = find_file(name, ".asc");
+  if (dat.empty() && asc.empty()) return fail_enabling_lift(kfile_not_found);
+  outcome result = outcome::ok();
+  for (const auto& [path, extension] : {std::pair{dat, ".dat"}, std::pair{asc, ".asc"}}) {
+    if (path.empty()) continue;
+    outcome made = make_current(path, name + extension);
+    if (made.failed()) return fail_enabling_lift(made.message);
+    outcome sought = seek_in_current_file();
+    if (sought.failed()) result = sought;
   }
-  if (!dat.empty()) {
-    if (!makecurrent(dat, name + ".dat")) return;
-    seekpt();
-  }
-  if (!asc.empty()) {
-    if (!makecurrent(asc, name + ".asc")) return;
-    seekpt();
-  }
+  return result.failed() ? fail_enabling_lift(result.message) : result;
 }
 
-void rclpt() {
-  xfile f;
-  if (!current(f)) return;
-  stackput("x", trim(f.pointertext()));
+outcome recall_pointer(const argument&) {
+  current_file f;
+  if (!f.load()) return outcome::fail(knonexistent);
+  stackput("x", trim(f.pointer_text()));
+  return outcome::ok();
 }
 
-void rclpta() {
-  cs.disablestack = "NO";
+outcome recall_pointer_by_name(const argument&) {
   std::string name;
-  if (selectname(name)) rclptaname(name);
+  if (!name_from_alpha(name)) return outcome::ok();
+  outcome recalled = recall_pointer_of(name);
+  return recalled.failed() ? fail_enabling_lift(recalled.message) : recalled;
 }
 
-void getx() {
-  cs.disablestack = "NO";
-  xfile f;
-  if (!current(f)) return;
-  pointer p = readpointer(f.pointertext());
-  int i = f.find(p.rec);
-  if (!i) {
-    seterror(kendfl);
-    return;
-  }
+// GETX lifts the stack whatever the lift says.
+outcome get_file_register(const argument&) {
+  current_file f;
+  if (!f.load()) return fail_enabling_lift(knonexistent);
+  file_pointer p = read_pointer(f.pointer_text());
+  int i = f.position_of(p.record);
+  if (!i) return fail_enabling_lift(kend_of_file);
   subestac();
-  stackput("x", f.text(i));
-  f.setpointer(std::to_string(p.rec + 1));
+  stackput("x", f.text_at(i));
+  f.set_pointer(std::to_string(p.record + 1));
+  return outcome::ok();
 }
 
-void savex() {
-  cs.disablestack = "NO";
-  xfile f;
-  if (!current(f)) return;
-  pointer p = readpointer(f.pointertext());
-  int i = f.find(p.rec);
-  if (!i) {
-    seterror(kendfl);
-    return;
-  }
-  f.setdata(i, trim(stackget("x")));
-  f.setpointer(std::to_string(p.rec + 1));
+outcome save_x_to_file(const argument&) {
+  current_file f;
+  if (!f.load()) return fail_enabling_lift(knonexistent);
+  file_pointer p = read_pointer(f.pointer_text());
+  int i = f.position_of(p.record);
+  if (!i) return fail_enabling_lift(kend_of_file);
+  f.set_data(i, trim(stackget("x")));
+  f.set_pointer(std::to_string(p.record + 1));
+  return outcome::ok();
 }
 
-namespace {
+outcome get_all_registers(const argument&) { return copy_whole_file(false); }
+outcome save_all_registers(const argument&) { return copy_whole_file(true); }
 
-// The first steps of GETR and SAVER: the file named in alpha, if any,
-// becomes current; it must be a data file, and SAVER needs a record for
-// every data register. An error leaves the lift as it was unless a name
-// was given, whose RCLPTA has already enabled it.
-bool filedataready(bool saving) {
-  const bool named = !alphatrimmed().empty();
-  const std::string before = cs.disablestack;
-  if (named) cs.disablestack = "NO";
-  if (!selectfromalpha()) return false;
-  xfile f;
-  const char* fail = nullptr;
-  if (!f.load())
-    fail = knonexistent;
-  else if (!f.data())
-    fail = ktype;
-  else if (saving && f.count() < regcount())
-    fail = kendfl;
-  if (!fail) return true;
-  seterror(fail);
-  cs.disablestack = named ? "NO" : before;
-  return false;
-}
+outcome get_register_block(const argument&) { return copy_register_block(false); }
+outcome save_register_block(const argument&) { return copy_register_block(true); }
 
-}  // namespace
-
-void getr() {
-  if (!filedataready(false)) return;
-  xfile f;
-  f.load();
-  store& m = db::memoria;
-  const int mf = m.fieldindex("mem");
-  const int regs = regcount();
-  for (int k = 0; k < f.count() && k < regs; ++k) m.setat(k + 1, mf, f.text(k + 1));
-  f.setpointer(std::to_string(f.count()));
-  cs.disablestack = "NO";
-}
-
-void saver() {
-  if (!filedataready(true)) return;
-  xfile f;
-  f.load();
-  store& m = db::memoria;
-  const int mf = m.fieldindex("mem");
-  for (int k = 0, regs = regcount(); k < regs; ++k) f.setdata(k + 1, trim(m.rawat(k + 1, mf)));
-  f.setpointer(std::to_string(f.count()));
-  cs.disablestack = "NO";
-}
-
-namespace {
-
-void blockcopy(bool tofile) {
-  xfile f;
-  if (!current(f)) return;
-  if (!f.data()) {
-    seterror(ktype);
-    return;
-  }
-  digitparts d = splitdigits(stackget("x"), 9);
-  long b = d.negative ? 0 : digitsvalue(d.whole);
-  long e = d.negative ? -1 : digitsvalue(d.frac.substr(0, 3));
-  int i = f.find(readpointer(f.pointertext()).rec);
-  store& m = db::memoria;
-  const int mf = m.fieldindex("mem");
-  const long regs = regcount();
-  for (long n = b, reg = b; n <= e && i >= 1 && i <= f.count() && reg < regs; ++n, ++i, ++reg) {
-    if (tofile)
-      f.setdata(i, trim(m.rawat(int(reg) + 1, mf)));
-    else
-      m.setat(int(reg) + 1, mf, f.text(i));
-  }
-  cs.disablestack = "NO";
-}
-
-}  // namespace
-
-void getrx() { blockcopy(false); }
-void saverx() { blockcopy(true); }
-
-void apprec() {
-  xfile f;
-  if (!current(f)) return;
+outcome append_record(const argument&) {
+  current_file f;
+  if (!f.load()) return outcome::fail(knonexistent);
   long number = 0;
-  if (f.count() > 0) number = digitsvalue(trim(f.s.rawat(f.recs.back(), f.rf))) + 1;
-  if (f.count() >= kmaxrecords || number >= kmaxrecords) {
-    seterror(knoroom);
-    return;
-  }
-  const std::string a = alphatrimmed().substr(0, kmaxtext);
-  f.append(number, three(long(a.size())), a);
-  f.setpointer(three(number) + ".000");
+  if (f.record_count() > 0) number = f.number_at(f.record_count()) + 1;
+  if (f.record_count() >= kmax_records || number >= kmax_records) return outcome::fail(kno_room);
+  const std::string a = alpha_trimmed().substr(0, kmax_text);
+  f.append(number, three_digits(long(a.size())), a);
+  f.set_pointer(three_digits(number) + ".000");
+  return outcome::ok();
 }
 
-void insrec() {
-  xfile f;
-  if (!current(f)) return;
-  int i = f.find(readpointer(f.pointertext()).rec);
-  if (!i) {
-    seterror(kendfl);
-    return;
+outcome insert_record(const argument&) {
+  current_file f;
+  if (!f.load()) return outcome::fail(knonexistent);
+  int i = f.position_of(read_pointer(f.pointer_text()).record);
+  if (!i) return outcome::fail(kend_of_file);
+  if (f.record_count() >= kmax_records) return outcome::fail(kno_room);
+  // A new last record, then every record from the pointer's on moved one
+  // place back into it.
+  f.append(f.record_count(), "000", "");
+  for (int k = f.record_count(); k > i; --k) {
+    f.file.setat(f.records[k], f.data_field, f.file.rawat(f.records[k - 1], f.data_field));
+    f.file.setat(f.records[k], f.length_field, f.file.rawat(f.records[k - 1], f.length_field));
   }
-  if (f.count() >= kmaxrecords) {
-    seterror(knoroom);
-    return;
-  }
-  f.append(f.count(), "000", "");
-  for (int k = f.count(); k > i; --k) {
-    f.s.setat(f.recs[k], f.df, f.s.rawat(f.recs[k - 1], f.df));
-    f.s.setat(f.recs[k], f.lf, f.s.rawat(f.recs[k - 1], f.lf));
-  }
-  f.settext(i, alphatrimmed());
-  f.renumber(i);
+  f.set_text(i, alpha_trimmed());
+  f.renumber_from(i);
+  return outcome::ok();
 }
 
-void delrec() {
-  cs.disablestack = "NO";
-  xfile f;
-  if (!current(f)) return;
-  int i = f.find(readpointer(f.pointertext()).rec);
-  if (!i) return;
-  f.s.go(f.recs[i]);
-  f.s.remove();
-  f.s.compact();
-  f.load();
-  f.renumber(i);
+outcome delete_record(const argument&) {
+  current_file f;
+  if (!f.load()) return fail_enabling_lift(knonexistent);
+  int i = f.position_of(read_pointer(f.pointer_text()).record);
+  if (!i) return outcome::ok();
+  f.remove_at(i);
+  f.renumber_from(i);
+  return outcome::ok();
 }
 
-namespace {
-
-// The record under the pointer of the current ASCII file, for the
-// character functions: its index, or 0 (with the message set when the file
-// is missing or not an ASCII file).
-int charrecord(xfile& f, pointer& p) {
-  if (!current(f)) return 0;
-  if (!f.ascii()) {
-    seterror(ktype);
-    return 0;
-  }
-  p = readpointer(f.pointertext());
-  return f.find(p.rec);
+outcome append_characters(const argument&) {
+  current_file f;
+  file_pointer p;
+  int i;
+  outcome found = character_record(f, p, i);
+  if (found.failed()) return fail_enabling_lift(found.message);
+  if (!i) return outcome::ok();
+  f.set_text(i, f.text_at(i) + alpha_trimmed());
+  f.set_pointer(record_and_character(p.record, long(f.text_at(i).size())));
+  return outcome::ok();
 }
 
-}  // namespace
-
-void appchr() {
-  cs.disablestack = "NO";
-  xfile f;
-  pointer p;
-  int i = charrecord(f, p);
-  if (!i) return;
-  f.settext(i, f.text(i) + alphatrimmed());
-  f.setpointer(recchar(p.rec, long(f.text(i).size())));
+outcome insert_characters(const argument& a) {
+  current_file f;
+  file_pointer p;
+  int i;
+  outcome found = character_record(f, p, i);
+  if (found.failed()) return fail_enabling_lift(found.message);
+  if (!i) return outcome::ok();
+  const std::string t = f.text_at(i);
+  if (size_t(p.character) >= t.size()) return append_characters(a);
+  f.set_text(i, t.substr(0, size_t(p.character)) + alpha_trimmed() + t.substr(size_t(p.character)));
+  const long added = long(f.text_at(i).size()) - long(t.size());
+  f.set_pointer(record_and_character(p.record, p.character + added));
+  return outcome::ok();
 }
 
-void inschr() {
-  cs.disablestack = "NO";
-  xfile f;
-  pointer p;
-  int i = charrecord(f, p);
-  if (!i) return;
-  const std::string t = f.text(i);
-  if (size_t(p.chr) >= t.size()) {
-    appchr();
-    return;
-  }
-  f.settext(i, t.substr(0, size_t(p.chr)) + alphatrimmed() + t.substr(size_t(p.chr)));
-  const long added = long(f.text(i).size()) - long(t.size());
-  f.setpointer(recchar(p.rec, p.chr + added));
+outcome delete_characters(const argument&) {
+  current_file f;
+  file_pointer p;
+  int i;
+  outcome found = character_record(f, p, i);
+  if (found.failed()) return fail_enabling_lift(found.message);
+  if (!i) return outcome::ok();
+  std::string t = f.text_at(i);
+  double count = std::floor(val(stackget("x")));
+  if (count > 0 && size_t(p.character) < t.size())
+    t.erase(size_t(p.character), size_t(std::min<double>(count, double(t.size()))));
+  f.set_text(i, t);
+  return outcome::ok();
 }
 
-void delchr() {
-  cs.disablestack = "NO";
-  xfile f;
-  pointer p;
-  int i = charrecord(f, p);
-  if (!i) return;
-  std::string t = f.text(i);
-  double k = std::floor(val(stackget("x")));
-  if (k > 0 && size_t(p.chr) < t.size()) t.erase(size_t(p.chr), size_t(std::min<double>(k, double(t.size()))));
-  f.settext(i, t);
-}
+outcome append_record_to_alpha(const argument&) { return read_record_into_alpha(false); }
+outcome get_record_into_alpha(const argument&) { return read_record_into_alpha(true); }
 
-namespace {
-
-void readrecord(bool replace) {
-  cs.disablestack = "NO";
-  xfile f;
-  if (!current(f)) return;
-  pointer p = readpointer(f.pointertext());
-  int i = f.find(p.rec);
-  if (!i) {
-    if (p.rec >= 0) f.setpointer(recchar(p.rec, p.chr));
-    if (replace) setalphatext("");
-    return;
-  }
-  const std::string d = f.raw(i);
-  const std::string piece = size_t(p.chr) < d.size() ? d.substr(size_t(p.chr), 24) : "";
-  long grown;
-  if (replace) {
-    setalphatext(piece);
-    grown = long(alphatrimmed().size());
-  } else {
-    const long before = long(alphatrimmed().size());
-    setalphatext(alphatrimmed() + piece);
-    grown = long(alphatrimmed().size()) - before;
-  }
-  f.setpointer(recchar(p.rec, p.chr + grown));
-}
-
-}  // namespace
-
-void arclrec() { readrecord(false); }
-void getrec() { readrecord(true); }
-
-void posfl() {
-  xfile f;
-  if (!current(f)) return;
-  const std::string want = alphatrimmed();
-  for (int i = 1; i <= f.count(); ++i) {
-    size_t at = rtrim(f.raw(i)).find(want);
+outcome find_in_file(const argument&) {
+  current_file f;
+  if (!f.load()) return outcome::fail(knonexistent);
+  const std::string wanted = alpha_trimmed();
+  for (int i = 1; i <= f.record_count(); ++i) {
+    size_t at = rtrim(f.data_at(i)).find(wanted);
     if (at == std::string::npos) continue;
     char b[32];
-    const long rec = digitsvalue(trim(f.s.rawat(f.recs[i], f.rf)));
-    std::snprintf(b, sizeof b, "%7s", recchar(rec, long(at)).c_str());
-    f.setpointer(b);
+    std::snprintf(b, sizeof b, "%7s", record_and_character(f.number_at(i), long(at)).c_str());
+    f.set_pointer(b);
     stackput("x", b);
-    return;
+    return outcome::ok();
   }
   stackput("x", "-1");
+  return outcome::ok();
 }
 
-void getsub() {
-  xfile f;
-  if (!current(f)) return;
+outcome load_file_as_program(const argument&) {
+  current_file f;
+  if (!f.load()) return outcome::fail(knonexistent);
   store& t = db::templ;
   int n = stepcount();
   int from = 0;
@@ -707,40 +668,43 @@ void getsub() {
     deletesteps(n - from + 1);
   }
   // Each new step goes after the last.
-  auto appendstep = [&](const std::string& text) {
+  auto append_step = [&](const std::string& text) {
     int last = stepcount();
     if (last > 0) t.go(last);
     insertstep(text);
   };
   std::string name = upper(cs.curfilextmem);
   name = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
-  appendstep("LBL \"" + name + "\"");
+  append_step("LBL \"" + name + "\"");
   const int label = stepcount();
-  for (int i = 1; i <= f.count(); ++i) appendstep(f.text(i));
+  for (int i = 1; i <= f.record_count(); ++i) append_step(f.text_at(i));
   t.go(label);
   progchanged();
+  return outcome::ok();
 }
 
-void pack() {
-  if (refusedwithinstances()) return;
+// Refused while other instances run; the refusal is a message box, not a
+// calculator error.
+outcome pack_program_memory(const argument&) {
+  if (refusedwithinstances()) return outcome::ok();
   store& t = db::templ;
   std::string err;
   if (!t.flush(err) || !t.reopen(true, err)) {
     instancesmessage();
-    return;
+    return outcome::ok();
   }
   t.compact();
-  bool ok = t.flush(err);
-  if (!ok) t.discard();
+  bool packed = t.flush(err);
+  if (!packed) t.discard();
   if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::close);
   cs.displayx = "PACKING";
   plat().redraw();
   plat().pause_ns(cs.delaycommand * 10);
-  std::string e2;
-  t.reopen(false, e2);
+  std::string reopen_err;
+  t.reopen(false, reopen_err);
   t.go(1);
   progchanged();
-  if (!ok) seterror(knonexistent);
+  return packed ? outcome::ok() : outcome::fail(knonexistent);
 }
 
 }  // namespace zelvan

@@ -5,41 +5,43 @@
 
 #include <string>
 
+#include "state/commands.h"
+
 namespace zelvan {
 
 // Opens the current file named by `curfilextmem` at start-up; a name that
 // does not lead to a valid file in extendedmem leaves no current file.
-void reopenxmem();
+void reopen_current_file();
 
 // Whether `name` may name a file of extendedmem: not empty, no path
 // separator, no "..", no leading point, no control character.
-bool xmemname(const std::string& name);
+bool is_valid_file_name(const std::string& name);
 
-void crflas();
-void crfld();
-void purfl();
-void reszfl();
-void clfl();
-void seekpt();
-void seekpta();
-void rclpt();
-void rclpta();
-void getx();
-void savex();
-void getr();
-void saver();
-void getrx();
-void saverx();
-void apprec();
-void insrec();
-void delrec();
-void appchr();
-void inschr();
-void delchr();
-void arclrec();
-void getrec();
-void posfl();
-void getsub();
-void pack();
+outcome create_ascii_file(const argument&);       // CRFLAS
+outcome create_data_file(const argument&);        // CRFLD
+outcome purge_file(const argument&);              // PURFL
+outcome resize_file(const argument&);             // RESZFL
+outcome clear_file(const argument&);              // CLFL
+outcome seek_pointer(const argument&);            // SEEKPT
+outcome seek_pointer_by_name(const argument&);    // SEEKPTA
+outcome recall_pointer(const argument&);          // RCLPT
+outcome recall_pointer_by_name(const argument&);  // RCLPTA
+outcome get_file_register(const argument&);       // GETX
+outcome save_x_to_file(const argument&);          // SAVEX
+outcome get_all_registers(const argument&);       // GETR
+outcome save_all_registers(const argument&);      // SAVER
+outcome get_register_block(const argument&);      // GETRX
+outcome save_register_block(const argument&);     // SAVERX
+outcome append_record(const argument&);           // APPREC
+outcome insert_record(const argument&);           // INSREC
+outcome delete_record(const argument&);           // DELREC
+outcome append_characters(const argument&);       // APPCHR
+outcome insert_characters(const argument&);       // INSCHR
+outcome delete_characters(const argument&);       // DELCHR
+outcome append_record_to_alpha(const argument&);  // ARCLREC
+outcome get_record_into_alpha(const argument&);   // GETREC
+outcome find_in_file(const argument&);            // POSFL
+outcome load_file_as_program(const argument&);    // GETSUB
+outcome pack_program_memory(const argument&);     // PACK
 
 }  // namespace zelvan

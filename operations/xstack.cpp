@@ -7,7 +7,6 @@
 
 #include "state/calcstate.h"
 #include "base/host.h"
-#include "state/commands.h"
 #include "state/instance.h"
 #include "store/stores.h"
 #include "base/textutil.h"
@@ -19,30 +18,33 @@ namespace zelvan {
 
 namespace {
 
-std::string levelname(int n) {
+std::string level_field_name(int n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "st%02d", n);
   return buf;
 }
 
-// The X, Y, Z and T rows of column c (0 to 3).
-std::string cell(const char* row, int c) { return c == 0 ? std::string(row) : row + std::to_string(c); }
+// The field of row `row` ("x" ... "t") in column c (0 to 3): x, x1, x2, x3.
+std::string column_field(const char* row, int c) { return c == 0 ? std::string(row) : row + std::to_string(c); }
 
-const char* const krows[] = {"x", "y", "z", "t"};
+const char* const krow_names[] = {"x", "y", "z", "t"};
 
-void refresh2d() {
+void refresh_column_window() {
   if (cs.open[sidewindow::stack2d]) plat().window(sidewindow::stack2d, windowaction::refresh);
 }
 
 // ENTER> and SWAP> first end a number being keyed, as any function does.
-void endtyping() {
+void finish_number_entry() {
   finishentry();
   cs.entrandonumero = "NO";
 }
 
+// The rows ENTER> and SWAP> move: all four, or X alone.
+int rows_moved() { return cs.allstack ? 4 : 1; }
+
 }  // namespace
 
-bool setstacklevels(int levels) {
+bool set_stack_levels(int levels) {
   store& s = db::stack;
   std::string err;
   if (!s.reopen(true, err)) {
@@ -51,7 +53,7 @@ bool setstacklevels(int levels) {
   }
   int have = laststlevel();
   if (have < 4) have = 3;
-  const int want = std::clamp(levels, 4, 100) - 1;
+  const int wanted = std::clamp(levels, 4, 100) - 1;
   // Extra levels are as wide as X, so that a value lifted into them keeps
   // all its characters.
   const int width = [&] {
@@ -59,9 +61,9 @@ bool setstacklevels(int levels) {
       if (f.name == "x") return f.width;
     return 24;
   }();
-  for (int n = have + 1; n <= want; ++n) s.addfield({levelname(n), fieldkind::text, width, 0}, "0");
-  for (int n = have; n > want; --n) s.dropfield(levelname(n));
-  cs.mystack = want + 1;
+  for (int n = have + 1; n <= wanted; ++n) s.addfield({level_field_name(n), fieldkind::text, width, 0}, "0");
+  for (int n = have; n > wanted; --n) s.dropfield(level_field_name(n));
+  cs.mystack = wanted + 1;
   if (!s.reopen(false, err)) {
     plat().message("The stack store: " + err);
     return false;
@@ -69,49 +71,54 @@ bool setstacklevels(int levels) {
   return true;
 }
 
-void setstack() {
+// A refusal while other instances run is a message box, not a calculator
+// error.
+outcome set_stack_depth(const argument&) {
   const decimal x = stackval("x");
   // A count within 4 to 100 whatever X holds; a value with no number in it
   // counts as the fewest levels.
   int levels = x.finite() ? int(std::clamp<long long>(x.floor().toint(), 0, 1000)) : 4;
-  setstacklevels(levels);
+  set_stack_levels(levels);
+  return outcome::ok();
 }
 
-void entercol() {
-  endtyping();
+outcome shift_columns_right(const argument&) {
+  finish_number_entry();
   store& s = db::stack;
   s.gofirst();
-  const int rows = cs.allstack ? 4 : 1;
-  for (int r = 0; r < rows; ++r)
-    for (int c = 3; c >= 1; --c) s.set(cell(krows[r], c), s.raw(cell(krows[r], c - 1)));
-  refresh2d();
+  for (int r = 0, rows = rows_moved(); r < rows; ++r)
+    for (int c = 3; c >= 1; --c) s.set(column_field(krow_names[r], c), s.raw(column_field(krow_names[r], c - 1)));
+  refresh_column_window();
+  return outcome::ok();
 }
 
-void swapcol() {
-  endtyping();
+outcome swap_first_columns(const argument&) {
+  finish_number_entry();
   store& s = db::stack;
   s.gofirst();
-  const int rows = cs.allstack ? 4 : 1;
-  for (int r = 0; r < rows; ++r) {
-    std::string a = s.raw(cell(krows[r], 0)), b = s.raw(cell(krows[r], 1));
-    s.set(cell(krows[r], 0), b);
-    s.set(cell(krows[r], 1), a);
+  for (int r = 0, rows = rows_moved(); r < rows; ++r) {
+    std::string first = s.raw(column_field(krow_names[r], 0)), second = s.raw(column_field(krow_names[r], 1));
+    s.set(column_field(krow_names[r], 0), second);
+    s.set(column_field(krow_names[r], 1), first);
   }
-  refresh2d();
+  refresh_column_window();
   if (cs.open[sidewindow::stack]) plat().window(sidewindow::stack, windowaction::refresh);
+  return outcome::ok();
 }
 
-void allon() {
+outcome columns_move_whole(const argument&) {
   cs.allstack = true;
-  refresh2d();
+  refresh_column_window();
+  return outcome::ok();
 }
 
-void alloff() {
+outcome columns_move_x_row(const argument&) {
   cs.allstack = false;
-  refresh2d();
+  refresh_column_window();
+  return outcome::ok();
 }
 
-void aon() {
+outcome alpha_mode_on(const argument&) {
   cs.alphamode = true;
   cs.rpnmode = false;
   setflag(48);
@@ -119,9 +126,10 @@ void aon() {
   notealphaswitch();
   db::stack.gofirst();
   cs.displayx = rtrim(db::stack.raw("alpha"));
+  return outcome::ok();
 }
 
-void aoff() {
+outcome alpha_mode_off(const argument&) {
   cs.alphamode = false;
   cs.rpnmode = true;
   cs.entrandoalfa = "NO";
@@ -129,6 +137,7 @@ void aoff() {
   clearflag(48);
   notealphaswitch();
   cs.expo_visible = cs.power == "ON" && !cs.prgmmode;
+  return outcome::ok();
 }
 
 }  // namespace zelvan

@@ -14,7 +14,9 @@ namespace {
 // The GETKEY time-out belongs to the keyboard, the clock display and the
 // stopwatch to the time module; the window installs the refresh while it is
 // open.
-timerhandler g_handlers[5] = {nullptr, nullptr, clocktick, swtick, getkeytimeout};
+void tick_clock() { runroutine(rid::tick_clock_display, &tick_clock_display, argument{}); }
+void tick_stopwatch_display() { runroutine(rid::tick_stopwatch, &tick_stopwatch, argument{}); }
+timerhandler g_handlers[5] = {nullptr, nullptr, tick_clock, tick_stopwatch_display, getkeytimeout};
 }
 
 void settimerhandler(timerid id, timerhandler fn) { g_handlers[int(id)] = fn; }

@@ -24,7 +24,6 @@
 #include "base/textutil.h"
 #include "view/display.h"
 #include "operations/printer.h"
-#include "operations/tones.h"
 #include "operations/xmem.h"
 #include "operations/flags.h"
 
@@ -244,7 +243,7 @@ void readconfig() {
   cs.max_e = std::clamp(toint(rec(31), 2), 2, 3) + 1;
   cs.psemiliseg = std::max(0, toint(rec(32), 1000));
   cs.curfilextmem = rec(33);
-  reopenxmem();
+  reopen_current_file();
   c.gofirst();
   db::select(c);
 }
@@ -360,7 +359,7 @@ void startup_finish() {
   showdisplay();
   // 14.
   if (flag_is_set(11)) {
-    beep();
+    callroutine(rid::sound_beep);
     runprog();
     plat().redraw();
   }
@@ -377,7 +376,7 @@ void shutdown() {
   plat().window(sidewindow::display, windowaction::close);
   plat().window(sidewindow::command, windowaction::close);
   // Whatever the windows did, the print file ends with this instance.
-  printerclose();
+  close_printer();
   for (store* s : db::all()) s->close();
   g_started = false;
 }

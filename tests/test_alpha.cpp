@@ -5,6 +5,7 @@
 #include <string>
 
 #include "state/calcstate.h"
+#include "state/commands.h"
 #include "app/headless.h"
 #include "session/startup.h"
 #include "store/stores.h"
@@ -18,6 +19,9 @@ using zelvan::testing::shown;
 using folder = zelvan::testing::tempfolder;
 
 namespace {
+
+// CLA by its routine name, as XEQ runs it.
+void cla() { callroutine(rid::clear_alpha); }
 
 class Alpha : public ::testing::Test {
  protected:

@@ -93,34 +93,34 @@ TEST_F(AlphaFns, ArclWritesNumbersInFixWithTheDisplayDigits) {
     cs.eng = std::string(c.format) == "eng";
     cs.numdec = c.digits;
     setstk("alpha", c.before);
-    run(rid::prarcl, "ARCL 03");
+    run(rid::append_register_to_alpha, "ARCL 03");
     EXPECT_EQ(alpha(), c.after) << c.format << " " << c.digits;
   }
   cs.numdec = 3;
   setreg(3, "12345");
   setstk("alpha", "");
-  run(rid::prarcl, "ARCL 03");
+  run(rid::append_register_to_alpha, "ARCL 03");
   EXPECT_EQ(alpha(), "12345.000");
 }
 
 TEST_F(AlphaFns, AstoAndArclWithIndirectAndColumnAddresses) {
   setstk("alpha", "HELLO_");  // the entry cursor is not part of the text
   setreg(9, "4.02");
-  run(rid::prasto, "ASTO IND 09");
+  run(rid::store_alpha, "ASTO IND 09");
   EXPECT_EQ(db::memoria.rawat(5, db::memoria.fieldindex("mem2")), "HELLO ");
   EXPECT_EQ(alpha(), "HELLO");
   setstk("z", "4.02");
   setstk("alpha", "");
-  run(rid::prarcl, "ARCL IND Z");
+  run(rid::append_register_to_alpha, "ARCL IND Z");
   EXPECT_EQ(alpha(), "HELLO");
   setreg(99, "WORLD");
-  run(rid::prarcl, "ARCL 99");
+  run(rid::append_register_to_alpha, "ARCL 99");
   EXPECT_EQ(alpha(), "HELLOWORLD") << "R99 is the last of the 100 registers";
   cs.hayerror = false;
-  run(rid::prasto, "ASTO IND 05");  // R05 holds 0: R00
+  run(rid::store_alpha, "ASTO IND 05");  // R05 holds 0: R00
   EXPECT_FALSE(cs.hayerror);
   setreg(9, "500");
-  run(rid::prarcl, "ARCL IND 09");
+  run(rid::append_register_to_alpha, "ARCL IND 09");
   EXPECT_EQ(cs.msgsent, "NONEXISTENT");
   EXPECT_EQ(alpha(), "HELLOWORLD");
 }
@@ -128,7 +128,7 @@ TEST_F(AlphaFns, AstoAndArclWithIndirectAndColumnAddresses) {
 TEST_F(AlphaFns, AshfAndArot) {
   setstk("alpha", "ABCDEFGHIJ");
   cs.disablestack = "SI";
-  run(rid::ashf);
+  run(rid::shift_alpha);
   EXPECT_EQ(alpha(), "GHIJ");
   EXPECT_EQ(cs.disablestack, "SI") << "ASHF leaves the lift alone";
   struct {
@@ -139,11 +139,11 @@ TEST_F(AlphaFns, AshfAndArot) {
   for (auto& c : rot) {
     setstk("alpha", "ABCDE");
     setstk("x", c.x);
-    run(rid::arot);
+    run(rid::rotate_alpha);
     EXPECT_EQ(alpha(), c.after) << c.x;
   }
   setstk("alpha", "");
-  run(rid::arot);
+  run(rid::rotate_alpha);
   EXPECT_EQ(alpha(), "");
 }
 
@@ -151,25 +151,25 @@ TEST_F(AlphaFns, AlengAndAtoxLiftAndKeepLastX) {
   setstk("alpha", "ABC");
   setstk("x", "7");
   setstk("y", "8");
-  run(rid::aleng);
+  run(rid::alpha_length);
   EXPECT_EQ(stk("x"), "     3.0000000000000");
   EXPECT_EQ(stk("l"), "7");
   EXPECT_EQ(stk("y"), "7");
   EXPECT_EQ(stk("z"), "8");
 
   int codea = -1;
-  ASSERT_TRUE(codeofchar('A', codea));
+  ASSERT_TRUE(code_of_char('A', codea));
   EXPECT_EQ(codea, 65);
   setstk("alpha", "AB");
-  run(rid::atox);
+  run(rid::alpha_char_to_x);
   EXPECT_EQ(stk("x"), "65");
   EXPECT_EQ(alpha(), "B");
   setstk("alpha", "\xA0Z");
-  run(rid::atox);
+  run(rid::alpha_char_to_x);
   EXPECT_EQ(stk("x"), "32") << "the keyed blank is code 32";
   EXPECT_EQ(alpha(), "Z");
   setstk("alpha", "");
-  run(rid::atox);
+  run(rid::alpha_char_to_x);
   EXPECT_EQ(stk("x"), "0") << "an empty register has no character";
 }
 
@@ -182,23 +182,23 @@ TEST_F(AlphaFns, XtoaAppendsFromTheTable) {
   for (auto& c : cases) {
     setstk("alpha", "AB");
     setstk("x", c.x);
-    run(rid::xtoa);
+    run(rid::x_char_to_alpha);
     EXPECT_EQ(alpha(), c.after) << c.x;
     EXPECT_EQ(stk("x"), c.x) << "X is not changed";
   }
   setstk("alpha", "ABCDEFGHIJKLMNOPQRSTUVWX");
   setstk("x", "66");
-  run(rid::xtoa);
+  run(rid::x_char_to_alpha);
   EXPECT_EQ(alpha(), "ABCDEFGHIJKLMNOPQRSTUVWX") << "a full register takes no more";
   // A table edited by the user: the first record with the code wins.
   store& t = db::xtoa;
   t.setat(66, t.fieldindex("ascii"), "#");
   setstk("alpha", "");
   setstk("x", "65");
-  run(rid::xtoa);
+  run(rid::x_char_to_alpha);
   EXPECT_EQ(alpha(), "#");
   int code = 0;
-  ASSERT_TRUE(codeofchar('#', code));
+  ASSERT_TRUE(code_of_char('#', code));
   EXPECT_EQ(code, 35) << "looking a character up takes the first record that holds it";
 }
 
@@ -216,7 +216,7 @@ TEST_F(AlphaFns, PosaFindsCodesAndText) {
     setstk("alpha", c.alpha);
     setstk("x", c.x);
     cs.disablestack = "SI";
-    run(rid::posa);
+    run(rid::position_in_alpha);
     EXPECT_EQ(stk("x"), c.after) << c.alpha << " / " << c.x;
     EXPECT_EQ(cs.disablestack, "SI");
   }
@@ -242,7 +242,7 @@ TEST_F(AlphaFns, AnumTakesTheFirstNumber) {
     setstk("alpha", c.alpha);
     setstk("x", "9");
     setstk("l", "L");
-    run(rid::anum);
+    run(rid::alpha_number_to_x);
     EXPECT_EQ(stk("x"), c.x) << c.alpha;
     EXPECT_EQ(stk("l"), "L");
   }
@@ -251,7 +251,7 @@ TEST_F(AlphaFns, AnumTakesTheFirstNumber) {
 TEST_F(AlphaFns, AviewShowsTheRegister) {
   setstk("alpha", "HI\xA0THERE");
   cs.disp_expo = "05";
-  run(rid::aview);
+  run(rid::view_alpha);
   EXPECT_TRUE(cs.msgstatus && cs.viewstatus);
   EXPECT_EQ(cs.msgsent, "HI\xA0THERE");
   EXPECT_EQ(cs.disp_expo, "");
@@ -294,5 +294,5 @@ TEST(ModuleNames, EveryAlphaFileAndTimeNameHasItsRoutine) {
     ASSERT_NE(row, nullptr) << n;
     EXPECT_NE(routineof(row->proc), nullptr) << n;
   }
-  for (rid r : {rid::swrs, rid::swsplit, rid::clocktick, rid::swtick}) EXPECT_FALSE(notyet(r)) << routinename(r);
+  for (rid r : {rid::start_or_stop_stopwatch, rid::store_split_time, rid::tick_clock_display, rid::tick_stopwatch}) EXPECT_FALSE(notyet(r)) << routinename(r);
 }

@@ -58,7 +58,7 @@ const std::map<std::string, liftkind> khp41 = {
 const std::map<std::string, liftkind> kdiffers = {
     {"clst", neutral},    {"deg", neutral},     {"rad", neutral},      {"grad", neutral},
     {"prfix", neutral},   {"prsci", neutral},   {"preng", neutral},    {"regmove", neutral},
-    {"regswap", neutral},
+    {"regswap", neutral}, {"cla", neutral},
     // The program forms of the tests.
     {"xigual0", neutral}, {"xdif0", neutral},   {"xmenor0", neutral},  {"xmenigu0", neutral},
     {"xmayor0", neutral}, {"xigualy", neutral}, {"xdify", neutral},    {"xmenory", neutral},
@@ -173,6 +173,9 @@ TEST_F(LiftColumns, EveryCommandLeavesTheLiftAsItShould) {
   for (rid r : allroutines()) {
     // Routines not yet typed set the lift themselves, on paths of their own.
     if (routinelift(r) == liftkind::byroutine || notyet(r)) continue;
+    // The module functions, listed from ASTO on, have a table of their own
+    // with the files, alpha and clock they need (test_module_lift.cpp).
+    if (r >= rid::store_alpha) continue;
     const std::string name = routinename(r);
     SCOPED_TRACE(name);
     auto c = kcases.find(name);

@@ -22,11 +22,30 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
+// The plotter and draw grid functions by their routine names, as XEQ
+// runs them.
+void plotdot() { callroutine(rid::plot_dot); }
+void plotline() { callroutine(rid::plot_line); }
+void plotbox() { callroutine(rid::plot_box); }
+void plotcircle() { callroutine(rid::plot_circle); }
+void plotellipse() { callroutine(rid::plot_ellipse); }
+void plottext() { callroutine(rid::plot_text); }
+void pencolor() { callroutine(rid::set_pen_colour); }
+void backcolor() { callroutine(rid::set_back_colour); }
+void rgbpen() { callroutine(rid::set_pen_rgb); }
+void rgbback() { callroutine(rid::set_back_rgb); }
+void penwidth() { callroutine(rid::set_pen_width); }
+void fontsize() { callroutine(rid::set_font_size); }
+void fontname() { callroutine(rid::set_font_name); }
+void plotclear() { callroutine(rid::clear_plot); }
+void draw() { callroutine(rid::set_draw_cell); }
+void drawquery() { callroutine(rid::read_draw_cell); }
+
 class Plotter : public zelvan::testing::calctest {
  protected:
   void SetUp() override {
     calctest::SetUp();
-    plotteropen();
+    open_plotter();
   }
   void stack(std::initializer_list<const char*> txyz) {
     const char* f[] = {"t", "z", "y", "x"};
@@ -95,7 +114,7 @@ TEST_F(Plotter, FontNameTurnsKeyedBlanksIntoBlanks) {
 }
 
 TEST_F(Plotter, NothingWhileClosed) {
-  plotterclose();
+  close_plotter();
   stack({"1", "2", "3", "4"});
   h.plotted.clear();
   for (auto fn : {plotdot, plotline, plotbox, plotcircle, plotellipse, plottext, pencolor, backcolor,
@@ -106,11 +125,11 @@ TEST_F(Plotter, NothingWhileClosed) {
 }
 
 TEST_F(Plotter, DrawGrid) {
-  drawopen();
+  open_draw_grid();
   stack({"0", "0", "5", "1"});
   draw();
-  EXPECT_TRUE(drawcell(5));
-  EXPECT_FALSE(drawcell(4));
+  EXPECT_TRUE(draw_cell_is_on(5));
+  EXPECT_FALSE(draw_cell_is_on(4));
   stack({"0", "0", "9", "5"});
   drawquery();
   EXPECT_EQ(get("x"), "1");
@@ -118,10 +137,10 @@ TEST_F(Plotter, DrawGrid) {
   EXPECT_EQ(get("z"), "9");
   stack({"0", "0", "5", "2"});
   draw();
-  EXPECT_FALSE(drawcell(5)) << "any state but 1 is off";
+  EXPECT_FALSE(draw_cell_is_on(5)) << "any state but 1 is off";
   stack({"0", "0", "4.6", "0.6"});  // both rounded
   draw();
-  EXPECT_TRUE(drawcell(5));
+  EXPECT_TRUE(draw_cell_is_on(5));
   // Cells outside the grid.
   for (const char* bad : {"0", "101", "-3", "ABC"}) {
     cs.hayerror = false;
@@ -136,12 +155,12 @@ TEST_F(Plotter, DrawGrid) {
   }
   // Reopening starts with every cell off; a closed grid reads 0 and DRAW
   // does nothing.
-  drawopen();
-  EXPECT_FALSE(drawcell(5));
+  open_draw_grid();
+  EXPECT_FALSE(draw_cell_is_on(5));
   stack({"0", "0", "5", "1"});
   draw();
-  drawclose();
-  EXPECT_FALSE(drawcell(5));
+  close_draw_grid();
+  EXPECT_FALSE(draw_cell_is_on(5));
   cs.hayerror = false;
   stack({"0", "0", "5", "1"});
   draw();

@@ -27,11 +27,21 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
+// The print functions by their routine names, as XEQ runs them.
+void adv() { callroutine(rid::advance_paper); }
+void pra() { callroutine(rid::print_alpha); }
+void prx() { callroutine(rid::print_x); }
+void prstk() { callroutine(rid::print_stack); }
+void prreg() { callroutine(rid::print_registers); }
+void prregx() { callroutine(rid::print_register_block); }
+void prs() { callroutine(rid::print_statistics); }
+void prp() { callroutine(rid::print_program); }
+
 class Printer : public zelvan::testing::calctest {
  protected:
   void SetUp() override {
     calctest::SetUp();
-    printeropen();
+    open_printer();
     h.printed.clear();
   }
   void format(bool fix, bool sci, bool eng, int d) {
@@ -83,11 +93,11 @@ TEST_F(Printer, PrintedValueRules) {
   for (auto& c : cases) {
     std::string m = c.mode;
     format(m == "FIX", m == "SCI", m == "ENG", c.d);
-    EXPECT_EQ(printedvalue(c.v), c.want) << c.mode << " " << c.d << " of " << c.v;
+    EXPECT_EQ(printed_value(c.v), c.want) << c.mode << " " << c.d << " of " << c.v;
   }
   format(true, false, false, 4);
-  EXPECT_EQ(registerline(5, "3.14159265"), "R05= 3.1416");
-  EXPECT_EQ(registerline(123, "0"), "R123= 0.0000");
+  EXPECT_EQ(register_line(5, "3.14159265"), "R05= 3.1416");
+  EXPECT_EQ(register_line(123, "0"), "R123= 0.0000");
 }
 
 TEST_F(Printer, StackAlphaAdvance) {
@@ -173,7 +183,7 @@ TEST_F(Printer, ProgramListingKeepsThePointer) {
 }
 
 TEST_F(Printer, ClosedPrinterPrintsNothing) {
-  printerclose();
+  close_printer();
   setstack("x", "2");
   for (auto fn : {adv, pra, prx, prstk, prreg, prregx, prs, prp}) {
     cs.msgsent = "";
@@ -189,29 +199,29 @@ TEST_F(Printer, PrintFileFromOpeningToClosing) {
   prx();
   adv();
   // Each line is preceded by CR LF, so the file begins with an empty line.
-  EXPECT_EQ(readfile(printfile()), "\r\n7.0000\r\n");
-  printerclose();
+  EXPECT_EQ(readfile(print_file_path()), "\r\n7.0000\r\n");
+  close_printer();
   prx();
-  EXPECT_EQ(readfile(printfile()), "\r\n7.0000\r\n") << "nothing after closing";
-  EXPECT_EQ(printedlines(), (std::vector<std::string>{"7.0000", ""}));
+  EXPECT_EQ(readfile(print_file_path()), "\r\n7.0000\r\n") << "nothing after closing";
+  EXPECT_EQ(printed_lines(), (std::vector<std::string>{"7.0000", ""}));
   // Reopening starts an empty file.
-  printeropen();
-  EXPECT_EQ(readfile(printfile()), "");
-  EXPECT_TRUE(printedlines().empty());
+  open_printer();
+  EXPECT_EQ(readfile(print_file_path()), "");
+  EXPECT_TRUE(printed_lines().empty());
 }
 
 TEST_F(Printer, LastPrintSessionOnlyWhileClosed) {
-  lastprintsession();
+  show_last_print_session();
   EXPECT_TRUE(h.documents.empty());
-  printerclose();
-  lastprintsession();
+  close_printer();
+  show_last_print_session();
   ASSERT_EQ(h.documents.size(), 1u);
-  EXPECT_EQ(h.documents[0], printfile());
+  EXPECT_EQ(h.documents[0], print_file_path());
 }
 
 TEST_F(Printer, PreviewCopiesProgramMemory) {
   replaceprogram({"LBL \"P\"", "1", "BEEP", "RTN"});
-  preview3columns();
+  preview_three_columns();
   std::string copy = wpath("report3.41c");
   ASSERT_EQ(h.started.size(), 1u);
   EXPECT_EQ(h.started[0], "report3 " + copy);
@@ -225,7 +235,7 @@ TEST_F(Printer, PreviewCopiesProgramMemory) {
   s.close();
   // A second preview replaces the copy instead of adding to it.
   replaceprogram({"LBL \"Q\""});
-  preview3columns();
+  preview_three_columns();
   ASSERT_TRUE(s.open(copy, false, err)) << err;
   EXPECT_EQ(s.count(), 1);
   s.close();

@@ -81,23 +81,23 @@ TEST_F(TimeFns, DowDatePlusAndDdays) {
     const char* result;
     const char* message;
   } cases[] = {
-      {"0", "12.252012", rid::dow, false, "2", "TUE"},
-      {"0", "25.122012", rid::dow, true, "2", "TUE"},
-      {"0", "12.252012", rid::dow, true, "", "DATA ERROR"},  // month 25
-      {"0", "2.292012", rid::dow, false, "3", "WED"},
-      {"0", "2.292013", rid::dow, false, "", "DATA ERROR"},
-      {"0", "13.012013", rid::dow, false, "", "DATA ERROR"},
-      {"0", "1.322013", rid::dow, false, "", "DATA ERROR"},
-      {"0", "1.010000", rid::dow, false, "", "DATA ERROR"},
-      {"12.252012", "10", rid::dateplus, false, "01.042013", ""},
-      {"12.252012", "-10", rid::dateplus, false, "12.152012", ""},
-      {"12.292012", "0.9", rid::dateplus, false, "12.292012", ""},
-      {"28.022012", "1", rid::dateplus, true, "29.022012", ""},
-      {"12.252012", "1E12", rid::dateplus, false, "", "DATA ERROR"},
-      {"13.252012", "1", rid::dateplus, false, "", "DATA ERROR"},
-      {"1.012013", "12.252012", rid::ddays, false, "        -7", ""},
-      {"1.011900", "1.012000", rid::ddays, false, "     36524", ""},
-      {"1.012013", "12.322012", rid::ddays, false, "", "DATA ERROR"},
+      {"0", "12.252012", rid::day_of_week, false, "2", "TUE"},
+      {"0", "25.122012", rid::day_of_week, true, "2", "TUE"},
+      {"0", "12.252012", rid::day_of_week, true, "", "DATA ERROR"},  // month 25
+      {"0", "2.292012", rid::day_of_week, false, "3", "WED"},
+      {"0", "2.292013", rid::day_of_week, false, "", "DATA ERROR"},
+      {"0", "13.012013", rid::day_of_week, false, "", "DATA ERROR"},
+      {"0", "1.322013", rid::day_of_week, false, "", "DATA ERROR"},
+      {"0", "1.010000", rid::day_of_week, false, "", "DATA ERROR"},
+      {"12.252012", "10", rid::add_days_to_date, false, "01.042013", ""},
+      {"12.252012", "-10", rid::add_days_to_date, false, "12.152012", ""},
+      {"12.292012", "0.9", rid::add_days_to_date, false, "12.292012", ""},
+      {"28.022012", "1", rid::add_days_to_date, true, "29.022012", ""},
+      {"12.252012", "1E12", rid::add_days_to_date, false, "", "DATA ERROR"},
+      {"13.252012", "1", rid::add_days_to_date, false, "", "DATA ERROR"},
+      {"1.012013", "12.252012", rid::days_between_dates, false, "        -7", ""},
+      {"1.011900", "1.012000", rid::days_between_dates, false, "     36524", ""},
+      {"1.012013", "12.322012", rid::days_between_dates, false, "", "DATA ERROR"},
   };
   for (auto& c : cases) {
     cs.datemdy = !c.dmy;
@@ -115,7 +115,7 @@ TEST_F(TimeFns, DowDatePlusAndDdays) {
     EXPECT_FALSE(cs.hayerror) << what;
     EXPECT_EQ(stk("x"), c.result) << what;
     EXPECT_EQ(stk("y"), c.x) << what << ": the stack lifted";
-    if (c.fn == rid::dow) {
+    if (c.fn == rid::day_of_week) {
       EXPECT_EQ(cs.msgsent, c.message) << what;
       EXPECT_FALSE(cs.viewstatus);
     } else {
@@ -131,19 +131,19 @@ TEST_F(TimeFns, AlphaDatesAndTimes) {
     const char* x;
     const char* alpha;
   } cases[] = {
-      {rid::adate, true, true, "1.052013", "01/05/2013"},
-      {rid::adate, false, true, "1.052013", "01.05.2013"},
-      {rid::adate, true, true, "12.212012", "12/21/2012"},
-      {rid::atime24, true, true, "13.455923", "13:45:59.23"},
-      {rid::atime24, true, true, "13.4559", "13:45:59.00"},
-      {rid::atime24, true, true, "8.0503", "08:05:03.00"},
-      {rid::atime24, true, true, "-8.0503", "08:05:03.00"},
-      {rid::atime, true, true, "0.30", "12:30:00.00 AM"},
-      {rid::atime, true, true, "12.30", "12:30:00.00 PM"},
-      {rid::atime, true, true, "13.30", "01:30:00.00 PM"},
-      {rid::atime, true, false, "13.30", "13:30:00.00"},
-      {rid::atime24, true, true, "100", ""},
-      {rid::atime, true, true, "-100", ""},
+      {rid::append_date_to_alpha, true, true, "1.052013", "01/05/2013"},
+      {rid::append_date_to_alpha, false, true, "1.052013", "01.05.2013"},
+      {rid::append_date_to_alpha, true, true, "12.212012", "12/21/2012"},
+      {rid::append_24_hour_time_to_alpha, true, true, "13.455923", "13:45:59.23"},
+      {rid::append_24_hour_time_to_alpha, true, true, "13.4559", "13:45:59.00"},
+      {rid::append_24_hour_time_to_alpha, true, true, "8.0503", "08:05:03.00"},
+      {rid::append_24_hour_time_to_alpha, true, true, "-8.0503", "08:05:03.00"},
+      {rid::append_time_to_alpha, true, true, "0.30", "12:30:00.00 AM"},
+      {rid::append_time_to_alpha, true, true, "12.30", "12:30:00.00 PM"},
+      {rid::append_time_to_alpha, true, true, "13.30", "01:30:00.00 PM"},
+      {rid::append_time_to_alpha, true, false, "13.30", "13:30:00.00"},
+      {rid::append_24_hour_time_to_alpha, true, true, "100", ""},
+      {rid::append_time_to_alpha, true, true, "-100", ""},
   };
   for (auto& c : cases) {
     cs.datemdy = c.mdy;
@@ -164,7 +164,7 @@ TEST_F(TimeFns, AlphaDatesAndTimes) {
   }
   setstk("alpha", "AT\xA0");
   setstk("x", "9.15");
-  call(rid::atime24);
+  call(rid::append_24_hour_time_to_alpha);
   EXPECT_EQ(alpha(), "AT\xA0" "09:15:00.00") << "appended to the text";
 }
 
@@ -172,22 +172,22 @@ TEST_F(TimeFns, SecondsAndTheSwitches) {
   at(2012, 12, 21, 13, 45, 59, 7);
   cs.disablestack = "SI";
   setstk("x", "4");
-  call(rid::seconds);
+  call(rid::recall_seconds_since_midnight);
   EXPECT_EQ(stk("x"), "49559.07");
   EXPECT_EQ(stk("y"), "4");
   EXPECT_EQ(cs.disablestack, "SI");
   at(2012, 12, 21, 0, 0, 1, 0);
-  call(rid::seconds);
+  call(rid::recall_seconds_since_midnight);
   EXPECT_EQ(stk("x"), "    1.00");
-  call(rid::clk24);
-  call(rid::clktd);
-  call(rid::dmy);
+  call(rid::set_24_hour_clock);
+  call(rid::clock_shows_date);
+  call(rid::set_day_month_year);
   EXPECT_FALSE(cs.clock12);
   EXPECT_TRUE(cs.clockdate);
   EXPECT_FALSE(cs.datemdy);
-  call(rid::clk12);
-  call(rid::clkt);
-  call(rid::mdy);
+  call(rid::set_12_hour_clock);
+  call(rid::clock_shows_time_only);
+  call(rid::set_month_day_year);
   EXPECT_TRUE(cs.clock12 && !cs.clockdate && cs.datemdy);
   EXPECT_FALSE(cs.msgstatus);
 }
@@ -253,7 +253,7 @@ TEST(TimeScripts, StopwatchAcrossMidnightAndASplitWithNoRegister) {
 }
 
 TEST(TimeScripts, AonRunByNameKeepsAlphaModeInAgreement) {
-  if (notyet(rid::aon)) GTEST_SKIP() << "AON is not built yet";
+  if (notyet(rid::alpha_mode_on)) GTEST_SKIP() << "AON is not built yet";
   std::string out = run(
       "key 3\nkey 31 33 4\ntype TT\nkey 4\nxeq AON\nkey 3\n"
       "xeq TT\nshow annunciators\nshow state alphamode\nshow flag 48\n"

@@ -27,6 +27,11 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
+// BEEP and TONE by their routine names, as XEQ and the TONE prompt run
+// them (TONE's parameter comes from the completed prompt).
+void beep() { callroutine(rid::sound_beep); }
+void prtone() { callroutine(rid::sound_tone); }
+
 std::vector<std::uint8_t> readbytes(const std::string& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -151,10 +156,10 @@ TEST_F(Tones, RecordsFoundByNumberWhenRenumbered) {
   t.remove();
   t.compact();
   t.gofirst();
-  EXPECT_EQ(tonerecord(3), 3);
-  EXPECT_EQ(tonerecord(2), 0);
-  EXPECT_EQ(tonerecord(9), 9);
-  EXPECT_EQ(tonerecord(4), 4);
+  EXPECT_EQ(tone_record(3), 3);
+  EXPECT_EQ(tone_record(2), 0);
+  EXPECT_EQ(tone_record(9), 9);
+  EXPECT_EQ(tone_record(4), 4);
   EXPECT_EQ(t.recno(), 1) << "the tones store's record stays put";
   t.setat(2, t.fieldindex("file"), "/abs/where.wav");
   play("TONE 1");

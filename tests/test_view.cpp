@@ -174,13 +174,13 @@ TEST_F(View, PrintingInSciLeavesTheExponentBox) {
   stackput("x", "12345");
   showdisplay();
   ASSERT_EQ(cs.disp_expo, "04");
-  printeropen();
+  open_printer();
   stackput("x", "0.000123");
-  prx();
+  callroutine(rid::print_x);
   ASSERT_FALSE(h.printed.empty());
   EXPECT_NE(h.printed.back().find("1.23E-04"), std::string::npos) << h.printed.back();
   EXPECT_EQ(cs.disp_expo, "04");
-  printerclose();
+  close_printer();
 }
 
 TEST(ViewScripts, TheFormatChangesTheDisplayAndNeverX) {

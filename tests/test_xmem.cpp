@@ -56,50 +56,50 @@ class Xmem : public zelvan::testing::calctest {
   }
   void seek(const std::string& p) {
     setstk("x", p);
-    run(rid::seekpt);
+    run(rid::seek_pointer);
   }
 };
 
 }  // namespace
 
 TEST_F(Xmem, CrfldMakesADataFileCurrent) {
-  create(rid::crfld, "abc", "3");
+  create(rid::create_data_file, "abc", "3");
   EXPECT_EQ(msg(), "");
   EXPECT_EQ(file(), (std::vector<std::string>{"||0", "000||0", "001||0", "002||0"}));
   EXPECT_EQ(cs.curfilextmem, "abc.dat");
   EXPECT_EQ(configvalue(33), "abc.dat");
   EXPECT_TRUE(fs::is_regular_file(f.file("extendedmem/abc.dat")));
   cs.disablestack = "SI";
-  create(rid::crflas, "ABC", "2");
+  create(rid::create_ascii_file, "ABC", "2");
   EXPECT_EQ(msg(), "DUP FL");
   EXPECT_EQ(cs.disablestack, "NO") << "only CRFLAS's DUP FL error enables the lift";
   EXPECT_FALSE(fs::exists(f.file("extendedmem/abc.asc")));
   EXPECT_EQ(cs.curfilextmem, "abc.dat");
 
   cs.disablestack = "SI";
-  create(rid::crflas, "Notes", "2.5");
+  create(rid::create_ascii_file, "Notes", "2.5");
   EXPECT_EQ(msg(), "");
   EXPECT_EQ(cs.disablestack, "SI");
   EXPECT_EQ(cs.curfilextmem, "notes.asc");
   EXPECT_EQ(file(), (std::vector<std::string>{"||0", "000|000|", "001|000|"}));
-  create(rid::crfld, "empty", "0");
+  create(rid::create_data_file, "empty", "0");
   EXPECT_EQ(file(), (std::vector<std::string>{"||0"}));
-  create(rid::crfld, "", "3");
+  create(rid::create_data_file, "", "3");
   EXPECT_EQ(msg(), "") << "an empty name does nothing";
   EXPECT_EQ(cs.curfilextmem, "empty.dat");
 }
 
 TEST_F(Xmem, NamesNeverLeaveTheFolder) {
-  create(rid::crfld, "keep", "1");
+  create(rid::create_data_file, "keep", "1");
   const std::vector<std::string> bad = {"../evil", "a/b", "..", ".hidden", "x\\y", "a..b", std::string("a\x01", 2)};
   for (auto& n : bad) {
-    create(rid::crfld, n, "2");
+    create(rid::create_data_file, n, "2");
     EXPECT_EQ(msg(), "NONEXISTENT") << n;
     EXPECT_EQ(cs.curfilextmem, "keep.dat") << n;
     setalpha(n);
-    run(rid::purfl);
+    run(rid::purge_file);
     EXPECT_EQ(msg(), "FL NOT FOUND") << n;
-    run(rid::seekpta);
+    run(rid::seek_pointer_by_name);
     EXPECT_EQ(msg(), "FL NOT FOUND") << n;
   }
   EXPECT_FALSE(fs::exists(f.file("evil.dat")));
@@ -111,10 +111,10 @@ TEST_F(Xmem, NamesNeverLeaveTheFolder) {
 }
 
 TEST_F(Xmem, NoCurrentFileIsNonexistent) {
-  for (rid r : {rid::reszfl, rid::clfl, rid::seekpt, rid::rclpt, rid::getx, rid::savex, rid::getr,
-                rid::saver, rid::getrx, rid::saverx, rid::apprec, rid::insrec, rid::delrec,
-                rid::appchr, rid::inschr, rid::delchr, rid::arclrec, rid::getrec, rid::posfl,
-                rid::getsub}) {
+  for (rid r : {rid::resize_file, rid::clear_file, rid::seek_pointer, rid::recall_pointer, rid::get_file_register, rid::save_x_to_file, rid::get_all_registers,
+                rid::save_all_registers, rid::get_register_block, rid::save_register_block, rid::append_record, rid::insert_record, rid::delete_record,
+                rid::append_characters, rid::insert_characters, rid::delete_characters, rid::append_record_to_alpha, rid::get_record_into_alpha, rid::find_in_file,
+                rid::load_file_as_program}) {
     setalpha("");
     setstk("x", "1");
     run(r);
@@ -124,36 +124,36 @@ TEST_F(Xmem, NoCurrentFileIsNonexistent) {
 }
 
 TEST_F(Xmem, GetxToTheEndOfTheFile) {
-  create(rid::crfld, "d", "2");
+  create(rid::create_data_file, "d", "2");
   setstk("x", "5");
   setstk("y", "6");
-  run(rid::getx);
+  run(rid::get_file_register);
   EXPECT_EQ(stk("x"), "0");
   EXPECT_EQ(stk("y"), "5") << "GETX lifts";
   EXPECT_EQ(ptr(), "1");
-  run(rid::getx);
+  run(rid::get_file_register);
   EXPECT_EQ(ptr(), "2") << "one past the end";
   setstk("x", "7");
-  run(rid::getx);
+  run(rid::get_file_register);
   EXPECT_EQ(msg(), "END OF FL");
   EXPECT_EQ(stk("x"), "7");
   // SAVEX writes the text of X unchanged and steps on.
   seek("1");
   setstk("x", "\"AB    \"");
-  run(rid::savex);
+  run(rid::save_x_to_file);
   EXPECT_EQ(file()[2], "001||\"AB    \"");
   EXPECT_EQ(ptr(), "2");
-  run(rid::savex);
+  run(rid::save_x_to_file);
   EXPECT_EQ(msg(), "END OF FL");
-  run(rid::rclpt);
+  run(rid::recall_pointer);
   EXPECT_EQ(stk("x"), "2");
 }
 
 TEST_F(Xmem, SeekptChecksRecordAndCharacter) {
-  create(rid::crflas, "t", "2");
+  create(rid::create_ascii_file, "t", "2");
   setalpha("ABCDEF");
   seek("0");
-  run(rid::appchr);
+  run(rid::append_characters);
   seek("0.006");
   EXPECT_EQ(msg(), "") << "the end of the record is a position";
   EXPECT_EQ(ptr(), "0.006");
@@ -166,83 +166,83 @@ TEST_F(Xmem, SeekptChecksRecordAndCharacter) {
   EXPECT_EQ(msg(), "END OF FL");
   seek("1000");
   EXPECT_EQ(msg(), "END OF FL");
-  create(rid::crfld, "d", "2");
+  create(rid::create_data_file, "d", "2");
   seek("1.9");
   EXPECT_EQ(msg(), "") << "a data file has no character positions";
   // SEEKPTA selects by name; RCLPTA hands the stored text on.
   setalpha("T");
   setstk("x", "1");
-  run(rid::seekpta);
+  run(rid::seek_pointer_by_name);
   EXPECT_EQ(cs.curfilextmem, "t.asc");
   EXPECT_EQ(ptr(), "1");
   setalpha("d");
-  run(rid::rclpta);
+  run(rid::recall_pointer_by_name);
   EXPECT_EQ(cs.curfilextmem, "d.dat");
   EXPECT_EQ(trim(stk("x")), "1.9");
   setalpha("nosuch");
-  run(rid::seekpta);
+  run(rid::seek_pointer_by_name);
   EXPECT_EQ(msg(), "FL NOT FOUND");
   setstk("x", "3");
-  run(rid::rclpta);
+  run(rid::recall_pointer_by_name);
   EXPECT_EQ(msg(), "");
   EXPECT_EQ(stk("x"), "3");
   EXPECT_EQ(cs.curfilextmem, "d.dat");
 }
 
 TEST_F(Xmem, AsciiRecordsAndCharacters) {
-  create(rid::crflas, "t", "0");
+  create(rid::create_ascii_file, "t", "0");
   setalpha("ABC");
-  run(rid::apprec);
+  run(rid::append_record);
   EXPECT_EQ(ptr(), "000.000");
   EXPECT_EQ(file()[1], "000|003|ABC");
   setalpha("DEF");
-  run(rid::appchr);
+  run(rid::append_characters);
   EXPECT_EQ(file()[1], "000|006|ABCDEF");
   EXPECT_EQ(ptr(), "0.006");
   seek("0.002");
   setalpha("XY");
-  run(rid::inschr);
+  run(rid::insert_characters);
   EXPECT_EQ(file()[1], "000|008|ABXYCDEF");
   EXPECT_EQ(ptr(), "0.004");
   seek("0.008");
-  run(rid::inschr);
+  run(rid::insert_characters);
   EXPECT_EQ(file()[1], "000|010|ABXYCDEFXY") << "at the end INSCHR appends";
   EXPECT_EQ(ptr(), "0.010");
   // DELCHR with 5 at character 4 of ABCDEF removes EF.
   setalpha("ABCDEF");
-  run(rid::apprec);
+  run(rid::append_record);
   seek("1.004");
   setstk("x", "5");
-  run(rid::delchr);
+  run(rid::delete_characters);
   EXPECT_EQ(file()[2], "001|004|ABCD");
   EXPECT_EQ(ptr(), "1.004");
   EXPECT_EQ(stk("x"), "5");
   // INSREC at record 0 renumbers the rest.
   seek("0");
   setalpha("NEW");
-  run(rid::insrec);
+  run(rid::insert_record);
   EXPECT_EQ(file(), (std::vector<std::string>{"||0", "000|003|NEW", "001|010|ABXYCDEFXY", "002|004|ABCD"}));
   seek("1");
-  run(rid::delrec);
+  run(rid::delete_record);
   EXPECT_EQ(file(), (std::vector<std::string>{"||1", "000|003|NEW", "001|004|ABCD"}));
   // INSREC past the end changes nothing.
   seek("1");
   db::extmem.gofirst();
   db::extmem.set("data", "5");
-  run(rid::insrec);
+  run(rid::insert_record);
   EXPECT_EQ(msg(), "END OF FL");
   EXPECT_EQ(file().size(), 3u);
 }
 
 TEST_F(Xmem, CharacterFunctionsNeedAnAsciiFile) {
-  create(rid::crfld, "d", "2");
-  for (rid r : {rid::appchr, rid::inschr, rid::delchr}) {
+  create(rid::create_data_file, "d", "2");
+  for (rid r : {rid::append_characters, rid::insert_characters, rid::delete_characters}) {
     run(r);
     EXPECT_EQ(msg(), "FL TYPE ERR") << routinename(r);
   }
-  create(rid::crflas, "t", "2");
+  create(rid::create_ascii_file, "t", "2");
   setalpha("");
-  for (rid r : {rid::getr, rid::saver, rid::getrx, rid::saverx}) {
+  for (rid r : {rid::get_all_registers, rid::save_all_registers, rid::get_register_block, rid::save_register_block}) {
     cs.disablestack = "SI";
     run(r);
     EXPECT_EQ(msg(), "FL TYPE ERR") << routinename(r);
@@ -251,23 +251,23 @@ TEST_F(Xmem, CharacterFunctionsNeedAnAsciiFile) {
 }
 
 TEST_F(Xmem, GetrecTwiceReadsALongRecordInPieces) {
-  create(rid::crflas, "t", "0");
+  create(rid::create_ascii_file, "t", "0");
   setalpha("ABCDEFGHIJKLMNOPQRSTUVWX");
-  run(rid::apprec);
+  run(rid::append_record);
   setalpha("YZ0123456789abcdefghijkl");
   seek("0");
-  run(rid::appchr);
+  run(rid::append_characters);
   setalpha("mnop");
-  run(rid::appchr);
+  run(rid::append_characters);
   seek("0");
-  run(rid::getrec);
+  run(rid::get_record_into_alpha);
   EXPECT_EQ(alpha(), "ABCDEFGHIJKLMNOPQRSTUVWX");
   EXPECT_EQ(ptr(), "0.024");
-  run(rid::getrec);
+  run(rid::get_record_into_alpha);
   EXPECT_EQ(alpha(), "YZ0123456789abcdefghijkl");
   EXPECT_EQ(ptr(), "0.048");
   setalpha("12345678901234567890");
-  run(rid::arclrec);
+  run(rid::append_record_to_alpha);
   EXPECT_EQ(alpha(), "12345678901234567890mnop");
   EXPECT_EQ(ptr(), "0.052");
   // Past the end of the file: the pointer is written again, GETREC empties
@@ -275,56 +275,56 @@ TEST_F(Xmem, GetrecTwiceReadsALongRecordInPieces) {
   seek("0");
   db::extmem.gofirst();
   db::extmem.set("data", "4.007");
-  run(rid::arclrec);
+  run(rid::append_record_to_alpha);
   EXPECT_EQ(alpha(), "12345678901234567890mnop");
   EXPECT_EQ(ptr(), "4.007");
-  run(rid::getrec);
+  run(rid::get_record_into_alpha);
   EXPECT_EQ(alpha(), "");
 }
 
 TEST_F(Xmem, PosflFindsTextInRecordsOnly) {
-  create(rid::crflas, "t", "0");
+  create(rid::create_ascii_file, "t", "0");
   for (const char* r : {"APPLE", "BANANA", "CHERRY PIE"}) {
     setalpha(r);
-    run(rid::apprec);
+    run(rid::append_record);
   }
   setalpha("ANA");
   cs.disablestack = "SI";
-  run(rid::posfl);
+  run(rid::find_in_file);
   EXPECT_EQ(stk("x"), "  1.001");
   EXPECT_EQ(ptr(), "1.001");
   EXPECT_EQ(cs.disablestack, "SI");
   setalpha("002");  // the pointer text of APPREC, which lives in the header
   db::extmem.gofirst();
   db::extmem.set("data", "002.000");
-  run(rid::posfl);
+  run(rid::find_in_file);
   EXPECT_EQ(stk("x"), "-1");
   EXPECT_EQ(ptr(), "002.000");
 }
 
 TEST_F(Xmem, RegistersToAndFromADataFile) {
-  create(rid::crfld, "d", "3");
+  create(rid::create_data_file, "d", "3");
   db::memoria.go(1);
   for (int k = 0; k < 100; ++k) setreg(k, std::to_string(k * 10));
   setstk("x", "1.002");
   seek("1");
   setstk("x", "4.005");
-  run(rid::saverx);  // R04, R05 into records 001, 002
+  run(rid::save_register_block);  // R04, R05 into records 001, 002
   EXPECT_EQ(file(), (std::vector<std::string>{"||1", "000||0", "001||40", "002||50"}));
   setstk("x", "98.099");
   seek("0");
   setstk("x", "98.099");
-  run(rid::getrx);
+  run(rid::get_register_block);
   EXPECT_EQ(reg(98), "0");
   EXPECT_EQ(reg(99), "40");
   setstk("x", "5.004");  // eee below bbb: nothing
-  run(rid::getrx);
+  run(rid::get_register_block);
   EXPECT_EQ(reg(5), "50");
   // SAVER needs a record for every register.
   setalpha("");
-  run(rid::saver);
+  run(rid::save_all_registers);
   EXPECT_EQ(msg(), "END OF FL");
-  run(rid::getr);
+  run(rid::get_all_registers);
   EXPECT_EQ(msg(), "");
   EXPECT_EQ(reg(0), "0");
   EXPECT_EQ(reg(1), "40");
@@ -332,11 +332,11 @@ TEST_F(Xmem, RegistersToAndFromADataFile) {
   EXPECT_EQ(reg(3), "30") << "registers past the file keep their values";
   EXPECT_EQ(ptr(), "3");
   setstk("x", "100");
-  run(rid::reszfl);
+  run(rid::resize_file);
   setreg(7, "\"AB    \"");
   setalpha("D");  // by name, X kept
   setstk("x", "42");
-  run(rid::saver);
+  run(rid::save_all_registers);
   EXPECT_EQ(msg(), "");
   EXPECT_EQ(stk("x"), "42");
   EXPECT_EQ(file()[8], "007||\"AB    \"");
@@ -344,76 +344,76 @@ TEST_F(Xmem, RegistersToAndFromADataFile) {
 }
 
 TEST_F(Xmem, ReszflAndClflKeepTheHeader) {
-  create(rid::crflas, "t", "2");
+  create(rid::create_ascii_file, "t", "2");
   seek("1");
   setstk("x", "4");
-  run(rid::reszfl);
+  run(rid::resize_file);
   EXPECT_EQ(file(), (std::vector<std::string>{"||1", "000|000|", "001|000|", "002|000|", "003|000|"}));
-  run(rid::reszfl);
+  run(rid::resize_file);
   EXPECT_EQ(file().size(), 5u);
   setstk("x", "1");
-  run(rid::reszfl);
+  run(rid::resize_file);
   EXPECT_EQ(file(), (std::vector<std::string>{"||1", "000|000|"}));
   setstk("x", "1001");
-  run(rid::reszfl);
+  run(rid::resize_file);
   EXPECT_EQ(msg(), "NO ROOM");
   EXPECT_EQ(file().size(), 2u);
-  run(rid::clfl);
+  run(rid::clear_file);
   EXPECT_EQ(file(), (std::vector<std::string>{"||1"}));
 }
 
 TEST_F(Xmem, PurflRemovesEveryKindAndTheCurrentFileGoesWithIt) {
-  create(rid::crfld, "gone", "1");
-  create(rid::crflas, "other", "1");
+  create(rid::create_data_file, "gone", "1");
+  create(rid::create_ascii_file, "other", "1");
   std::ofstream(f.file("extendedmem/GONE.prg")) << "LBL \"GONE\"\n";
-  create(rid::crflas, "gone2", "1");
+  create(rid::create_ascii_file, "gone2", "1");
   setalpha("GONE");
-  run(rid::purfl);
+  run(rid::purge_file);
   EXPECT_EQ(msg(), "");
   EXPECT_FALSE(fs::exists(f.file("extendedmem/gone.dat")));
   EXPECT_FALSE(fs::exists(f.file("extendedmem/GONE.prg")));
   EXPECT_TRUE(fs::exists(f.file("extendedmem/other.asc")));
-  run(rid::purfl);
+  run(rid::purge_file);
   EXPECT_EQ(msg(), "FL NOT FOUND");
   setalpha("gone2");
-  run(rid::purfl);
+  run(rid::purge_file);
   EXPECT_EQ(cs.curfilextmem, "") << "no file is current once it is gone";
-  run(rid::getx);
+  run(rid::get_file_register);
   EXPECT_EQ(msg(), "NONEXISTENT");
 }
 
 TEST_F(Xmem, AFileThatIsNoStoreIsRefused) {
-  create(rid::crfld, "good", "1");
+  create(rid::create_data_file, "good", "1");
   std::ofstream(f.file("extendedmem/bad.dat")) << "not a database at all\n";
   setalpha("bad");
   setstk("x", "0");
-  run(rid::seekpta);
+  run(rid::seek_pointer_by_name);
   EXPECT_EQ(msg(), "NONEXISTENT");
   EXPECT_EQ(cs.curfilextmem, "good.dat");
-  run(rid::getx);
+  run(rid::get_file_register);
   EXPECT_EQ(msg(), "") << "the current file is still open";
 }
 
 TEST_F(Xmem, GetsubReplacesTheLastProgram) {
   replaceprogram({"LBL \"KEEP\"", "1", "RTN", "LBL \"OLD\"", "2", "END"});
-  create(rid::crflas, "prog", "0");
+  create(rid::create_ascii_file, "prog", "0");
   for (const char* r : {"3", "ENTER^", "4", "+"}) {
     setalpha(r);
-    run(rid::apprec);
+    run(rid::append_record);
   }
-  run(rid::getsub);
+  run(rid::load_file_as_program);
   std::vector<std::string> steps;
   for (int k = 1; k <= stepcount(); ++k) steps.push_back(steplinetext(k));
   EXPECT_EQ(steps, (std::vector<std::string>{"LBL \"KEEP\"", "1", "RTN", "LBL \"PROG\"", "3", "ENTER^", "4", "+"}));
   replaceprogram({"1", "2"});
-  run(rid::getsub);
+  run(rid::load_file_as_program);
   EXPECT_EQ(stepcount(), 5) << "without a global label all of memory goes";
   EXPECT_EQ(steplinetext(1), "LBL \"PROG\"");
 }
 
 TEST_F(Xmem, PackKeepsTheSteps) {
   replaceprogram({"LBL \"A\"", "1", "2"});
-  run(rid::pack);
+  run(rid::pack_program_memory);
   EXPECT_EQ(msg(), "");
   EXPECT_EQ(stepcount(), 3);
   EXPECT_EQ(steplinetext(3), "2");

@@ -29,6 +29,15 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
+// The extended stack commands by their routine names, as XEQ runs them.
+void setstack() { callroutine(rid::set_stack_depth); }
+void entercol() { callroutine(rid::shift_columns_right); }
+void swapcol() { callroutine(rid::swap_first_columns); }
+void allon() { callroutine(rid::columns_move_whole); }
+void alloff() { callroutine(rid::columns_move_x_row); }
+void aon() { callroutine(rid::alpha_mode_on); }
+void aoff() { callroutine(rid::alpha_mode_off); }
+
 class XStack : public zelvan::testing::calctest {
  protected:
   void set(const std::string& f, const std::string& v) { db::stack.setat(1, db::stack.fieldindex(f), v); }

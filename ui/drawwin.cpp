@@ -26,7 +26,7 @@ drawwin::drawwin(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 drawwin::~drawwin() {
-  if (cs.open[sidewindow::draw]) drawclose();
+  if (cs.open[sidewindow::draw]) close_draw_grid();
 }
 
 // Cell 1 at the top left, row by row.
@@ -38,11 +38,11 @@ QRect drawwin::cellrect(int n) const {
 void drawwin::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().window());
-  for (int n = 1; n <= kdrawcells; ++n) p.fillRect(cellrect(n), drawcell(n) ? oncolour() : offcolour());
+  for (int n = 1; n <= kdraw_cells; ++n) p.fillRect(cellrect(n), draw_cell_is_on(n) ? oncolour() : offcolour());
 }
 
 void drawwin::closeEvent(QCloseEvent* e) {
-  drawclose();
+  close_draw_grid();
   e->accept();
 }
 
@@ -54,7 +54,7 @@ void installdrawwin() {
       [](windowaction what) {
         if (what == windowaction::open) {
           if (!g_win) {
-            drawopen();
+            open_draw_grid();
             g_win = new drawwin;
             g_win->show();
           }

@@ -143,7 +143,7 @@ plotterwin::plotterwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Wi
 
 plotterwin::~plotterwin() {
   qp_.onplot = nullptr;
-  if (cs.open[sidewindow::plotter]) plotterclose();
+  if (cs.open[sidewindow::plotter]) close_plotter();
 }
 
 bool plotterwin::savepng(const QString& path) {
@@ -165,7 +165,7 @@ void plotterwin::savepicture() {
 }
 
 void plotterwin::closeEvent(QCloseEvent* e) {
-  plotterclose();
+  close_plotter();
   e->accept();
 }
 
@@ -177,7 +177,7 @@ void installplotterwin(qtplatform& qp) {
       [&qp](windowaction what) {
         if (what == windowaction::open) {
           if (!g_win) {
-            plotteropen();
+            open_plotter();
             g_win = new plotterwin(qp);
             g_win->show();
           }

@@ -43,7 +43,7 @@ printerwin::printerwin(qtplatform& qp, QWidget* parent)
 
 printerwin::~printerwin() {
   qp_.onprinterline = nullptr;
-  if (cs.open[sidewindow::printer]) printerclose();
+  if (cs.open[sidewindow::printer]) close_printer();
 }
 
 void printerwin::addline(const std::string& line) {
@@ -106,7 +106,7 @@ void printerwin::paintEvent(QPaintEvent*) {
 }
 
 void printerwin::closeEvent(QCloseEvent* e) {
-  printerclose();
+  close_printer();
   e->accept();
 }
 
@@ -118,7 +118,7 @@ void installprinterwin(qtplatform& qp) {
       [&qp](windowaction what) {
         if (what == windowaction::open) {
           if (!g_win) {
-            if (!cs.open[sidewindow::printer]) printeropen();
+            if (!cs.open[sidewindow::printer]) open_printer();
             g_win = new printerwin(qp);
             g_win->show();
           }
@@ -130,7 +130,7 @@ void installprinterwin(qtplatform& qp) {
         }
       },
       [] { return g_win.data(); });
-  registercommand(windowcommand::lastprint, [] { lastprintsession(); });
+  registercommand(windowcommand::lastprint, [] { show_last_print_session(); });
   registercommand(windowcommand::printerforecolor, [] {
     if (g_win) g_win->choosefore();
   });
@@ -140,7 +140,7 @@ void installprinterwin(qtplatform& qp) {
   registercommand(windowcommand::printerfont, [] {
     if (g_win) g_win->choosefont();
   });
-  registercommand(windowcommand::preview3, [] { preview3columns(); });
+  registercommand(windowcommand::preview3, [] { preview_three_columns(); });
 }
 
 void removeprinterwin() {

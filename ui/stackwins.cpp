@@ -207,7 +207,7 @@ stackwin::stackwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::stack]), calc
     if (showing_) return;
     int n = levels->text().toInt();
     if (n == cs.mystack) return;
-    kitoperation([&] { setstacklevels(n); });
+    kitoperation([&] { set_stack_levels(n); });
     levels->setText(QString::number(cs.mystack));
     // The extended stack window shows the new levels.
     if (g_xstack) {

@@ -102,14 +102,14 @@ class TestPeriphWindows : public QObject {
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Virtual Printer"));
     QVERIFY(cs.open[sidewindow::printer]);
-    QCOMPARE(filetext(printfile()), QString());
+    QCOMPARE(filetext(print_file_path()), QString());
     f->clicks({72, 41, 73});  // 1 ENTER 2
-    run(rid::prstk);
-    run(rid::adv);
+    run(rid::print_stack);
+    run(rid::advance_paper);
     QCOMPARE(w->lines(), (QStringList{"T= 0.0000", "Z= 0.0000", "Y= 1.0000", "X= 2.0000", ""}));
-    QCOMPARE(filetext(printfile()), QStringLiteral("\r\nT= 0.0000\r\nZ= 0.0000\r\nY= 1.0000\r\nX= 2.0000\r\n"));
+    QCOMPARE(filetext(print_file_path()), QStringLiteral("\r\nT= 0.0000\r\nZ= 0.0000\r\nY= 1.0000\r\nX= 2.0000\r\n"));
     // The newest line at the bottom: ink low on the paper, none at the top.
-    run(rid::prx);
+    run(rid::print_x);
     QImage img = w->grab().toImage();
     auto inked = [&](int y0, int y1) {
       for (int y = y0; y < y1; ++y)
@@ -122,19 +122,19 @@ class TestPeriphWindows : public QObject {
     // "Printer" again: the same window, the same file.
     trigger({"Printer"});
     QCOMPARE(printerwindow(), w);
-    QVERIFY(filetext(printfile()).endsWith("\r\n2.0000"));
+    QVERIFY(filetext(print_file_path()).endsWith("\r\n2.0000"));
     // Closing stops printing; reopening starts an empty file and paper.
     w->close();
     QCoreApplication::processEvents();
     QVERIFY(!cs.open[sidewindow::printer]);
     QVERIFY(!printerwindow());
-    run(rid::prx);
-    QVERIFY(filetext(printfile()).endsWith("\r\n2.0000"));
+    run(rid::print_x);
+    QVERIFY(filetext(print_file_path()).endsWith("\r\n2.0000"));
     QVERIFY(!cs.hayerror);
     trigger({"Printer"});
     QVERIFY(printerwindow());
     QVERIFY(printerwindow()->lines().isEmpty());
-    QCOMPARE(filetext(printfile()), QString());
+    QCOMPARE(filetext(print_file_path()), QString());
   }
 
   void printerSettingsChangeColoursAndFontOnlyWhileOpen() {
@@ -169,7 +169,7 @@ class TestPeriphWindows : public QObject {
     QCoreApplication::processEvents();
     trigger({"Last Print Session"});
     QCOMPARE(f->qp().documents.size(), size_t(1));
-    QCOMPARE(f->qp().documents[0], printfile());
+    QCOMPARE(f->qp().documents[0], print_file_path());
   }
 
   void previewThreeColumnsCopiesAndStartsReport3() {
@@ -195,18 +195,18 @@ class TestPeriphWindows : public QObject {
     QVERIFY(w);
     QVERIFY(cs.open[sidewindow::plotter]);
     plotsurface* s = w->surface();
-    run(rid::rgbpen, {"255", "0", "0"});
-    run(rid::plotdot, {"10", "10"});
-    run(rid::pencolor, {"0", "0", "0", "255"});
-    run(rid::plotdot, {"20", "20"});
+    run(rid::set_pen_rgb, {"255", "0", "0"});
+    run(rid::plot_dot, {"10", "10"});
+    run(rid::set_pen_colour, {"0", "0", "0", "255"});
+    run(rid::plot_dot, {"20", "20"});
     QCOMPARE(s->picture().pixelColor(10, 10), QColor(255, 0, 0));
     QCOMPARE(s->picture().pixelColor(20, 20), s->picture().pixelColor(10, 10));
     QCOMPARE(s->picture().pixelColor(15, 15), QColor(Qt::white));
     // What is drawn is on screen and stays there when the window is redrawn.
-    run(rid::rgbpen, {"0", "0", "255"});
-    run(rid::penwidth, {"5"});
-    run(rid::plotline, {"100", "50", "300", "50"});
-    run(rid::plotbox, {"100", "100", "200", "150"});
+    run(rid::set_pen_rgb, {"0", "0", "255"});
+    run(rid::set_pen_width, {"5"});
+    run(rid::plot_line, {"100", "50", "300", "50"});
+    run(rid::plot_box, {"100", "100", "200", "150"});
     w->hide();
     w->show();
     QImage shown = s->grab().toImage();
@@ -215,10 +215,10 @@ class TestPeriphWindows : public QObject {
     QCOMPARE(shown.pixelColor(150, 125), QColor(Qt::white));
     QCOMPARE(shown.pixelColor(10, 10), QColor(255, 0, 0));
     // CLEAR, and a background colour, start a clean sheet.
-    run(rid::rgbback, {"0", "128", "0"});
+    run(rid::set_back_rgb, {"0", "128", "0"});
     QCOMPARE(s->picture().pixelColor(200, 50), QColor(0, 128, 0));
-    run(rid::backcolor, {"16777215"});
-    run(rid::plotclear);
+    run(rid::set_back_colour, {"16777215"});
+    run(rid::clear_plot);
     QCOMPARE(s->picture().pixelColor(10, 10), QColor(Qt::white));
     // Text in the pen colour at its top left corner.
     f->qp().operation([] {
@@ -226,8 +226,8 @@ class TestPeriphWindows : public QObject {
       db::stack.setat(1, db::stack.fieldindex("alpha"), "WWWW");
       db::commitop();
     });
-    run(rid::fontsize, {"30"});
-    run(rid::plottext, {"300", "300"});
+    run(rid::set_font_size, {"30"});
+    run(rid::plot_text, {"300", "300"});
     int ink = 0;
     for (int y = 300; y < 345; ++y)
       for (int x = 300; x < 420; ++x) ink += s->picture().pixelColor(x, y).blue() > 200 && s->picture().pixelColor(x, y).red() < 100;
@@ -236,10 +236,10 @@ class TestPeriphWindows : public QObject {
   }
 
   void plotterClosedDrawsNothingAndReopensClean() {
-    run(rid::plotdot, {"10", "10"});
+    run(rid::plot_dot, {"10", "10"});
     QVERIFY(!cs.hayerror);
     trigger({"Plotter"});
-    run(rid::plotdot, {"10", "10"});
+    run(rid::plot_dot, {"10", "10"});
     QCOMPARE(plotterwindow()->surface()->picture().pixelColor(10, 10), QColor(Qt::black));
     plotterwindow()->close();
     QCoreApplication::processEvents();
@@ -252,8 +252,8 @@ class TestPeriphWindows : public QObject {
   void savePictureWritesAPng() {
     trigger({"Plotter"});
     plotterwin* w = plotterwindow();
-    run(rid::rgbpen, {"255", "0", "0"});
-    run(rid::plotdot, {"10", "10"});
+    run(rid::set_pen_rgb, {"255", "0", "0"});
+    run(rid::plot_dot, {"10", "10"});
     QString base = QString::fromStdString(f->folder.file("figure"));
     dialogs::testing().files = {base};
     QAction* save = w->findChild<QAction*>("savepicture");
@@ -286,23 +286,23 @@ class TestPeriphWindows : public QObject {
     QVERIFY(cs.open[sidewindow::draw]);
     auto cellcolour = [&](int n) { return w->grab().toImage().pixelColor(w->cellrect(n).center()); };
     for (int n : {1, 5, 100}) QCOMPARE(cellcolour(n), drawwin::offcolour());
-    run(rid::draw, {"5", "1"});
+    run(rid::set_draw_cell, {"5", "1"});
     QCOMPARE(cellcolour(5), QColor(0, 0, 255));
     QCOMPARE(cellcolour(4), QColor(212, 208, 200));
     QCOMPARE(cellcolour(6), QColor(212, 208, 200));
-    run(rid::drawquery, {"8", "5"});
+    run(rid::read_draw_cell, {"8", "5"});
     QCOMPARE(stackx(), std::string("1"));
     QCOMPARE(stackx("y"), std::string("5"));
-    run(rid::draw, {"5", "2"});
+    run(rid::set_draw_cell, {"5", "2"});
     QCOMPARE(cellcolour(5), drawwin::offcolour());
-    run(rid::draw, {"100", "1"});
+    run(rid::set_draw_cell, {"100", "1"});
     QCOMPARE(cellcolour(100), drawwin::oncolour());
     // All the cells fit the window.
     QVERIFY(w->rect().contains(w->cellrect(100)));
     w->close();
     QCoreApplication::processEvents();
     QVERIFY(!cs.open[sidewindow::draw]);
-    run(rid::drawquery, {"100"});
+    run(rid::read_draw_cell, {"100"});
     QCOMPARE(stackx(), std::string("0"));
   }
 
@@ -370,7 +370,7 @@ class TestPeriphWindows : public QObject {
   void soundsPlayOnlyFromFilesThatExist() {
     auto& played = f->qp().played;
     played.clear();
-    run(rid::beep);
+    run(rid::sound_beep);
     QCOMPARE(played.size(), size_t(1));
     QVERIFY(QString::fromStdString(played[0]).endsWith("beep.wav x3"));
     f->qp().operation([] {
@@ -379,12 +379,12 @@ class TestPeriphWindows : public QObject {
       db::commitop();
     });
     cs.preslinea = "TONE 2";
-    run(rid::prtone);
+    run(rid::sound_tone);
     QCOMPARE(played.size(), size_t(1));
     QVERIFY(f->qp().messages.empty());
     QVERIFY(!cs.hayerror);
     cs.preslinea = "TONE 7";
-    run(rid::prtone);
+    run(rid::sound_tone);
     QCOMPARE(played.size(), size_t(2));
     QVERIFY(QString::fromStdString(played[1]).endsWith("tone7.wav x1"));
     f->qp().operation([] {
@@ -392,8 +392,8 @@ class TestPeriphWindows : public QObject {
       clearflag(26);
       db::commitop();
     });
-    run(rid::beep);
-    run(rid::prtone);
+    run(rid::sound_beep);
+    run(rid::sound_tone);
     QCOMPARE(played.size(), size_t(2));
   }
 };
