@@ -6,7 +6,9 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/file.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,6 +36,9 @@ inline std::string value(const std::string& text) {
   if (decimal::parse(t, v)) return v.str();
   return t;
 }
+
+// The shown text and the expected one are one value.
+#define EXPECT_VALUE(shown, want) EXPECT_EQ(::zelvan::testing::value(shown), ::zelvan::testing::value(want))
 
 // --- keys --------------------------------------------------------------------
 
@@ -138,6 +143,30 @@ inline bool isshowline(const std::string& l) {
   return false;
 }
 
+// A script's output with the values of X ... P and of the registers
+// written as values, so that outputs compare as the user reads them.
+inline std::string asvalues(const std::string& out) {
+  static const char* const valued[] = {"x", "y", "z", "t", "l", "m", "n", "o", "p"};
+  std::string r;
+  size_t p = 0;
+  while (p < out.size()) {
+    size_t e = out.find('\n', p);
+    if (e == std::string::npos) e = out.size();
+    std::string l = out.substr(p, e - p);
+    size_t c = l.find(": ");
+    if (c != std::string::npos) {
+      std::string name = l.substr(0, c);
+      bool isvalue = name.rfind("reg ", 0) == 0;
+      for (const char* v : valued) isvalue = isvalue || name == v;
+      if (isvalue) l = name + ": " + value(l.substr(c + 2));
+    }
+    r += l;
+    if (e < out.size()) r += "\n";
+    p = e + 1;
+  }
+  return r;
+}
+
 // The lines after a block's header ("prog", "printed", "plotted", "trace"),
 // the last one printed, up to the next "show" line or header.
 inline std::vector<std::string> shownblock(const std::string& out, const std::string& header) {
@@ -174,6 +203,23 @@ inline int shownstepnumber(const std::string& out) {
   } catch (...) {
     return -1;
   }
+}
+
+// The lines that run step n of program memory on its own, as a user does:
+// GTO . nnn, then R/S (the run goes on after it unless it stops there).
+inline std::string runstep(int n) {
+  std::string d = std::to_string(n);
+  while (d.size() < 3) d = "0" + d;
+  return "key 31 34 83 " + numberkeys(d) + "\nkey 84\n";
+}
+
+// Whether the display shows a number (digits, point, comma, sign, blank),
+// not a message or text.
+inline bool numbershown(const std::string& display) {
+  if (display.empty()) return false;
+  for (char c : display)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == ' ')) return false;
+  return true;
 }
 
 // Whether a number keyed now lifts the stack, as a user finds out: the
@@ -241,6 +287,17 @@ class storefile {
     sqlite3_bind_text(s, 1, v.data(), int(v.size()), SQLITE_TRANSIENT);
     step(s);
   }
+  // Every record (deleted ones too) as its fields joined by "|", in order:
+  // a snapshot to compare.
+  std::vector<std::string> rows() {
+    std::vector<std::string> v;
+    query("select * from \"" + table_ + "\" order by _order", [&](sqlite3_stmt* s) {
+      std::string r;
+      for (int c = 1; c < sqlite3_column_count(s); ++c) r += text(s, c) + "|";
+      v.push_back(r);
+    });
+    return v;
+  }
   // Every record replaced by one per text, in `field`; the others empty.
   void setrecords(const std::string& field, const std::vector<std::string>& texts) {
     exec("begin");
@@ -295,6 +352,26 @@ class storefile {
   std::string table_;
 };
 
+// Another instance's hold on a store: the shared lock on the store's lock
+// file that every instance takes while it has the store open.
+class heldstore {
+ public:
+  explicit heldstore(const std::string& storepath) {
+    fd_ = ::open((storepath + "-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0 || flock(fd_, LOCK_SH) != 0) throw std::runtime_error("cannot hold " + storepath);
+  }
+  ~heldstore() { release(); }
+  heldstore(const heldstore&) = delete;
+  heldstore& operator=(const heldstore&) = delete;
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 // --- a working folder driven by scripts -------------------------------------------
 
 // A working folder that has been started once, so its stores exist; each
@@ -323,6 +400,24 @@ class calcfolder {
     s.set(1, "t", t);
     s.set(1, "l", l);
   }
+  // Every register with its columns and the stack record: what the
+  // register and stack windows show, to prove that nothing moved.
+  std::vector<std::string> snapshot() {
+    std::vector<std::string> v = storefile(file("mem.41c")).rows();
+    for (auto& r : storefile(file("dat/stack.41c")).rows()) v.push_back(r);
+    return v;
+  }
+  // What differs between two snapshots, one line per record ("" none).
+  static std::string changes(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    std::string d;
+    for (size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+      const std::string a = i < before.size() ? before[i] : "<none>", b = i < after.size() ? after[i] : "<none>";
+      if (a != b) d += "record " + std::to_string(i + 1) + ": " + a + " -> " + b + "\n";
+    }
+    return d;
+  }
+  // What changed since a snapshot ("" nothing).
+  std::string changessince(const std::vector<std::string>& before) { return changes(before, snapshot()); }
   // Program memory replaced by these steps, the pointer on step `at` (0:
   // before the first).
   void setprogram(const std::vector<std::string>& steps, int at = 1) {
@@ -386,6 +481,9 @@ class livecalc {
     type(name);
     keys("4");
   }
+  // A variable as "show state NAME" reads it, and written by name where
+  // only a window would change it (a side window's open flag).
+  static bool setstate(const std::string& name, const std::string& v) { return calcstate_set(name, v); }
   // A variable as "show state NAME" reads it.
   static std::string state(const std::string& name) {
     std::string v;
