@@ -439,7 +439,7 @@ class calcfolder {
 // storefile reads what the user would see in the windows.
 class livecalc {
  public:
-  livecalc(const std::string& folder, headless& host) : h_(host) {
+  livecalc(const std::string& folder, headless& host) : h_(host), folder_(folder) {
     before_ = &plat();
     setplatform(&h_);
     std::string err;
@@ -490,6 +490,20 @@ class livecalc {
     if (!calcstate_get(name, v)) return "<no state " + name + ">";
     return v;
   }
+  // A field of the stack record as the stack window shows it (committed
+  // after every key).
+  std::string stack(const std::string& f) const { return storefile(folder_ + "/dat/stack.41c").get(1, f); }
+  // Whether a number keyed now lifts the stack (see liftprobe): keys the
+  // digit 1, which stays in entry.
+  std::string lift() {
+    const std::string x = value(stack("x")), y0 = value(stack("y")), z0 = value(stack("z"));
+    keys("72");
+    const std::string y1 = value(stack("y")), z1 = value(stack("z"));
+    const bool lifted = y1 == x && z1 == y0, kept = y1 == y0 && z1 == z0;
+    if (lifted && !kept) return "lifts";
+    if (kept && !lifted) return "no lift";
+    return "unclear: x " + x + ", y " + y0 + " -> " + y1 + ", z " + z0 + " -> " + z1;
+  }
   // The display line as the window paints it.
   static std::string display() {
     std::string d = state("displayx");
@@ -499,6 +513,7 @@ class livecalc {
 
  private:
   headless& h_;
+  std::string folder_;
   platform* before_ = nullptr;
   bool started_ = false;
 };
