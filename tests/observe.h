@@ -287,6 +287,13 @@ class storefile {
     sqlite3_bind_text(s, 1, v.data(), int(v.size()), SQLITE_TRANSIENT);
     step(s);
   }
+  // One field of every record that is not deleted, in order.
+  std::vector<std::string> visible(const std::string& field) {
+    std::vector<std::string> v;
+    query("select \"" + field + "\" from \"" + table_ + "\" where not _deleted order by _order",
+          [&](sqlite3_stmt* s) { v.push_back(text(s, 0)); });
+    return v;
+  }
   // Every record (deleted ones too) as its fields joined by "|", in order:
   // a snapshot to compare.
   std::vector<std::string> rows() {
@@ -418,6 +425,12 @@ class calcfolder {
   }
   // What changed since a snapshot ("" nothing).
   std::string changessince(const std::vector<std::string>& before) { return changes(before, snapshot()); }
+  // Program memory's step texts, as the program window lists them.
+  std::vector<std::string> steps() {
+    return storefile(file("template.41c")).visible("line");
+  }
+  // The program pointer: the step it is on (0 before the first).
+  int pointer() { return storefile(file("template.41c")).cursor(); }
   // Program memory replaced by these steps, the pointer on step `at` (0:
   // before the first).
   void setprogram(const std::vector<std::string>& steps, int at = 1) {
