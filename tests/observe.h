@@ -16,6 +16,7 @@
 #include "app/headless.h"
 #include "base/decimal.h"
 #include "input/keys.h"
+#include "session/events.h"
 #include "session/startup.h"
 #include "state/calcstate.h"
 #include "store/stores.h"
@@ -487,6 +488,13 @@ class livecalc {
       if (shifted) presskey(31);
       presskey(code);
     }
+  }
+  // A running timer fires once, as the script line "tick" does.
+  void tick(timerid id) {
+    if (!h_.timer_running(id)) return;
+    if (id == timerid::getkey) h_.timer_stop(id);
+    firetimer(id);
+    h_.redraw();
   }
   // XEQ, ALPHA, the name, ALPHA.
   void xeq(const std::string& name) {
