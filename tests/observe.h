@@ -9,6 +9,7 @@
 #include <sys/file.h>
 
 #include <algorithm>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -524,6 +525,19 @@ class livecalc {
     if (lifted && !kept) return "lifts";
     if (kept && !lifted) return "no lift";
     return "unclear: x " + x + ", y " + y0 + " -> " + y1 + ", z " + z0 + " -> " + z1;
+  }
+  // The annunciators on show, as the script line "show annunciators"
+  // prints them ("USER ALPHA RAD 1").
+  static std::string annunciators() {
+    std::string r;
+    auto add = [&](const std::string& a) { r += (r.empty() ? "" : " ") + a; };
+    for (auto [n, label] : {std::pair<const char*, const char*>{"ann_shift", "SHIFT"}, {"ann_user", "USER"},
+                            {"ann_prgm", "PRGM"}, {"ann_alpha", "ALPHA"}})
+      if (state(n) == "true") add(label);
+    if (state("ann_angle") == "true" && !state("ann_angletext").empty()) add(state("ann_angletext"));
+    for (int i = 0; i < 5; ++i)
+      if (state("ann_flag" + std::to_string(i)) == "true") add(std::to_string(i));
+    return r;
   }
   // The display line as the window paints it.
   static std::string display() {
