@@ -526,6 +526,8 @@ class livecalc {
     if (kept && !lifted) return "no lift";
     return "unclear: x " + x + ", y " + y0 + " -> " + y1 + ", z " + z0 + " -> " + z1;
   }
+  // The exponent box as the window paints it.
+  static std::string expo() { return state("disp_expo"); }
   // The annunciators on show, as the script line "show annunciators"
   // prints them ("USER ALPHA RAD 1").
   static std::string annunciators() {
