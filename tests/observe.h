@@ -490,6 +490,15 @@ class livecalc {
       presskey(code);
     }
   }
+  // A menu or window action of the calculator window (opening the printer,
+  // "Last Print Session" ...), as one operation, the way the window and the
+  // script line "window" run it.
+  void menu(void (*action)()) {
+    db::beginop();
+    action();
+    h_.redraw();
+    db::commitop();
+  }
   // A running timer fires once, as the script line "tick" does.
   void tick(timerid id) {
     if (!h_.timer_running(id)) return;
