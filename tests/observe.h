@@ -9,6 +9,7 @@
 #include <sys/file.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <stdexcept>
 #include <string>
@@ -493,7 +494,7 @@ class livecalc {
   // A menu or window action of the calculator window (opening the printer,
   // "Last Print Session" ...), as one operation, the way the window and the
   // script line "window" run it.
-  void menu(void (*action)()) {
+  void menu(const std::function<void()>& action) {
     db::beginop();
     action();
     h_.redraw();
