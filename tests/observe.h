@@ -435,7 +435,8 @@ class calcfolder {
   // The program pointer: the step it is on (0 before the first).
   int pointer() { return storefile(file("template.41c")).cursor(); }
   // Program memory replaced by these steps, the pointer on step `at` (0:
-  // before the first).
+  // before the first). A calculator already running keeps its own pointer:
+  // move it with GTO . nnn there.
   void setprogram(const std::vector<std::string>& steps, int at = 1) {
     storefile t(file("template.41c"));
     t.setrecords("line", steps);
@@ -499,6 +500,22 @@ class livecalc {
     action();
     h_.redraw();
     db::commitop();
+  }
+  // The step the program pointer is on, as PRGM shows it ("03 +", "00 REG
+  // 999"): PRGM, the display, PRGM again.
+  std::string step() {
+    keys("3");
+    std::string d = display();
+    keys("3");
+    return d;
+  }
+  int stepnumber() {
+    std::string d = step();
+    try {
+      return std::stoi(d.substr(0, d.find(' ')));
+    } catch (...) {
+      return -1;
+    }
   }
   // A running timer fires once, as the script line "tick" does.
   void tick(timerid id) {

@@ -179,12 +179,14 @@ TEST_F(Printer, ProgramListingKeepsThePointer) {
   std::vector<std::string> prog = {"LBL \"A\"", "RCL 05", "+", "RTN"};
   for (int i = 4; i < 12; ++i) prog.push_back("ENTER^");
   prog.push_back("RCL 05");
-  f_.setprogram(prog, 3);
+  f_.setprogram(prog);
+  c_->keys("31 34 83 82 82 74");  // GTO .003
+  ASSERT_EQ(c_->stepnumber(), 3);
   auto lines = run("PRP");
   ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines[0], "   1 LBL \"A\"");
   EXPECT_EQ(lines[12], "  13 RCL 05");
-  EXPECT_EQ(f_.pointer(), 3);
+  EXPECT_EQ(c_->stepnumber(), 3);
 }
 
 TEST_F(Printer, ClosedPrinterPrintsNothing) {

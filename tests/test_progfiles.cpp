@@ -137,7 +137,7 @@ TEST_F(FilesLive, NamesAreFoundWithoutRegardToCase) {
   run("GETP");
   EXPECT_EQ(errorshown(livecalc::display()), "");
   EXPECT_EQ(f_.steps(), (std::vector<std::string>{"LN"}));
-  EXPECT_EQ(f_.pointer(), 1);
+  EXPECT_EQ(c_->stepnumber(), 1);
   // SAVEP replaces the file that answers to the name instead of adding one.
   f_.setprogram({"COS", "TAN"});
   alpha("Abc");
@@ -166,13 +166,15 @@ TEST_F(FilesLive, GetpLeavesProgramMemoryAloneWhenTheFileCannotBeLoaded) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    f_.setprogram(before, 2);
+    f_.setprogram(before);
+    c_->keys("31 34 83 82 82 73");  // GTO .002
+    ASSERT_EQ(c_->stepnumber(), 2);
     if (c.write) writefile(ext(std::string(c.name) + ".prg"), c.data);
     alpha(c.name);
     run("GETP");
     EXPECT_EQ(livecalc::display(), c.message);
     EXPECT_EQ(f_.steps(), before);
-    EXPECT_EQ(f_.pointer(), 2);
+    EXPECT_EQ(c_->stepnumber(), 2);
     c_->keys("44");
   }
 }

@@ -443,7 +443,7 @@ TEST_F(Xmem, PackKeepsTheSteps) {
   run("PACK");
   EXPECT_EQ(msg(), "");
   EXPECT_EQ(f.steps(), (std::vector<std::string>{"LBL \"A\"", "1", "2"}));
-  EXPECT_EQ(f.pointer(), 1);
+  EXPECT_EQ(c_->stepnumber(), 1);
 }
 
 TEST(XmemRestart, ADataFileAndItsPointerSurviveARestart) {
