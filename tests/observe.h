@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <functional>
-#include <utility>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/headless.h"
@@ -57,6 +57,7 @@ inline std::string numberkeys(const std::string& number) {
     if (c == '-') {
       (inexp ? negexp : negmant) = true;
     } else if (c == '+') {
+      continue;  // no key: a number is positive unless CHS says otherwise
     } else if (c == '.') {
       add("83");
     } else if (c == 'E' || c == 'e') {
@@ -186,26 +187,6 @@ inline std::vector<std::string> shownblock(const std::string& out, const std::st
     p = e + 1;
   }
   return lines;
-}
-
-// The program listing of the last "show prog": the step texts, in order.
-inline std::vector<std::string> shownprogram(const std::string& out) {
-  std::vector<std::string> steps;
-  for (const std::string& l : shownblock(out, "prog")) {
-    size_t b = l.find(' ');
-    steps.push_back(b == std::string::npos ? "" : l.substr(b + 1));
-  }
-  return steps;
-}
-
-// The step number shown by the last "show step" ("00 REG 999" is 0).
-inline int shownstepnumber(const std::string& out) {
-  std::string s = shownat(out, "step", -1);
-  try {
-    return std::stoi(s.substr(0, s.find(' ')));
-  } catch (...) {
-    return -1;
-  }
 }
 
 // The lines that run step n of program memory on its own, as a user does:
@@ -429,11 +410,7 @@ class calcfolder {
   // What changed since a snapshot ("" nothing).
   std::string changessince(const std::vector<std::string>& before) { return changes(before, snapshot()); }
   // Program memory's step texts, as the program window lists them.
-  std::vector<std::string> steps() {
-    return storefile(file("template.41c")).visible("line");
-  }
-  // The program pointer: the step it is on (0 before the first).
-  int pointer() { return storefile(file("template.41c")).cursor(); }
+  std::vector<std::string> steps() { return storefile(file("template.41c")).visible("line"); }
   // Program memory replaced by these steps, the pointer on step `at` (0:
   // before the first). A calculator already running keeps its own pointer:
   // move it with GTO . nnn there.
@@ -460,8 +437,10 @@ class livecalc {
     before_ = &plat();
     setplatform(&h_);
     std::string err;
-    started_ = startup(folder, err);
-    if (!started_) throw std::runtime_error("start-up failed: " + err);
+    if (!startup(folder, err)) {
+      setplatform(before_);
+      throw std::runtime_error("start-up failed: " + err);
+    }
     startup_finish();
   }
   ~livecalc() {
@@ -579,7 +558,6 @@ class livecalc {
   headless& h_;
   std::string folder_;
   platform* before_ = nullptr;
-  bool started_ = false;
 };
 
 }  // namespace zelvan::testing

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "base/textutil.h"
 #include "base/decimal.h"
 #include "operations/numtext.h"
 #include "tests/observe.h"

@@ -14,7 +14,6 @@
 
 #include "session/startup.h"
 #include "store/stores.h"
-#include "base/textutil.h"
 #include "state/programmemory.h"
 #include "program/progfiles.h"
 #include "app/headless.h"

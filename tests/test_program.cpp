@@ -9,7 +9,6 @@
 #include "app/headless.h"
 #include "session/startup.h"
 #include "store/stores.h"
-#include "base/textutil.h"
 #include "state/programmemory.h"
 #include "program/progfiles.h"
 #include "program/editing.h"
@@ -26,7 +25,7 @@ namespace {
 
 std::string listing(const std::vector<std::string>& steps) {
   std::string s = "prog:\n";
-  for (size_t i = 0; i < steps.size(); ++i) s += stepnumber(int(i + 1)) + " " + steps[i] + "\n";
+  for (size_t i = 0; i < steps.size(); ++i) s += (i < 9 ? "0" : "") + std::to_string(i + 1) + " " + steps[i] + "\n";
   return s;
 }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "base/textutil.h"
 #include "app/headless.h"
 #include "tests/observe.h"
 
