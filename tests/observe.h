@@ -430,7 +430,10 @@ class calcfolder {
 // A calculator started in this process on a folder, with a headless host
 // the test watches (sounds, message boxes, windows, the clock, pauses), and
 // driven only by key presses. The stores are committed after every key, so
-// storefile reads what the user would see in the windows.
+// storefile reads what the user would see in the windows, and what the test
+// writes there the calculator reads at its next key, as it reads another
+// instance's work. The calculator is the process's one: no script
+// (calcfolder::run, runlines) may run while it lives.
 class livecalc {
  public:
   livecalc(const std::string& folder, headless& host) : h_(host), folder_(folder) {
