@@ -4,163 +4,147 @@
 
 #include <string>
 
-#include "state/calcstate.h"
-#include "state/commands.h"
 #include "app/headless.h"
-#include "session/startup.h"
-#include "store/stores.h"
-#include "base/textutil.h"
-#include "input/alphaentry.h"
-#include "tests/support.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
+using zelvan::testing::calcfolder;
+using zelvan::testing::livecalc;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::shownat;
 using folder = zelvan::testing::tempfolder;
 
 namespace {
 
-// CLA by its routine name, as XEQ runs it.
-void cla() { callroutine(rid::clear_alpha); }
-
-class Alpha : public ::testing::Test {
- protected:
-  void SetUp() override {
-    before_ = &plat();
-    setplatform(&h_);
-    std::string err;
-    ASSERT_TRUE(startup(f_.str(), err)) << err;
-    db::beginop();
-    cs.displaywide = 13;
-    cs.anchomaxalfa = 24;
-  }
-  void TearDown() override {
-    db::commitop();
-    shutdown();
-    setplatform(before_);
-  }
-  void type(const std::string& s) {
-    for (char c : s) entraalfa(std::string(1, c));
-  }
-  std::string alpha() { return rtrim(db::stack.rawat(1, db::stack.fieldindex("alpha"))); }
-  void setalpha(const std::string& a) { db::stack.setat(1, db::stack.fieldindex("alpha"), a); }
-  // The whole typed text, which the scroll must never lose.
-  std::string whole() {
-    std::string d = cs.displayx;
-    if (!d.empty() && d.back() == '_') d.pop_back();
-    return cs.leftalpha + d;
-  }
-  folder f_;
-  headless h_;
-  platform* before_ = nullptr;
-};
+// Alpha data from the alpha register as the script shows it (UTF-8): the
+// keyed blank is U+00A0.
+const char* const knbsp = "\xC2\xA0";
 
 }  // namespace
 
-TEST_F(Alpha, TypingScrollsAndKeepsTheWholeText) {
+TEST(Alpha, TypingScrollsAndKeepsTheWholeText) {
+  calcfolder f;
   const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWX";
   for (size_t i = 0; i < text.size(); ++i) {
-    entraalfa(std::string(1, text[i]));
-    EXPECT_EQ(whole(), text.substr(0, i + 1));
-    EXPECT_EQ(cs.anchoalfa, int(i + 1));
-    if (i + 1 > 13) EXPECT_EQ(cs.displayx, text.substr(i + 1 - 13, 13) + "_");
+    SCOPED_TRACE(i + 1);
+    // Typed so far, on show; then ALPHA ends the entry with all of it.
+    auto r = f.run("key 04\ntype " + text.substr(0, i + 1) + "\nshow display\nkey 04\nshow alpha\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const size_t n = i + 1;
+    EXPECT_EQ(shown(r.out, "display"), (n > 13 ? text.substr(n - 13, 13) : text.substr(0, n)) + "_");
+    EXPECT_EQ(shown(r.out, "alpha"), text.substr(0, n));
   }
-  EXPECT_EQ(cs.entrandoalfa, "SI");
-  entraalfa("Y");  // the 25th is ignored
-  EXPECT_EQ(whole(), text);
-  disptoalpha();
-  EXPECT_EQ(alpha(), text);
-  EXPECT_EQ(cs.entrandoalfa, "NO");
+  // The 25th is ignored.
+  auto r = f.run("key 04\ntype " + text + "Y\nshow display\nkey 04\nshow alpha\n");
+  EXPECT_EQ(shown(r.out, "display"), text.substr(24 - 13) + "_");
+  EXPECT_EQ(shown(r.out, "alpha"), text);
 }
 
-TEST_F(Alpha, BackArrowBringsTheScrolledTextBack) {
-  type("ABCDEFGHIJKLMN");
-  EXPECT_EQ(cs.displayx, "BCDEFGHIJKLMN_");
-  entraalfa("BACK");
-  EXPECT_EQ(cs.displayx, "ABCDEFGHIJKLM_");
-  EXPECT_EQ(cs.leftalpha, "");
-  EXPECT_EQ(cs.anchoalfa, 13);
-  for (int i = 0; i < 13; ++i) entraalfa("BACK");
-  EXPECT_EQ(cs.displayx, "_");
-  EXPECT_EQ(cs.anchoalfa, 0);
-  entraalfa("BACK");  // nothing typed: nothing happens here
-  EXPECT_EQ(cs.displayx, "_");
-  EXPECT_EQ(cs.anchoalfa, 0);
+TEST(Alpha, BackArrowBringsTheScrolledTextBack) {
+  calcfolder f;
+  std::string script = "key 04\ntype ABCDEFGHIJKLMN\nshow display\nkey 44\nshow display\n";
+  for (int i = 0; i < 12; ++i) script += "key 44\n";
+  script += "show display\nkey 44\nshow display\n";
+  // Nothing typed any more: back-arrow leaves the register empty and alpha
+  // mode on.
+  script += "key 44\nshow display\nshow annunciators\nkey 04\nshow alpha\n";
+  auto r = f.run(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shownat(r.out, "display", 0), "BCDEFGHIJKLMN_");
+  EXPECT_EQ(shownat(r.out, "display", 1), "ABCDEFGHIJKLM_");
+  EXPECT_EQ(shownat(r.out, "display", 2), "A_");
+  EXPECT_EQ(shownat(r.out, "display", 3), "_");
+  EXPECT_EQ(shownat(r.out, "display", 4), "");
+  EXPECT_EQ(shown(r.out, "annunciators"), "ALPHA");
+  EXPECT_EQ(shown(r.out, "alpha"), "");
+  // Thirteen kept after one back-arrow: ALPHA then stores them all.
+  r = f.run("key 04\ntype ABCDEFGHIJKLMN\nkey 44\nkey 04\nshow alpha\n");
+  EXPECT_EQ(shown(r.out, "alpha"), "ABCDEFGHIJKLM");
 }
 
-TEST_F(Alpha, ProgramModeTakesFifteenBehindTheStepNumber) {
-  cs.prgmmode = true;
-  cs.anchomaxalfa = 15;
-  type("ABCDEFGHIJKLMNOP");
-  EXPECT_EQ(cs.anchoalfa, 15);
-  EXPECT_EQ(whole(), "01 ABCDEFGHIJKLMNO");
-  cs.prgmmode = false;
+TEST(Alpha, ProgramModeTakesFifteenBehindTheStepNumber) {
+  calcfolder f;
+  auto r = f.run("key 03\nkey 04\ntype ABCDEFGHIJKLMNOP\nshow display\nkey 04\nshow step\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "step"), "01 \"ABCDEFGHIJKLMNO\"");
+  // The end of "01 ABCDEFGHIJKLMNO" and the cursor: fifteen characters
+  // behind the step number.
+  EXPECT_EQ(shown(r.out, "display"), " ABCDEFGHIJKLMNO_");
 }
 
-TEST_F(Alpha, AppendModeContinuesTheRegister) {
-  setalpha("ABCDEFGHIJKLMNOPQRST");
-  alphaappend();
-  EXPECT_EQ(cs.displayx, "HIJKLMNOPQRST_");
-  EXPECT_EQ(cs.leftalpha, "ABCDEFG");
-  EXPECT_EQ(cs.anchoalfa, 20);
-  type("UVWXYZ");
-  disptoalpha();
-  EXPECT_EQ(alpha(), "ABCDEFGHIJKLMNOPQRSTUVWX");
-  setalpha("AB");
-  alphaappend();
-  EXPECT_EQ(cs.displayx, "AB_");
-  EXPECT_EQ(cs.leftalpha, "");
+TEST(Alpha, AppendModeContinuesTheRegister) {
+  calcfolder f;
+  f.setstack("alpha", "ABCDEFGHIJKLMNOPQRST");
+  auto r = f.run("key 04\nkey 31 32\nshow display\ntype UVWXYZ\nkey 04\nshow alpha\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "display"), "HIJKLMNOPQRST_");
+  EXPECT_EQ(shown(r.out, "alpha"), "ABCDEFGHIJKLMNOPQRSTUVWX");
+  f.setstack("alpha", "AB");
+  r = f.run("key 04\nkey 31 32\nshow display\ntype C\nkey 04\nshow alpha\n");
+  EXPECT_EQ(shown(r.out, "display"), "AB_");
+  EXPECT_EQ(shown(r.out, "alpha"), "ABC");
 }
 
-TEST_F(Alpha, TypedBlankIsTheNoBreakSpace) {
-  type("AB");
-  entraalfa("\xA0");
-  entraalfa(" ");
-  type("C");
-  disptoalpha();
-  EXPECT_EQ(alpha(), "AB\xA0\xA0" "C");
+TEST(Alpha, TypedBlankIsTheNoBreakSpace) {
+  calcfolder f;
+  // The blank key, then the PC keyboard's space bar.
+  auto r = f.run("key 04\ntype AB\nkey 82\npc 32\ntype C\nkey 04\nshow alpha\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "alpha"), std::string("AB") + knbsp + knbsp + "C");
 }
 
-TEST_F(Alpha, ClaClearsTheScratchRegistersToo) {
-  setalpha("HELLO");
-  for (const char* f : {"m", "n", "o", "p"}) db::stack.setat(1, db::stack.fieldindex(f), "5");
-  cla();
-  EXPECT_EQ(alpha(), "");
-  for (const char* f : {"m", "n", "o", "p"}) EXPECT_EQ(trim(db::stack.rawat(1, db::stack.fieldindex(f))), "0");
-  EXPECT_EQ(cs.displayx, "");
+TEST(Alpha, ClaClearsTheScratchRegistersToo) {
+  calcfolder f;
+  f.setstack("alpha", "HELLO");
+  for (const char* r : {"m", "n", "o", "p"}) f.setstack(r, "5");
+  // Shifted back-arrow in alpha mode is CLA.
+  auto r = f.run("key 04\nkey 31 44\nshow display\nshow alpha\nshow m\nshow n\nshow o\nshow p\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "alpha"), "");
+  for (const char* n : {"m", "n", "o", "p"}) EXPECT_VALUE(shown(r.out, n), "0") << n;
+  EXPECT_EQ(shown(r.out, "display"), "");
 }
 
-TEST_F(Alpha, EnteringShowsALongRegisterScrolling) {
-  setalpha("ABCDEFGHIJKLMNOPQRST");
-  cs.scrollalpha = 14;
-  cs.delaycommand = 4000000;
-  h_.pausedns = 0;
-  alfa();
-  // Seven windows of 14, each with the pause, then one more pause.
-  EXPECT_EQ(h_.pausedns, 8 * 40000000LL);
-  EXPECT_EQ(cs.displayx, "ABCDEFGHIJKLMNOPQRST");
-  EXPECT_EQ(cs.entrandoalfa, "NO");
-  setalpha("SHORT");
-  h_.pausedns = 0;
-  alfa();
-  EXPECT_EQ(h_.pausedns, 0);
+TEST(Alpha, EnteringShowsALongRegisterScrolling) {
+  calcfolder f;
+  f.setstack("alpha", "ABCDEFGHIJKLMNOPQRST");
+  headless h;
+  {
+    livecalc c(f.str(), h);
+    h.pausedns = 0;
+    c.keys("4");
+    // Seven windows of 14, each with the command pause of 40 ms, then one more.
+    EXPECT_EQ(h.pausedns, 8 * 40000000LL);
+    EXPECT_EQ(livecalc::display(), "ABCDEFGHIJKLMNOPQRST");
+    // No entry is open: a letter starts a new text.
+    c.keys("11 4");
+  }
+  EXPECT_VALUE(f.stack("alpha"), "A");
+  f.setstack("alpha", "SHORT");
+  livecalc c(f.str(), h);
+  h.pausedns = 0;
+  c.keys("4");
+  EXPECT_EQ(h.pausedns, 0);
 }
 
 // --- by keystrokes -------------------------------------------------------------
 
 TEST(AlphaKeys, SpaceKeyAndStoring) {
   folder f;
-  auto r = runlines(f.str(), "key 04\ntype AB C\nkey 04\nshow alpha\nshow state alphamode\n");
+  auto r = runlines(f.str(), "key 04\ntype AB C\nkey 04\nshow alpha\nshow annunciators\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(shown(r.out, "alpha"), "AB\xC2\xA0" "C");
-  EXPECT_EQ(shown(r.out, "state alphamode"), "false");
+  EXPECT_EQ(shown(r.out, "annunciators"), "") << "alpha mode is off";
 }
 
 TEST(AlphaKeys, ShiftedBackArrowStoresThenClears) {
   folder f;
   auto r = runlines(f.str(), "key 04\ntype XYZ\nkey 31 44\nshow alpha\nshow m\nkey 04\nshow alpha\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("alpha: \nm: 0\nalpha: \n"), std::string::npos) << r.out;
+  EXPECT_EQ(shownat(r.out, "alpha", 0), "");
+  EXPECT_VALUE(shown(r.out, "m"), "0");
+  EXPECT_EQ(shownat(r.out, "alpha", 1), "");
 }
 
 TEST(AlphaKeys, TwentyFiveCharactersInRunModeFifteenInProgramMode) {

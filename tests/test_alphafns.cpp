@@ -3,36 +3,56 @@
 // AROT, ALENG, ATOX, XTOA and the character table, POSA, ANUM and AVIEW.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
 #include "state/commands.h"
-#include "store/stores.h"
-#include "base/textutil.h"
-#include "operations/alphafns.h"
-#include "state/programmemory.h"
-#include "program/runner.h"
 #include "program/xeqtable.h"
-#include "tests/support.h"
+#include "app/headless.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::addresskeys;
+using zelvan::testing::calcfolder;
+using zelvan::testing::errorshown;
+using zelvan::testing::livecalc;
+using zelvan::testing::storefile;
 
 namespace {
 
-class AlphaFns : public zelvan::testing::calctest {
+// A calculator running on a folder; the stack, alpha and registers are set
+// as the side windows set them, the functions run by XEQ.
+class AlphaFns : public ::testing::Test {
  protected:
-  std::string stk(const char* f) { return db::stack.rawat(1, db::stack.fieldindex(f)); }
-  void setstk(const char* f, const std::string& v) { db::stack.setat(1, db::stack.fieldindex(f), v); }
-  std::string reg(int n) { return db::memoria.rawat(n + 1, db::memoria.fieldindex("mem")); }
-  void setreg(int n, const std::string& v) { db::memoria.setat(n + 1, db::memoria.fieldindex("mem"), v); }
-  std::string alpha() { return rtrim(stk("alpha")); }
-  void run(rid r, const std::string& command = "") {
-    cs.preslinea = command;
-    callroutine(r);
+  void SetUp() override { c_ = std::make_unique<livecalc>(f_.str(), h_); }
+  void TearDown() override { c_.reset(); }
+  std::string stk(const char* f) { return c_->stack(f); }
+  void setstk(const char* f, const std::string& v) { storefile(f_.file("dat/stack.41c")).set(1, f, v); }
+  std::string reg(int n, int col = 0) { return f_.reg(n, col); }
+  void setreg(int n, const std::string& v) { f_.setreg(n, v); }
+  std::string alpha() {
+    std::string a = stk("alpha");
+    return a.substr(0, a.find_last_not_of(' ') + 1);
   }
+  // A function by name; `address` completes its prompt.
+  void run(const std::string& name, const std::string& address = "") {
+    c_->xeq(name);
+    if (!address.empty()) c_->keys(addresskeys(address));
+  }
+  // ENTER (the lift disabled); the stack is then the test's to set.
+  void enter() { c_->keys("41"); }
+  // Whether a keyed number lifts now; ENTER then ends the digit it keyed.
+  std::string liftnow() {
+    std::string l = c_->lift();
+    c_->keys("41");
+    return l;
+  }
+  calcfolder f_;
+  headless h_;
+  std::unique_ptr<livecalc> c_;
 };
 
 }  // namespace
@@ -78,59 +98,60 @@ TEST_F(AlphaFns, ArclWritesNumbersInFixWithTheDisplayDigits) {
   setreg(3, "2.5");
   struct {
     const char* format;
-    int digits;
+    const char* digits;
     const char* before;
     const char* after;
   } cases[] = {
-      {"fix", 2, "", "2.50"},
-      {"sci", 2, "", "2.50"},
-      {"eng", 3, "X", "X2.500"},
-      {"fix", 4, "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST2.50"},
+      {"FIX", "2", "", "2.50"},
+      {"SCI", "2", "", "2.50"},
+      {"ENG", "3", "X", "X2.500"},
+      {"FIX", "4", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST2.50"},
   };
   for (auto& c : cases) {
-    cs.fix = std::string(c.format) == "fix";
-    cs.sci = std::string(c.format) == "sci";
-    cs.eng = std::string(c.format) == "eng";
-    cs.numdec = c.digits;
+    SCOPED_TRACE(std::string(c.format) + " " + c.digits);
+    run(c.format, c.digits);
     setstk("alpha", c.before);
-    run(rid::append_register_to_alpha, "ARCL 03");
-    EXPECT_EQ(alpha(), c.after) << c.format << " " << c.digits;
+    run("ARCL", "03");
+    EXPECT_EQ(alpha(), c.after);
   }
-  cs.numdec = 3;
+  run("FIX", "3");
   setreg(3, "12345");
   setstk("alpha", "");
-  run(rid::append_register_to_alpha, "ARCL 03");
+  run("ARCL", "03");
   EXPECT_EQ(alpha(), "12345.000");
 }
 
 TEST_F(AlphaFns, AstoAndArclWithIndirectAndColumnAddresses) {
   setstk("alpha", "HELLO_");  // the entry cursor is not part of the text
   setreg(9, "4.02");
-  run(rid::store_alpha, "ASTO IND 09");
-  EXPECT_EQ(db::memoria.rawat(5, db::memoria.fieldindex("mem2")), "HELLO ");
+  run("ASTO", "IND 09");
+  EXPECT_EQ(reg(4, 2), "HELLO ");
   EXPECT_EQ(alpha(), "HELLO");
   setstk("z", "4.02");
   setstk("alpha", "");
-  run(rid::append_register_to_alpha, "ARCL IND Z");
+  run("ARCL", "IND Z");
   EXPECT_EQ(alpha(), "HELLO");
   setreg(99, "WORLD");
-  run(rid::append_register_to_alpha, "ARCL 99");
+  run("ARCL", "99");
   EXPECT_EQ(alpha(), "HELLOWORLD") << "R99 is the last of the 100 registers";
-  cs.hayerror = false;
-  run(rid::store_alpha, "ASTO IND 05");  // R05 holds 0: R00
-  EXPECT_FALSE(cs.hayerror);
+  run("ASTO", "IND 05");  // R05 holds 0: R00
+  EXPECT_EQ(errorshown(livecalc::display()), "");
+  EXPECT_EQ(reg(0), "HELLOW");
   setreg(9, "500");
-  run(rid::append_register_to_alpha, "ARCL IND 09");
-  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
+  run("ARCL", "IND 09");
+  EXPECT_EQ(livecalc::display(), "NONEXISTENT");
   EXPECT_EQ(alpha(), "HELLOWORLD");
 }
 
 TEST_F(AlphaFns, AshfAndArot) {
+  enter();
   setstk("alpha", "ABCDEFGHIJ");
-  cs.disablestack = "SI";
-  run(rid::shift_alpha);
+  setstk("x", "1");
+  setstk("y", "2");
+  setstk("z", "3");
+  run("ASHF");
   EXPECT_EQ(alpha(), "GHIJ");
-  EXPECT_EQ(cs.disablestack, "SI") << "ASHF leaves the lift alone";
+  EXPECT_EQ(liftnow(), "no lift") << "ASHF leaves the lift alone";
   struct {
     const char* x;
     const char* after;
@@ -139,11 +160,11 @@ TEST_F(AlphaFns, AshfAndArot) {
   for (auto& c : rot) {
     setstk("alpha", "ABCDE");
     setstk("x", c.x);
-    run(rid::rotate_alpha);
+    run("AROT");
     EXPECT_EQ(alpha(), c.after) << c.x;
   }
   setstk("alpha", "");
-  run(rid::rotate_alpha);
+  run("AROT");
   EXPECT_EQ(alpha(), "");
 }
 
@@ -151,26 +172,24 @@ TEST_F(AlphaFns, AlengAndAtoxLiftAndKeepLastX) {
   setstk("alpha", "ABC");
   setstk("x", "7");
   setstk("y", "8");
-  run(rid::alpha_length);
-  EXPECT_EQ(stk("x"), "     3.0000000000000");
-  EXPECT_EQ(stk("l"), "7");
-  EXPECT_EQ(stk("y"), "7");
-  EXPECT_EQ(stk("z"), "8");
+  run("ALENG");
+  EXPECT_VALUE(stk("x"), "3");
+  EXPECT_VALUE(stk("l"), "7");
+  EXPECT_VALUE(stk("y"), "7");
+  EXPECT_VALUE(stk("z"), "8");
 
-  int codea = -1;
-  ASSERT_TRUE(code_of_char('A', codea));
-  EXPECT_EQ(codea, 65);
+  // The code of A is 65.
   setstk("alpha", "AB");
-  run(rid::alpha_char_to_x);
-  EXPECT_EQ(stk("x"), "65");
+  run("ATOX");
+  EXPECT_VALUE(stk("x"), "65");
   EXPECT_EQ(alpha(), "B");
   setstk("alpha", "\xA0Z");
-  run(rid::alpha_char_to_x);
-  EXPECT_EQ(stk("x"), "32") << "the keyed blank is code 32";
+  run("ATOX");
+  EXPECT_VALUE(stk("x"), "32") << "the keyed blank is code 32";
   EXPECT_EQ(alpha(), "Z");
   setstk("alpha", "");
-  run(rid::alpha_char_to_x);
-  EXPECT_EQ(stk("x"), "0") << "an empty register has no character";
+  run("ATOX");
+  EXPECT_VALUE(stk("x"), "0") << "an empty register has no character";
 }
 
 TEST_F(AlphaFns, XtoaAppendsFromTheTable) {
@@ -182,24 +201,23 @@ TEST_F(AlphaFns, XtoaAppendsFromTheTable) {
   for (auto& c : cases) {
     setstk("alpha", "AB");
     setstk("x", c.x);
-    run(rid::x_char_to_alpha);
+    run("XTOA");
     EXPECT_EQ(alpha(), c.after) << c.x;
-    EXPECT_EQ(stk("x"), c.x) << "X is not changed";
+    EXPECT_VALUE(stk("x"), c.x) << "X is not changed";
   }
   setstk("alpha", "ABCDEFGHIJKLMNOPQRSTUVWX");
   setstk("x", "66");
-  run(rid::x_char_to_alpha);
+  run("XTOA");
   EXPECT_EQ(alpha(), "ABCDEFGHIJKLMNOPQRSTUVWX") << "a full register takes no more";
   // A table edited by the user: the first record with the code wins.
-  store& t = db::xtoa;
-  t.setat(66, t.fieldindex("ascii"), "#");
+  storefile(f_.file("dat/xtoa.41c")).set(66, "ascii", "#");
   setstk("alpha", "");
   setstk("x", "65");
-  run(rid::x_char_to_alpha);
+  run("XTOA");
   EXPECT_EQ(alpha(), "#");
-  int code = 0;
-  ASSERT_TRUE(code_of_char('#', code));
-  EXPECT_EQ(code, 35) << "looking a character up takes the first record that holds it";
+  setstk("alpha", "#");
+  run("ATOX");
+  EXPECT_VALUE(stk("x"), "35") << "looking a character up takes the first record that holds it";
 }
 
 TEST_F(AlphaFns, PosaFindsCodesAndText) {
@@ -213,12 +231,15 @@ TEST_F(AlphaFns, PosaFindsCodesAndText) {
       {"A\xA0" "B", "32", "1"},    {"ABC", "90", "-1"},      {"12345", "\"23    \"", "1"},
   };
   for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.alpha) + " / " + c.x);
+    enter();
     setstk("alpha", c.alpha);
     setstk("x", c.x);
-    cs.disablestack = "SI";
-    run(rid::position_in_alpha);
-    EXPECT_EQ(stk("x"), c.after) << c.alpha << " / " << c.x;
-    EXPECT_EQ(cs.disablestack, "SI");
+    setstk("y", "7");
+    setstk("z", "8");
+    run("POSA");
+    EXPECT_VALUE(stk("x"), c.after);
+    EXPECT_EQ(liftnow(), "no lift");
   }
 }
 
@@ -242,20 +263,25 @@ TEST_F(AlphaFns, AnumTakesTheFirstNumber) {
     setstk("alpha", c.alpha);
     setstk("x", "9");
     setstk("l", "L");
-    run(rid::alpha_number_to_x);
-    EXPECT_EQ(stk("x"), c.x) << c.alpha;
-    EXPECT_EQ(stk("l"), "L");
+    run("ANUM");
+    EXPECT_VALUE(stk("x"), c.x) << c.alpha;
+    EXPECT_VALUE(stk("l"), "L");
   }
 }
 
 TEST_F(AlphaFns, AviewShowsTheRegister) {
+  // SCI 4 of 1E5 has "05" in the exponent box.
+  run("SCI", "4");
+  setstk("x", "1E5");
+  c_->keys("41");
+  ASSERT_EQ(livecalc::expo(), "05");
   setstk("alpha", "HI\xA0THERE");
-  cs.disp_expo = "05";
-  run(rid::view_alpha);
-  EXPECT_TRUE(cs.msgstatus && cs.viewstatus);
-  EXPECT_EQ(cs.msgsent, "HI\xA0THERE");
-  EXPECT_EQ(cs.disp_expo, "");
-  EXPECT_FALSE(cs.hayerror);
+  run("AVIEW");
+  EXPECT_EQ(livecalc::display(), "HI\xA0THERE");
+  EXPECT_EQ(livecalc::expo(), "");
+  // The message stays on show, as a VIEW does.
+  EXPECT_EQ(livecalc::state("viewstatus"), "true");
+  run("FIX", "4");
 }
 
 TEST_F(AlphaFns, TextStepFormsInTheirOrder) {
@@ -273,10 +299,8 @@ TEST_F(AlphaFns, TextStepFormsInTheirOrder) {
   };
   for (auto& c : cases) {
     setstk("alpha", "");
-    replaceprogram(c.steps);
-    db::templ.go(1);
-    cs.run = "SI";
-    prog();
+    f_.setprogram(c.steps);
+    c_->keys("31 34 83 82 82 72 84");
     EXPECT_EQ(alpha(), c.alpha) << c.steps[0];
   }
 }

@@ -3,15 +3,15 @@
 // copied as the display shows it.
 #include <gtest/gtest.h>
 
-#include "state/calcstate.h"
-#include "store/stores.h"
-#include "base/textutil.h"
-#include "operations/stack.h"
+#include <memory>
+#include <string>
+
 #include "input/clipboard.h"
-#include "session/keypress.h"
-#include "tests/support.h"
+#include "app/headless.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
+using zelvan::testing::livecalc;
 
 TEST(PastedNumber, ReadsWhatPeopleCopyAndRefusesTheRest) {
   struct c {
@@ -62,33 +62,51 @@ TEST(PastedNumber, ReadsWhatPeopleCopyAndRefusesTheRest) {
   }
 }
 
-class ClipboardTest : public zelvan::testing::calctest {
+// A calculator running on a folder; Ctrl+V and Ctrl+C are the window's,
+// each one operation as the window runs it, and the stack is read from its
+// store.
+class ClipboardTest : public ::testing::Test {
  protected:
-  std::string get(const char* f) { return trim(stackget(f)); }
+  void SetUp() override { c_ = std::make_unique<livecalc>(f_.str(), h_); }
+  void TearDown() override { c_.reset(); }
+  std::string get(const char* f) { return zelvan::testing::value(c_->stack(f)); }
   std::string alpha() {
-    db::stack.gofirst();
-    return rtrim(db::stack.raw("alpha"));
+    std::string a = c_->stack("alpha");
+    return a.substr(0, a.find_last_not_of(' ') + 1);
   }
   void keys(std::initializer_list<int> codes) {
-    db::commitop();
-    for (int k : codes) presskey(k);
-    db::beginop();
+    for (int k : codes) c_->keys(std::to_string(k));
   }
+  bool paste(const std::string& text) {
+    bool ok = false;
+    c_->menu([&] { ok = pastetext(text); });
+    return ok;
+  }
+  std::string copy() {
+    std::string t;
+    c_->menu([&] { t = copyx(); });
+    return t;
+  }
+  void setx(const std::string& v) { zelvan::testing::storefile(f_.file("dat/stack.41c")).set(1, "x", v); }
+  static bool entering(const std::string& display) { return !display.empty() && display.back() == '_'; }
+  zelvan::testing::calcfolder f_;
+  headless h_;
+  std::unique_ptr<livecalc> c_;
 };
 
 TEST_F(ClipboardTest, APastedNumberLiftsAsATypedNumberDoes) {
   // 5 ENTER: lift disabled, so the paste replaces X.
   keys({63, 41});
-  ASSERT_TRUE(pastetext("2"));
+  ASSERT_TRUE(paste("2"));
   EXPECT_EQ(get("x"), "2");
   EXPECT_EQ(get("y"), "5");
   EXPECT_EQ(get("z"), "0");
   // A completed number leaves lift enabled: the next paste lifts it.
-  ASSERT_TRUE(pastetext("+1,000"));
+  ASSERT_TRUE(paste("+1,000"));
   EXPECT_EQ(get("x"), "1000");
   EXPECT_EQ(get("y"), "2");
   EXPECT_EQ(get("z"), "5");
-  EXPECT_EQ(cs.entrandonumero, "NO");
+  EXPECT_FALSE(entering(livecalc::display())) << livecalc::display();
   // ... and so does the next typed digit: 7 goes above the pasted number.
   keys({52});
   keys({61});  // + adds 1000 and the typed 7
@@ -97,20 +115,19 @@ TEST_F(ClipboardTest, APastedNumberLiftsAsATypedNumberDoes) {
 
 TEST_F(ClipboardTest, APasteEndsANumberBeingTyped) {
   keys({72, 73});  // 12 being typed
-  ASSERT_EQ(cs.entrandonumero, "SI");
-  ASSERT_TRUE(pastetext("3"));
+  ASSERT_EQ(livecalc::display(), "12_");
+  ASSERT_TRUE(paste("3"));
   EXPECT_EQ(get("x"), "3");
   EXPECT_EQ(get("y"), "12");
-  EXPECT_EQ(cs.entrandonumero, "NO");
+  EXPECT_FALSE(entering(livecalc::display())) << livecalc::display();
 }
 
 TEST_F(ClipboardTest, TextThatIsNotANumberShowsDataErrorAndChangesNothing) {
   keys({63, 41, 72});  // Y 5, X 1 being typed... completed by ENTER below
   keys({41});
   const std::string x = get("x"), y = get("y"), z = get("z");
-  EXPECT_FALSE(pastetext("twelve"));
-  EXPECT_TRUE(cs.msgstatus);
-  EXPECT_EQ(trim(cs.displayx), "DATA ERROR");
+  EXPECT_FALSE(paste("twelve"));
+  EXPECT_EQ(livecalc::display(), "DATA ERROR");
   EXPECT_EQ(get("x"), x);
   EXPECT_EQ(get("y"), y);
   EXPECT_EQ(get("z"), z);
@@ -118,50 +135,50 @@ TEST_F(ClipboardTest, TextThatIsNotANumberShowsDataErrorAndChangesNothing) {
 
 TEST_F(ClipboardTest, InAlphaModeTheTextIsAppendedWithTheCharactersAKeyTypes) {
   keys({4, 11, 12});  // ALPHA, A, B
-  ASSERT_TRUE(pastetext("cd EF!xyz\t=?"));
+  ASSERT_TRUE(paste("cd EF!xyz\t=?"));
   // c and d are shifted keys; the blank is the keyed blank; "!", x, y, z
   // and the tab have no key.
   EXPECT_EQ(alpha(), "ABcd\xA0" "EF=?");
-  EXPECT_TRUE(cs.alphamode);
-  EXPECT_EQ(rtrim(cs.displayx), "ABcd\xA0" "EF=?");
+  EXPECT_EQ(livecalc::annunciators(), "ALPHA");
+  EXPECT_EQ(livecalc::display(), "ABcd\xA0" "EF=?");
   // 24 characters at most.
-  ASSERT_TRUE(pastetext(std::string(40, 'Q')));
+  ASSERT_TRUE(paste(std::string(40, 'Q')));
   EXPECT_EQ(alpha().size(), 24u);
   EXPECT_EQ(alpha().substr(0, 10), "ABcd\xA0" "EF=?Q");
   // X is not touched by a paste into alpha, not even by a number.
   const std::string x = get("x");
-  ASSERT_TRUE(pastetext("123"));
+  ASSERT_TRUE(paste("123"));
   EXPECT_EQ(get("x"), x);
 }
 
 TEST_F(ClipboardTest, NothingIsPastedInProgramModeOrWithThePowerOff) {
   keys({3});  // PRGM
-  EXPECT_FALSE(pastetext("5"));
+  EXPECT_FALSE(paste("5"));
   EXPECT_EQ(get("x"), "0");
   keys({3, 1});  // PRGM off, power off
-  EXPECT_FALSE(pastetext("5"));
+  EXPECT_FALSE(paste("5"));
   EXPECT_EQ(get("x"), "0");
 }
 
 TEST_F(ClipboardTest, CopyGivesXAsTheDisplayShowsItWhateverIsOnShow) {
   // FIX 4 at start.
   keys({72, 83, 63});  // 1.5 typed: the number as typed
-  EXPECT_EQ(copyx(), "1.5");
+  EXPECT_EQ(copy(), "1.5");
   keys({41});
-  EXPECT_EQ(copyx(), "1.5000");
-  stackput("x", "0.00001234");
-  EXPECT_EQ(copyx(), "1.2340E-05");
-  stackput("x", "-2E10");
-  EXPECT_EQ(copyx(), "-2.0000E10");
+  EXPECT_EQ(copy(), "1.5000");
+  setx("0.00001234");
+  EXPECT_EQ(copy(), "1.2340E-05");
+  setx("-2E10");
+  EXPECT_EQ(copy(), "-2.0000E10");
   // With the alpha register on show, X all the same; the display is left
-  // as it was.
+  // as it was, the text still being typed.
   keys({4, 11});
-  const std::string before = cs.displayx;
-  EXPECT_EQ(copyx(), "-2.0000E10");
-  EXPECT_EQ(cs.displayx, before);
-  EXPECT_TRUE(cs.alphamode);
-  EXPECT_EQ(cs.entrandoalfa, "SI");
+  const std::string before = livecalc::display();
+  EXPECT_EQ(copy(), "-2.0000E10");
+  EXPECT_EQ(livecalc::display(), before);
+  EXPECT_EQ(livecalc::annunciators(), "ALPHA");
+  EXPECT_TRUE(entering(livecalc::display())) << livecalc::display();
   // Alpha data in X as stored.
-  stackput("x", "\"AB\"");
-  EXPECT_EQ(copyx(), "\"AB\"");
+  setx("\"AB\"");
+  EXPECT_EQ(copy(), "\"AB\"");
 }

@@ -2,99 +2,82 @@
 // skip of the program form, and the numeric and text equality rules.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
 #include "app/headless.h"
-#include "state/commands.h"
-#include "session/startup.h"
-#include "store/stores.h"
-#include "base/numformat.h"
-#include "operations/conditions.h"
-#include "tests/support.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
+using zelvan::testing::calcfolder;
+using zelvan::testing::errorshown;
+using zelvan::testing::livecalc;
+using zelvan::testing::runstep;
+using zelvan::testing::storefile;
 
 namespace {
 
+// A calculator running on a folder whose stack, registers, flags and
+// program the test writes between key presses, as the side windows (or
+// another instance) do.
 class Conditions : public ::testing::Test {
  protected:
-  zelvan::testing::tempfolder folder;
-  headless h;
-
-  void SetUp() override {
-    setplatform(&h);
-    std::string err;
-    ASSERT_TRUE(startup(folder.str(), err)) << err;
-    // A program of three steps; the test under study is step 1.
-    for (const char* line : {"X=Y?", "BEEP", "STOP"}) {
-      db::templ.appendblank();
-      db::templ.setnum("step", db::templ.recno());
-      db::templ.set("line", line);
-    }
-  }
-  void TearDown() override {
-    if (isstarted()) shutdown();
-    setplatform(nullptr);
-  }
+  void SetUp() override { c_ = std::make_unique<livecalc>(f_.str(), h_); }
+  void TearDown() override { c_.reset(); }
 
   void stack(const std::string& x, const std::string& y) {
-    db::stack.gofirst();
-    db::stack.set("x", x);
-    db::stack.set("y", y);
-    db::stack.set("z", "5");
-    db::stack.set("l", "9");
+    storefile s(f_.file("dat/stack.41c"));
+    s.set(1, "x", x);
+    s.set(1, "y", y);
+    s.set(1, "z", "5");
+    s.set(1, "l", "9");
   }
-  std::string get(const char* f) {
-    db::stack.gofirst();
-    return db::stack.raw(f);
+  std::string x() { return c_->stack("x"); }
+  std::string y() { return c_->stack("y"); }
+
+  // The keyboard form's answer, asked right after ENTER (the lift
+  // disabled) on this stack; afterwards a keyed number lifts.
+  std::string keyboard(const std::string& test, const std::string& sx, const std::string& sy) {
+    c_->keys("41");
+    c_->keys("32 4");
+    c_->type(test);
+    stack(sx, sy);
+    c_->keys("4");
+    const std::string answer = livecalc::display();
+    EXPECT_TRUE(answer == "YES" || answer == "NO") << answer;
+    EXPECT_VALUE(x(), sx);
+    EXPECT_VALUE(y(), sy);
+    EXPECT_EQ(c_->lift(), "lifts");
+    return answer;
   }
-  void setreg(int n, const std::string& v) {
-    db::memoria.setat(n + 1, db::memoria.fieldindex("mem"), v);
+  // Whether the program form lets the next step run: the program is the
+  // test, SF 01, STOP, run from the test; flag 1 tells.
+  bool program(const std::string& test, const std::string& sx, const std::string& sy) {
+    c_->keys("41");
+    f_.setprogram({test, "SF 01", "STOP"});
+    storefile(f_.file("dat/flags.41c")).set(2, "status", "0");
+    c_->keys("31 34 83 82 82 72");
+    stack(sx, sy);
+    c_->keys("84");
+    // No answer on show, no error.
+    const std::string d = livecalc::display();
+    EXPECT_TRUE(d != "YES" && d != "NO" && errorshown(d).empty()) << d;
+    EXPECT_VALUE(x(), sx);
+    EXPECT_VALUE(y(), sy);
+    return storefile(f_.file("dat/flags.41c")).get(2, "status") == "1";
   }
 
-  // The keyboard form's answer.
-  std::string keyboard(const std::string& routine) {
-    cs.msgstatus = false;
-    cs.msgsent.clear();
-    cs.disablestack = "SI";
-    EXPECT_NE(findroutine(routine), nullptr) << routine;
-    callroutine(routine);
-    EXPECT_TRUE(cs.msgstatus);
-    EXPECT_EQ(cs.disablestack, "NO");
-    return cs.msgsent;
-  }
-  // Whether the program form lets the next step run, with the pointer on
-  // step 1.
-  bool program(const std::string& routine) {
-    db::templ.go(1);
-    cs.skiptrace = false;
-    cs.msgstatus = false;
-    cs.msgsent.clear();
-    cs.disablestack = "SI";
-    EXPECT_NE(findroutine(routine), nullptr) << routine;
-    callroutine(routine);
-    EXPECT_FALSE(cs.msgstatus);
-    EXPECT_EQ(cs.msgsent, "");
-    EXPECT_EQ(cs.disablestack, "SI");
-    int at = db::templ.recno();
-    EXPECT_TRUE(at == 1 || at == 2) << at;
-    EXPECT_EQ(cs.skiptrace, at == 2);
-    return at == 1;
-  }
+  calcfolder f_;
+  headless h_;
+  std::unique_ptr<livecalc> c_;
 };
 
-struct forms {
-  const char* keyboard;
-  const char* program;
-};
-const forms x0[] = {{"txigual0", "xigual0"}, {"txdif0", "xdif0"},     {"txmenor0", "xmenor0"},
-                   {"txmenig0", "xmenigu0"}, {"txmayor0", "xmayor0"}};
-const forms xy[] = {{"txigualy", "xigualy"}, {"txdify", "xdify"},     {"txmenory", "xmenory"},
-                   {"txmenigy", "xmeniguy"}, {"txmayory", "xmayory"}};
-const forms xnn[] = {{"txequalnn", "xequalnn"}, {"txdifnn", "xdifnn"},     {"txmenornn", "xmenornn"},
-                    {"txmeneqnn", "xmeneqnn"}, {"txmayornn", "xmayornn"}, {"txmayeqnn", "xmayeqnn"}};
+const char* const x0[] = {"X=0?", "X#0?", "X<0?", "X<=0?", "X>0?"};
+const char* const xy[] = {"X=Y?", "X#Y?", "X<Y?", "X<=Y?", "X>Y?"};
+const char* const xnn[] = {"X=NN?", "X#NN?", "X<NN?", "X<=NN?", "X>NN?", "X>=NN?"};
+
+}  // namespace
 
 TEST_F(Conditions, TestsAgainstZero) {
   struct c {
@@ -109,16 +92,13 @@ TEST_F(Conditions, TestsAgainstZero) {
                                    {"1E-99", "NYNNY"},
                                    {"ABC", "YNNYN"}}) {
     SCOPED_TRACE(k.x);
-    stack(k.x, "7");
     for (size_t i = 0; i < 5; ++i) {
-      SCOPED_TRACE(x0[i].keyboard);
+      SCOPED_TRACE(x0[i]);
       bool yes = k.answers[i] == 'Y';
-      EXPECT_EQ(keyboard(x0[i].keyboard), yes ? "YES" : "NO");
-      EXPECT_EQ(program(x0[i].program), yes);
+      EXPECT_EQ(keyboard(x0[i], k.x, "7"), yes ? "YES" : "NO");
+      EXPECT_EQ(program(x0[i], k.x, "7"), yes);
     }
-    EXPECT_EQ(get("x"), k.x);
-    EXPECT_EQ(get("y"), "7");
-    EXPECT_EQ(get("l"), "9");
+    EXPECT_VALUE(c_->stack("l"), "9");
   }
 }
 
@@ -144,14 +124,11 @@ TEST_F(Conditions, TestsAgainstY) {
            {"ABC", "5", "NYYYN", "NYYYN"},
        }) {
     SCOPED_TRACE(std::string("X ") + k.x + ", Y " + k.y);
-    stack(k.x, k.y);
     for (size_t i = 0; i < 5; ++i) {
-      SCOPED_TRACE(xy[i].keyboard);
-      EXPECT_EQ(keyboard(xy[i].keyboard), k.keyboard[i] == 'Y' ? "YES" : "NO");
-      EXPECT_EQ(program(xy[i].program), k.program[i] == 'Y');
+      SCOPED_TRACE(xy[i]);
+      EXPECT_EQ(keyboard(xy[i], k.x, k.y), k.keyboard[i] == 'Y' ? "YES" : "NO");
+      EXPECT_EQ(program(xy[i], k.x, k.y), k.program[i] == 'Y');
     }
-    EXPECT_EQ(get("x"), k.x);
-    EXPECT_EQ(get("y"), k.y);
   }
 }
 
@@ -179,33 +156,55 @@ TEST_F(Conditions, TestsAgainstTheRegisterNamedByY) {
            {"0", "ABC", "7", "YNNYNY", "NYNYNY"},
        }) {
     SCOPED_TRACE(std::string("X ") + k.x + ", Y " + k.y + ", R02 " + k.r02);
-    setreg(0, "0.0");
-    setreg(2, k.r02);
-    stack(k.x, k.y);
-    for (size_t i = 0; i < 6; ++i) {
-      SCOPED_TRACE(xnn[i].keyboard);
-      EXPECT_EQ(keyboard(xnn[i].keyboard), k.keyboard[i] == 'Y' ? "YES" : "NO");
-      EXPECT_EQ(program(xnn[i].program), k.program[i] == 'Y');
+    {
+      storefile m(f_.file("mem.41c"));
+      m.set(1, "mem", "0.0");
+      m.set(3, "mem", k.r02);
     }
-    EXPECT_EQ(get("x"), k.x);
-    EXPECT_EQ(get("y"), k.y);
+    for (size_t i = 0; i < 6; ++i) {
+      SCOPED_TRACE(xnn[i]);
+      EXPECT_EQ(keyboard(xnn[i], k.x, k.y), k.keyboard[i] == 'Y' ? "YES" : "NO");
+      EXPECT_EQ(program(xnn[i], k.x, k.y), k.program[i] == 'Y');
+    }
   }
 }
 
-TEST_F(Conditions, AFalseTestOnTheLastStepLeavesThePointerAfterTheEnd) {
-  stack("1", "2");
-  db::templ.go(3);
-  callroutine("xigualy");
-  EXPECT_TRUE(db::templ.eof());
-  EXPECT_TRUE(cs.skiptrace);
+// As program steps the tests leave the lift as they found it, whether the
+// next step runs or not: after ENTER^, the first number after the test
+// replaces X.
+TEST_F(Conditions, ProgramTestsLeaveTheLiftAlone) {
+  std::vector<std::string> tests(std::begin(x0), std::end(x0));
+  tests.insert(tests.end(), std::begin(xy), std::end(xy));
+  tests.insert(tests.end(), std::begin(xnn), std::end(xnn));
+  for (const std::string& t : tests) {
+    SCOPED_TRACE(t);
+    // True: GTO 01, then 8; false: 7.
+    f_.setprogram({"ENTER^", t, "GTO 01", "7", "STOP", "LBL 01", "8", "STOP"});
+    c_->keys("31 34 83 82 82 72");
+    stack("3", "5");
+    c_->keys("84");
+    EXPECT_TRUE(errorshown(livecalc::display()).empty()) << livecalc::display();
+    const std::string n = zelvan::testing::value(x());
+    EXPECT_TRUE(n == "7" || n == "8") << n;
+    EXPECT_VALUE(y(), "3");
+    EXPECT_VALUE(c_->stack("z"), "5");
+  }
+}
 
-  // A true one leaves it on the step.
-  cs.skiptrace = false;
-  stack("2", "2");
-  db::templ.go(3);
-  callroutine("xigualy");
-  EXPECT_EQ(db::templ.recno(), 3);
-  EXPECT_FALSE(cs.skiptrace);
+// A false test on the last step ends the run there, without an error and
+// without going round to the top.
+TEST_F(Conditions, AFalseTestOnTheLastStepEndsTheRun) {
+  for (const char* sx : {"1", "2"}) {
+    SCOPED_TRACE(std::string("X ") + sx + ", Y 2");
+    f_.setprogram({"SF 01", "STOP", "X=Y?"});
+    storefile(f_.file("dat/flags.41c")).set(2, "status", "0");
+    c_->keys("31 34 83 82 82 74");
+    stack(sx, "2");
+    c_->keys("84");
+    EXPECT_TRUE(errorshown(livecalc::display()).empty()) << livecalc::display();
+    EXPECT_EQ(storefile(f_.file("dat/flags.41c")).get(2, "status"), "0");
+    EXPECT_VALUE(x(), sx);
+  }
 }
 
 // --- through the keys ------------------------------------------------------
@@ -235,22 +234,20 @@ TEST(ConditionKeys, InAProgramAFalseTestLeavesOutTheNextStep) {
   struct c {
     const char* second;  // the key of the second number
     const char* test;    // the shifted key of the test
-    double want;
+    const char* want;
   };
   // 3 ENTER n TEST 1: the 1 is keyed only when the test holds.
-  for (const c& k : std::vector<c>{{"74", "51", 1},    // 3 X=Y? 3
-                                   {"73", "51", 2},    // 3 X=Y? 2
-                                   {"73", "61", 1},    // 2 X<=Y? 3
-                                   {"73", "71", 2},    // 2 X>Y? 3
-                                   {"82", "81", 1}}) { // 0 X=0?
+  for (const c& k : std::vector<c>{{"74", "51", "1"},    // 3 X=Y? 3
+                                   {"73", "51", "2"},    // 3 X=Y? 2
+                                   {"73", "61", "1"},    // 2 X<=Y? 3
+                                   {"73", "71", "2"},    // 2 X>Y? 3
+                                   {"82", "81", "1"}}) { // 0 X=0?
     SCOPED_TRACE(std::string(k.second) + " " + k.test);
     zelvan::testing::tempfolder f;
     std::string keys = std::string("key 03 74 41 ") + k.second + " 31 " + k.test + " 72 03\n" +
                        "key 31 43 84\nshow x\nshow prog\n";
     auto r = runlines(f.str(), keys);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(val(shown(r.out, "x")), k.want) << r.out;
+    EXPECT_VALUE(shown(r.out, "x"), k.want) << r.out;
   }
 }
-
-}  // namespace

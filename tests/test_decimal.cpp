@@ -5,23 +5,21 @@
 // written; none comes from the code under test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
-#include "state/commands.h"
-#include "session/startup.h"
-#include "store/stores.h"
-#include "base/textutil.h"
 #include "base/decimal.h"
-#include "operations/flags.h"
 #include "operations/numtext.h"
-#include "operations/stack.h"
-#include "tests/support.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::calcfolder;
+using zelvan::testing::errorshown;
+using zelvan::testing::runstep;
 
 namespace {
 
@@ -102,7 +100,9 @@ TEST(Decimal, ExactPartsAndRemainders) {
   EXPECT_EQ(decimal::make(true, 15, -1), d("-1.5"));
 }
 
-TEST(Decimal, TextForms) {
+// The texts the engine writes for values into the stores: the store edge,
+// where files written before must keep reading the same.
+TEST(DecimalStoredText, TextForms) {
   struct row {
     const char* value;
     form f;
@@ -129,263 +129,292 @@ TEST(Decimal, TextForms) {
 
 // --- results through the functions ------------------------------------------------
 
-class DecimalResults : public zelvan::testing::calctest {
- protected:
-  void stack(const std::string& x, const std::string& y = "0") {
-    stackput("x", x);
-    stackput("y", y);
-    stackput("z", "5");
-  }
-  void run(const char* routine, const char* mode = "DEG") {
-    cs.hayerror = cs.msgstatus = cs.viewstatus = false;
-    cs.msgsent.clear();
-    ASSERT_TRUE(callroutine(mode[0] == 'R' ? "rad" : mode[0] == 'G' ? "grad" : "deg"));
-    ASSERT_TRUE(callroutine(routine)) << routine;
-  }
-};
+namespace {
 
 struct result {
-  const char* routine;
+  const char* fn;
   const char* mode;
   const char* y;
   const char* x;
   const char* want;  // X afterwards, as a value
 };
 
-TEST_F(DecimalResults, TheCasesThatBinaryArithmeticGotWrong) {
-  const result rows[] = {
-      {"divide", "DEG", "0.0001", "9000000000", "1.111111111E-14"},
-      {"divide", "DEG", "1", "725170000", "1.378986996E-9"},
-      {"por", "DEG", "0.000123456", "0.000654321", "8.077985338E-8"},
-      {"unsobrex", "DEG", "0", "30000", "3.333333333E-5"},
-      {"ealax", "DEG", "0", "-20", "2.061153622E-9"},
-      {"diezalax", "DEG", "0", "-40", "1E-40"},
-      {"ealax", "DEG", "0", "-100", "3.720075976E-44"},
-      {"atangent", "DEG", "0", "1E-20", "5.729577951E-19"},
-      {"menos", "DEG", "32881265.88", "32881266", "-0.12"},
-      {"prmod", "DEG", "5.8E29", "6", "4"},
-      {"frc", "DEG", "0", "8.865255684E8", "0.4"},
-      {"hms", "DEG", "0", "834447.2", "834447.12"},
-      {"seno", "DEG", "0", "3E8", "0.8660254038"},
-      {"seno", "DEG", "0", "1E10", "-0.984807753"},
-      {"acoseno", "DEG", "0", "0.9999999999", "0.0008102846845"},
-  };
-  for (const result& r : rows) {
-    SCOPED_TRACE(std::string(r.routine) + " " + r.y + " " + r.x);
-    stack(r.x, r.y);
-    run(r.routine, r.mode);
-    EXPECT_FALSE(cs.hayerror) << cs.msgsent;
-    EXPECT_EQ(decimal::read(stackget("x")), d(r.want)) << stackget("x");
+// Runs each row's function in a program, thirty rows at a time: the
+// operands reach Y and X as they are stored (X<> and ENTER^), and each
+// result goes by X<> to a register of its own. The results, as stored;
+// "<stopped at NN ...>" for the rows a stop or error left unrun.
+std::vector<std::string> results(calcfolder& f, const std::vector<result>& rows) {
+  std::vector<std::string> out;
+  for (size_t first = 0; first < rows.size(); first += 30) {
+    std::vector<std::string> steps;
+    const size_t n = std::min<size_t>(30, rows.size() - first);
+    for (size_t i = 0; i < n; ++i) {
+      const result& r = rows[first + i];
+      auto reg = [](size_t k) { return std::string(k < 10 ? "0" : "") + std::to_string(k); };
+      f.setreg(int(3 * i), r.y);
+      f.setreg(int(3 * i + 1), r.x);
+      f.setreg(int(3 * i + 2), "?");
+      for (std::string st : {std::string(r.mode), "X<> " + reg(3 * i), std::string("ENTER^"), "X<> " + reg(3 * i + 1),
+                             std::string(r.fn), "X<> " + reg(3 * i + 2)})
+        steps.push_back(st);
+    }
+    f.setprogram(steps);
+    auto run = f.run(runstep(1) + "show display\nshow step\n");
+    const std::string stop = errorshown(shown(run.out, "display"));
+    for (size_t i = 0; i < n; ++i) {
+      std::string v = f.reg(int(3 * i + 2));
+      out.push_back(v == "?" ? "<stopped at " + shown(run.out, "step") + " " + stop + ">" : v);
+    }
   }
+  return out;
 }
 
-TEST_F(DecimalResults, EveryFunctionAcrossMagnitudes) {
+}  // namespace
+
+TEST(DecimalResults, TheCasesThatBinaryArithmeticGotWrong) {
   const result rows[] = {
-      {"sqrroot", "DEG", "0", "1E-99", "3.16227766E-50"},
-      {"sqrroot", "DEG", "0", "1E-20", "1E-10"},
-      {"sqrroot", "DEG", "0", "0.5", "7.071067812E-1"},
-      {"sqrroot", "DEG", "0", "2", "1.414213562E0"},
-      {"sqrroot", "DEG", "0", "1E10", "1E5"},
-      {"sqrroot", "DEG", "0", "9.999999999E99", "9.999999999E49"},
-      {"logbasee", "DEG", "0", "1E-99", "-2.279559242E2"},
-      {"logbasex", "DEG", "0", "1E-99", "-9.9E1"},
-      {"logbasee", "DEG", "0", "1.000000001", "9.999999995E-10"},
-      {"logbasex", "DEG", "0", "1.000000001", "4.342944817E-10"},
-      {"logbasee", "DEG", "0", "2", "6.931471806E-1"},
-      {"logbasex", "DEG", "0", "2", "3.010299957E-1"},
-      {"logbasee", "DEG", "0", "1E50", "1.151292546E2"},
-      {"logbasex", "DEG", "0", "1E50", "5E1"},
-      {"logbasee", "DEG", "0", "9.999999999E99", "2.302585093E2"},
-      {"logbasex", "DEG", "0", "9.999999999E99", "1E2"},
-      {"ln1masx", "DEG", "0", "1E-10", "1E-10"},
-      {"ln1masx", "DEG", "0", "-1E-10", "-1E-10"},
-      {"ln1masx", "DEG", "0", "0.999999999", "6.931471801E-1"},
-      {"ln1masx", "DEG", "0", "-0.5", "-6.931471806E-1"},
-      {"ln1masx", "DEG", "0", "1E-99", "1E-99"},
-      {"ealax", "DEG", "0", "-227", "2.601073401E-99"},
-      {"ealax", "DEG", "0", "-100", "3.720075976E-44"},
-      {"ealax", "DEG", "0", "-20", "2.061153622E-9"},
-      {"ealax", "DEG", "0", "1E-10", "1E0"},
-      {"ealax", "DEG", "0", "1", "2.718281828E0"},
-      {"ealax", "DEG", "0", "230", "7.7220185E99"},
-      {"ealax_1", "DEG", "0", "1E-10", "1E-10"},
-      {"ealax_1", "DEG", "0", "-1E-5", "-9.99995E-6"},
-      {"ealax_1", "DEG", "0", "0.5", "6.487212707E-1"},
-      {"ealax_1", "DEG", "0", "-30", "-1E0"},
-      {"diezalax", "DEG", "0", "-99", "1E-99"},
-      {"diezalax", "DEG", "0", "-40", "1E-40"},
-      {"diezalax", "DEG", "0", "-14.5", "3.16227766E-15"},
-      {"diezalax", "DEG", "0", "0.30103", "2.00000002E0"},
-      {"diezalax", "DEG", "0", "99.99999999", "9.99999977E99"},
-      {"yalax", "DEG", "2", "0.5", "1.414213562E0"},
-      {"yalax", "DEG", "1.000000001", "1E9", "2.718281827E0"},
-      {"yalax", "DEG", "7", "-50", "5.560297122E-43"},
-      {"yalax", "DEG", "-3", "5", "-2.43E2"},
-      {"yalax", "DEG", "10", "99", "1E99"},
-      {"yalax", "DEG", "0.5", "330", "0"},
-      {"unsobrex", "DEG", "0", "3", "3.333333333E-1"},
-      {"unsobrex", "DEG", "0", "7", "1.428571429E-1"},
-      {"unsobrex", "DEG", "0", "9.999999999E99", "0"},
-      {"unsobrex", "DEG", "0", "1E-99", "1E99"},
-      {"unsobrex", "DEG", "0", "-1.5E-50", "-6.666666667E49"},
-      {"unsobrex", "DEG", "0", "30000", "3.333333333E-5"},
-      {"x2", "DEG", "0", "3.1622776601", "1E1"},
-      {"x2", "DEG", "0", "-1E-49", "1E-98"},
-      {"x2", "DEG", "0", "99999.99999", "9.999999998E9"},
-      {"seno", "DEG", "0", "1E-99", "0"},
-      {"seno", "DEG", "0", "1E-20", "1.745329252E-22"},
-      {"seno", "DEG", "0", "30", "5E-1"},
-      {"seno", "DEG", "0", "89.99999999", "1E0"},
-      {"seno", "DEG", "0", "180.0000001", "-1.745329252E-9"},
-      {"seno", "DEG", "0", "3E8", "8.660254038E-1"},
-      {"seno", "DEG", "0", "1E10", "-9.84807753E-1"},
-      {"seno", "DEG", "0", "123456789012", "2.079116908E-1"},
-      {"seno", "DEG", "0", "9.999999999E99", "0"},
-      {"seno", "DEG", "0", "-1E25", "9.84807753E-1"},
-      {"seno", "DEG", "0", "1.234567891E99", "-9.84807753E-1"},
-      {"seno", "DEG", "0", "-7.777777777E55", "-3.420201433E-1"},
-      {"coseno", "DEG", "0", "1E-5", "1E0"},
-      {"coseno", "DEG", "0", "89.97", "5.235987517E-4"},
-      {"coseno", "DEG", "0", "90.00000001", "-1.745329252E-10"},
-      {"coseno", "DEG", "0", "270", "0"},
-      {"coseno", "DEG", "0", "1E15", "1.736481777E-1"},
-      {"coseno", "DEG", "0", "-7.5E30", "-5E-1"},
-      {"tangente", "DEG", "0", "45", "1E0"},
-      {"tangente", "DEG", "0", "89.9999999", "5.729577951E8"},
-      {"tangente", "DEG", "0", "-89.99999999", "-5.729577951E9"},
-      {"tangente", "DEG", "0", "1E20", "-5.67128182E0"},
-      {"seno", "RAD", "0", "1E-50", "1E-50"},
-      {"coseno", "RAD", "0", "1E-50", "1E0"},
-      {"seno", "RAD", "0", "3.141592654", "-4.102067615E-10"},
-      {"coseno", "RAD", "0", "3.141592654", "-1E0"},
-      {"seno", "RAD", "0", "1E5", "3.574879797E-2"},
-      {"coseno", "RAD", "0", "1E5", "-9.993608074E-1"},
-      {"seno", "RAD", "0", "-100", "5.063656411E-1"},
-      {"coseno", "RAD", "0", "-100", "8.623188723E-1"},
-      {"seno", "GRAD", "0", "99.99999999", "1E0"},
-      {"seno", "GRAD", "0", "1E12", "0"},
-      {"seno", "GRAD", "0", "50", "7.071067812E-1"},
-      {"aseno", "DEG", "0", "1E-20", "5.729577951E-19"},
-      {"acoseno", "DEG", "0", "1E-20", "9E1"},
-      {"aseno", "DEG", "0", "0.9999999999", "8.999918972E1"},
-      {"acoseno", "DEG", "0", "0.9999999999", "8.102846845E-4"},
-      {"aseno", "DEG", "0", "-0.9999999999", "-8.999918972E1"},
-      {"acoseno", "DEG", "0", "-0.9999999999", "1.799991897E2"},
-      {"aseno", "DEG", "0", "0.5", "3E1"},
-      {"acoseno", "DEG", "0", "0.5", "6E1"},
-      {"atangent", "DEG", "0", "1E-20", "5.729577951E-19"},
-      {"atangent", "DEG", "0", "1E20", "9E1"},
-      {"atangent", "DEG", "0", "-1", "-4.5E1"},
-      {"atangent", "DEG", "0", "9.999999999E99", "9E1"},
-      {"atangent", "RAD", "0", "1", "7.853981634E-1"},
-      {"acoseno", "GRAD", "0", "0.1", "9.362314391E1"},
-      {"prdtor", "DEG", "0", "180", "3.141592654E0"},
-      {"prdtor", "DEG", "0", "1E-99", "0"},
-      {"prdtor", "DEG", "0", "1E50", "1.745329252E48"},
-      {"prrtod", "DEG", "0", "3.141592654", "1.8E2"},
-      {"prrtod", "DEG", "0", "1E-99", "5.729577951E-98"},
-      {"prmod", "DEG", "5.8E29", "6", "4E0"},
-      {"prmod", "DEG", "-7", "3", "-1E0"},
-      {"prmod", "DEG", "1E50", "7", "2E0"},
-      {"prmod", "DEG", "12.5", "0.3", "2E-1"},
-      {"prmod", "DEG", "1E-90", "3E-91", "1E-91"},
-      {"prmod", "DEG", "9.999999999E99", "7", "3E0"},
-      {"prmod", "DEG", "-1.234567891E99", "0.0001", "0"},
-      {"fact", "DEG", "0", "69", "1.711224524E98"},
-      {"fact", "DEG", "0", "20", "2.432902008E18"},
-      {"fact", "DEG", "0", "10", "3.6288E6"},
-      {"porcent", "DEG", "3.3333", "7.77", "2.5899741E-1"},
-      {"porcench", "DEG", "3", "7", "1.333333333E2"},
+      {"/", "DEG", "0.0001", "9000000000", "1.111111111E-14"},
+      {"/", "DEG", "1", "725170000", "1.378986996E-9"},
+      {"*", "DEG", "0.000123456", "0.000654321", "8.077985338E-8"},
+      {"1/X", "DEG", "0", "30000", "3.333333333E-5"},
+      {"E^X", "DEG", "0", "-20", "2.061153622E-9"},
+      {"10^X", "DEG", "0", "-40", "1E-40"},
+      {"E^X", "DEG", "0", "-100", "3.720075976E-44"},
+      {"ATAN", "DEG", "0", "1E-20", "5.729577951E-19"},
+      {"-", "DEG", "32881265.88", "32881266", "-0.12"},
+      {"MOD", "DEG", "5.8E29", "6", "4"},
+      {"FRC", "DEG", "0", "8.865255684E8", "0.4"},
+      {"HMS", "DEG", "0", "834447.2", "834447.12"},
+      {"SIN", "DEG", "0", "3E8", "0.8660254038"},
+      {"SIN", "DEG", "0", "1E10", "-0.984807753"},
+      {"ACOS", "DEG", "0", "0.9999999999", "0.0008102846845"},
   };
-  for (const result& r : rows) {
-    SCOPED_TRACE(std::string(r.routine) + " " + r.mode + " " + r.y + " " + r.x);
-    stack(r.x, r.y);
-    run(r.routine, r.mode);
-    EXPECT_FALSE(cs.hayerror) << cs.msgsent;
-    EXPECT_EQ(decimal::read(stackget("x")), d(r.want)) << stackget("x");
-  }
+  calcfolder f;
+  const std::vector<result> all(std::begin(rows), std::end(rows));
+  const auto got = results(f, all);
+  for (size_t i = 0; i < all.size(); ++i)
+    EXPECT_VALUE(got[i], all[i].want) << all[i].fn << " " << all[i].mode << " " << all[i].y << " " << all[i].x;
 }
 
-TEST_F(DecimalResults, TimesConvertExactlyAndCarryTheirRounding) {
+TEST(DecimalResults, EveryFunctionAcrossMagnitudes) {
   const result rows[] = {
-      {"hms", "DEG", "0", "1.5", "1.3"},
-      {"hms", "DEG", "0", "2.758333333", "2.453"},              // 29.9999988 s: 2.4529999999988 rounded
-      {"hms", "DEG", "0", "2.9999999999", "3"},                 // 59 min 59.99999964 s rounds to 60 s
-      {"hms", "DEG", "0", "-1.5", "-1.3"},
-      {"hr", "DEG", "0", "2.453", "2.758333333"},
-      {"hr", "DEG", "0", "0.0001", "0.0002777777778"},
-      {"hmsmas", "DEG", "0.5959", "0.0001", "1"},
-      {"hmsmas", "DEG", "1.3", "2.45", "4.15"},
-      {"hmsmas", "DEG", "-1.3", "0.45", "-0.45"},
-      {"hmsmenos", "DEG", "2", "0.0001", "1.5959"},
-      {"hmsmenos", "DEG", "1.3", "2.45", "-1.15"},
+      {"SQRT", "DEG", "0", "1E-99", "3.16227766E-50"},
+      {"SQRT", "DEG", "0", "1E-20", "1E-10"},
+      {"SQRT", "DEG", "0", "0.5", "7.071067812E-1"},
+      {"SQRT", "DEG", "0", "2", "1.414213562E0"},
+      {"SQRT", "DEG", "0", "1E10", "1E5"},
+      {"SQRT", "DEG", "0", "9.999999999E99", "9.999999999E49"},
+      {"LN", "DEG", "0", "1E-99", "-2.279559242E2"},
+      {"LOG", "DEG", "0", "1E-99", "-9.9E1"},
+      {"LN", "DEG", "0", "1.000000001", "9.999999995E-10"},
+      {"LOG", "DEG", "0", "1.000000001", "4.342944817E-10"},
+      {"LN", "DEG", "0", "2", "6.931471806E-1"},
+      {"LOG", "DEG", "0", "2", "3.010299957E-1"},
+      {"LN", "DEG", "0", "1E50", "1.151292546E2"},
+      {"LOG", "DEG", "0", "1E50", "5E1"},
+      {"LN", "DEG", "0", "9.999999999E99", "2.302585093E2"},
+      {"LOG", "DEG", "0", "9.999999999E99", "1E2"},
+      {"LN1+X", "DEG", "0", "1E-10", "1E-10"},
+      {"LN1+X", "DEG", "0", "-1E-10", "-1E-10"},
+      {"LN1+X", "DEG", "0", "0.999999999", "6.931471801E-1"},
+      {"LN1+X", "DEG", "0", "-0.5", "-6.931471806E-1"},
+      {"LN1+X", "DEG", "0", "1E-99", "1E-99"},
+      {"E^X", "DEG", "0", "-227", "2.601073401E-99"},
+      {"E^X", "DEG", "0", "-100", "3.720075976E-44"},
+      {"E^X", "DEG", "0", "-20", "2.061153622E-9"},
+      {"E^X", "DEG", "0", "1E-10", "1E0"},
+      {"E^X", "DEG", "0", "1", "2.718281828E0"},
+      {"E^X", "DEG", "0", "230", "7.7220185E99"},
+      {"E^X-1", "DEG", "0", "1E-10", "1E-10"},
+      {"E^X-1", "DEG", "0", "-1E-5", "-9.99995E-6"},
+      {"E^X-1", "DEG", "0", "0.5", "6.487212707E-1"},
+      {"E^X-1", "DEG", "0", "-30", "-1E0"},
+      {"10^X", "DEG", "0", "-99", "1E-99"},
+      {"10^X", "DEG", "0", "-40", "1E-40"},
+      {"10^X", "DEG", "0", "-14.5", "3.16227766E-15"},
+      {"10^X", "DEG", "0", "0.30103", "2.00000002E0"},
+      {"10^X", "DEG", "0", "99.99999999", "9.99999977E99"},
+      {"Y^X", "DEG", "2", "0.5", "1.414213562E0"},
+      {"Y^X", "DEG", "1.000000001", "1E9", "2.718281827E0"},
+      {"Y^X", "DEG", "7", "-50", "5.560297122E-43"},
+      {"Y^X", "DEG", "-3", "5", "-2.43E2"},
+      {"Y^X", "DEG", "10", "99", "1E99"},
+      {"Y^X", "DEG", "0.5", "330", "0"},
+      {"1/X", "DEG", "0", "3", "3.333333333E-1"},
+      {"1/X", "DEG", "0", "7", "1.428571429E-1"},
+      {"1/X", "DEG", "0", "9.999999999E99", "0"},
+      {"1/X", "DEG", "0", "1E-99", "1E99"},
+      {"1/X", "DEG", "0", "-1.5E-50", "-6.666666667E49"},
+      {"1/X", "DEG", "0", "30000", "3.333333333E-5"},
+      {"X^2", "DEG", "0", "3.1622776601", "1E1"},
+      {"X^2", "DEG", "0", "-1E-49", "1E-98"},
+      {"X^2", "DEG", "0", "99999.99999", "9.999999998E9"},
+      {"SIN", "DEG", "0", "1E-99", "0"},
+      {"SIN", "DEG", "0", "1E-20", "1.745329252E-22"},
+      {"SIN", "DEG", "0", "30", "5E-1"},
+      {"SIN", "DEG", "0", "89.99999999", "1E0"},
+      {"SIN", "DEG", "0", "180.0000001", "-1.745329252E-9"},
+      {"SIN", "DEG", "0", "3E8", "8.660254038E-1"},
+      {"SIN", "DEG", "0", "1E10", "-9.84807753E-1"},
+      {"SIN", "DEG", "0", "123456789012", "2.079116908E-1"},
+      {"SIN", "DEG", "0", "9.999999999E99", "0"},
+      {"SIN", "DEG", "0", "-1E25", "9.84807753E-1"},
+      {"SIN", "DEG", "0", "1.234567891E99", "-9.84807753E-1"},
+      {"SIN", "DEG", "0", "-7.777777777E55", "-3.420201433E-1"},
+      {"COS", "DEG", "0", "1E-5", "1E0"},
+      {"COS", "DEG", "0", "89.97", "5.235987517E-4"},
+      {"COS", "DEG", "0", "90.00000001", "-1.745329252E-10"},
+      {"COS", "DEG", "0", "270", "0"},
+      {"COS", "DEG", "0", "1E15", "1.736481777E-1"},
+      {"COS", "DEG", "0", "-7.5E30", "-5E-1"},
+      {"TAN", "DEG", "0", "45", "1E0"},
+      {"TAN", "DEG", "0", "89.9999999", "5.729577951E8"},
+      {"TAN", "DEG", "0", "-89.99999999", "-5.729577951E9"},
+      {"TAN", "DEG", "0", "1E20", "-5.67128182E0"},
+      {"SIN", "RAD", "0", "1E-50", "1E-50"},
+      {"COS", "RAD", "0", "1E-50", "1E0"},
+      {"SIN", "RAD", "0", "3.141592654", "-4.102067615E-10"},
+      {"COS", "RAD", "0", "3.141592654", "-1E0"},
+      {"SIN", "RAD", "0", "1E5", "3.574879797E-2"},
+      {"COS", "RAD", "0", "1E5", "-9.993608074E-1"},
+      {"SIN", "RAD", "0", "-100", "5.063656411E-1"},
+      {"COS", "RAD", "0", "-100", "8.623188723E-1"},
+      {"SIN", "GRAD", "0", "99.99999999", "1E0"},
+      {"SIN", "GRAD", "0", "1E12", "0"},
+      {"SIN", "GRAD", "0", "50", "7.071067812E-1"},
+      {"ASIN", "DEG", "0", "1E-20", "5.729577951E-19"},
+      {"ACOS", "DEG", "0", "1E-20", "9E1"},
+      {"ASIN", "DEG", "0", "0.9999999999", "8.999918972E1"},
+      {"ACOS", "DEG", "0", "0.9999999999", "8.102846845E-4"},
+      {"ASIN", "DEG", "0", "-0.9999999999", "-8.999918972E1"},
+      {"ACOS", "DEG", "0", "-0.9999999999", "1.799991897E2"},
+      {"ASIN", "DEG", "0", "0.5", "3E1"},
+      {"ACOS", "DEG", "0", "0.5", "6E1"},
+      {"ATAN", "DEG", "0", "1E-20", "5.729577951E-19"},
+      {"ATAN", "DEG", "0", "1E20", "9E1"},
+      {"ATAN", "DEG", "0", "-1", "-4.5E1"},
+      {"ATAN", "DEG", "0", "9.999999999E99", "9E1"},
+      {"ATAN", "RAD", "0", "1", "7.853981634E-1"},
+      {"ACOS", "GRAD", "0", "0.1", "9.362314391E1"},
+      {"D-R", "DEG", "0", "180", "3.141592654E0"},
+      {"D-R", "DEG", "0", "1E-99", "0"},
+      {"D-R", "DEG", "0", "1E50", "1.745329252E48"},
+      {"R-D", "DEG", "0", "3.141592654", "1.8E2"},
+      {"R-D", "DEG", "0", "1E-99", "5.729577951E-98"},
+      {"MOD", "DEG", "5.8E29", "6", "4E0"},
+      {"MOD", "DEG", "-7", "3", "-1E0"},
+      {"MOD", "DEG", "1E50", "7", "2E0"},
+      {"MOD", "DEG", "12.5", "0.3", "2E-1"},
+      {"MOD", "DEG", "1E-90", "3E-91", "1E-91"},
+      {"MOD", "DEG", "9.999999999E99", "7", "3E0"},
+      {"MOD", "DEG", "-1.234567891E99", "0.0001", "0"},
+      {"FACT", "DEG", "0", "69", "1.711224524E98"},
+      {"FACT", "DEG", "0", "20", "2.432902008E18"},
+      {"FACT", "DEG", "0", "10", "3.6288E6"},
+      {"%", "DEG", "3.3333", "7.77", "2.5899741E-1"},
+      {"%CH", "DEG", "3", "7", "1.333333333E2"},
   };
-  for (const result& r : rows) {
-    SCOPED_TRACE(std::string(r.routine) + " " + r.y + " " + r.x);
-    stack(r.x, r.y);
-    run(r.routine, r.mode);
-    EXPECT_EQ(decimal::read(stackget("x")), d(r.want)) << stackget("x");
-  }
+  calcfolder f;
+  const std::vector<result> all(std::begin(rows), std::end(rows));
+  const auto got = results(f, all);
+  for (size_t i = 0; i < all.size(); ++i)
+    EXPECT_VALUE(got[i], all[i].want) << all[i].fn << " " << all[i].mode << " " << all[i].y << " " << all[i].x;
 }
 
-TEST_F(DecimalResults, OverflowIsOutOfRangeOrTheLargestValueWithFlag24) {
+TEST(DecimalResults, TimesConvertExactlyAndCarryTheirRounding) {
+  const result rows[] = {
+      {"HMS", "DEG", "0", "1.5", "1.3"},
+      {"HMS", "DEG", "0", "2.758333333", "2.453"},              // 29.9999988 s: 2.4529999999988 rounded
+      {"HMS", "DEG", "0", "2.9999999999", "3"},                 // 59 min 59.99999964 s rounds to 60 s
+      {"HMS", "DEG", "0", "-1.5", "-1.3"},
+      {"HR", "DEG", "0", "2.453", "2.758333333"},
+      {"HR", "DEG", "0", "0.0001", "0.0002777777778"},
+      {"HMS+", "DEG", "0.5959", "0.0001", "1"},
+      {"HMS+", "DEG", "1.3", "2.45", "4.15"},
+      {"HMS+", "DEG", "-1.3", "0.45", "-0.45"},
+      {"HMS-", "DEG", "2", "0.0001", "1.5959"},
+      {"HMS-", "DEG", "1.3", "2.45", "-1.15"},
+  };
+  calcfolder f;
+  const std::vector<result> all(std::begin(rows), std::end(rows));
+  const auto got = results(f, all);
+  for (size_t i = 0; i < all.size(); ++i)
+    EXPECT_VALUE(got[i], all[i].want) << all[i].fn << " " << all[i].mode << " " << all[i].y << " " << all[i].x;
+}
+
+TEST(DecimalResults, OverflowIsOutOfRangeOrTheLargestValueWithFlag24) {
   struct over {
-    const char* routine;
+    const char* fn;
     const char* y;
     const char* x;
     const char* withflag;  // X with flag 24 set
   } rows[] = {
-      {"ealax", "0", "231", "9.999999999E99"},
-      {"diezalax", "0", "100", "9.999999999E99"},
-      {"x2", "0", "1E50", "9.999999999E99"},
-      {"yalax", "-10", "101", "-9.999999999E99"},
-      {"fact", "0", "70", "9.999999999E99"},
-      {"tangente", "0", "90", "9.999999999E99"},
-      {"tangente", "0", "-90", "-9.999999999E99"},
-      {"porcent", "1E99", "1E99", "9.999999999E99"},
-      {"mas", "9.999999999E99", "1E90", "9.999999999E99"},
-      {"divide", "1E99", "0.1", "9.999999999E99"},
+      {"E^X", "0", "231", "9.999999999E99"},
+      {"10^X", "0", "100", "9.999999999E99"},
+      {"X^2", "0", "1E50", "9.999999999E99"},
+      {"Y^X", "-10", "101", "-9.999999999E99"},
+      {"FACT", "0", "70", "9.999999999E99"},
+      {"TAN", "0", "90", "9.999999999E99"},
+      {"TAN", "0", "-90", "-9.999999999E99"},
+      {"%", "1E99", "1E99", "9.999999999E99"},
+      {"+", "9.999999999E99", "1E90", "9.999999999E99"},
+      {"/", "1E99", "0.1", "9.999999999E99"},
   };
+  calcfolder f;
+  // Each row a program part of its own that ends in STOP, run by itself.
+  std::vector<std::string> steps;
+  std::vector<int> starts;
+  int k = 0;
+  for (const over& r : rows) {
+    f.setreg(2 * k, r.y);
+    f.setreg(2 * k + 1, r.x);
+    starts.push_back(int(steps.size()) + 1);
+    auto reg = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    for (std::string st : {std::string("DEG"), "X<> " + reg(2 * k), std::string("ENTER^"), "X<> " + reg(2 * k + 1),
+                           std::string(r.fn), std::string("STOP")})
+      steps.push_back(st);
+    ++k;
+  }
+  f.setprogram(steps);
   for (bool flag : {false, true}) {
-    if (flag) setflag(24); else clearflag(24);
+    f.run(std::string(flag ? "xeq SF\n" : "xeq CF\n") + "key 73 62\n");
+    k = 0;
     for (const over& r : rows) {
-      SCOPED_TRACE(std::string(r.routine) + " " + r.y + " " + r.x + (flag ? ", flag 24 set" : ""));
-      stack(r.x, r.y);
-      run(r.routine);
+      SCOPED_TRACE(std::string(r.fn) + " " + r.y + " " + r.x + (flag ? ", flag 24 set" : ""));
+      // The operands are put back each time: X<> took them out.
+      f.setreg(2 * k, r.y);
+      f.setreg(2 * k + 1, r.x);
+      auto out = f.run(runstep(starts[size_t(k)]) + "show display\nshow x\nshow y\n");
+      ++k;
       if (flag) {
-        EXPECT_FALSE(cs.hayerror) << cs.msgsent;
-        EXPECT_EQ(decimal::read(stackget("x")), d(r.withflag)) << stackget("x");
+        EXPECT_EQ(errorshown(shown(out.out, "display")), "");
+        EXPECT_VALUE(shown(out.out, "x"), r.withflag);
       } else {
-        EXPECT_TRUE(cs.hayerror);
-        EXPECT_EQ(cs.msgsent, "OUT OF RANGE");
-        EXPECT_EQ(stackget("x"), r.x);
-        EXPECT_EQ(stackget("y"), r.y);
+        EXPECT_EQ(shown(out.out, "display"), "OUT OF RANGE");
+        EXPECT_VALUE(shown(out.out, "x"), r.x);
+        EXPECT_VALUE(shown(out.out, "y"), r.y);
       }
     }
   }
-  clearflag(24);
 }
 
-TEST_F(DecimalResults, ThreeExponentDigitsComputeUpToE999) {
-  cs.max_e = 4;
-  const result rows[] = {
-      {"por", "DEG", "1E300", "1E300", "1E600"},
-      {"unsobrex", "DEG", "0", "4E-500", "2.5E499"},
-      {"ealax", "DEG", "0", "1000", "1.970071114E434"},
-      {"x2", "DEG", "0", "3E-400", "9E-800"},
-      {"por", "DEG", "1E-600", "1E-600", "0"},
+TEST(DecimalResults, ThreeExponentDigitsComputeUpToE999) {
+  calcfolder f;
+  // Configuration record 31: three exponent digits from the next start.
+  f.run("config 31 3\n");
+  const std::vector<result> rows = {
+      {"*", "DEG", "1E300", "1E300", "1E600"},
+      {"1/X", "DEG", "0", "4E-500", "2.5E499"},
+      {"E^X", "DEG", "0", "1000", "1.970071114E434"},
+      {"X^2", "DEG", "0", "3E-400", "9E-800"},
+      {"*", "DEG", "1E-600", "1E-600", "0"},
   };
-  for (const result& r : rows) {
-    SCOPED_TRACE(std::string(r.routine) + " " + r.y + " " + r.x);
-    stack(r.x, r.y);
-    run(r.routine);
-    EXPECT_FALSE(cs.hayerror) << cs.msgsent;
-    EXPECT_EQ(decimal::read(stackget("x")), d(r.want)) << stackget("x");
-  }
-  stack("1E600", "1E600");
-  run("por");
-  EXPECT_EQ(cs.msgsent, "OUT OF RANGE");
-  cs.max_e = 3;
+  const auto got = results(f, rows);
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_VALUE(got[i], rows[i].want) << rows[i].fn << " " << rows[i].y << " " << rows[i].x;
+  f.setstack("1E600", "1E600", "5", "6", "9");
+  auto r = f.run("xeq *\nshow display\n");
+  EXPECT_EQ(shown(r.out, "display"), "OUT OF RANGE");
 }
 
 TEST(DecimalKeys, TwoThirdsTimesThreeIsTwoAndEqualsTwo) {

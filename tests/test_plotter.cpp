@@ -4,169 +4,171 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
 #include "app/headless.h"
-#include "store/stores.h"
-#include "base/textutil.h"
 #include "operations/plotter.h"
-#include "tests/support.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
 using folder = zelvan::testing::tempfolder;
+using zelvan::testing::calcfolder;
+using zelvan::testing::errorshown;
+using zelvan::testing::livecalc;
+using zelvan::testing::storefile;
 
 namespace {
 
-// The plotter and draw grid functions by their routine names, as XEQ
-// runs them.
-void plotdot() { callroutine(rid::plot_dot); }
-void plotline() { callroutine(rid::plot_line); }
-void plotbox() { callroutine(rid::plot_box); }
-void plotcircle() { callroutine(rid::plot_circle); }
-void plotellipse() { callroutine(rid::plot_ellipse); }
-void plottext() { callroutine(rid::plot_text); }
-void pencolor() { callroutine(rid::set_pen_colour); }
-void backcolor() { callroutine(rid::set_back_colour); }
-void rgbpen() { callroutine(rid::set_pen_rgb); }
-void rgbback() { callroutine(rid::set_back_rgb); }
-void penwidth() { callroutine(rid::set_pen_width); }
-void fontsize() { callroutine(rid::set_font_size); }
-void fontname() { callroutine(rid::set_font_name); }
-void plotclear() { callroutine(rid::clear_plot); }
-void draw() { callroutine(rid::set_draw_cell); }
-void drawquery() { callroutine(rid::read_draw_cell); }
-
-class Plotter : public zelvan::testing::calctest {
+// A calculator running on a folder with the plotter window open; the
+// stack and alpha are set as the stack window sets them, the functions run
+// by XEQ, and the host's drawing surface gets the commands.
+class Plotter : public ::testing::Test {
  protected:
   void SetUp() override {
-    calctest::SetUp();
-    open_plotter();
+    c_ = std::make_unique<livecalc>(f_.str(), h);
+    c_->menu(open_plotter);
   }
+  void TearDown() override { c_.reset(); }
   void stack(std::initializer_list<const char*> txyz) {
     const char* f[] = {"t", "z", "y", "x"};
+    storefile s(f_.file("dat/stack.41c"));
     int i = 0;
-    for (const char* v : txyz) db::stack.setat(1, db::stack.fieldindex(f[i++]), v);
+    for (const char* v : txyz) s.set(1, f[i++], v);
   }
-  std::string get(const char* f) { return trim(db::stack.rawat(1, db::stack.fieldindex(f))); }
-  std::string drawn(void (*fn)()) {
+  void setalpha(const std::string& a) { storefile(f_.file("dat/stack.41c")).set(1, "alpha", a); }
+  std::string get(const char* f) { return zelvan::testing::value(c_->stack(f)); }
+  std::string drawn(const std::string& fn) {
     h.plotted.clear();
-    fn();
+    c_->xeq(fn);
     return h.plotted.empty() ? "" : h.plotted.back();
   }
+  // Whether grid cell n is on, as DRAW? tells it (the stack is set anew).
+  bool cell(int n) {
+    stack({"0", "0", "0", std::to_string(n).c_str()});
+    c_->xeq("DRAW?");
+    return get("x") == "1";
+  }
+  std::string error() { return errorshown(livecalc::display()); }
+  calcfolder f_;
+  headless h;
+  std::unique_ptr<livecalc> c_;
 };
 
 TEST_F(Plotter, ArgumentsComeFromTheStack) {
+  // Right after ENTER; the plotter leaves the lift disabled.
+  c_->keys("41");
   stack({"10", "20", "30", "40"});
-  db::stack.setat(1, db::stack.fieldindex("alpha"), "HELLO   ");
-  cs.disablestack = "SI";
+  setalpha("HELLO   ");
   struct {
-    void (*fn)();
+    const char* fn;
     const char* want;
   } cases[] = {
-      {plotdot, "DOT 30 40"},
-      {plotline, "LINE 10 20 30 40"},
-      {plotbox, "BOX 10 20 30 40"},
-      {plotcircle, "CIRCLE 20 30 40"},
-      {plotellipse, "ELLIPSE 10 20 30 40"},
-      {plottext, "TEXT 30 40 \"HELLO\""},
-      {pencolor, "PENCOLOR 40"},
-      {backcolor, "BACKCOLOR 40"},
-      {penwidth, "WIDTH 40"},
-      {fontsize, "FONTSIZE 40"},
-      {plotclear, "CLEAR"},
+      {"DOT", "DOT 30 40"},
+      {"LINE", "LINE 10 20 30 40"},
+      {"BOX", "BOX 10 20 30 40"},
+      {"CIRCLE", "CIRCLE 20 30 40"},
+      {"ELLIPSE", "ELLIPSE 10 20 30 40"},
+      {"TEXT", "TEXT 30 40 \"HELLO\""},
+      {"PENCOLOR", "PENCOLOR 40"},
+      {"BACKCOLOR", "BACKCOLOR 40"},
+      {"WIDTH", "WIDTH 40"},
+      {"FONTSIZE", "FONTSIZE 40"},
+      {"CLEAR", "CLEAR"},
   };
   for (auto& c : cases) EXPECT_EQ(drawn(c.fn), c.want);
   // Nothing of the stack, alpha or the lift flag moved.
   EXPECT_EQ(get("t") + get("z") + get("y") + get("x"), "10203040");
   EXPECT_EQ(get("alpha"), "HELLO");
-  EXPECT_EQ(cs.disablestack, "SI");
+  EXPECT_EQ(c_->lift(), "no lift");
 }
 
 TEST_F(Plotter, ColoursAndRanges) {
   stack({"0", "255", "0", "0"});
-  EXPECT_EQ(drawn(rgbpen), "PENCOLOR 255");  // the same pen as PENCOLOR 255
+  EXPECT_EQ(drawn("RGBPEN"), "PENCOLOR 255");  // the same pen as PENCOLOR 255
   stack({"0", "1", "2", "3"});
-  EXPECT_EQ(drawn(rgbback), "BACKCOLOR " + std::to_string(1 + 2 * 256 + 3 * 65536));
+  EXPECT_EQ(drawn("RGBBACK"), "BACKCOLOR " + std::to_string(1 + 2 * 256 + 3 * 65536));
   stack({"0", "300", "-5", "127.6"});  // parts held within 0 to 255, rounded
-  EXPECT_EQ(drawn(rgbpen), "PENCOLOR " + std::to_string(255 + 128 * 65536));
+  EXPECT_EQ(drawn("RGBPEN"), "PENCOLOR " + std::to_string(255 + 128 * 65536));
   stack({"0", "0", "0", "99999999"});
-  EXPECT_EQ(drawn(pencolor), "PENCOLOR 16777215");
+  EXPECT_EQ(drawn("PENCOLOR"), "PENCOLOR 16777215");
   stack({"0", "0", "0", "-3"});
-  EXPECT_EQ(drawn(penwidth), "WIDTH 1");
-  EXPECT_EQ(drawn(pencolor), "PENCOLOR 0");
+  EXPECT_EQ(drawn("WIDTH"), "WIDTH 1");
+  EXPECT_EQ(drawn("PENCOLOR"), "PENCOLOR 0");
   // Alpha data counts as the number it begins with, 0 when none.
   stack({"0", "0", "ABC", "12AB"});
-  EXPECT_EQ(drawn(plotdot), "DOT 0 12");
+  EXPECT_EQ(drawn("DOT"), "DOT 0 12");
   stack({"0", "0", "1E300", "-1E300"});
-  EXPECT_EQ(drawn(plotdot), "DOT 1000000 -1000000");
+  EXPECT_EQ(drawn("DOT"), "DOT 1000000 -1000000");
   stack({"5", "6", "-7", "-2"});
-  EXPECT_EQ(drawn(plotellipse), "ELLIPSE 5 6 7 2") << "radius and aspect are sizes";
+  EXPECT_EQ(drawn("ELLIPSE"), "ELLIPSE 5 6 7 2") << "radius and aspect are sizes";
 }
 
 TEST_F(Plotter, FontNameTurnsKeyedBlanksIntoBlanks) {
-  db::stack.setat(1, db::stack.fieldindex("alpha"), "DEJAVU\xA0SANS\xFFMONO\xA0 ");
-  EXPECT_EQ(drawn(fontname), "FONTNAME \"DEJAVU SANS MONO\"");
+  setalpha("DEJAVU\xA0SANS\xFFMONO\xA0 ");
+  EXPECT_EQ(drawn("FONTNAME"), "FONTNAME \"DEJAVU SANS MONO\"");
 }
 
 TEST_F(Plotter, NothingWhileClosed) {
-  close_plotter();
+  c_->menu(close_plotter);
   stack({"1", "2", "3", "4"});
   h.plotted.clear();
-  for (auto fn : {plotdot, plotline, plotbox, plotcircle, plotellipse, plottext, pencolor, backcolor,
-                  rgbpen, rgbback, penwidth, fontsize, fontname, plotclear})
-    fn();
+  for (const char* fn : {"DOT", "LINE", "BOX", "CIRCLE", "ELLIPSE", "TEXT", "PENCOLOR", "BACKCOLOR", "RGBPEN",
+                         "RGBBACK", "WIDTH", "FONTSIZE", "FONTNAME", "CLEAR"}) {
+    c_->xeq(fn);
+    EXPECT_EQ(error(), "") << fn;
+  }
   EXPECT_TRUE(h.plotted.empty());
-  EXPECT_FALSE(cs.hayerror);
 }
 
 TEST_F(Plotter, DrawGrid) {
-  open_draw_grid();
+  c_->menu(open_draw_grid);
   stack({"0", "0", "5", "1"});
-  draw();
-  EXPECT_TRUE(draw_cell_is_on(5));
-  EXPECT_FALSE(draw_cell_is_on(4));
+  c_->xeq("DRAW");
+  EXPECT_TRUE(cell(5));
+  EXPECT_FALSE(cell(4));
   stack({"0", "0", "9", "5"});
-  drawquery();
+  c_->xeq("DRAW?");
   EXPECT_EQ(get("x"), "1");
   EXPECT_EQ(get("y"), "5") << "DRAW? lifts the stack";
   EXPECT_EQ(get("z"), "9");
   stack({"0", "0", "5", "2"});
-  draw();
-  EXPECT_FALSE(draw_cell_is_on(5)) << "any state but 1 is off";
+  c_->xeq("DRAW");
+  EXPECT_FALSE(cell(5)) << "any state but 1 is off";
   stack({"0", "0", "4.6", "0.6"});  // both rounded
-  draw();
-  EXPECT_TRUE(draw_cell_is_on(5));
+  c_->xeq("DRAW");
+  EXPECT_TRUE(cell(5));
   // Cells outside the grid.
   for (const char* bad : {"0", "101", "-3", "ABC"}) {
-    cs.hayerror = false;
+    SCOPED_TRACE(bad);
+    c_->keys("44");
     stack({"0", "0", bad, "1"});
-    draw();
-    EXPECT_TRUE(cs.hayerror) << bad;
-    cs.hayerror = false;
+    c_->xeq("DRAW");
+    EXPECT_NE(error(), "");
+    c_->keys("44");
     stack({"0", "0", "7", bad});
-    drawquery();
-    EXPECT_TRUE(cs.hayerror) << bad;
+    c_->xeq("DRAW?");
+    EXPECT_NE(error(), "");
     EXPECT_EQ(get("y"), "7") << "no lift on an error";
   }
+  c_->keys("44");
   // Reopening starts with every cell off; a closed grid reads 0 and DRAW
   // does nothing.
-  open_draw_grid();
-  EXPECT_FALSE(draw_cell_is_on(5));
+  c_->menu(open_draw_grid);
+  EXPECT_FALSE(cell(5));
   stack({"0", "0", "5", "1"});
-  draw();
-  close_draw_grid();
-  EXPECT_FALSE(draw_cell_is_on(5));
-  cs.hayerror = false;
+  c_->xeq("DRAW");
+  c_->menu(close_draw_grid);
+  EXPECT_FALSE(cell(5));
   stack({"0", "0", "5", "1"});
-  draw();
-  EXPECT_FALSE(cs.hayerror);
+  c_->xeq("DRAW");
+  EXPECT_EQ(error(), "");
   stack({"0", "0", "0", "5"});
-  drawquery();
+  c_->xeq("DRAW?");
   EXPECT_EQ(get("x"), "0");
 }
 
@@ -187,8 +189,8 @@ TEST(PlotterScript, ProgramDrawsOnlyWhileOpen) {
   ASSERT_NE(a, std::string::npos);
   EXPECT_EQ(r.out.compare(a, 17, "plotted:\nplotted:"), 0) << r.out;
   EXPECT_NE(r.out.find("plotted:\nDOT 5 6\nLINE 3 4 5 6\nCLEAR\n"), std::string::npos) << r.out;
-  EXPECT_EQ(shown(r.out, "x"), "1");
-  EXPECT_EQ(shown(r.out, "y"), "5");
+  EXPECT_VALUE(shown(r.out, "x"), "1");
+  EXPECT_VALUE(shown(r.out, "y"), "5");
 }
 
 // The figure program of the screenshots draws what it says, and prints.

@@ -5,65 +5,65 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
 #include "app/headless.h"
-#include "state/commands.h"
-#include "session/startup.h"
-#include "store/stores.h"
-#include "base/textutil.h"
 #include "operations/printer.h"
-#include "operations/registers.h"
-#include "state/programmemory.h"
-#include "tests/support.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::calcfolder;
+using zelvan::testing::errorshown;
+using zelvan::testing::livecalc;
+using zelvan::testing::storefile;
 using folder = zelvan::testing::tempfolder;
 
 namespace {
 
-// The print functions by their routine names, as XEQ runs them.
-void adv() { callroutine(rid::advance_paper); }
-void pra() { callroutine(rid::print_alpha); }
-void prx() { callroutine(rid::print_x); }
-void prstk() { callroutine(rid::print_stack); }
-void prreg() { callroutine(rid::print_registers); }
-void prregx() { callroutine(rid::print_register_block); }
-void prs() { callroutine(rid::print_statistics); }
-void prp() { callroutine(rid::print_program); }
-
-class Printer : public zelvan::testing::calctest {
+// A calculator running on a folder with its printer window open; the stack
+// and registers are set as the side windows set them, the print functions
+// run by XEQ, and the lines come to the host as the printer window gets them.
+class Printer : public ::testing::Test {
  protected:
   void SetUp() override {
-    calctest::SetUp();
-    open_printer();
+    c_ = std::make_unique<livecalc>(f_.str(), h);
+    c_->menu(open_printer);
     h.printed.clear();
   }
-  void format(bool fix, bool sci, bool eng, int d) {
-    cs.fix = fix;
-    cs.sci = sci;
-    cs.eng = eng;
-    cs.numdec = d;
+  void TearDown() override { c_.reset(); }
+  void format(const char* mode, int d) {
+    c_->xeq(mode);
+    c_->keys(zelvan::testing::keysofnumber(std::to_string(d)));
   }
-  void setstack(const std::string& f, const std::string& v) { db::stack.setat(1, db::stack.fieldindex(f), v); }
-  void setreg(int n, const std::string& v) { db::memoria.setat(n + 1, db::memoria.fieldindex("mem"), v); }
-  std::vector<std::string> run(void (*fn)()) {
+  void setstack(const std::string& f, const std::string& v) { storefile(f_.file("dat/stack.41c")).set(1, f, v); }
+  void setreg(int n, const std::string& v) { f_.setreg(n, v); }
+  // The lines a function printed; X is set just before it runs, so that it
+  // reaches the function as stored.
+  std::vector<std::string> run(const std::string& name, const char* x = nullptr) {
     h.printed.clear();
-    cs.hayerror = false;
-    fn();
+    c_->keys("32 4");
+    c_->type(name);
+    if (x) setstack("x", x);
+    c_->keys("4");
     return h.printed;
   }
+  std::string shownerror() { return errorshown(livecalc::display()); }
   static std::string readfile(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
   }
+  std::string print_file_path() { return f_.file("print41.txt"); }
+
+  calcfolder f_;
+  headless h;
+  std::unique_ptr<livecalc> c_;
 };
 
 TEST_F(Printer, PrintedValueRules) {
@@ -91,46 +91,48 @@ TEST_F(Printer, PrintedValueRules) {
       {"ENG", 3, "0.00005", "50.00E-06"},
   };
   for (auto& c : cases) {
-    std::string m = c.mode;
-    format(m == "FIX", m == "SCI", m == "ENG", c.d);
-    EXPECT_EQ(printed_value(c.v), c.want) << c.mode << " " << c.d << " of " << c.v;
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.d) + " of " + c.v);
+    format(c.mode, c.d);
+    EXPECT_EQ(run("PRX", c.v), std::vector<std::string>{c.want});
   }
-  format(true, false, false, 4);
-  EXPECT_EQ(register_line(5, "3.14159265"), "R05= 3.1416");
-  EXPECT_EQ(register_line(123, "0"), "R123= 0.0000");
+  format("FIX", 4);
+  setreg(5, "3.14159265");
+  EXPECT_EQ(run("PRREGX", "5.005"), std::vector<std::string>{"R05= 3.1416"});
+  c_->xeq("SIZE");
+  c_->keys("72 74 62");
+  setreg(123, "0");
+  EXPECT_EQ(run("PRREGX", "123.123"), std::vector<std::string>{"R123= 0.0000"});
 }
 
 TEST_F(Printer, StackAlphaAdvance) {
-  format(true, false, false, 4);
+  format("FIX", 4);
   setstack("t", "0");
   setstack("z", "0");
   setstack("y", "1E-12");
-  setstack("x", "2");
-  EXPECT_EQ(run(prstk), (std::vector<std::string>{"T= 0.0000", "Z= 0.0000", "Y= 1E-12", "X= 2.0000"}));
-  format(false, true, false, 3);
-  setstack("x", "1234");
-  EXPECT_EQ(run(prx), std::vector<std::string>{"1.234E03"});
-  setstack("x", "0.00005");
-  EXPECT_EQ(run(prx), std::vector<std::string>{"5.000E-05"});
+  EXPECT_EQ(run("PRSTK", "2"), (std::vector<std::string>{"T= 0.0000", "Z= 0.0000", "Y= 1E-12", "X= 2.0000"}));
+  format("SCI", 3);
+  EXPECT_EQ(run("PRX", "1234"), std::vector<std::string>{"1.234E03"});
+  EXPECT_EQ(run("PRX", "0.00005"), std::vector<std::string>{"5.000E-05"});
   setstack("alpha", "HELLO\xA0WORLD   ");
-  EXPECT_EQ(run(pra), std::vector<std::string>{"HELLO WORLD"});
-  EXPECT_EQ(run(adv), std::vector<std::string>{""});
+  EXPECT_EQ(run("PRA"), std::vector<std::string>{"HELLO WORLD"});
+  EXPECT_EQ(run("ADV"), std::vector<std::string>{""});
   // Printing moves nothing.
-  EXPECT_EQ(trim(db::stack.rawat(1, db::stack.fieldindex("x"))), "0.00005");
+  EXPECT_VALUE(c_->stack("x"), "0.00005");
+  format("FIX", 4);
 }
 
 TEST_F(Printer, Registers) {
-  format(false, true, false, 2);
+  format("SCI", 2);
   setreg(0, "100");
   setreg(1, "HELLO");
-  auto lines = run(prreg);
-  ASSERT_EQ(int(lines.size()), regcount());
+  auto lines = run("PRREG");
+  ASSERT_EQ(lines.size(), 100u);
   EXPECT_EQ(lines[0], "R00= 1.00E02");
   EXPECT_EQ(lines[1], "R01= HELLO");  // alpha data without an exponent
   EXPECT_EQ(lines[2], "R02= 0.00E00");
   EXPECT_EQ(lines.back(), "R99= 0.00E00");
 
-  format(true, false, false, 4);
+  format("FIX", 4);
   struct {
     const char* x;
     int first, last;
@@ -139,106 +141,104 @@ TEST_F(Printer, Registers) {
       {"3.0049999999999", 3, 4},  // read exactly: the last register is 004
   };
   for (auto& r : ranges) {
-    setstack("x", r.x);
-    lines = run(prregx);
-    ASSERT_EQ(int(lines.size()), r.last - r.first + 1) << r.x;
-    EXPECT_EQ(lines.front().substr(0, 4), "R" + std::string(r.first < 10 ? "0" : "") + std::to_string(r.first) + "=")
-        << r.x;
-    EXPECT_FALSE(cs.hayerror);
+    SCOPED_TRACE(r.x);
+    lines = run("PRREGX", r.x);
+    ASSERT_EQ(int(lines.size()), r.last - r.first + 1);
+    EXPECT_EQ(lines.front().substr(0, 4), "R" + std::string(r.first < 10 ? "0" : "") + std::to_string(r.first) + "=");
+    EXPECT_EQ(shownerror(), "");
   }
-  setstack("x", "150");
-  EXPECT_TRUE(run(prregx).empty());
-  EXPECT_TRUE(cs.hayerror);
-  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
+  EXPECT_TRUE(run("PRREGX", "150").empty());
+  EXPECT_EQ(livecalc::display(), "NONEXISTENT");
 }
 
 TEST_F(Printer, Statistics) {
-  format(true, false, false, 2);
-  cs.statorigen = 15;
+  format("FIX", 2);
+  c_->xeq("SREG");
+  c_->keys("72 63");
   for (int i = 0; i < 6; ++i) setreg(15 + i, std::to_string(i + 1));
   setreg(16, "1E-12");  // PRS has no exponent exception in FIX
-  EXPECT_EQ(run(prs), (std::vector<std::string>{"SIGMA_X  = 1.00", "SIGMA_X^2= 0.00", "SIGMA_Y  = 3.00",
-                                                "SIGMA_Y^2= 4.00", "SIGMA_XY = 5.00", "N= 6.00"}));
-  format(false, true, false, 1);
-  EXPECT_EQ(run(prs)[1], "SIGMA_X^2= 1.0E-12");
+  EXPECT_EQ(run("PRS"), (std::vector<std::string>{"SIGMA_X  = 1.00", "SIGMA_X^2= 0.00", "SIGMA_Y  = 3.00",
+                                                  "SIGMA_Y^2= 4.00", "SIGMA_XY = 5.00", "N= 6.00"}));
+  format("SCI", 1);
+  EXPECT_EQ(run("PRS").at(1), "SIGMA_X^2= 1.0E-12");
   // A block that runs past the last register stops there.
-  cs.statorigen = 97;
-  EXPECT_EQ(run(prs).size(), 3u);
-  cs.statorigen = 100;
-  EXPECT_TRUE(run(prs).empty());
-  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
+  c_->xeq("SREG");
+  c_->keys("54 52");
+  EXPECT_EQ(run("PRS").size(), 3u);
+  // SREG 99, then SIZE 099: the origin is past the last register.
+  c_->xeq("SREG");
+  c_->keys("54 54");
+  c_->xeq("SIZE");
+  c_->keys("82 54 54");
+  EXPECT_TRUE(run("PRS").empty());
+  EXPECT_EQ(livecalc::display(), "NONEXISTENT");
+  format("FIX", 4);
 }
 
 TEST_F(Printer, ProgramListingKeepsThePointer) {
   std::vector<std::string> prog = {"LBL \"A\"", "RCL 05", "+", "RTN"};
   for (int i = 4; i < 12; ++i) prog.push_back("ENTER^");
   prog.push_back("RCL 05");
-  replaceprogram(prog);
-  db::templ.go(3);
-  auto lines = run(prp);
+  f_.setprogram(prog);
+  c_->keys("31 34 83 82 82 74");  // GTO .003
+  ASSERT_EQ(c_->stepnumber(), 3);
+  auto lines = run("PRP");
   ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines[0], "   1 LBL \"A\"");
   EXPECT_EQ(lines[12], "  13 RCL 05");
-  EXPECT_EQ(db::templ.recno(), 3);
+  EXPECT_EQ(c_->stepnumber(), 3);
 }
 
 TEST_F(Printer, ClosedPrinterPrintsNothing) {
-  close_printer();
-  setstack("x", "2");
-  for (auto fn : {adv, pra, prx, prstk, prreg, prregx, prs, prp}) {
-    cs.msgsent = "";
-    EXPECT_TRUE(run(fn).empty());
-    EXPECT_FALSE(cs.hayerror);
-    EXPECT_EQ(cs.msgsent, "");
+  c_->menu(close_printer);
+  h.windowcalls.clear();
+  for (const char* fn : {"ADV", "PRA", "PRX", "PRSTK", "PRREG", "PRREGX", "PRS", "PRP"}) {
+    SCOPED_TRACE(fn);
+    EXPECT_TRUE(run(fn, "2").empty());
+    EXPECT_TRUE(zelvan::testing::numbershown(livecalc::display())) << "no message: " << livecalc::display();
   }
   EXPECT_TRUE(h.windowcalls.empty() || !(h.windowcalls.back() == headless::windowcall{sidewindow::printer, windowaction::front}));
 }
 
 TEST_F(Printer, PrintFileFromOpeningToClosing) {
-  setstack("x", "7");
-  prx();
-  adv();
+  run("PRX", "7");
+  run("ADV");
   // Each line is preceded by CR LF, so the file begins with an empty line.
   EXPECT_EQ(readfile(print_file_path()), "\r\n7.0000\r\n");
-  close_printer();
-  prx();
+  c_->menu(close_printer);
+  run("PRX");
   EXPECT_EQ(readfile(print_file_path()), "\r\n7.0000\r\n") << "nothing after closing";
-  EXPECT_EQ(printed_lines(), (std::vector<std::string>{"7.0000", ""}));
   // Reopening starts an empty file.
-  open_printer();
+  c_->menu(open_printer);
   EXPECT_EQ(readfile(print_file_path()), "");
-  EXPECT_TRUE(printed_lines().empty());
+  run("PRX", "5");
+  EXPECT_EQ(readfile(print_file_path()), "\r\n5.0000");
 }
 
 TEST_F(Printer, LastPrintSessionOnlyWhileClosed) {
-  show_last_print_session();
+  c_->menu(show_last_print_session);
   EXPECT_TRUE(h.documents.empty());
-  close_printer();
-  show_last_print_session();
+  c_->menu(close_printer);
+  c_->menu(show_last_print_session);
   ASSERT_EQ(h.documents.size(), 1u);
-  EXPECT_EQ(h.documents[0], print_file_path());
+  EXPECT_EQ(std::filesystem::path(h.documents[0]), std::filesystem::path(print_file_path()));
 }
 
 TEST_F(Printer, PreviewCopiesProgramMemory) {
-  replaceprogram({"LBL \"P\"", "1", "BEEP", "RTN"});
-  preview_three_columns();
-  std::string copy = wpath("report3.41c");
+  f_.setprogram({"LBL \"P\"", "1", "BEEP", "RTN"});
+  c_->menu(preview_three_columns);
+  const std::string copy = f_.file("report3.41c");
   ASSERT_EQ(h.started.size(), 1u);
-  EXPECT_EQ(h.started[0], "report3 " + copy);
-  store s("copy");
-  std::string err;
-  ASSERT_TRUE(s.open(copy, false, err)) << err;
-  ASSERT_EQ(s.count(), 4);
-  s.go(3);
-  EXPECT_EQ(s.text("line"), "BEEP");
-  EXPECT_EQ(s.num("step"), 3);
-  s.close();
+  EXPECT_EQ(h.started[0].substr(0, 8), "report3 ");
+  EXPECT_EQ(std::filesystem::path(h.started[0].substr(8)), std::filesystem::path(copy));
+  {
+    storefile s(copy);
+    EXPECT_EQ(s.visible("line"), (std::vector<std::string>{"LBL \"P\"", "1", "BEEP", "RTN"}));
+  }
   // A second preview replaces the copy instead of adding to it.
-  replaceprogram({"LBL \"Q\""});
-  preview_three_columns();
-  ASSERT_TRUE(s.open(copy, false, err)) << err;
-  EXPECT_EQ(s.count(), 1);
-  s.close();
+  f_.setprogram({"LBL \"Q\""});
+  c_->menu(preview_three_columns);
+  EXPECT_EQ(storefile(copy).visible("line"), (std::vector<std::string>{"LBL \"Q\""}));
 }
 
 // End to end through the script runner: the menu's opening and closing,
@@ -258,9 +258,9 @@ TEST(PrinterScript, ProgramPrintsOnlyWhileOpen) {
                                  "window printer close\n"
                                  "window printer open\n"
                                  "show printed\n"
-                                 "show state openprint\n");
+                                 "key 74\nxeq PRX\nshow printed\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(shown(r.out, "x"), "2");
+  EXPECT_VALUE(shown(r.out, "x"), "2");
   size_t a = r.out.find("printed:\n");
   ASSERT_NE(a, std::string::npos) << r.out;
   std::string first = r.out.substr(a, r.out.find("printed:\n", a + 1) - a);
@@ -268,8 +268,9 @@ TEST(PrinterScript, ProgramPrintsOnlyWhileOpen) {
             "printed:\nT= 0.0000\nZ= 0.0000\nY= 1E-12\nX= 2.0000\n2.0000\n\n2.0000\n");
   size_t b = r.out.find("printed:\n", a + 1);
   ASSERT_NE(b, std::string::npos);
-  EXPECT_EQ(r.out.substr(b, r.out.find("state") - b), "printed:\n") << "reopening starts empty";
-  EXPECT_EQ(shown(r.out, "state openprint"), "true");
+  EXPECT_EQ(r.out.substr(b, r.out.find("printed:\n", b + 1) - b), "printed:\n") << "reopening starts empty";
+  EXPECT_EQ(zelvan::testing::shownblock(r.out, "printed"), std::vector<std::string>{"3.0000"})
+      << "and the printer prints again";
 }
 
 TEST(PrinterScript, BadWindowLines) {

@@ -1,25 +1,32 @@
 // Program files, GETP and SAVEP, and the catalogues.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
 #include "session/startup.h"
 #include "store/stores.h"
-#include "base/textutil.h"
-#include "operations/stack.h"
 #include "state/programmemory.h"
 #include "program/progfiles.h"
-#include "tests/support.h"
+#include "app/headless.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
-using zelvan::testing::plainvalue;
+using zelvan::testing::calcfolder;
+using zelvan::testing::errorshown;
+using zelvan::testing::heldstore;
+using zelvan::testing::livecalc;
+using zelvan::testing::storefile;
 using folder = zelvan::testing::tempfolder;
 namespace fs = std::filesystem;
 
@@ -50,7 +57,20 @@ const char* kkeyprogram =
 class Files : public zelvan::testing::calctest {
  protected:
   std::string ext(const std::string& n) { return f.file("extendedmem/" + n); }
-  void alpha(const std::string& a) { stackput("alpha", a); }
+};
+
+// A calculator running on a folder: alpha is set as the stack window sets
+// it, GETP and SAVEP run by XEQ, program memory is read from its store.
+class FilesLive : public ::testing::Test {
+ protected:
+  void SetUp() override { c_ = std::make_unique<livecalc>(f_.str(), h_); }
+  void TearDown() override { c_.reset(); }
+  std::string ext(const std::string& n) { return f_.file("extendedmem/" + n); }
+  void alpha(const std::string& a) { storefile(f_.file("dat/stack.41c")).set(1, "alpha", a); }
+  void run(const std::string& name) { c_->xeq(name); }
+  calcfolder f_;
+  headless h_;
+  std::unique_ptr<livecalc> c_;
 };
 
 }  // namespace
@@ -105,33 +125,37 @@ TEST(ProgramFiles, AGetpStepChainsToTheNextProgram) {
                     "key 03\nkey 04\ntype NEXT\nkey 04\nxeq GETP\nkey 72\nkey 03\nkey 31 43\nkey 84\n"
                     "show x\nshow step\nshow prog\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(plainvalue(shown(r.out, "x")), "14");
+  EXPECT_VALUE(shown(r.out, "x"), "14");
   EXPECT_EQ(shown(r.out, "step"), "05 99");
   EXPECT_NE(r.out.find("prog:\n01 7\n02 ENTER^\n03 +\n04 STOP\n05 99\n"), std::string::npos) << r.out;
 }
 
-TEST_F(Files, NamesAreFoundWithoutRegardToCase) {
+TEST_F(FilesLive, NamesAreFoundWithoutRegardToCase) {
   writefile(ext("abc.PRG"), padded("LN"));
   alpha("ABC");
-  getprg();
-  EXPECT_FALSE(cs.hayerror) << cs.msgsent;
-  EXPECT_EQ(program(), (std::vector<std::string>{"LN"}));
-  EXPECT_EQ(pointerstep(), 1);
+  run("GETP");
+  EXPECT_EQ(errorshown(livecalc::display()), "");
+  EXPECT_EQ(f_.steps(), (std::vector<std::string>{"LN"}));
+  EXPECT_EQ(c_->stepnumber(), 1);
   // SAVEP replaces the file that answers to the name instead of adding one.
-  replaceprogram({"COS", "TAN"});
+  f_.setprogram({"COS", "TAN"});
   alpha("Abc");
-  saveprg();
+  run("SAVEP");
   EXPECT_EQ(slurp(ext("abc.PRG")), padded("COS") + padded("TAN"));
   int prgfiles = 0;
-  for (auto& e : fs::directory_iterator(f.file("extendedmem"))) prgfiles += upper(e.path().extension().string()) == ".PRG";
+  for (auto& e : fs::directory_iterator(f_.file("extendedmem"))) {
+    std::string x = e.path().extension().string();
+    for (auto& ch : x) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    prgfiles += x == ".PRG";
+  }
   EXPECT_EQ(prgfiles, 1);
 }
 
-TEST_F(Files, GetpLeavesProgramMemoryAloneWhenTheFileCannotBeLoaded) {
+TEST_F(FilesLive, GetpLeavesProgramMemoryAloneWhenTheFileCannotBeLoaded) {
   const std::vector<std::string> before = {"LBL 01", "SIN", "GTO 01"};
   struct {
     const char* name;
-    std::string data;  // nullptr-like: "" with no file written when `write` is false
+    std::string data;  // written only when `write` is set
     bool write;
     const char* message;
   } cases[] = {
@@ -140,94 +164,113 @@ TEST_F(Files, GetpLeavesProgramMemoryAloneWhenTheFileCannotBeLoaded) {
       {"BINARY", std::string("SIN\r\n\x01\x02\x03\r\n", 10), true, "FILE ERROR"},
   };
   for (auto& c : cases) {
-    replaceprogram(before);
-    db::templ.go(2);
+    SCOPED_TRACE(c.name);
+    f_.setprogram(before);
+    c_->keys("31 34 83 82 82 73");  // GTO .002
+    ASSERT_EQ(c_->stepnumber(), 2);
     if (c.write) writefile(ext(std::string(c.name) + ".prg"), c.data);
     alpha(c.name);
-    cs.hayerror = false;
-    getprg();
-    EXPECT_TRUE(cs.hayerror) << c.name;
-    EXPECT_EQ(cs.msgsent, c.message) << c.name;
-    EXPECT_EQ(program(), before) << c.name;
-    EXPECT_EQ(pointerstep(), 2) << c.name;
+    run("GETP");
+    EXPECT_EQ(livecalc::display(), c.message);
+    EXPECT_EQ(f_.steps(), before);
+    EXPECT_EQ(c_->stepnumber(), 2);
+    c_->keys("44");
   }
 }
 
-TEST_F(Files, NamesThatCouldLeaveTheFolderAreRefused) {
-  replaceprogram({"SIN"});
-  fs::create_directories(f.file("extendedmem/sub"));
+TEST_F(FilesLive, NamesThatCouldLeaveTheFolderAreRefused) {
+  f_.setprogram({"SIN"});
+  fs::create_directories(f_.file("extendedmem/sub"));
   for (const char* name : {"../OUT", "sub/IN", "..", "A\\B", "C:D", ",../OUT"}) {
+    SCOPED_TRACE(name);
     alpha(name);
-    cs.hayerror = false;
-    saveprg();
-    EXPECT_TRUE(cs.hayerror) << name;
-    EXPECT_EQ(cs.msgsent, "NAME ERR") << name;
-    cs.hayerror = false;
-    getprg();
-    EXPECT_EQ(cs.msgsent, "NAME ERR") << name;
+    run("SAVEP");
+    EXPECT_EQ(livecalc::display(), "NAME ERR");
+    c_->keys("44");
+    run("GETP");
+    EXPECT_EQ(livecalc::display(), "NAME ERR");
+    c_->keys("44");
   }
-  EXPECT_FALSE(fs::exists(f.file("OUT.prg")));
-  EXPECT_FALSE(fs::exists(f.file("extendedmem/sub/IN.prg")));
-  EXPECT_TRUE(fs::is_empty(f.file("extendedmem/sub")));
-  EXPECT_EQ(program(), (std::vector<std::string>{"SIN"}));
+  EXPECT_FALSE(fs::exists(f_.file("OUT.prg")));
+  EXPECT_FALSE(fs::exists(f_.file("extendedmem/sub/IN.prg")));
+  EXPECT_TRUE(fs::is_empty(f_.file("extendedmem/sub")));
+  EXPECT_EQ(f_.steps(), (std::vector<std::string>{"SIN"}));
 }
 
-TEST_F(Files, AnEmptyAlphaRegisterIsAlphaEmpty) {
-  replaceprogram({"SIN"});
-  for (void (*fn)() : {getprg, saveprg}) {
-    h.messages.clear();
+TEST_F(FilesLive, AnEmptyAlphaRegisterIsAlphaEmpty) {
+  f_.setprogram({"SIN"});
+  for (const char* fn : {"GETP", "SAVEP"}) {
+    SCOPED_TRACE(fn);
+    h_.messages.clear();
     alpha("");
-    cs.hayerror = false;
-    fn();
-    ASSERT_EQ(h.messages.size(), 1u);
-    EXPECT_EQ(h.messages[0], "Alpha Empty");
-    EXPECT_FALSE(cs.hayerror);
+    run(fn);
+    ASSERT_EQ(h_.messages.size(), 1u);
+    EXPECT_EQ(h_.messages[0], "Alpha Empty");
+    EXPECT_EQ(errorshown(livecalc::display()), "");
   }
   // A comma alone leaves no name either.
-  h.messages.clear();
+  h_.messages.clear();
   alpha(",");
-  saveprg();
-  EXPECT_EQ(h.messages, (std::vector<std::string>{"Alpha Empty"}));
-  EXPECT_TRUE(fs::is_empty(f.file("extendedmem")));
+  run("SAVEP");
+  EXPECT_EQ(h_.messages, (std::vector<std::string>{"Alpha Empty"}));
+  EXPECT_TRUE(fs::is_empty(f_.file("extendedmem")));
 }
 
-TEST_F(Files, GetpClearsTheReturnStackAndClosesTheProgramWindow) {
+TEST_F(FilesLive, GetpClearsTheReturnStackAndClosesTheProgramWindow) {
   writefile(ext("P.prg"), padded("SIN"));
-  db::stack.gofirst();
-  db::stack.setnum("sub1", 5);
-  db::stack.setnum("sub2", 9);
-  cs.open[sidewindow::program] = true;
-  cs.disablestack = "SI";
+  // The program window is open (only the window itself raises its flag).
+  ASSERT_TRUE(livecalc::setstate("openprogram", "true"));
+  // Right after ENTER, with two returns pending.
+  c_->keys("41");
+  {
+    storefile s(f_.file("dat/stack.41c"));
+    s.set(1, "sub1", "5");
+    s.set(1, "sub2", "9");
+    s.set(1, "x", "1");
+    s.set(1, "y", "2");
+    s.set(1, "z", "3");
+  }
   alpha("P");
-  getprg();
-  EXPECT_EQ(db::stack.num("sub1"), 0);
-  EXPECT_EQ(db::stack.num("sub2"), 0);
-  EXPECT_EQ(cs.disablestack, "NO");
-  ASSERT_FALSE(h.windowcalls.empty());
-  EXPECT_EQ(h.windowcalls.back(), (headless::windowcall{sidewindow::program, windowaction::close}));
+  h_.windowcalls.clear();
+  run("GETP");
+  EXPECT_VALUE(c_->stack("sub1"), "0");
+  EXPECT_VALUE(c_->stack("sub2"), "0");
+  EXPECT_EQ(c_->lift(), "lifts");
+  EXPECT_NE(std::find(h_.windowcalls.begin(), h_.windowcalls.end(),
+                      headless::windowcall{sidewindow::program, windowaction::close}),
+            h_.windowcalls.end());
 }
 
-TEST_F(Files, LoadingWhileAnotherInstanceHoldsProgramMemoryChangesNothing) {
-  replaceprogram({"SIN", "COS"});
-  db::commitop();
-  db::beginop();
+TEST_F(FilesLive, LoadingWhileAnotherInstanceHoldsProgramMemoryChangesNothing) {
+  f_.setprogram({"SIN", "COS"});
   writefile(ext("P.prg"), padded("TAN"));
-  store other("other");
-  std::string err;
-  ASSERT_TRUE(other.open(f.file("template.41c"), false, err)) << err;
   alpha("P");
-  getprg();
-  EXPECT_TRUE(cs.hayerror);
-  ASSERT_FALSE(h.messages.empty());
-  EXPECT_EQ(h.messages.back(), "Option is not available with\n instances > 1");
-  EXPECT_EQ(program(), (std::vector<std::string>{"SIN", "COS"}));
-  other.close();
+  {
+    heldstore other(f_.file("template.41c"));
+    run("GETP");
+    ASSERT_FALSE(h_.messages.empty());
+    EXPECT_EQ(h_.messages.back(), "Option is not available with\n instances > 1");
+    EXPECT_EQ(f_.steps(), (std::vector<std::string>{"SIN", "COS"}));
+    // A failure, not a quiet return: as a step, the refused GETP stops the
+    // run on itself.
+    const std::vector<std::string> prog = {"GETP", "SF 01", "STOP"};
+    f_.setprogram(prog);
+    storefile(f_.file("dat/flags.41c")).set(2, "status", "0");
+    h_.messages.clear();
+    c_->keys("31 34 83 82 82 72 84");
+    EXPECT_EQ(h_.messages.size(), 1u);
+    EXPECT_EQ(f_.steps(), prog);
+    EXPECT_EQ(storefile(f_.file("dat/flags.41c")).get(2, "status"), "0");
+  }
   // The store is still usable, and shared: the next load goes through.
-  cs.hayerror = false;
-  getprg();
-  EXPECT_FALSE(cs.hayerror);
-  EXPECT_EQ(program(), (std::vector<std::string>{"TAN"}));
-  EXPECT_FALSE(db::templ.isexclusive());
+  c_->keys("44");
+  run("GETP");
+  EXPECT_EQ(errorshown(livecalc::display()), "");
+  EXPECT_EQ(f_.steps(), (std::vector<std::string>{"TAN"}));
+  int fd = ::open(f_.file("template.41c-lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(flock(fd, LOCK_SH | LOCK_NB), 0) << "no instance holds program memory alone";
+  ::close(fd);
 }
 
 TEST_F(Files, LoadStepsIsRefusedWithSeveralInstancesAndChecksEveryStep) {
@@ -300,5 +343,5 @@ TEST(Catalogues, CatInProgramModeIsAStepThatDoesNothing) {
   auto r = runlines(f.str(), "key 03\nxeq CAT\nkey 64\nkey 72\nkey 03\nkey 31 43\nkey 84\nshow prog\nshow x\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("prog:\n01 CAT 6\n02 1\n"), std::string::npos) << r.out;
-  EXPECT_EQ(shown(r.out, "x"), "1");
+  EXPECT_VALUE(shown(r.out, "x"), "1");
 }

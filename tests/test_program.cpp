@@ -6,26 +6,26 @@
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
 #include "app/headless.h"
 #include "session/startup.h"
 #include "store/stores.h"
-#include "base/textutil.h"
 #include "state/programmemory.h"
 #include "program/progfiles.h"
 #include "program/editing.h"
-#include "tests/support.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
 using folder = zelvan::testing::tempfolder;
+using zelvan::testing::calcfolder;
+using zelvan::testing::shownat;
 
 namespace {
 
 std::string listing(const std::vector<std::string>& steps) {
   std::string s = "prog:\n";
-  for (size_t i = 0; i < steps.size(); ++i) s += stepnumber(int(i + 1)) + " " + steps[i] + "\n";
+  for (size_t i = 0; i < steps.size(); ++i) s += (i < 9 ? "0" : "") + std::to_string(i + 1) + " " + steps[i] + "\n";
   return s;
 }
 
@@ -109,20 +109,6 @@ TEST_F(Memory, DeleteRenumbersAndMovesBack) {
   EXPECT_EQ(steps(), (std::vector<std::string>{"X", "Y"}));
 }
 
-TEST_F(Memory, StepNumbersAndTheDisplay) {
-  EXPECT_EQ(stepnumber(5), "05");
-  EXPECT_EQ(stepnumber(123), "123");
-  EXPECT_EQ(stepnumber(1000), "1000");
-  EXPECT_EQ(steptext(), "00 REG 999");
-  EXPECT_EQ(nextstepprefix(), "01 ");
-  replaceprogram({"STO 05"});
-  EXPECT_EQ(steptext(), "01 STO 05");
-  EXPECT_EQ(nextstepprefix(), "02 ");
-  cs.contxeq = true;
-  EXPECT_EQ(steptext(), "01 STO 05 _");
-  cs.contxeq = false;
-}
-
 TEST_F(Memory, LabelSearchWrapsAndEndsWhereItStarted) {
   replaceprogram({"LBL 05", "LBL \"ABCD\"", "X", "LBL 05", "Y", "lbl \"abc\"", "LBL A", "LBL a"});
   db::templ.go(2);
@@ -146,26 +132,6 @@ TEST_F(Memory, LabelSearchWrapsAndEndsWhereItStarted) {
   EXPECT_EQ(firstlabel("\"ABCDEFGHIJKL\"", false), 2);
 }
 
-TEST_F(Memory, IndirectLabels) {
-  replaceprogram({"LBL \"ABC\"", "LBL 07", "LBL A"});
-  int mem = db::memoria.fieldindex("mem");
-  db::memoria.setat(13, mem, "7");
-  EXPECT_TRUE(gotolabel(readlabel("GTO IND 12")));
-  EXPECT_EQ(pointerstep(), 2);
-  db::memoria.setat(13, mem, "\"ABC\"");
-  EXPECT_TRUE(gotolabel(readlabel("GTO IND 12")));
-  EXPECT_EQ(pointerstep(), 1);
-  db::stack.setat(1, db::stack.fieldindex("x"), "A");
-  EXPECT_TRUE(gotolabel(readlabel("XEQ IND X")));
-  EXPECT_EQ(pointerstep(), 3);
-  // A register beyond the SIZE names nothing.
-  EXPECT_FALSE(readlabel("GTO IND").ok);
-  EXPECT_FALSE(readlabel("GTO IND Q").ok);
-  EXPECT_FALSE(gotolabel(readlabel("GTO IND Q")));
-  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
-  EXPECT_EQ(pointerstep(), 3);
-}
-
 TEST_F(Memory, ProgramFilesReadWhole) {
   std::vector<std::string> lines;
   std::string err;
@@ -180,6 +146,56 @@ TEST_F(Memory, ProgramFilesReadWhole) {
 }
 
 // --- by keystrokes -------------------------------------------------------------
+
+TEST(MemoryDisplay, StepNumbersAndTheDisplay) {
+  calcfolder f;
+  // Empty memory: the top line, and the next step's number before a text
+  // being keyed.
+  auto r = f.run("show step\nkey 03\nkey 04\ntype A\nshow display\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "step"), "00 REG 999");
+  EXPECT_EQ(shown(r.out, "display"), "01 A_");
+  f.setprogram({"STO 05"});
+  r = f.run("show step\nkey 03\nkey 04\ntype A\nshow display\n");
+  EXPECT_EQ(shown(r.out, "step"), "01 STO 05");
+  EXPECT_EQ(shown(r.out, "display"), "02 A_");
+  // A function with a prompt keyed by name in program mode: its step shows
+  // with the prompt's cursor until the parameter is keyed.
+  f.setprogram({"STO 05"});
+  r = f.run("key 03\nxeq FIX\nshow step\nshow display\n");
+  EXPECT_EQ(shown(r.out, "step"), "02 FIX _");
+  EXPECT_EQ(shown(r.out, "display"), "02 FIX _");
+  // Step numbers have two digits at least.
+  std::vector<std::string> many(1000, "ENTER^");
+  for (int at : {5, 123, 1000}) {
+    f.setprogram(many, at);
+    r = f.run("show step\n");
+    EXPECT_EQ(shown(r.out, "step"), std::string(at == 5 ? "05" : std::to_string(at)) + " ENTER^");
+  }
+}
+
+TEST(MemoryKeys, IndirectLabels) {
+  calcfolder f;
+  f.setprogram({"LBL \"ABC\"", "LBL 07", "LBL A", "GTO IND", "STOP", "GTO IND Q"});
+  // GTO IND 12 through R12 = 7, then through R12 = "ABC"; GTO IND X through
+  // X = "A".
+  f.setreg(12, "7");
+  auto r = f.run("key 31 34 31 72 73\nshow step\n");
+  EXPECT_EQ(shown(r.out, "step"), "02 LBL 07");
+  f.setreg(12, "\"ABC\"");
+  r = f.run("key 31 34 31 72 73\nshow step\n");
+  EXPECT_EQ(shown(r.out, "step"), "01 LBL \"ABC\"");
+  f.setstack("x", "A");
+  r = f.run("key 31 34 31 83 64\nshow step\n");
+  EXPECT_EQ(shown(r.out, "step"), "03 LBL A");
+  // An address that names nothing (none, or no register): NONEXISTENT, and
+  // the run stops on the step without going anywhere.
+  r = f.run("key 84\nshow display\nshow step\nkey 31 34 83 82 82 64\nkey 84\nshow display\nshow step\n");
+  EXPECT_EQ(shownat(r.out, "display", 0), "NONEXISTENT");
+  EXPECT_EQ(shownat(r.out, "step", 0), "04 GTO IND");
+  EXPECT_EQ(shownat(r.out, "display", 1), "NONEXISTENT");
+  EXPECT_EQ(shownat(r.out, "step", 1), "06 GTO IND Q");
+}
 
 TEST(Program, KeyingStepsAndEditing) {
   folder f;

@@ -10,460 +10,471 @@
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
 #include "app/headless.h"
 #include "state/commands.h"
-#include "session/startup.h"
-#include "store/stores.h"
-#include "operations/flags.h"
-#include "operations/registers.h"
-#include "session/keypress.h"
-#include "tests/support.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
+using zelvan::testing::addresskeys;
+using zelvan::testing::asvalues;
+using zelvan::testing::calcfolder;
+using zelvan::testing::heldstore;
+using zelvan::testing::keynumber;
+using zelvan::testing::lift;
+using zelvan::testing::liftprobe;
+using zelvan::testing::livecalc;
+using zelvan::testing::numbershown;
 using zelvan::testing::runlines;
+using zelvan::testing::runstep;
 using zelvan::testing::shown;
+using zelvan::testing::shownat;
+using zelvan::testing::storefile;
+using zelvan::testing::value;
 using folder = zelvan::testing::tempfolder;
 
 namespace {
 
-// The register functions by their routine names, as a completed prompt or a
-// step runs them: the argument decoded from the command text.
-void prsto() { callroutine(rid::store_register); }
-void prrcl() { callroutine(rid::recall_register); }
-void prstomas() { callroutine(rid::store_add); }
-void prstomenos() { callroutine(rid::store_subtract); }
-void prstopor() { callroutine(rid::store_multiply); }
-void prstodivide() { callroutine(rid::store_divide); }
-void prstomax() { callroutine(rid::store_power); }
-void prxintmm() { callroutine(rid::swap_x_register); }
-void prsize() { callroutine(rid::set_size); }
-void psize() { callroutine(rid::size_from_x); }
-void cualsize() { callroutine(rid::size_query); }
-void clrg() { callroutine(rid::clear_registers); }
-void clrgx() { callroutine(rid::clear_register_block); }
-void regmove() { callroutine(rid::move_registers); }
-void regswap() { callroutine(rid::swap_registers); }
+// A register function with its address, keyed: STO, RCL and the store
+// arithmetic on their keys, the others by name.
+std::string keyed(const std::string& fn, const std::string& address) {
+  static const std::pair<const char*, const char*> onkeys[] = {
+      {"STO", "33"}, {"RCL", "34"}, {"ST+", "33 61"}, {"ST-", "33 51"}, {"ST*", "33 71"}, {"ST/", "33 81"}};
+  for (auto [n, k] : onkeys)
+    if (fn == n) return "key " + std::string(k) + " " + addresskeys(address) + "\n";
+  return "xeq " + fn + "\nkey " + addresskeys(address) + "\n";
+}
 
-// A started calculator, one operation open for the whole test.
-class Registers : public zelvan::testing::calctest {
- protected:
+// A cell named as "R5", "R5.10" (register 5, column 10) or a stack field.
+std::string cell(calcfolder& f, const std::string& c) {
+  if (c[0] != 'R') return f.stack(c);
+  size_t dot = c.find('.');
+  return f.reg(std::stoi(c.substr(1, dot)), dot == std::string::npos ? 0 : std::stoi(c.substr(dot + 1)));
+}
+void setcell(calcfolder& f, const std::string& c, const std::string& v) {
+  if (c[0] != 'R') return f.setstack(c, v);
+  size_t dot = c.find('.');
+  f.setreg(std::stoi(c.substr(1, dot)), v, dot == std::string::npos ? 0 : std::stoi(c.substr(dot + 1)));
+}
 
-  static std::string col(int c) { return c == 0 ? "mem" : "mem" + std::to_string(c); }
-  void setreg(int n, const std::string& v, int c = 0) {
-    store& m = db::memoria;
-    m.setat(n + 1, m.fieldindex(col(c)), v);
-  }
-  std::string reg(int n, int c = 0) {
-    store& m = db::memoria;
-    return m.rawat(n + 1, m.fieldindex(col(c)));
-  }
-  void setstack(const std::string& f, const std::string& v) {
-    store& s = db::stack;
-    s.setat(1, s.fieldindex(f), v);
-  }
-  std::string stack(const std::string& f) {
-    store& s = db::stack;
-    return s.rawat(1, s.fieldindex(f));
-  }
-  void run(void (*fn)(), const std::string& text) {
-    cs.preslinea = text;
-    cs.hayerror = false;
-    cs.msgstatus = false;
-    cs.msgsent = "";
-    fn();
-  }
-  // Every register cell and every stack register, to prove nothing moved.
-  std::vector<std::string> snapshot() {
-    std::vector<std::string> v;
-    store& m = db::memoria;
-    for (int r = 1; r <= m.reccount(); ++r)
-      for (int c = 0; c < m.fieldcount(); ++c) v.push_back(m.rawat(r, c));
-    for (const char* f : {"x", "y", "z", "t", "l", "m", "n", "o", "p"}) v.push_back(stack(f));
-    return v;
-  }
-  bool nonexistent() { return cs.hayerror && cs.msgstatus && cs.msgsent == "NONEXISTENT"; }
+// Registers in use (the SIZE).
+int registers(calcfolder& f) { return storefile(f.file("mem.41c")).records(); }
 
-};
+}  // namespace
 
 // --- addresses ---------------------------------------------------------------
 
-TEST_F(Registers, AddressFormsNameTheirOperand) {
-  setreg(12, "5.03");
-  setreg(7, "3");
-  setreg(8, "5.1");
-  setreg(9, "7.25");
-  setstack("x", "7");
-  setstack("z", "4.0000000000000");
-  setstack("m", "2.02");
+// Each address form, as a step gives it, stores X (7) into the cell it
+// names and nowhere else.
+TEST(Registers, AddressFormsNameTheirOperand) {
+  calcfolder f;
   struct row {
     const char* text;
-    bool stack;
-    const char* field;
-    int reg;
+    const char* cell;
   } rows[] = {
-      {"STO 05", false, "mem", 5},      {"STO 99", false, "mem", 99},
-      {"STO 5", false, "mem", 5},       {"STO IND 07", false, "mem", 3},
-      {"STO IND 12", false, "mem3", 5}, {"STO IND 08", false, "mem10", 5},
-      {"STO IND 09", false, "mem25", 7}, {"STO IND X", false, "mem", 7},
-      {"STO IND Z", false, "mem", 4},   {"STO IND M", false, "mem2", 2},
-      {"STO X", true, "x", -1},         {"STO L", true, "l", -1},
-      {"STO P", true, "p", -1},
+      {"STO 05", "R5"},        {"STO 99", "R99"},      {"STO 5", "R5"},
+      {"STO IND 07", "R3"},    {"STO IND 12", "R5.3"}, {"STO IND 08", "R5.10"},
+      {"STO IND 09", "R7.25"}, {"STO IND X", "R7"},    {"STO IND Z", "R4"},
+      {"STO IND M", "R2.2"},   {"STO X", "x"},         {"STO L", "l"},
+      {"STO P", "p"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);
-    cs.hayerror = false;
-    regref ref;
-    ASSERT_TRUE(resolveaddress(r.text, 4, ref));
-    EXPECT_EQ(ref.stack, r.stack);
-    EXPECT_EQ(ref.field, r.field);
-    EXPECT_EQ(ref.reg, r.reg);
-    EXPECT_FALSE(cs.hayerror);
+    const bool intox = std::string(r.cell) == "x";
+    f.setreg(12, "5.03");
+    f.setreg(7, "3");
+    f.setreg(8, "5.1");
+    f.setreg(9, "7.25");
+    if (!intox) setcell(f, r.cell, "0");
+    f.setprogram({r.text});
+    // M = 2.02; then Z = 4 as a sum leaves it, and X = 7 (ended by STO 50).
+    auto setup = f.run("key 73 83 82 73 33 83 34\nkey 73 41 73 61 41 41 52 33 63 82\n");
+    ASSERT_EQ(setup.status, 0) << setup.err;
+    const auto before = f.snapshot();
+    const std::string was = cell(f, r.cell);
+    if (!intox) ASSERT_NE(value(was), "7");
+    auto run = f.run("key 84\nshow display\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(numbershown(shown(run.out, "display"))) << shown(run.out, "display");
+    EXPECT_VALUE(cell(f, r.cell), "7");
+    // Put back what the step stored: then nothing else may differ.
+    if (!intox) setcell(f, r.cell, was);
+    EXPECT_EQ(f.changessince(before), "");
   }
 }
 
 // Every address that names nothing: each register function shows
 // "NONEXISTENT" and writes no register, column or stack register.
-TEST_F(Registers, AddressesThatNameNothingChangeNothing) {
-  setreg(20, "100");       // at the SIZE (100 registers)
-  setreg(21, "-1");        // negative
-  setreg(22, "5.26");      // column above 25
-  setreg(23, "5.001");     // column rounds to 0
-  setreg(24, "\"123   \"");  // alpha data that looks like a number
-  setreg(25, "ABC");       // alpha data
-  setreg(26, "1E300");
-  setreg(27, "99.999");    // column rounds to 100
-  setstack("x", "12.5");
-  setstack("y", "HELLO");
+TEST(Registers, AddressesThatNameNothingChangeNothing) {
+  calcfolder f;
+  f.setreg(20, "100");         // at the SIZE (100 registers)
+  f.setreg(21, "-1");          // negative
+  f.setreg(22, "5.26");        // column above 25
+  f.setreg(23, "5.001");       // column rounds to 0
+  f.setreg(24, "\"123   \"");  // alpha data that looks like a number
+  f.setreg(25, "ABC");         // alpha data
+  f.setreg(26, "1E300");
+  f.setreg(27, "99.999");      // column rounds to 100
+  f.setstack("x", "12.5");
+  f.setstack("y", "HELLO");
   const char* bad[] = {"IND 20", "IND 21", "IND 22", "IND 23", "IND 24", "IND 25",
                        "IND 26", "IND 27", "IND Y",  "IND Q",  "IND",    "Q",
                        "",       "-1",     "IND -1"};
-  struct fn {
-    const char* word;
-    void (*run)();
-  } fns[] = {{"STO ", prsto},      {"RCL ", prrcl},       {"ST+ ", prstomas},
-             {"ST- ", prstomenos}, {"ST* ", prstopor},    {"ST/ ", prstodivide},
-             {"ST^ ", prstomax},   {"X<> ", prxintmm}};
-  auto before = snapshot();
-  for (const fn& f : fns)
-    for (const char* a : bad) {
-      std::string text = std::string(f.word) + a;
-      SCOPED_TRACE(text);
-      run(f.run, text);
-      EXPECT_TRUE(nonexistent());
-      EXPECT_EQ(snapshot(), before);
-    }
+  const char* fns[] = {"STO ", "RCL ", "ST+ ", "ST- ", "ST* ", "ST/ ", "ST^ ", "X<> "};
+  // Each as a step of its own, run by itself.
+  std::vector<std::string> steps;
+  for (const char* fn : fns)
+    for (const char* a : bad) steps.push_back(std::string(fn) + a);
+  f.setprogram(steps);
+  std::string script;
+  for (size_t k = 1; k <= steps.size(); ++k) script += runstep(int(k)) + "show display\n";
+  const auto before = f.snapshot();
+  auto r = f.run(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (size_t k = 0; k < steps.size(); ++k)
+    EXPECT_EQ(shownat(r.out, "display", int(k)), "NONEXISTENT") << "[" << steps[k] << "]";
+  EXPECT_EQ(f.changessince(before), "");
   // A register beyond the SIZE named directly, after SIZE 010.
-  run(prsize, "SIZE 010");
-  ASSERT_FALSE(cs.hayerror);
-  before = snapshot();
-  const std::pair<void (*)(), const char*> direct[] = {
-      {prsto, "STO 10"}, {prrcl, "RCL 10"}, {prstomas, "ST+ 10"}, {prxintmm, "X<> 10"}, {prsto, "STO 99"}};
-  for (auto [fn, text] : direct) {
-    SCOPED_TRACE(text);
-    run(fn, text);
-    EXPECT_TRUE(nonexistent());
-    EXPECT_EQ(snapshot(), before);
-  }
+  r = f.run("xeq SIZE\nkey 82 72 82\nshow display\n");
+  ASSERT_TRUE(numbershown(shown(r.out, "display"))) << r.out;
+  const auto sized = f.snapshot();
+  r = f.run(keyed("STO", "10") + "show display\n" + keyed("RCL", "10") + "show display\n" + keyed("ST+", "10") +
+            "show display\n" + keyed("X<>", "10") + "show display\n" + keyed("STO", "99") + "show display\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(shownat(r.out, "display", k), "NONEXISTENT") << k;
+  EXPECT_EQ(f.changessince(sized), "");
 }
 
-TEST_F(Registers, ExchangeHasNoColumnForm) {
-  setreg(12, "5.03");
-  setstack("x", "8");
-  auto before = snapshot();
-  run(prxintmm, "X<> IND 12");
-  EXPECT_TRUE(nonexistent());
-  EXPECT_EQ(snapshot(), before);
+TEST(Registers, ExchangeHasNoColumnForm) {
+  calcfolder f;
+  f.setreg(12, "5.03");
+  f.setstack("x", "8");
+  const auto before = f.snapshot();
+  auto r = f.run(keyed("X<>", "IND 12") + "show display\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "display"), "NONEXISTENT");
+  EXPECT_EQ(f.changessince(before), "");
 }
 
 // --- STO, RCL, X<> -----------------------------------------------------------
 
-TEST_F(Registers, StoreKeepsXWithoutTrailingZeros) {
-  struct row {
-    const char* x;
-    const char* stored;
-  } rows[] = {{"    1.5000000000000", "1.5"}, {"2.0000000000000", "2"}, {"1.500E+05", "1.5E05"},
-              {"-3", "-3"},  {"HELLO", "HELLO"}, {"HE.00", "HE.00"}, {"\"100   \"", "\"100   \""}};
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.x);
-    setstack("x", r.x);
-    cs.disablestack = "SI";
-    run(prsto, "STO 05");
-    EXPECT_EQ(reg(5), r.stored);
-    EXPECT_EQ(cs.disablestack, "NO");
+TEST(Registers, StoreKeepsXAndLeavesTheLiftEnabled) {
+  calcfolder f;
+  for (const char* x : {"1.5", "-3", "1.5E05", "HELLO"}) {
+    SCOPED_TRACE(x);
+    f.setstack("x", x);
+    f.setstack("y", "77");
+    // ENTER first: STO enables the lift it disabled.
+    auto r = f.run("key 41\n" + keyed("STO", "05") + liftprobe);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_VALUE(f.reg(5), x);
+    EXPECT_EQ(lift(r.out), "lifts");
   }
   // Into a stack register and a column.
-  setstack("x", "7.50");
-  run(prsto, "STO L");
-  EXPECT_EQ(stack("l"), "7.5");
-  setreg(12, "5.03");
-  setreg(5, "1");
-  run(prsto, "STO IND 12");
-  EXPECT_EQ(reg(5, 3), "7.5");
-  EXPECT_EQ(reg(5, 0), "1");
+  f.setstack("x", "7.5");
+  f.run(keyed("STO", "L"));
+  EXPECT_VALUE(f.stack("l"), "7.5");
+  f.setreg(12, "5.03");
+  f.setreg(5, "1");
+  f.run(keyed("STO", "IND 12"));
+  EXPECT_VALUE(f.reg(5, 3), "7.5");
+  EXPECT_VALUE(f.reg(5, 0), "1");
 }
 
-TEST_F(Registers, RecallLiftsAlwaysAndReadsBeforeTheLift) {
-  auto load = [&] {
-    setstack("x", "1");
-    setstack("y", "2");
-    setstack("z", "3");
-    setstack("t", "4");
-    setstack("l", "9");
-  };
+TEST(Registers, RecallLiftsAlwaysAndReadsBeforeTheLift) {
+  calcfolder f;
+  // R05 = 6.25, R12 = 5.03, R05 column 3 = 42, R01 = 3.5.
+  auto r = f.run("key 64 83 73 63 33 82 63\nkey 63 83 82 74 33 72 73\nkey 62 73 33 31 72 73\n"
+                 "key 74 83 63 33 82 72\n");
+  ASSERT_EQ(r.status, 0) << r.err;
   struct row {
-    const char* text;
+    const char* address;
     const char* x;
-  } rows[] = {{"RCL 05", "6.25"}, {"RCL X", "1"}, {"RCL T", "4"}, {"RCL L", "9"},
-              {"RCL IND 12", "42"}, {"RCL IND X", "3.5"}};
-  setreg(5, "6.2500000000000");
-  setreg(12, "5.03");
-  setreg(5, "42", 3);
-  setreg(1, "3.5");
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.text);
-    load();
-    cs.disablestack = "SI";  // right after ENTER: RCL lifts all the same
-    run(prrcl, r.text);
-    EXPECT_FALSE(cs.hayerror);
-    EXPECT_EQ(stack("x"), r.x);
-    EXPECT_EQ(stack("y"), "1");
-    EXPECT_EQ(stack("z"), "2");
-    EXPECT_EQ(stack("t"), "3");
-    EXPECT_EQ(cs.disablestack, "NO");
+  } rows[] = {{"05", "6.25"}, {"X", "1"}, {"T", "4"}, {"L", "9"}, {"IND 12", "42"}, {"IND X", "3.5"}};
+  for (const row& k : rows) {
+    SCOPED_TRACE(k.address);
+    // L = 9; then 4 ENTER 3 ENTER 2 ENTER 1: right after ENTER, and RCL
+    // lifts all the same.
+    r = f.run("key 54 33 83 33\nkey 62 41 74 41 73 41 72\n" + keyed("RCL", k.address) +
+              "show display\nshow x\nshow y\nshow z\nshow t\n" + liftprobe);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(numbershown(shown(r.out, "display"))) << shown(r.out, "display");
+    EXPECT_VALUE(shownat(r.out, "x", 0), k.x);
+    EXPECT_VALUE(shownat(r.out, "y", 0), "1");
+    EXPECT_VALUE(shownat(r.out, "z", 0), "2");
+    EXPECT_VALUE(shownat(r.out, "t", 0), "3");
+    EXPECT_EQ(lift(r.out), "lifts");
   }
 }
 
-TEST_F(Registers, ExchangeSwapsTheTextsUnchanged) {
-  setstack("x", "    1.5000000000000");
-  setreg(5, "ABC");
-  run(prxintmm, "X<>05");  // a step written without the blank
-  EXPECT_EQ(stack("x"), "ABC");
-  EXPECT_EQ(reg(5), "    1.5000000000000");
-  setstack("y", "2");
-  run(prxintmm, "X<> Y");
-  EXPECT_EQ(stack("x"), "2");
-  EXPECT_EQ(stack("y"), "ABC");
+TEST(Registers, ExchangeSwapsXAndTheRegister) {
+  calcfolder f;
+  f.setstack("x", "1.5");
+  f.setreg(5, "ABC");
+  // A step written without the blank, then X<> Y.
+  f.setprogram({"X<>05", "STOP", "X<> Y", "STOP"});
+  auto r = f.run(runstep(1) + "show x\nshow reg 5\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shown(r.out, "x"), "ABC");
+  EXPECT_VALUE(shown(r.out, "reg 5"), "1.5");
+  f.setstack("y", "2");
+  r = f.run(runstep(3) + "show x\nshow y\n");
+  EXPECT_VALUE(shown(r.out, "x"), "2");
+  EXPECT_EQ(shown(r.out, "y"), "ABC");
 }
 
 // --- store arithmetic ------------------------------------------------------------
 
-TEST_F(Registers, StoreArithmetic) {
+TEST(Registers, StoreArithmetic) {
+  calcfolder f;
   struct row {
-    void (*fn)();
-    const char* word;
+    const char* fn;
     const char* operand;
     const char* x;
     const char* result;
   } rows[] = {
-      {prstomas, "ST+", "3", "2", "5"},
-      {prstomenos, "ST-", "3", "2", "1"},
-      {prstopor, "ST*", "3", "2.5", "7.5"},
-      {prstodivide, "ST/", "1", "3", "0.3333333333"},
-      {prstodivide, "ST/", "2", "3", "0.6666666667"},
-      {prstodivide, "ST/", "7", "0", "7"},  // no change on division by zero
-      {prstomax, "ST^", "2", "10", "1024"},
-      {prstomax, "ST^", "-8", "3", "-512"},
-      {prstomas, "ST+", "ABC", "2", "2"},  // alpha data counts as 0
-      {prstomas, "ST+", "4XYZ", "1", "5"},  // as the number it begins with
-      {prstodivide, "ST/", "1E-60", "1E60", "0"},
-      {prstomas, "ST+", "0.1", "0.2", "0.3"},
+      {"ST+", "3", "2", "5"},
+      {"ST-", "3", "2", "1"},
+      {"ST*", "3", "2.5", "7.5"},
+      {"ST/", "1", "3", "0.3333333333"},
+      {"ST/", "2", "3", "0.6666666667"},
+      {"ST/", "7", "0", "7"},  // no change on division by zero
+      {"ST^", "2", "10", "1024"},
+      {"ST^", "-8", "3", "-512"},
+      {"ST+", "ABC", "2", "2"},   // alpha data counts as 0
+      {"ST+", "4XYZ", "1", "5"},  // as the number it begins with
+      {"ST/", "1E-60", "1E60", "0"},
+      {"ST+", "0.1", "0.2", "0.3"},
   };
   for (const row& r : rows) {
-    std::string text = std::string(r.word) + " 03";
-    SCOPED_TRACE(text + " with R03 " + r.operand + ", X " + r.x);
-    setreg(3, r.operand);
-    setstack("x", r.x);
-    run(r.fn, text);
-    EXPECT_FALSE(cs.hayerror);
-    EXPECT_FALSE(cs.msgstatus);
-    EXPECT_EQ(reg(3), r.result);
-    EXPECT_EQ(stack("x"), r.x);
-    EXPECT_LE(reg(3).size(), 20u);
+    SCOPED_TRACE(std::string(r.fn) + " 03 with R03 " + r.operand + ", X " + r.x);
+    f.setreg(3, r.operand);
+    f.setstack("x", r.x);
+    auto out = f.run(keyed(r.fn, "03") + "show display\nshow x\n");
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_TRUE(numbershown(shown(out.out, "display"))) << shown(out.out, "display");
+    EXPECT_VALUE(f.reg(3), r.result);
+    EXPECT_VALUE(shown(out.out, "x"), r.x);
+    EXPECT_LE(f.reg(3).size(), 20u);
   }
   // Beyond the range: OUT OF RANGE and no change, or the largest value
   // with flag 24 set.
   for (bool flag : {false, true}) {
-    if (flag) setflag(24); else clearflag(24);
-    cs.hayerror = false;
-    setreg(3, "-9E99");
-    setstack("x", "9E99");
-    run(prstopor, "ST* 03");
-    EXPECT_EQ(cs.hayerror, !flag);
-    EXPECT_EQ(reg(3), flag ? "-9.999999999E99" : "-9E99");
+    SCOPED_TRACE(flag ? "flag 24 set" : "flag 24 clear");
+    f.setreg(3, "-9E99");
+    f.setstack("x", "9E99");
+    auto out = f.run(std::string(flag ? "xeq SF\n" : "xeq CF\n") + "key 73 62\n" + keyed("ST*", "03") +
+                     "show display\n");
+    EXPECT_EQ(shown(out.out, "display") == "OUT OF RANGE", !flag) << shown(out.out, "display");
+    EXPECT_VALUE(f.reg(3), flag ? "-9.999999999E99" : "-9E99");
   }
-  clearflag(24);
 }
 
-TEST_F(Registers, StoreArithmeticOnColumnsAndStackRegisters) {
-  setreg(7, "3");
-  setreg(12, "5.03");
-  setreg(3, "10");
-  setreg(5, "1", 3);
-  setstack("x", "2");
-  run(prstomas, "ST+ IND 07");
-  EXPECT_EQ(reg(3), "12");
-  run(prstomenos, "ST- IND 12");
-  EXPECT_EQ(reg(5, 3), "-1");
-  EXPECT_EQ(reg(5, 0), "0");
-  run(prstomas, "ST+ X");
-  EXPECT_EQ(stack("x"), "4");
-  // ST^ on a stack register keeps the fixed 20-character text.
-  setstack("y", "3");
-  run(prstomax, "ST^ Y");
-  EXPECT_EQ(stack("y"), "    81.0000000000000");
-  EXPECT_EQ(stack("y").size(), 20u);
+TEST(Registers, StoreArithmeticOnColumnsAndStackRegisters) {
+  calcfolder f;
+  f.setreg(7, "3");
+  f.setreg(12, "5.03");
+  f.setreg(3, "10");
+  f.setreg(5, "1", 3);
+  f.setstack("x", "2");
+  auto r = f.run(keyed("ST+", "IND 07") + keyed("ST-", "IND 12") + keyed("ST+", "X") + "show x\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_VALUE(f.reg(3), "12");
+  EXPECT_VALUE(f.reg(5, 3), "-1");
+  EXPECT_VALUE(f.reg(5, 0), "0");
+  EXPECT_VALUE(shown(r.out, "x"), "4");
+  f.setstack("y", "3");
+  r = f.run(keyed("ST^", "Y") + "show y\n");
+  EXPECT_VALUE(shown(r.out, "y"), "81");
 }
 
-TEST_F(Registers, PowersWithoutAValueAreDataErrors) {
+TEST(Registers, PowersWithoutAValueAreDataErrors) {
+  calcfolder f;
   struct row {
     const char* operand;
     const char* x;
   } rows[] = {{"-8", "0.5"}, {"0", "-1"}, {"0", "0"}};
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.operand) + " ^ " + r.x);
-    setreg(3, r.operand);
-    setstack("x", r.x);
-    auto before = snapshot();
-    run(prstomax, "ST^ 03");
-    EXPECT_TRUE(cs.hayerror);
-    EXPECT_EQ(cs.msgsent, "DATA ERROR");
-    EXPECT_EQ(snapshot(), before);
+    f.setreg(3, r.operand);
+    f.setstack("x", r.x);
+    const auto before = f.snapshot();
+    auto out = f.run(keyed("ST^", "03") + "show display\n");
+    EXPECT_EQ(shown(out.out, "display"), "DATA ERROR");
+    EXPECT_EQ(f.changessince(before), "");
   }
 }
 
 // --- SIZE --------------------------------------------------------------------------
 
-TEST_F(Registers, SizeAddsAndDeletesRegisters) {
-  run(prsize, "SIZE 005");
-  ASSERT_FALSE(cs.hayerror);
-  ASSERT_EQ(regcount(), 5);
-  setreg(4, "44");
-  run(prsize, "SIZE 010");
-  ASSERT_EQ(regcount(), 10);
-  store& m = db::memoria;
-  for (int n = 0; n < 10; ++n) EXPECT_EQ(m.numat(n + 1, m.fieldindex("memnumber")), n);
-  EXPECT_EQ(reg(4), "44");
-  for (int n = 5; n < 10; ++n) {
-    EXPECT_EQ(reg(n), "0");
-    EXPECT_EQ(reg(n, 1), "");
+TEST(Registers, SizeAddsAndDeletesRegisters) {
+  folder dir;
+  ASSERT_EQ(runlines(dir.str(), "").status, 0);
+  auto size = [&](const char* digits) { return "xeq SIZE\nkey " + zelvan::testing::keysofnumber(digits) + "\n"; };
+  headless h;
+  {
+    livecalc c(dir.str(), h);
+    auto regs = [&] { return storefile(dir.file("mem.41c")); };
+    auto reg = [&](int n, int col = 0) { return regs().get(n + 1, col ? "mem" + std::to_string(col) : "mem"); };
+    c.xeq("SIZE");
+    c.keys("82 82 63");
+    ASSERT_EQ(regs().records(), 5);
+    c.keys("62 62 33 82 62");  // 44 STO 04
+    c.xeq("SIZE");
+    c.keys("82 72 82");
+    ASSERT_EQ(regs().records(), 10);
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(regs().get(n + 1, "memnumber"), std::to_string(n));
+    EXPECT_VALUE(reg(4), "44");
+    for (int n = 5; n < 10; ++n) {
+      EXPECT_VALUE(reg(n), "0");
+      EXPECT_EQ(reg(n, 1), "");
+    }
+    // The register store is shared again: another instance reads it.
+    std::string cmd = "printf 'show reg 04\\n' | " + std::string(ZELVAN_BINARY) + " --script - --workdir " +
+                      dir.str() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[256] = {0};
+    std::string other = fgets(buf, sizeof buf, p) ? buf : "";
+    pclose(p);
+    EXPECT_EQ(other, "reg 04: 44\n");
+    c.xeq("SIZE");
+    c.keys("82 82 74");
+    EXPECT_EQ(regs().records(), 3);  // no deleted record left behind
   }
-  EXPECT_TRUE(m.isopen());
-  EXPECT_FALSE(m.isexclusive());
-  run(prsize, "SIZE 003");
-  EXPECT_EQ(regcount(), 3);
-  EXPECT_EQ(m.count(), 3);
-  run(prsize, "SIZE 010");
-  EXPECT_EQ(reg(4), "0");  // deleted for good
-  run(prsize, "SIZE 000");
-  EXPECT_EQ(regcount(), 0);
-  EXPECT_FALSE(cs.hayerror);
+  // Deleted for good: SIZE 010 again brings R04 back empty.
+  auto r = runlines(dir.str(), size("010") + "show reg 4\n" + size("000") + "show display\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_VALUE(shown(r.out, "reg 4"), "0");
+  EXPECT_TRUE(numbershown(shown(r.out, "display"))) << r.out;
+  EXPECT_EQ(storefile(dir.file("mem.41c")).records(), 0);
 }
 
-TEST_F(Registers, SizeRefusesWhatItCannotDo) {
-  setreg(4, "44");
+TEST(Registers, SizeRefusesWhatItCannotDo) {
+  calcfolder f;
+  f.setreg(4, "44");
   struct row {
     const char* text;
     const char* message;
   } rows[] = {{"SIZE 10000", "NO ROOM"}, {"SIZE 99999", "NO ROOM"}, {"SIZE ABC", "DATA ERROR"},
-              {"SIZE", "DATA ERROR"},    {"SIZE -05", "DATA ERROR"}, {"SIZE 1.5", "DATA ERROR"}};
-  auto before = snapshot();
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.text);
-    run(prsize, r.text);
-    EXPECT_TRUE(cs.hayerror);
-    EXPECT_EQ(cs.msgsent, r.message);
-    EXPECT_EQ(snapshot(), before);
-  }
-  run(prsize, "SIZE 9999");
-  EXPECT_FALSE(cs.hayerror);
-  EXPECT_EQ(regcount(), kmaxsize);
-  EXPECT_EQ(reg(4), "44");
+              {"SIZE -05", "DATA ERROR"}, {"SIZE 1.5", "DATA ERROR"},
+              // Without digits a SIZE step names no function the runner has.
+              {"SIZE", "NONEXISTENT"}};
+  std::vector<std::string> steps;
+  for (const row& r : rows) steps.push_back(r.text);
+  steps.push_back("SIZE 9999");
+  f.setprogram(steps);
+  std::string script;
+  for (size_t k = 1; k <= std::size(rows); ++k) script += runstep(int(k)) + "show display\n";
+  const auto before = f.snapshot();
+  auto r = f.run(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (size_t k = 0; k < std::size(rows); ++k) EXPECT_EQ(shownat(r.out, "display", int(k)), rows[k].message) << rows[k].text;
+  EXPECT_EQ(f.changessince(before), "");
+  r = f.run(runstep(int(steps.size())) + "show display\n");
+  EXPECT_TRUE(numbershown(shown(r.out, "display"))) << r.out;
+  EXPECT_EQ(registers(f), 9999);
+  EXPECT_VALUE(f.reg(4), "44");
 }
 
-// Another instance holds the register store (here a second handle on the same
-// file, which takes the same lock): SIZE says so and changes nothing.
-TEST_F(Registers, SizeWhileAnotherInstanceHoldsTheRegisters) {
-  setreg(4, "44");
-  db::commitop();
-  store other("memoria");
-  std::string err;
-  ASSERT_TRUE(other.open(db::memoria.path(), false, err)) << err;
-  db::beginop();
-  auto before = snapshot();
+// Another instance holds the register store: SIZE says so and changes
+// nothing; once it lets go, SIZE goes through.
+TEST(Registers, SizeWhileAnotherInstanceHoldsTheRegisters) {
+  calcfolder f;
+  f.setreg(4, "44");
+  headless h;
+  livecalc c(f.str(), h);
+  const auto before = f.snapshot();
+  heldstore other(f.file("mem.41c"));
   h.messages.clear();
-  run(prsize, "SIZE 003");
-  EXPECT_TRUE(cs.hayerror);
+  c.xeq("SIZE");
+  c.keys("82 82 74");
   ASSERT_EQ(h.messages.size(), 1u);
   EXPECT_EQ(h.messages[0], "Option is not available with\n instances > 1");
-  EXPECT_EQ(snapshot(), before);
-  EXPECT_TRUE(db::memoria.isopen());
-  EXPECT_FALSE(db::memoria.isexclusive());
-  db::commitop();
-  other.close();
-  db::beginop();
-  run(prsize, "SIZE 003");
-  EXPECT_FALSE(cs.hayerror);
-  EXPECT_EQ(regcount(), 3);
+  EXPECT_EQ(f.changessince(before), "");
+  other.release();
+  c.xeq("SIZE");
+  c.keys("82 82 74");
+  EXPECT_EQ(registers(f), 3);
+  EXPECT_VALUE(f.reg(0), "0");
+  EXPECT_EQ(h.messages.size(), 1u) << "no second refusal";
 }
 
-TEST_F(Registers, SizeClosesTheRegisterWindow) {
-  cs.open[sidewindow::memory] = true;
+TEST(Registers, SizeClosesTheRegisterWindow) {
+  calcfolder f;
+  headless h;
+  livecalc c(f.str(), h);
+  // The register window is open (only the window itself raises its flag).
+  ASSERT_TRUE(livecalc::setstate("openmemory", "true"));
   h.windowcalls.clear();
-  run(prsize, "SIZE 020");
-  EXPECT_EQ(h.windowcalls, (std::vector<headless::windowcall>{{sidewindow::memory, windowaction::close}}));
+  c.xeq("SIZE");
+  c.keys("82 73 82");
+  EXPECT_EQ(registers(f), 20);
+  EXPECT_NE(std::find(h.windowcalls.begin(), h.windowcalls.end(),
+                      headless::windowcall{sidewindow::memory, windowaction::close}),
+            h.windowcalls.end());
 }
 
-TEST_F(Registers, PsizeRoundsXIntoASizeText) {
+TEST(Registers, PsizeRoundsXIntoASize) {
+  calcfolder f;
   struct row {
     const char* x;
     int size;
   } rows[] = {{"25", 25}, {"7.4", 7}, {"7.5", 8}, {"250", 250}, {"0.2", 0}, {"1000", 1000}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.x);
-    setstack("x", r.x);
-    run(psize, "PSIZE");
-    EXPECT_FALSE(cs.hayerror);
-    EXPECT_EQ(regcount(), r.size);
-    EXPECT_EQ(stack("x"), r.x);
+    f.setstack("x", r.x);
+    auto out = f.run("xeq PSIZE\nshow display\nshow x\n");
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_TRUE(numbershown(shown(out.out, "display"))) << shown(out.out, "display");
+    EXPECT_EQ(registers(f), r.size);
+    EXPECT_VALUE(shown(out.out, "x"), r.x);
   }
-  auto before = snapshot();
   for (const char* x : {"-1", "-0.6", "10000", "9999.5", "1E200"}) {
     SCOPED_TRACE(x);
-    setstack("x", x);
-    before = snapshot();
-    run(psize, "PSIZE");
-    EXPECT_TRUE(cs.hayerror);
-    EXPECT_EQ(cs.msgsent, "DATA ERROR");
-    EXPECT_EQ(snapshot(), before);
+    f.setstack("x", x);
+    const auto before = f.snapshot();
+    auto out = f.run("xeq PSIZE\nshow display\n");
+    EXPECT_EQ(shown(out.out, "display"), "DATA ERROR");
+    EXPECT_EQ(f.changessince(before), "");
   }
 }
 
-TEST_F(Registers, SizeQuestionCountsAndLifts) {
-  setstack("x", "5");
-  setstack("y", "6");
-  run(cualsize, "SIZE?");
-  EXPECT_EQ(stack("x"), "   100.0000000000000");
-  EXPECT_EQ(stack("y"), "5");
-  EXPECT_EQ(stack("z"), "6");
-  run(prsize, "SIZE 003");
-  run(cualsize, "SIZE?");
-  EXPECT_EQ(stack("x"), "     3.0000000000000");
+TEST(Registers, SizeQuestionCountsAndLifts) {
+  calcfolder f;
+  f.setstack("x", "5");
+  f.setstack("y", "6");
+  auto r = f.run("xeq SIZE?\nshow x\nshow y\nshow z\nxeq SIZE\nkey 82 82 74\nxeq SIZE?\nshow x\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_VALUE(shownat(r.out, "x", 0), "100");
+  EXPECT_VALUE(shown(r.out, "y"), "5");
+  EXPECT_VALUE(shown(r.out, "z"), "6");
+  EXPECT_VALUE(shownat(r.out, "x", 1), "3");
 }
 
 // --- clearing and moving -------------------------------------------------------------
 
-TEST_F(Registers, ClrgClearsEveryRegisterButNotTheColumns) {
-  for (int n = 0; n < 100; ++n) setreg(n, std::to_string(n + 1));
-  setreg(5, "7", 3);
-  db::memoria.go(50);
-  run(clrg, "CLRG");
-  for (int n = 0; n < 100; ++n) EXPECT_EQ(reg(n), "0") << n;
-  EXPECT_EQ(reg(5, 3), "7");
-  EXPECT_EQ(db::memoria.recno(), 1);
+TEST(Registers, ClrgClearsEveryRegisterButNotTheColumns) {
+  calcfolder f;
+  {
+    storefile m(f.file("mem.41c"));
+    for (int n = 0; n < 100; ++n) m.set(n + 1, "mem", std::to_string(n + 1));
+    m.set(6, "mem3", "7");
+    m.setcursor(50);
+  }
+  auto r = f.run("xeq CLRG\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (int n = 0; n < 100; ++n) EXPECT_VALUE(f.reg(n), "0") << n;
+  EXPECT_VALUE(f.reg(5, 3), "7");
+  // The register window's current record is the first again.
+  EXPECT_EQ(storefile(f.file("mem.41c")).cursor(), 1);
 }
 
-TEST_F(Registers, ClrgxClearsEveryStepOfTheRange) {
+TEST(Registers, ClrgxClearsEveryStepOfTheRange) {
+  calcfolder f;
+  auto fill = [&] {
+    storefile m(f.file("mem.41c"));
+    for (int n = 0; n < 100; ++n) m.set(n + 1, "mem", "9");
+  };
   std::vector<int> all;
   for (int k = 0; k < 100; ++k) all.push_back(k);
   struct row {
@@ -479,77 +490,131 @@ TEST_F(Registers, ClrgxClearsEveryStepOfTheRange) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.x);
-    for (int n = 0; n < 100; ++n) setreg(n, "9");
-    setstack("x", r.x);
-    run(clrgx, "CLRGX");
-    EXPECT_FALSE(cs.hayerror);
+    fill();
+    f.setstack("x", r.x);
+    auto out = f.run("xeq CLRGX\nshow display\n");
+    EXPECT_TRUE(numbershown(shown(out.out, "display"))) << shown(out.out, "display");
     for (int n = 0; n < 100; ++n) {
       bool want = std::find(r.cleared.begin(), r.cleared.end(), n) != r.cleared.end();
-      EXPECT_EQ(reg(n), want ? "0" : "9") << "R" << n;
+      EXPECT_VALUE(f.reg(n), want ? "0" : "9") << "R" << n;
     }
   }
   // A range that runs past the SIZE clears nothing.
-  for (int n = 0; n < 100; ++n) setreg(n, "9");
+  fill();
   for (const char* x : {"95.10001", "100.1", "1E50"}) {
     SCOPED_TRACE(x);
-    setstack("x", x);
-    auto before = snapshot();
-    run(clrgx, "CLRGX");
-    EXPECT_TRUE(nonexistent());
-    EXPECT_EQ(snapshot(), before);
+    f.setstack("x", x);
+    const auto before = f.snapshot();
+    auto out = f.run("xeq CLRGX\nshow display\n");
+    EXPECT_EQ(shown(out.out, "display"), "NONEXISTENT");
+    EXPECT_EQ(f.changessince(before), "");
   }
   // The last register reached may stop short of eee.
-  setstack("x", "95.10005");  // 95, 100 would pass the SIZE: 95 only exists
-  run(clrgx, "CLRGX");
-  EXPECT_TRUE(nonexistent());
-  setstack("x", "95.10004");  // 95, 99
-  run(clrgx, "CLRGX");
-  EXPECT_FALSE(cs.hayerror);
-  EXPECT_EQ(reg(95), "0");
-  EXPECT_EQ(reg(99), "0");
-  EXPECT_EQ(reg(96), "9");
+  f.setstack("x", "95.10005");  // 95, 100 would pass the SIZE: 95 only exists
+  auto out = f.run("xeq CLRGX\nshow display\n");
+  EXPECT_EQ(shown(out.out, "display"), "NONEXISTENT");
+  f.setstack("x", "95.10004");  // 95, 99
+  out = f.run("xeq CLRGX\nshow display\n");
+  EXPECT_TRUE(numbershown(shown(out.out, "display"))) << shown(out.out, "display");
+  EXPECT_VALUE(f.reg(95), "0");
+  EXPECT_VALUE(f.reg(99), "0");
+  EXPECT_VALUE(f.reg(96), "9");
 }
 
-TEST_F(Registers, RegmoveAndRegswap) {
+TEST(Registers, RegmoveAndRegswap) {
+  calcfolder f;
   auto fill = [&] {
-    for (int n = 0; n < 100; ++n) setreg(n, "r" + std::to_string(n));
+    storefile m(f.file("mem.41c"));
+    for (int n = 0; n < 100; ++n) m.set(n + 1, "mem", "r" + std::to_string(n));
   };
   struct row {
-    void (*fn)();
+    const char* fn;
     const char* x;
     std::map<int, std::string> after;
   } rows[] = {
-      {regmove, "1.002003", {{2, "r1"}, {3, "r1"}, {4, "r1"}}},  // overlapping, upwards
-      {regmove, "10.001002", {{1, "r10"}, {2, "r11"}}},
-      {regswap, "2.010002", {{2, "r10"}, {3, "r11"}, {10, "r2"}, {11, "r3"}}},
-      {regmove, "5.006", {}},  // nnn = 0
-      {regswap, "98.001002", {{98, "r1"}, {99, "r2"}, {1, "r98"}, {2, "r99"}}},
+      {"REGMOVE", "1.002003", {{2, "r1"}, {3, "r1"}, {4, "r1"}}},  // overlapping, upwards
+      {"REGMOVE", "10.001002", {{1, "r10"}, {2, "r11"}}},
+      {"REGSWAP", "2.010002", {{2, "r10"}, {3, "r11"}, {10, "r2"}, {11, "r3"}}},
+      {"REGMOVE", "5.006", {}},  // nnn = 0
+      {"REGSWAP", "98.001002", {{98, "r1"}, {99, "r2"}, {1, "r98"}, {2, "r99"}}},
   };
   for (const row& r : rows) {
-    SCOPED_TRACE(r.x);
+    SCOPED_TRACE(std::string(r.fn) + " " + r.x);
     fill();
-    setstack("x", r.x);
-    cs.disablestack = "SI";
-    run(r.fn, "");
-    EXPECT_FALSE(cs.hayerror);
+    f.setstack("x", r.x);
+    f.setstack("y", "77");
+    // After ENTER, which disabled the lift: REGMOVE and REGSWAP leave it so.
+    auto out = f.run("key 41\nxeq " + std::string(r.fn) + "\nshow display\n" + liftprobe);
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_TRUE(numbershown(shown(out.out, "display"))) << shown(out.out, "display");
     for (int n = 0; n < 100; ++n) {
       auto it = r.after.find(n);
-      EXPECT_EQ(reg(n), it == r.after.end() ? "r" + std::to_string(n) : it->second) << "R" << n;
+      EXPECT_EQ(f.reg(n), it == r.after.end() ? "r" + std::to_string(n) : it->second) << "R" << n;
     }
-    EXPECT_EQ(cs.disablestack, "SI");
+    EXPECT_EQ(lift(out.out), "no lift");
   }
   for (const char* x : {"98.001003", "1.098003", "1000.001001"}) {
     SCOPED_TRACE(x);
     fill();
-    setstack("x", x);
-    auto before = snapshot();
-    run(regmove, "");
-    EXPECT_TRUE(nonexistent());
-    EXPECT_EQ(snapshot(), before);
-    run(regswap, "");
-    EXPECT_TRUE(nonexistent());
-    EXPECT_EQ(snapshot(), before);
+    f.setstack("x", x);
+    const auto before = f.snapshot();
+    auto out = f.run("xeq REGMOVE\nshow display\nxeq REGSWAP\nshow display\n");
+    EXPECT_EQ(shownat(out.out, "display", 0), "NONEXISTENT");
+    EXPECT_EQ(shownat(out.out, "display", 1), "NONEXISTENT");
+    EXPECT_EQ(f.changessince(before), "");
   }
+}
+
+// --- the stored texts ------------------------------------------------------------------
+
+// What STO, X<>, ST^ and SIZE? write into the stores, text for text: the
+// register and stack windows and the register files show these texts, and
+// files written before keep reading the same. X takes each text from R10
+// by X<> inside the same run, so that it reaches STO as it was stored.
+TEST(RegistersStoredText, StoreWritesXWithoutTrailingZeros) {
+  calcfolder f;
+  struct row {
+    const char* x;
+    const char* stored;
+  } rows[] = {{"    1.5000000000000", "1.5"}, {"2.0000000000000", "2"}, {"1.500E+05", "1.5E05"},
+              {"-3", "-3"},  {"HELLO", "HELLO"}, {"HE.00", "HE.00"}, {"\"100   \"", "\"100   \""}};
+  f.setprogram({"X<> 10", "STO 05", "STOP", "X<> 10", "STO L", "STOP", "X<> 10", "STO IND 12", "STOP"});
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.x);
+    f.setreg(10, r.x);
+    f.run(runstep(1));
+    EXPECT_EQ(f.reg(5), r.stored);
+  }
+  f.setreg(10, "7.50");
+  f.run(runstep(4));
+  EXPECT_EQ(f.stack("l"), "7.5");
+  f.setreg(10, "7.50");
+  f.setreg(12, "5.03");
+  f.run(runstep(7));
+  EXPECT_EQ(f.reg(5, 3), "7.5");
+}
+
+TEST(RegistersStoredText, ExchangeSwapsTheTextsUnchanged) {
+  calcfolder f;
+  f.setreg(10, "    1.5000000000000");
+  f.setreg(5, "ABC");
+  f.setprogram({"X<> 10", "X<>05"});
+  f.run(runstep(1));
+  EXPECT_EQ(f.stack("x"), "ABC");
+  EXPECT_EQ(f.reg(5), "    1.5000000000000");
+}
+
+TEST(RegistersStoredText, PowerOfAStackRegisterAndSizeQuestionAreFixedTexts) {
+  calcfolder f;
+  f.setstack("x", "4");
+  f.setstack("y", "3");
+  f.run(keyed("ST^", "Y"));
+  EXPECT_EQ(f.stack("y"), "    81.0000000000000");
+  EXPECT_EQ(f.stack("y").size(), 20u);
+  // SIZE?'s result, carried up into Y by the next step before any display.
+  f.setprogram({"SIZE?", "ENTER^"});
+  f.run(runstep(1));
+  EXPECT_EQ(f.stack("y"), "   100.0000000000000");
 }
 
 TEST(RegisterRoutines, AreReachableByName) {
@@ -558,6 +623,8 @@ TEST(RegisterRoutines, AreReachableByName) {
                         "regmove", "regswap"})
     EXPECT_NE(findroutine(n), nullptr) << n;
 }
+
+namespace {
 
 // --- from the keys -------------------------------------------------------------------
 
@@ -576,7 +643,11 @@ TEST_P(RegisterKeys, Script) {
   folder f;
   auto r = runlines(f.str(), c.script);
   ASSERT_EQ(r.status, 0) << r.err;
-  for (auto& [name, value] : c.expect) EXPECT_EQ(shown(r.out, name), value) << name << "\n" << r.out;
+  // The display as shown; X and the registers as values.
+  for (auto& [name, want] : c.expect) {
+    if (name == "display") EXPECT_EQ(shown(r.out, name), want) << r.out;
+    else EXPECT_VALUE(shown(r.out, name), want) << name << "\n" << r.out;
+  }
 }
 
 const keycase kregisterkeys[] = {
@@ -597,9 +668,10 @@ const keycase kregisterkeys[] = {
      {{"reg 03", "3"}}},
     {"RclIndX", "key 63 33 82 52\nkey 52 34 31 83 64\nshow x\nshow y\n",
      {{"x", "5"}, {"y", "7"}}},
-    {"StoBackArrowKeepsThePrompt",
-     "key 63 33 72 44\nkey 44\nshow state insto\nshow state entrandopar\nshow reg 01\n",
-     {{"state insto", "false"}, {"state entrandopar", "NO"}, {"reg 01", "0"}}},
+    // Back-arrow twice closes the prompt: the next digit is a number, not
+    // the rest of a register address.
+    {"StoBackArrowClosesThePrompt", "key 63 33 72 44\nkey 44\nkey 74\nshow display\nshow reg 01\nshow reg 13\n",
+     {{"display", "3_"}, {"reg 01", "0"}, {"reg 13", "0"}}},
     {"RegistersSurviveARestart", "key 73 63 33 82 63\nrestart\nshow reg 05\nshow x\n",
      {{"reg 05", "25"}, {"x", "25"}}},
 };
@@ -640,6 +712,8 @@ std::string storekeys(const std::string& value, const std::string& reg) {
   return "key" + keysfor(value) + " 33" + keysfor(reg) + "\n";
 }
 
+}  // namespace
+
 TEST(RegisterScripts, SizeByNameAddsAndDeletes) {
   folder f;
   auto r = runlines(f.str(), storekeys("4", "04") +
@@ -647,9 +721,7 @@ TEST(RegisterScripts, SizeByNameAddsAndDeletes) {
                                  "xeq SIZE?\nshow x\n"
                                  "xeq SIZE\nkey 82 82 74\nxeq SIZE\nkey 82 72 82\nshow reg 04\n");
   ASSERT_EQ(r.status, 0) << r.err << r.out;
-  EXPECT_EQ(r.out.substr(0, r.out.find("x: ")), "display: SIZE ___\nreg 09: 0\nreg 04: 4\n");
-  EXPECT_EQ(zelvan::testing::plainvalue(shown(r.out, "x")), "10");
-  EXPECT_EQ(r.out.substr(r.out.find("\nreg 04: ", r.out.find("x: "))), "\nreg 04: 0\n");
+  EXPECT_EQ(asvalues(r.out), "display: SIZE ___\nreg 09: 0\nreg 04: 4\nx: 10\nreg 04: 0\n");
   // Register 10 is gone.
   auto gone = runlines(f.str(), "show reg 10\n");
   EXPECT_EQ(gone.status, 2);
@@ -667,18 +739,17 @@ TEST(RegisterScripts, ClearingAndMovingBlocks) {
   auto r = runlines(f.str(), fill + "key" + keysfor("1.01003") + "\nxeq CLRGX\n" +
                                  show({0, 1, 2, 3, 4, 7, 10, 11}));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "reg 0: 20\nreg 1: 0\nreg 2: 22\nreg 3: 23\nreg 4: 0\nreg 7: 0\nreg 10: 0\nreg 11: 31\n");
+  EXPECT_EQ(asvalues(r.out), "reg 0: 20\nreg 1: 0\nreg 2: 22\nreg 3: 23\nreg 4: 0\nreg 7: 0\nreg 10: 0\nreg 11: 31\n");
   r = runlines(f.str(), fill + "key" + keysfor("1.011") + "\nxeq CLRGX\n" + show({0, 1, 11, 12}));
-  EXPECT_EQ(r.out, "reg 0: 20\nreg 1: 0\nreg 11: 0\nreg 12: 32\n");
+  EXPECT_EQ(asvalues(r.out), "reg 0: 20\nreg 1: 0\nreg 11: 0\nreg 12: 32\n");
   r = runlines(f.str(), fill + "key" + keysfor("1.002003") + "\nxeq REGMOVE\n" + show({1, 2, 3, 4, 5}) +
                             "show x\n");
-  EXPECT_EQ(r.out, "reg 1: 21\nreg 2: 21\nreg 3: 21\nreg 4: 21\nreg 5: 25\nx: 1.002003\n");
+  EXPECT_EQ(asvalues(r.out), "reg 1: 21\nreg 2: 21\nreg 3: 21\nreg 4: 21\nreg 5: 25\nx: 1.002003\n");
   r = runlines(f.str(), fill + "key" + keysfor("2.010002") + "\nxeq REGSWAP\n" + show({2, 3, 10, 11}));
-  EXPECT_EQ(r.out, "reg 2: 30\nreg 3: 31\nreg 10: 22\nreg 11: 23\n");
+  EXPECT_EQ(asvalues(r.out), "reg 2: 30\nreg 3: 31\nreg 10: 22\nreg 11: 23\n");
   // Past the SIZE: the message, and nothing moved.
   r = runlines(f.str(), fill + "key" + keysfor("98.001003") + "\nxeq REGMOVE\nshow display\n" + show({1, 98}));
-  EXPECT_EQ(r.out, "display: NONEXISTENT\nreg 1: 21\nreg 98: 0\n");
+  EXPECT_EQ(asvalues(r.out), "display: NONEXISTENT\nreg 1: 21\nreg 98: 0\n");
 }
 
 TEST(RegisterScripts, ANonexistentRegisterStopsAProgram) {
@@ -688,28 +759,21 @@ TEST(RegisterScripts, ANonexistentRegisterStopsAProgram) {
                                  "key 03 33 31 73 82 52 03\nkey 31 43 84\n"
                                  "show display\nshow x\nshow step\nshow reg 99\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "display: NONEXISTENT\nx: 100\nstep: 01 STO IND 20\nreg 99: 0\n");
+  EXPECT_EQ(asvalues(r.out), "display: NONEXISTENT\nx: 100\nstep: 01 STO IND 20\nreg 99: 0\n");
 }
 
 TEST(RegisterInstances, SizeIsRefusedWhileASecondInstanceRuns) {
   folder f;
   headless h;
-  setplatform(&h);
-  std::string err;
-  ASSERT_TRUE(startup(f.str(), err)) << err;
-  startup_finish();
+  livecalc c(f.str(), h);
   // The other instance cannot take the registers: its SIZE 010 changes nothing.
   EXPECT_EQ(secondinstance(f.str(), "xeq SIZE\\nkey 82 72 82\\nshow reg 99\\n"), "reg 99: 0\n");
+  EXPECT_EQ(storefile(f.file("mem.41c")).records(), 100);
   // Once the other instance has ended, SIZE takes the store here.
-  db::beginop();
-  EXPECT_EQ(db::memoria.count(), 100);
-  cs.preslinea = "SIZE 010";
-  prsize();
-  EXPECT_FALSE(cs.hayerror);
-  EXPECT_EQ(db::memoria.count(), 10);
-  db::commitop();
-  shutdown();
-  setplatform(nullptr);
+  c.xeq("SIZE");
+  c.keys("82 72 82");
+  EXPECT_TRUE(numbershown(livecalc::display())) << livecalc::display();
+  EXPECT_EQ(storefile(f.file("mem.41c")).records(), 10);
 }
 
 // The display during the pause of a completed prompt.
@@ -717,7 +781,7 @@ class pausewatch : public headless {
  public:
   void pause_ns(std::int64_t ns) override {
     headless::pause_ns(ns);
-    during.push_back(cs.displayx);
+    during.push_back(livecalc::display());
   }
   std::vector<std::string> during;
 };
@@ -725,40 +789,24 @@ class pausewatch : public headless {
 TEST(RegisterKeysDisplay, StoShowsTheCompletedPromptForThePause) {
   folder f;
   pausewatch h;
-  setplatform(&h);
-  std::string err;
-  ASSERT_TRUE(startup(f.str(), err)) << err;
-  startup_finish();
-  for (int k : {74, 33, 82}) presskey(k);
-  EXPECT_EQ(cs.displayx, "STO 0_");
+  livecalc c(f.str(), h);
+  c.keys("74 33 82");
+  EXPECT_EQ(livecalc::display(), "STO 0_");
   h.during.clear();
-  presskey(63);
+  c.keys("63");
   ASSERT_FALSE(h.during.empty());
   EXPECT_EQ(h.during.front(), "STO 05");
-  EXPECT_EQ(cs.displayx, "3.0000");
-  db::beginop();
-  EXPECT_EQ(db::memoria.rawat(6, db::memoria.fieldindex("mem")), "3");
-  db::commitop();
-  shutdown();
-  setplatform(nullptr);
+  EXPECT_EQ(livecalc::display(), "3.0000");
+  EXPECT_VALUE(storefile(f.file("mem.41c")).get(6, "mem"), "3");
 }
 
 TEST(RegisterInstances, ASecondInstanceSeesAStoreOfTheFirst) {
   folder f;
   headless h;
-  setplatform(&h);
-  std::string err;
-  ASSERT_TRUE(startup(f.str(), err)) << err;
-  startup_finish();
-  for (int k : {52, 73, 33, 72, 73}) presskey(k);  // 72 STO 12
+  livecalc c(f.str(), h);
+  c.keys("52 73 33 72 73");  // 72 STO 12
   EXPECT_EQ(secondinstance(f.str(), "show reg 12\\nshow config 30\\nkey 54 33 72 74\\n"),
             "reg 12: 72\nconfig 30: 2\n");
   // The other instance's STO 13 shows here at the next operation.
-  db::beginop();
-  EXPECT_EQ(db::memoria.rawat(14, db::memoria.fieldindex("mem")), "9");
-  db::commitop();
-  shutdown();
-  setplatform(nullptr);
+  EXPECT_VALUE(storefile(f.file("mem.41c")).get(14, "mem"), "9");
 }
-
-}  // namespace

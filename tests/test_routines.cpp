@@ -4,11 +4,11 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
-#include "state/calcstate.h"
 #include "state/commands.h"
 #include "program/xeqtable.h"
-#include "tests/support.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
 
@@ -37,23 +37,23 @@ TEST(Routines, EveryStepThatCallsHasARoutine) {
   }
 }
 
+// A name no function, program file or label answers to, keyed by the user
+// or run as a step, and every listed name whose function is not built yet,
+// all say "NONEXISTENT".
 TEST(Routines, NamesWithoutARoutineShowNonexistent) {
-  // A name typed by the user that no routine has, and no routine at all.
-  cs.hayerror = false;
-  cs.msgsent.clear();
-  EXPECT_FALSE(callroutine(std::string_view("nosuchroutine")));
-  EXPECT_TRUE(cs.hayerror);
-  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
-  cs.hayerror = false;
-  cs.msgsent.clear();
-  EXPECT_FALSE(callroutine(rid::none));
-  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
-  // A listed name whose function is not built yet says the same.
-  for (rid r : allroutines()) {
-    if (!notyet(r)) continue;
-    cs.hayerror = false;
-    cs.msgsent.clear();
-    EXPECT_FALSE(callroutine(r)) << routinename(r);
-    EXPECT_EQ(cs.msgsent, "NONEXISTENT") << routinename(r);
-  }
+  std::string script = "xeq NOSUCH\nshow display\n";
+  // A step that calls such a name stops the run on it.
+  script += "key 03\nxeq NOSUCH\nkey 03\nkey 31 43 84\nshow display\nshow step\n";
+  std::vector<std::string> notbuilt;
+  for (const cmdrow& row : commandtable())
+    if (row.inxeq && row.proc != rid::none && notyet(row.proc)) notbuilt.push_back(row.name);
+  for (const std::string& n : notbuilt) script += "xeq " + n + "\nshow display\nkey 44\n";
+  zelvan::testing::calcfolder f;
+  auto r = f.run(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zelvan::testing::shownat(r.out, "display", 0), "NONEXISTENT") << r.out;
+  EXPECT_EQ(zelvan::testing::shownat(r.out, "display", 1), "NONEXISTENT") << r.out;
+  EXPECT_EQ(zelvan::testing::shownat(r.out, "step", -1), "01 XEQ \"NOSUCH\"");
+  for (size_t i = 0; i < notbuilt.size(); ++i)
+    EXPECT_EQ(zelvan::testing::shownat(r.out, "display", int(i) + 2), "NONEXISTENT") << notbuilt[i];
 }

@@ -2,18 +2,21 @@
 // the script runner so every result is known in advance.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "state/calcstate.h"
 #include "app/headless.h"
-#include "state/commands.h"
-#include "store/stores.h"
-#include "base/textutil.h"
-#include "tests/support.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
+using zelvan::testing::asvalues;
+using zelvan::testing::calcfolder;
+using zelvan::testing::errorshown;
+using zelvan::testing::livecalc;
+using zelvan::testing::shownat;
+using zelvan::testing::storefile;
 
 namespace {
 
@@ -24,22 +27,27 @@ std::string run(const std::string& script) {
   return r.out;
 }
 
-class TimeFns : public zelvan::testing::calctest {
+// A calculator running on a folder; the stack and alpha are set as the
+// stack window sets them, the functions run by XEQ.
+class TimeFns : public ::testing::Test {
  protected:
-  std::string stk(const char* fld) { return db::stack.rawat(1, db::stack.fieldindex(fld)); }
-  void setstk(const char* fld, const std::string& v) { db::stack.setat(1, db::stack.fieldindex(fld), v); }
-  std::string alpha() { return rtrim(stk("alpha")); }
-  void call(rid r) {
-    cs.hayerror = cs.msgstatus = cs.viewstatus = false;
-    cs.msgsent = "";
-    callroutine(r);
+  void SetUp() override { c_ = std::make_unique<livecalc>(f_.str(), h); }
+  void TearDown() override { c_.reset(); }
+  std::string stk(const char* fld) { return c_->stack(fld); }
+  void setstk(const char* fld, const std::string& v) { storefile(f_.file("dat/stack.41c")).set(1, fld, v); }
+  std::string alpha() {
+    std::string a = stk("alpha");
+    return a.substr(0, a.find_last_not_of(' ') + 1);
   }
-  void at(int y, int mo, int d, int h, int mi, int s, int cc = 0) {
+  void call(const std::string& name) { c_->xeq(name); }
+  void at(int y, int mo, int d, int hh, int mi, int s, int cc = 0) {
     clockreading c;
-    c.year = y, c.month = mo, c.day = d, c.hour = h, c.minute = mi, c.second = s, c.hundredths = cc;
-    h_fixed(c);
+    c.year = y, c.month = mo, c.day = d, c.hour = hh, c.minute = mi, c.second = s, c.hundredths = cc;
+    h.fixclock(c);
   }
-  void h_fixed(const clockreading& c) { h.fixclock(c); }
+  calcfolder f_;
+  headless h;
+  std::unique_ptr<livecalc> c_;
 };
 
 }  // namespace
@@ -48,8 +56,9 @@ TEST(TimeScripts, DateInBothFormats) {
   std::string out = run(
       "clock 2013-01-05 10:00:00\nxeq DATE\nshow display\nshow x\nkey 44\n"
       "xeq DMY\nxeq DATE\nshow display\nshow x\nshow y\n");
-  EXPECT_NE(out.find("display: 01/05/2013:SAT\nx: 1.052013\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("display: 05.01.2013:SAT\nx: 5.012013\ny: 1.052013\n"), std::string::npos) << out;
+  EXPECT_NE(asvalues(out).find(asvalues("display: 01/05/2013:SAT\nx: 1.052013\n")), std::string::npos) << out;
+  EXPECT_NE(asvalues(out).find(asvalues("display: 05.01.2013:SAT\nx: 5.012013\ny: 1.052013\n")), std::string::npos)
+      << out;
 }
 
 TEST(TimeScripts, TimeMessageOnBothClocks) {
@@ -64,11 +73,11 @@ TEST(TimeScripts, TimeMessageOnBothClocks) {
   };
   for (auto& c : cases) {
     std::string out = run(std::string("clock 2012-12-21 ") + c.clock +
-                          "\nxeq TIME\nshow display\nshow state msgsent\nshow x\nkey 44\n"
-                          "xeq CLK24\nxeq TIME\nshow state msgsent\n");
-    EXPECT_NE(out.find(std::string("state msgsent: ") + c.twelve + "\n"), std::string::npos) << out;
-    EXPECT_EQ(shown(out, "state msgsent"), c.clock);
-    EXPECT_NE(out.find(std::string("x: ") + c.x + "\n"), std::string::npos) << out;
+                          "\nxeq TIME\nshow display\nshow x\nkey 44\n"
+                          "xeq CLK24\nxeq TIME\nshow display\n");
+    EXPECT_EQ(shownat(out, "display", 0), c.twelve);
+    EXPECT_EQ(shown(out, "display"), c.clock);
+    EXPECT_VALUE(shown(out, "x"), c.x);
   }
 }
 
@@ -76,120 +85,150 @@ TEST_F(TimeFns, DowDatePlusAndDdays) {
   struct {
     const char* y;
     const char* x;
-    rid fn;
+    const char* fn;
     bool dmy;
     const char* result;
     const char* message;
   } cases[] = {
-      {"0", "12.252012", rid::day_of_week, false, "2", "TUE"},
-      {"0", "25.122012", rid::day_of_week, true, "2", "TUE"},
-      {"0", "12.252012", rid::day_of_week, true, "", "DATA ERROR"},  // month 25
-      {"0", "2.292012", rid::day_of_week, false, "3", "WED"},
-      {"0", "2.292013", rid::day_of_week, false, "", "DATA ERROR"},
-      {"0", "13.012013", rid::day_of_week, false, "", "DATA ERROR"},
-      {"0", "1.322013", rid::day_of_week, false, "", "DATA ERROR"},
-      {"0", "1.010000", rid::day_of_week, false, "", "DATA ERROR"},
-      {"12.252012", "10", rid::add_days_to_date, false, "01.042013", ""},
-      {"12.252012", "-10", rid::add_days_to_date, false, "12.152012", ""},
-      {"12.292012", "0.9", rid::add_days_to_date, false, "12.292012", ""},
-      {"28.022012", "1", rid::add_days_to_date, true, "29.022012", ""},
-      {"12.252012", "1E12", rid::add_days_to_date, false, "", "DATA ERROR"},
-      {"13.252012", "1", rid::add_days_to_date, false, "", "DATA ERROR"},
-      {"1.012013", "12.252012", rid::days_between_dates, false, "        -7", ""},
-      {"1.011900", "1.012000", rid::days_between_dates, false, "     36524", ""},
-      {"1.012013", "12.322012", rid::days_between_dates, false, "", "DATA ERROR"},
+      {"0", "12.252012", "DOW", false, "2", "TUE"},
+      {"0", "25.122012", "DOW", true, "2", "TUE"},
+      {"0", "12.252012", "DOW", true, "", "DATA ERROR"},  // month 25
+      {"0", "2.292012", "DOW", false, "3", "WED"},
+      {"0", "2.292013", "DOW", false, "", "DATA ERROR"},
+      {"0", "13.012013", "DOW", false, "", "DATA ERROR"},
+      {"0", "1.322013", "DOW", false, "", "DATA ERROR"},
+      {"0", "1.010000", "DOW", false, "", "DATA ERROR"},
+      {"12.252012", "10", "DATE+", false, "01.042013", ""},
+      {"12.252012", "-10", "DATE+", false, "12.152012", ""},
+      {"12.292012", "0.9", "DATE+", false, "12.292012", ""},
+      {"28.022012", "1", "DATE+", true, "29.022012", ""},
+      {"12.252012", "1E12", "DATE+", false, "", "DATA ERROR"},
+      {"13.252012", "1", "DATE+", false, "", "DATA ERROR"},
+      {"1.012013", "12.252012", "DDAYS", false, "-7", ""},
+      {"1.011900", "1.012000", "DDAYS", false, "36524", ""},
+      {"1.012013", "12.322012", "DDAYS", false, "", "DATA ERROR"},
   };
   for (auto& c : cases) {
-    cs.datemdy = !c.dmy;
+    SCOPED_TRACE(std::string(c.fn) + " " + c.y + " " + c.x);
+    c_->keys("44");  // the last case's message goes
+    call(c.dmy ? "DMY" : "MDY");
     setstk("y", c.y);
     setstk("x", c.x);
     setstk("l", "L");
     call(c.fn);
-    std::string what = std::string(routinename(c.fn)) + " " + c.y + " " + c.x;
     if (std::string(c.message) == "DATA ERROR") {
-      EXPECT_TRUE(cs.hayerror) << what;
-      EXPECT_EQ(stk("x"), c.x) << what;
-      EXPECT_EQ(stk("l"), "L") << what;
+      EXPECT_EQ(livecalc::display(), "DATA ERROR");
+      EXPECT_VALUE(stk("x"), c.x);
+      EXPECT_VALUE(stk("l"), "L");
       continue;
     }
-    EXPECT_FALSE(cs.hayerror) << what;
-    EXPECT_EQ(stk("x"), c.result) << what;
-    EXPECT_EQ(stk("y"), c.x) << what << ": the stack lifted";
-    if (c.fn == rid::day_of_week) {
-      EXPECT_EQ(cs.msgsent, c.message) << what;
-      EXPECT_FALSE(cs.viewstatus);
+    EXPECT_EQ(errorshown(livecalc::display()), "");
+    EXPECT_VALUE(stk("x"), c.result);
+    EXPECT_VALUE(stk("y"), c.x) << "the stack lifted";
+    if (std::string(c.fn) == "DOW") {
+      EXPECT_EQ(livecalc::display(), c.message);
+      EXPECT_EQ(livecalc::state("viewstatus"), "false");
     } else {
-      EXPECT_EQ(stk("l"), c.x) << what;
+      EXPECT_VALUE(stk("l"), c.x);
     }
   }
 }
 
 TEST_F(TimeFns, AlphaDatesAndTimes) {
   struct {
-    rid fn;
+    const char* fn;
     bool mdy, twelve;
     const char* x;
     const char* alpha;
   } cases[] = {
-      {rid::append_date_to_alpha, true, true, "1.052013", "01/05/2013"},
-      {rid::append_date_to_alpha, false, true, "1.052013", "01.05.2013"},
-      {rid::append_date_to_alpha, true, true, "12.212012", "12/21/2012"},
-      {rid::append_24_hour_time_to_alpha, true, true, "13.455923", "13:45:59.23"},
-      {rid::append_24_hour_time_to_alpha, true, true, "13.4559", "13:45:59.00"},
-      {rid::append_24_hour_time_to_alpha, true, true, "8.0503", "08:05:03.00"},
-      {rid::append_24_hour_time_to_alpha, true, true, "-8.0503", "08:05:03.00"},
-      {rid::append_time_to_alpha, true, true, "0.30", "12:30:00.00 AM"},
-      {rid::append_time_to_alpha, true, true, "12.30", "12:30:00.00 PM"},
-      {rid::append_time_to_alpha, true, true, "13.30", "01:30:00.00 PM"},
-      {rid::append_time_to_alpha, true, false, "13.30", "13:30:00.00"},
-      {rid::append_24_hour_time_to_alpha, true, true, "100", ""},
-      {rid::append_time_to_alpha, true, true, "-100", ""},
+      {"ADATE", true, true, "1.052013", "01/05/2013"},
+      {"ADATE", false, true, "1.052013", "01.05.2013"},
+      {"ADATE", true, true, "12.212012", "12/21/2012"},
+      {"ATIME24", true, true, "13.455923", "13:45:59.23"},
+      {"ATIME24", true, true, "13.4559", "13:45:59.00"},
+      {"ATIME24", true, true, "8.0503", "08:05:03.00"},
+      {"ATIME24", true, true, "-8.0503", "08:05:03.00"},
+      {"ATIME", true, true, "0.30", "12:30:00.00 AM"},
+      {"ATIME", true, true, "12.30", "12:30:00.00 PM"},
+      {"ATIME", true, true, "13.30", "01:30:00.00 PM"},
+      {"ATIME", true, false, "13.30", "13:30:00.00"},
+      {"ATIME24", true, true, "100", ""},
+      {"ATIME", true, true, "-100", ""},
   };
   for (auto& c : cases) {
-    cs.datemdy = c.mdy;
-    cs.clock12 = c.twelve;
-    cs.disablestack = "SI";
+    std::string what = std::string(c.fn) + " " + c.x;
+    SCOPED_TRACE(what);
+    call(c.mdy ? "MDY" : "DMY");
+    call(c.twelve ? "CLK12" : "CLK24");
+    // Right after ENTER, the lift disabled; alpha with the entry cursor.
+    c_->keys("41");
     setstk("alpha", "_");
     setstk("x", c.x);
+    setstk("y", "3");
+    setstk("z", "4");
     call(c.fn);
-    std::string what = std::string(routinename(c.fn)) + " " + c.x;
-    EXPECT_EQ(alpha(), c.alpha) << what;
-    EXPECT_EQ(stk("x"), c.x) << what;
+    EXPECT_EQ(alpha(), c.alpha);
+    EXPECT_VALUE(stk("x"), c.x);
     if (*c.alpha) {
-      EXPECT_EQ(cs.disablestack, "NO") << what;
+      EXPECT_EQ(c_->lift(), "lifts");
     } else {
-      EXPECT_TRUE(cs.hayerror && cs.viewstatus) << what;
-      EXPECT_EQ(cs.msgsent, "DATA ERROR") << what;
+      EXPECT_EQ(livecalc::display(), "DATA ERROR");
+      EXPECT_EQ(livecalc::state("viewstatus"), "true");
     }
+    c_->keys("41");
   }
   setstk("alpha", "AT\xA0");
   setstk("x", "9.15");
-  call(rid::append_24_hour_time_to_alpha);
+  call("ATIME24");
   EXPECT_EQ(alpha(), "AT\xA0" "09:15:00.00") << "appended to the text";
 }
 
 TEST_F(TimeFns, SecondsAndTheSwitches) {
   at(2012, 12, 21, 13, 45, 59, 7);
-  cs.disablestack = "SI";
+  // Right after ENTER (X 4, Y 4, Z 3): SECONDS lifts, and leaves the lift
+  // disabled.
   setstk("x", "4");
-  call(rid::recall_seconds_since_midnight);
-  EXPECT_EQ(stk("x"), "49559.07");
-  EXPECT_EQ(stk("y"), "4");
-  EXPECT_EQ(cs.disablestack, "SI");
+  setstk("y", "3");
+  c_->keys("41");
+  call("SECONDS");
+  EXPECT_VALUE(stk("x"), "49559.07");
+  EXPECT_VALUE(stk("y"), "4");
+  EXPECT_VALUE(stk("z"), "4");
+  EXPECT_EQ(c_->lift(), "no lift");
+  c_->keys("41");
   at(2012, 12, 21, 0, 0, 1, 0);
-  call(rid::recall_seconds_since_midnight);
-  EXPECT_EQ(stk("x"), "    1.00");
-  call(rid::set_24_hour_clock);
-  call(rid::clock_shows_date);
-  call(rid::set_day_month_year);
-  EXPECT_FALSE(cs.clock12);
-  EXPECT_TRUE(cs.clockdate);
-  EXPECT_FALSE(cs.datemdy);
-  call(rid::set_12_hour_clock);
-  call(rid::clock_shows_time_only);
-  call(rid::set_month_day_year);
-  EXPECT_TRUE(cs.clock12 && !cs.clockdate && cs.datemdy);
-  EXPECT_FALSE(cs.msgstatus);
+  call("SECONDS");
+  EXPECT_VALUE(stk("x"), "1");
+  // The switches, seen in TIME, DATE and the clock display.
+  at(2012, 12, 21, 13, 45, 59, 0);
+  call("CLK24");
+  call("CLKTD");
+  call("DMY");
+  EXPECT_TRUE(zelvan::testing::numbershown(livecalc::display())) << "no message: " << livecalc::display();
+  call("TIME");
+  EXPECT_EQ(livecalc::display(), "13:45:59");
+  c_->keys("44");
+  call("DATE");
+  EXPECT_EQ(livecalc::display(), "21.12.2012:FRI");
+  c_->keys("44");
+  call("CLOCK");
+  c_->tick(timerid::clock);
+  EXPECT_EQ(livecalc::display(), "13:45 21.12");
+  c_->keys("44");
+  call("CLK12");
+  call("CLKT");
+  call("MDY");
+  EXPECT_TRUE(zelvan::testing::numbershown(livecalc::display())) << "no message: " << livecalc::display();
+  call("TIME");
+  EXPECT_EQ(livecalc::display(), " 1:45:59 PM");
+  c_->keys("44");
+  call("DATE");
+  EXPECT_EQ(livecalc::display(), "12/21/2012:FRI");
+  c_->keys("44");
+  call("CLOCK");
+  c_->tick(timerid::clock);
+  EXPECT_EQ(livecalc::display(), " 1:45:59 PM");
+  c_->keys("44");
 }
 
 TEST(TimeScripts, ClockDisplayTicksUntilBackArrow) {
@@ -232,13 +271,17 @@ TEST(TimeScripts, StopwatchStartStopSplitAndReset) {
       "key 84\nclock 2012-12-21 11:00:10.00\ntick stopwatch\nshow display\n"  // resumes
       "key 44\nshow display\nshow x\nshow expo\nshow state runsw\n"
       "key 31 44\nshow state runsw\nkey 84\nshow state run\n");
-  EXPECT_NE(out.find("display: 00:00:00.00\nexpo: R00\nx: 0\nl: 10\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("display: 00:00:30.25\nreg 0: 00.003025\nexpo: R01\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("display: 00:01:15.50\nx:    75.50\ndisplay: 00:01:15.50\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("reg 1: 00.011550\nexpo: R02\n"), std::string::npos) << out;
+  // X, LAST X and the split registers as values; the stopwatch's running
+  // switch by name, as no display tells it once reset.
+  const std::string seen = asvalues(out);
+  for (const char* part : {"display: 00:00:00.00\nexpo: R00\nx: 0\nl: 10\n",
+                           "display: 00:00:30.25\nreg 0: 00.003025\nexpo: R01\n",
+                           "display: 00:01:15.50\nx: 75.50\ndisplay: 00:01:15.50\n",
+                           "reg 1: 00.011550\nexpo: R02\n",
+                           "display: 00:00:00.00\nx: 0\nexpo: R02\nstate runsw: true\n",
+                           "state runsw: false\n"})
+    EXPECT_NE(seen.find(asvalues(part)), std::string::npos) << part << "\n" << out;
   EXPECT_NE(out.find("display: 00:01:25.50\n"), std::string::npos) << "R/S goes on from 75.5 seconds\n" << out;
-  EXPECT_NE(out.find("display: 00:00:00.00\nx: 0\nexpo: R02\nstate runsw: true\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("state runsw: false\n"), std::string::npos) << out;
 }
 
 TEST(TimeScripts, StopwatchAcrossMidnightAndASplitWithNoRegister) {
@@ -247,18 +290,17 @@ TEST(TimeScripts, StopwatchAcrossMidnightAndASplitWithNoRegister) {
       "show display\nxeq SIZE\nkey 82 82 72\nkey 84\nkey 84\nkey 41\nkey 41\nshow reg 0\nshow display\n"
       "show state mem_split\n");
   EXPECT_NE(out.find("display: 00:00:15.00\n"), std::string::npos) << out;
-  EXPECT_EQ(shown(out, "reg 0"), "00.001500");
+  EXPECT_VALUE(shown(out, "reg 0"), "00.001500");
   EXPECT_EQ(shown(out, "display"), "NONEXISTENT") << "SIZE 001 has no R01";
   EXPECT_EQ(shown(out, "state mem_split"), "1");
 }
 
 TEST(TimeScripts, AonRunByNameKeepsAlphaModeInAgreement) {
-  if (notyet(rid::alpha_mode_on)) GTEST_SKIP() << "AON is not built yet";
   std::string out = run(
       "key 3\nkey 31 33 4\ntype TT\nkey 4\nxeq AON\nkey 3\n"
-      "xeq TT\nshow annunciators\nshow state alphamode\nshow flag 48\n"
+      "xeq TT\nshow annunciators\nshow flag 48\n"
       "key 3\nkey 31 33 4\ntype UU\nkey 4\nxeq AOFF\nkey 3\n"
-      "xeq UU\nshow annunciators\nshow state alphamode\nshow flag 48\n");
-  EXPECT_NE(out.find("annunciators: ALPHA\nstate alphamode: true\nflag 48: 1\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("annunciators: \nstate alphamode: false\nflag 48: 0\n"), std::string::npos) << out;
+      "xeq UU\nshow annunciators\nshow flag 48\n");
+  EXPECT_NE(out.find("annunciators: ALPHA\nflag 48: 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("annunciators: \nflag 48: 0\n"), std::string::npos) << out;
 }

@@ -4,26 +4,27 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/tonewaves.h"
-#include "state/calcstate.h"
 #include "app/headless.h"
-#include "session/startup.h"
-#include "store/stores.h"
-#include "operations/tones.h"
-#include "operations/flags.h"
-#include "state/programmemory.h"
-#include "program/runner.h"
-#include "tests/support.h"
+#include "state/commands.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
 using folder = zelvan::testing::tempfolder;
+using zelvan::testing::addresskeys;
+using zelvan::testing::calcfolder;
+using zelvan::testing::errorshown;
+using zelvan::testing::livecalc;
+using zelvan::testing::storefile;
 
 namespace {
 
@@ -53,19 +54,43 @@ double measuredpitch(const std::vector<std::uint8_t>& w) {
   return crossings / (double(bytes / 2) / rate);
 }
 
-class Tones : public zelvan::testing::calctest {
+// A calculator running on a folder; BEEP and TONE run from the keys and
+// as program steps, and the host hears what they play.
+class Tones : public ::testing::Test {
  protected:
-  void play(const std::string& step) {
+  void SetUp() override { c_ = std::make_unique<livecalc>(f_.str(), h); }
+  void TearDown() override { c_.reset(); }
+  void clear() {
     h.sounds.clear();
     h.plays.clear();
-    cs.hayerror = false;
-    cs.preslinea = step;
-    prtone();
   }
-  void setreg(int n, const std::string& v) { db::memoria.setat(n + 1, db::memoria.fieldindex("mem"), v); }
-  void setx(const std::string& v) { db::stack.setat(1, db::stack.fieldindex("x"), v); }
-  std::string tonefile(int n) { return wpath("sounds/tone" + std::to_string(n) + ".wav"); }
+  // TONE with its parameter keyed into the prompt.
+  void play(const std::string& address) {
+    clear();
+    c_->xeq("TONE");
+    c_->keys(addresskeys(address));
+  }
+  // Program memory run from step 1.
+  void run(const std::vector<std::string>& steps) {
+    f_.setprogram(steps);
+    c_->keys("31 34 83 82 82 72 84");
+  }
+  void setreg(int n, const std::string& v) { f_.setreg(n, v); }
+  void setstk(const char* fld, const std::string& v) { storefile(f_.file("dat/stack.41c")).set(1, fld, v); }
+  storefile tones() { return storefile(f_.file("dat/tones.41c")); }
+  static std::string norm(const std::string& p) { return std::filesystem::path(p).lexically_normal().string(); }
+  std::string tonefile(int n) { return norm(f_.file("sounds/tone" + std::to_string(n) + ".wav")); }
+  std::vector<std::string> sounds() {
+    std::vector<std::string> v;
+    for (auto& s : h.sounds) v.push_back(norm(s));
+    return v;
+  }
+  calcfolder f_;
+  headless h;
+  std::unique_ptr<livecalc> c_;
 };
+
+}  // namespace
 
 TEST(ToneFiles, NewFolderGetsTenTonesAndABeep) {
   folder f;
@@ -94,88 +119,117 @@ TEST(ToneFiles, NewFolderGetsTenTonesAndABeep) {
 }
 
 TEST_F(Tones, BeepPlaysThreeTimesUnlessFlag26IsClear) {
-  cs.disablestack = "SI";
-  h.sounds.clear();
-  beep();
+  // Right after ENTER: BEEP enables the lift.
+  c_->keys("41");
+  setstk("x", "1");
+  setstk("y", "2");
+  setstk("z", "3");
+  clear();
+  c_->xeq("BEEP");
   ASSERT_EQ(h.sounds.size(), 1u);
-  EXPECT_EQ(h.sounds[0], wpath("sounds/beep.wav"));
+  EXPECT_EQ(sounds()[0], norm(f_.file("sounds/beep.wav")));
   EXPECT_EQ(h.plays[0], 3);
-  EXPECT_EQ(cs.disablestack, "NO");
-  clearflag(26);
-  cs.disablestack = "SI";
-  h.sounds.clear();
-  beep();
-  play("TONE 5");
+  EXPECT_EQ(c_->lift(), "lifts");
+  c_->xeq("CF");
+  c_->keys("73 64");
+  c_->keys("41");
+  setstk("x", "1");
+  setstk("y", "2");
+  setstk("z", "3");
+  clear();
+  c_->xeq("BEEP");
+  c_->xeq("TONE");
+  c_->keys("63");
   EXPECT_TRUE(h.sounds.empty());
-  EXPECT_EQ(cs.disablestack, "SI");
-  EXPECT_FALSE(cs.hayerror);
+  EXPECT_EQ(c_->lift(), "no lift");
+  EXPECT_EQ(errorshown(livecalc::display()), "");
 }
 
 TEST_F(Tones, ParameterForms) {
   setreg(5, "3");
-  setx("7");
-  db::stack.setat(1, db::stack.fieldindex("y"), "2");
+  setstk("x", "7");
+  setstk("y", "2");
   struct {
-    const char* step;
+    const char* address;
     int tone;
-  } cases[] = {{"TONE 5", 5}, {"TONE 0", 0}, {"TONE IND 05", 3}, {"TONE X", 7}, {"TONE IND X", 7}, {"TONE Y", 2}};
+  } cases[] = {{"5", 5}, {"0", 0}, {"IND 05", 3}, {"X", 7}, {"IND X", 7}, {"Y", 2}};
   for (auto& c : cases) {
-    play(c.step);
-    ASSERT_EQ(h.sounds.size(), 1u) << c.step;
-    EXPECT_EQ(h.sounds[0], tonefile(c.tone)) << c.step;
+    SCOPED_TRACE(c.address);
+    play(c.address);
+    ASSERT_EQ(h.sounds.size(), 1u);
+    EXPECT_EQ(sounds()[0], tonefile(c.tone));
     EXPECT_EQ(h.plays[0], 1);
-    EXPECT_FALSE(cs.hayerror);
+    EXPECT_EQ(errorshown(livecalc::display()), "");
   }
-  // No record for the tone, or no tone number at all.
-  setx("12");
+  // No record for the tone, or no tone number at all (the last two only a
+  // step can say).
+  setstk("x", "12");
   setreg(99, "15");
-  for (const char* bad : {"TONE X", "TONE IND 99", "TONE", "TONE Q"}) {
+  for (const char* bad : {"X", "IND 99"}) {
+    SCOPED_TRACE(bad);
     play(bad);
-    EXPECT_TRUE(h.sounds.empty()) << bad;
-    EXPECT_TRUE(cs.hayerror) << bad;
-    EXPECT_EQ(cs.msgsent, "NONEXISTENT");
+    EXPECT_TRUE(h.sounds.empty());
+    EXPECT_EQ(livecalc::display(), "NONEXISTENT");
+  }
+  for (const char* bad : {"TONE", "TONE Q"}) {
+    SCOPED_TRACE(bad);
+    clear();
+    run({bad});
+    EXPECT_TRUE(h.sounds.empty());
+    EXPECT_EQ(livecalc::display(), "NONEXISTENT");
   }
 }
 
 TEST_F(Tones, PauseOnlyAsAProgramStep) {
-  store& t = db::tones;
-  t.setnumat(6, t.fieldindex("delay"), 1234);
+  tones().set(6, "delay", "1234");
+  // What the keys and the run cost without a tone: FIX 4 instead of TONE 5.
   h.pausedns = 0;
-  play("TONE 5");
-  EXPECT_EQ(h.pausedns, 0);
-  cs.prog = true;
-  play("TONE 5");
-  cs.prog = false;
-  EXPECT_EQ(h.pausedns, 12340);
+  c_->xeq("FIX");
+  c_->keys("62");
+  const auto keyed = h.pausedns;
+  h.pausedns = 0;
+  play("5");
+  EXPECT_EQ(h.pausedns, keyed) << "no pause from the keyboard";
+  h.pausedns = 0;
+  run({"FIX 4"});
+  const auto stepped = h.pausedns;
+  h.pausedns = 0;
+  run({"TONE 5"});
+  EXPECT_EQ(h.pausedns - stepped, 12340) << "1234 counts of 10 ns as a step";
 }
 
 TEST_F(Tones, RecordsFoundByNumberWhenRenumbered) {
-  store& t = db::tones;
-  // Tone 2 deleted: tone 3 is then found by its number.
-  t.go(3);
-  t.remove();
-  t.compact();
-  t.gofirst();
-  EXPECT_EQ(tone_record(3), 3);
-  EXPECT_EQ(tone_record(2), 0);
-  EXPECT_EQ(tone_record(9), 9);
-  EXPECT_EQ(tone_record(4), 4);
-  EXPECT_EQ(t.recno(), 1) << "the tones store's record stays put";
-  t.setat(2, t.fieldindex("file"), "/abs/where.wav");
-  play("TONE 1");
+  // Tone 2's record gone: the records after it move up, and each tone is
+  // still found by its number.
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(f_.file("dat/tones.41c").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "delete from tones where number = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    tones().setcursor(1);
+  }
+  for (int n : {3, 9, 4}) {
+    SCOPED_TRACE(n);
+    play(std::to_string(n));
+    ASSERT_EQ(h.sounds.size(), 1u);
+    EXPECT_EQ(sounds()[0], tonefile(n));
+  }
+  play("2");
+  EXPECT_TRUE(h.sounds.empty());
+  EXPECT_EQ(livecalc::display(), "NONEXISTENT");
+  EXPECT_EQ(tones().cursor(), 1) << "the tones store's record stays put";
+  tones().set(2, "file", "/abs/where.wav");
+  play("1");
+  ASSERT_EQ(h.sounds.size(), 1u);
   EXPECT_EQ(h.sounds[0], "/abs/where.wav");
 }
 
 TEST_F(Tones, ProgramWaitsForEachTone) {
-  replaceprogram({"LBL \"TT\"", "TONE 5", "TONE 3", "RTN"});
-  db::templ.go(1);
-  h.sounds.clear();
+  clear();
   h.pausedns = 0;
-  startrun();
-  EXPECT_FALSE(cs.hayerror) << cs.msgsent;
-  EXPECT_EQ(h.sounds, (std::vector<std::string>{tonefile(5), tonefile(3)}));
+  run({"LBL \"TT\"", "TONE 5", "TONE 3", "RTN"});
+  EXPECT_EQ(errorshown(livecalc::display()), "");
+  EXPECT_EQ(sounds(), (std::vector<std::string>{tonefile(5), tonefile(3)}));
   // The shipped delay of every tone is 25000000 counts of 10 ns.
   EXPECT_GE(h.pausedns, 2 * 250000000LL);
 }
-
-}  // namespace

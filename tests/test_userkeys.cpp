@@ -2,29 +2,28 @@
 // program mode, CLKEYS, and the assignment file.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
-#include "state/commands.h"
-#include "session/startup.h"
-#include "store/stores.h"
-#include "base/textutil.h"
-#include "operations/stack.h"
-#include "session/keypress.h"
 #include "input/userkeys.h"
-#include "state/programmemory.h"
 #include "program/xeqtable.h"
-#include "tests/support.h"
+#include "app/headless.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
 using zelvan::testing::runlines;
 using zelvan::testing::shown;
 using zelvan::testing::plainvalue;
 using folder = zelvan::testing::tempfolder;
+using zelvan::testing::calcfolder;
+using zelvan::testing::livecalc;
+using zelvan::testing::storefile;
 
 namespace {
 
@@ -33,34 +32,50 @@ std::string asnlines(const std::string& name, const std::string& keys) {
   return "key 31 32 04\n" + (name.empty() ? std::string() : "type " + name + "\n") + "key 04\nkey " + keys + "\n";
 }
 
-class KeyMap : public zelvan::testing::calctest {
+// A calculator running on a folder: PASN runs by XEQ on X and alpha as the
+// stack window sets them, an assigned key is pressed in user mode, and the
+// assignments are read from their store.
+class KeyMap : public ::testing::Test {
  protected:
-  void SetUp() override {
-    calctest::SetUp();
-    cs.delaygto = cs.delayview = cs.delaycld = cs.delaycommand = 0;
-  }
+  void SetUp() override { c_ = std::make_unique<livecalc>(f_.str(), h); }
+  void TearDown() override { c_.reset(); }
   std::string proc(const std::string& code) {
-    store& m = db::mapuser;
-    for (int r = 1; r <= m.reccount(); ++r)
-      if (trim(m.rawat(r, m.fieldindex("keycod"))) == code) return trim(m.rawat(r, m.fieldindex("keyproc")));
+    storefile m(f_.file("dat/mapuser.41c"));
+    auto codes = m.visible("keycod"), procs = m.visible("keyproc");
+    for (size_t r = 0; r < codes.size(); ++r)
+      if (trimmed(codes[r]) == code) return trimmed(procs[r]);
     return "<no record>";
   }
+  static std::string trimmed(const std::string& x) {
+    size_t a = x.find_first_not_of(' ');
+    return a == std::string::npos ? "" : x.substr(a, x.find_last_not_of(' ') - a + 1);
+  }
+  void setstk(const char* fld, const std::string& v) { storefile(f_.file("dat/stack.41c")).set(1, fld, v); }
+  std::string stk(const char* fld) { return zelvan::testing::value(c_->stack(fld)); }
   void assign(const std::string& code, const std::string& name) {
-    stackput("x", code);
-    stackput("alpha", name);
-    pasn();
+    setstk("x", code);
+    setstk("alpha", name);
+    c_->xeq("PASN");
   }
-  // Runs the assignment of `code` as a user-mode key does; the routines it
-  // called, by name.
-  std::vector<std::string> runkey(const std::string& code) {
-    clearcalls();
-    usercommand(code);
-    return routinecalls();
+  // The assigned key `code` ("11", "-25" shifted) pressed in user mode.
+  void runkey(const std::string& code) {
+    userkeys(true);
+    if (code[0] == '-') c_->keys("31 " + code.substr(1));
+    else c_->keys(code);
+    userkeys(false);
   }
-  static bool called(const std::vector<std::string>& v, const char* n) {
-    return std::find(v.begin(), v.end(), n) != v.end();
+  // The USER key, pressed until the USER annunciator is as asked.
+  void userkeys(bool on) {
+    if ((livecalc::annunciators().find("USER") != std::string::npos) != on) c_->keys("2");
   }
+  int records() { return storefile(f_.file("dat/mapuser.41c")).records(); }
+  calcfolder f_;
+  headless h;
+  std::unique_ptr<livecalc> c_;
 };
+
+// The table of names the assignments know.
+class KeyNames : public zelvan::testing::calctest {};
 
 }  // namespace
 
@@ -71,9 +86,9 @@ TEST(UserKeys, AsnSinToKey15) {
   ASSERT_EQ(r.status, 0) << r.err;
   // In user mode key 15 is SIN (of 1 in degrees) and records SIN as a step;
   // without user mode it is LN again.
-  EXPECT_EQ(plainvalue(shown(r.out.substr(0, r.out.find("prog:")), "x")), "0.5") << r.out;
+  EXPECT_NE(zelvan::testing::asvalues(r.out).find("x: 0.5\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("prog:\n01 SIN\n"), std::string::npos) << r.out;
-  EXPECT_EQ(shown(r.out, "x").substr(0, 7), "-0.6931");
+  EXPECT_VALUE(shown(r.out, "x"), "-0.6931471806");
 }
 
 TEST(UserKeys, AsnWithoutANameRemovesTheAssignment) {
@@ -86,48 +101,39 @@ TEST(UserKeys, AsnWithoutANameRemovesTheAssignment) {
 }
 
 TEST(UserKeys, TheAssignmentMessageIsOnShowForTheCommandDelay) {
-  // The message as the window would paint it while the key waits.
+  // The display as the window would paint it while the key waits.
   struct watch : headless {
     std::vector<std::string> shown;
     void redraw() override {
       headless::redraw();
-      if (cs.msgstatus) shown.push_back(cs.msgsent);
+      shown.push_back(livecalc::display());
     }
   };
   folder f;
   watch w;
-  setplatform(&w);
-  std::string err;
-  ASSERT_TRUE(startup(f.str(), err)) << err;
-  db::beginop();
-  for (int k : {31, 32, 4, 4, 31, 23}) {
-    db::commitop();
-    presskey(k);
-    db::beginop();
-  }
+  livecalc c(f.str(), w);
+  c.keys("31 32 4 4 31 23");
   EXPECT_NE(std::find(w.shown.begin(), w.shown.end(), "ASN NULL -23"), w.shown.end());
-  for (int k : {31, 32, 4}) presskey(k);
-  for (int k : {23, 24}) presskey(k);  // H and I in alpha mode
-  for (int k : {4, 15}) presskey(k);
+  c.keys("31 32 4");
+  c.keys("23 24");  // H and I in alpha mode
+  c.keys("4 15");
   EXPECT_NE(std::find(w.shown.begin(), w.shown.end(), "ASN HI 15"), w.shown.end());
-  EXPECT_FALSE(cs.inasn);
-  EXPECT_FALSE(cs.msgstatus);
-  db::commitop();
-  shutdown();
-  setplatform(nullptr);
+  // The assignment is over and nothing is on show but X.
+  EXPECT_TRUE(zelvan::testing::numbershown(livecalc::display())) << livecalc::display();
+  EXPECT_EQ(storefile(f.file("dat/mapuser.41c")).get(5, "keyproc").substr(0, 2), "HI");
 }
 
 TEST(UserKeys, BackArrowCancelsAWaitingAsnAndKeysWithoutANameAreIgnored) {
   folder f;
   auto r = runlines(f.str(), "key 31 32\nkey 15\nshow display\nkey 44\nkey 31 32 04\ntype COS\nkey 04\nkey 44\n"
-                             "key 15\nkey 31 41 64\nshow display\nshow state inasn\n");
+                             "key 15\nshow display\nkey 44\nkey 31 41 64\nshow display\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // Key 15 at the open prompt does nothing; back-arrow closes the prompt,
   // and after a name it cancels the assignment: key 15 is LN and no key is
   // assigned.
   EXPECT_NE(r.out.find("display: ASN _\n"), std::string::npos) << r.out;
+  EXPECT_EQ(zelvan::testing::shownat(r.out, "display", 1), "DATA ERROR") << "LN of 0: no ASN waits for the key";
   EXPECT_EQ(shown(r.out, "display"), "CAT EMPTY");
-  EXPECT_EQ(shown(r.out, "state inasn"), "false");
 }
 
 TEST(UserKeys, APromptAssignmentOpensItsPromptAndRecordsTheStep) {
@@ -152,36 +158,42 @@ TEST(UserKeys, ANameThatIsNoFunctionRunsItsGlobalLabel) {
   ASSERT_EQ(r.status, 0) << r.err;
   // SINUS runs from its own label, not SIN's; a name with no label does
   // nothing at all (key 12 does not compute 1/X either).
-  EXPECT_EQ(shown(r.out, "y"), "0");
-  EXPECT_NE(r.out.find("x: 5\ny: 0\n"), std::string::npos) << r.out;
-  EXPECT_EQ(shown(r.out, "x"), "5");
+  EXPECT_VALUE(shown(r.out, "y"), "0");
+  EXPECT_NE(zelvan::testing::asvalues(r.out).find("x: 5\ny: 0\n"), std::string::npos) << r.out;
+  EXPECT_VALUE(shown(r.out, "x"), "5");
   EXPECT_EQ(shown(r.out, "display"), "5.0000");
 }
 
 TEST_F(KeyMap, NamesAreComparedInFull) {
+  // ATIME, not ATIME24: in 12-hour form.
+  c_->xeq("CLK12");
   assign("11", "ATIME");
-  auto c = runkey("11");
-  EXPECT_TRUE(called(c, "atime"));
-  EXPECT_FALSE(called(c, "atime24"));
-  EXPECT_TRUE(cs.assigned);
+  setstk("alpha", "");
+  setstk("x", "13.3");
+  runkey("11");
+  EXPECT_EQ(c_->stack("alpha").substr(0, 14), "01:30:00.00 PM");
   // Without regard to case, except the first group.
-  stackput("x", "2");
   assign("12", "sqrt");
-  stackput("x", "16");
+  setstk("x", "16");
   runkey("12");
-  EXPECT_EQ(stackval("x"), 4);
+  EXPECT_EQ(stk("x"), "4");
   assign("13", "enter>");
-  c = runkey("13");
-  EXPECT_FALSE(called(c, "entercol"));
+  setstk("x", "5");
+  setstk("x1", "0");
+  runkey("13");
+  EXPECT_EQ(stk("x1"), "0") << "enter> is no ENTER>";
   assign("13", "ENTER>");
-  EXPECT_TRUE(called(runkey("13"), "entercol"));
-  // NULL is no assignment: the key's own function is left to run.
+  setstk("x", "5");
+  runkey("13");
+  EXPECT_EQ(stk("x1"), "5");
+  // NULL is no assignment: the key's own function (LOG) runs.
   assign("14", "NULL");
+  setstk("x", "100");
   runkey("14");
-  EXPECT_FALSE(cs.assigned);
+  EXPECT_EQ(stk("x"), "2");
 }
 
-TEST_F(KeyMap, EveryNameOfTheTableRunsSomething) {
+TEST_F(KeyNames, EveryNameOfTheTableRunsSomething) {
   // Each function, prompt and plotter name is one XEQ knows.
   for (const std::string& name : usernames())
     if (name != "NULL") EXPECT_NE(findxeq(name), nullptr) << name;
@@ -189,36 +201,52 @@ TEST_F(KeyMap, EveryNameOfTheTableRunsSomething) {
 }
 
 TEST_F(KeyMap, SpecialNames) {
-  assign("21", "CLK24");
-  runkey("21");
-  EXPECT_FALSE(cs.clock12);
-  assign("21", "clk12");
-  runkey("21");
-  EXPECT_TRUE(cs.clock12);
-  assign("22", "CLKTD");
-  runkey("22");
-  EXPECT_TRUE(cs.clockdate);
-  // SECONDS lifts the stack and puts the seconds since midnight into X.
   clockreading c;
-  c.hour = 1;
+  c.hour = 13;
   c.minute = 2;
   c.second = 3;
   c.hundredths = 45;
   h.fixclock(c);
+  assign("21", "CLK24");
+  runkey("21");
+  c_->xeq("TIME");
+  EXPECT_EQ(livecalc::display(), "13:02:03");
+  c_->keys("44");
+  assign("21", "clk12");
+  runkey("21");
+  c_->xeq("TIME");
+  EXPECT_EQ(livecalc::display(), " 1:02:03 PM");
+  c_->keys("44");
+  assign("22", "CLKTD");
+  runkey("22");
+  c_->xeq("CLOCK");
+  c_->tick(timerid::clock);
+  EXPECT_EQ(livecalc::display(), " 1:02 PM 01/01") << "the clock shows the date";
+  c_->keys("44");
+  // SECONDS lifts the stack and puts the seconds since midnight into X.
+  c.hour = 1;
+  h.fixclock(c);
   assign("23", "SECONDS");
-  stackput("x", "9");
+  setstk("x", "9");
   runkey("23");
-  EXPECT_EQ(trim(stackget("x")), "3723.45");
-  EXPECT_EQ(trim(stackget("y")), "9");
+  EXPECT_EQ(stk("x"), "3723.45");
+  EXPECT_EQ(stk("y"), "9");
   // RTN puts the pointer on step 1; OFF switches off.
-  replaceprogram({"A", "B", "C"});
-  db::templ.go(3);
+  f_.setprogram({"A", "B", "C"});
+  c_->keys("31 34 83 82 82 74");  // GTO .003
+  ASSERT_EQ(c_->stepnumber(), 3);
   assign("24", "RTN");
   runkey("24");
-  EXPECT_EQ(pointerstep(), 1);
+  EXPECT_EQ(c_->stepnumber(), 1);
   assign("25", "OFF");
-  runkey("25");
-  EXPECT_EQ(cs.power, "OFF");
+  userkeys(true);
+  c_->keys("25");
+  EXPECT_EQ(livecalc::annunciators(), "");
+  setstk("x", "7");
+  c_->keys("73");
+  EXPECT_EQ(stk("x"), "7") << "no key but ON works";
+  c_->keys("1");
+  EXPECT_EQ(livecalc::display(), "7.0000");
 }
 
 TEST_F(KeyMap, PasnAndClkeys) {
@@ -230,63 +258,77 @@ TEST_F(KeyMap, PasnAndClkeys) {
   EXPECT_EQ(proc("11"), "NULL");
   // A code no key has changes nothing.
   assign("19", "TAN");
-  for (int r = 1; r <= db::mapuser.reccount(); ++r)
-    EXPECT_NE(trim(db::mapuser.rawat(r, db::mapuser.fieldindex("keyproc"))), "TAN");
-  clkeys();
+  {
+    storefile m(f_.file("dat/mapuser.41c"));
+    for (auto& p : m.visible("keyproc")) EXPECT_NE(trimmed(p), "TAN");
+  }
+  c_->xeq("CLKEYS");
   EXPECT_EQ(proc("-25"), "NULL");
-  EXPECT_EQ(db::mapuser.recno(), 1);
-  EXPECT_EQ(db::mapuser.reccount(), 68);
+  EXPECT_EQ(storefile(f_.file("dat/mapuser.41c")).cursor(), 1);
+  EXPECT_EQ(records(), 68);
 }
 
 TEST(UserKeys, AfterClkeysTheKeysAreTheirOwnAgain) {
   folder f;
   auto r = runlines(f.str(), asnlines("COS", "15") + "xeq CLKEYS\nkey 02\nkey 72\nkey 15\nshow x\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(plainvalue(shown(r.out, "x")), "0");  // LN 1
+  EXPECT_VALUE(shown(r.out, "x"), "0");  // LN 1
 }
 
+// The user key window's "Save" and "Load" of an assignment file.
 TEST_F(KeyMap, TheAssignmentFileRoundTrip) {
   assign("11", "SIN");
   assign("-84", "SINUS");
   std::string err;
-  const std::string file = f.file("keys.asn");
-  ASSERT_TRUE(saveasn(file, err)) << err;
+  const std::string file = f_.file("keys.asn");
+  bool ok = false;
+  c_->menu([&] { ok = saveasn(file, err); });
+  ASSERT_TRUE(ok) << err;
   std::string text;
   {
     std::ifstream in(file, std::ios::binary);
     std::getline(in, text);
   }
   EXPECT_EQ(text, "11  SIN            \r");
-  clkeys();
-  ASSERT_TRUE(loadasn(file, err)) << err;
+  c_->xeq("CLKEYS");
+  c_->menu([&] { ok = loadasn(file, err); });
+  ASSERT_TRUE(ok) << err;
   EXPECT_EQ(proc("11"), "SIN");
   EXPECT_EQ(proc("-84"), "SINUS");
-  EXPECT_EQ(db::mapuser.reccount(), 68);
-  EXPECT_FALSE(db::mapuser.isexclusive());
+  EXPECT_EQ(records(), 68);
+  int fd = ::open(f_.file("dat/mapuser.41c-lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(flock(fd, LOCK_SH | LOCK_NB), 0) << "no instance holds the assignments alone";
+  ::close(fd);
 }
 
 TEST_F(KeyMap, AnAssignmentFileThatCannotBeReadChangesNothing) {
   assign("11", "SIN");
-  const std::string file = f.file("bad.asn");
+  const std::string file = f_.file("bad.asn");
   auto write = [&](const std::string& d) {
     std::ofstream o(file, std::ios::binary | std::ios::trunc);
     o << d;
   };
   std::string err;
-  EXPECT_FALSE(loadasn(f.file("missing.asn"), err));
+  bool ok = true;
+  c_->menu([&] { ok = loadasn(f_.file("missing.asn"), err); });
+  EXPECT_FALSE(ok);
   for (const std::string& d : {std::string("11  COS\r\n12  ") + std::string(30, 'A') + "\r\n",
                                std::string("11  COS\r\n    TAN\r\n"), std::string("11  C\x01S\r\n")}) {
     write(d);
-    EXPECT_FALSE(loadasn(file, err));
+    c_->menu([&] { ok = loadasn(file, err); });
+    EXPECT_FALSE(ok);
     EXPECT_EQ(proc("11"), "SIN");
-    EXPECT_EQ(db::mapuser.reccount(), 68);
+    EXPECT_EQ(records(), 68);
   }
-  setconfigvalue(30, "2");
+  // Configuration record 30 counts the instances on the folder.
+  storefile(f_.file("dat/config.41c")).set(30, "value", "2");
   write("11  COS\r\n");
-  EXPECT_FALSE(loadasn(file, err));
+  c_->menu([&] { ok = loadasn(file, err); });
+  EXPECT_FALSE(ok);
   EXPECT_EQ(proc("11"), "SIN");
   EXPECT_EQ(h.messages.back(), "Option is not available with\n instances > 1");
-  setconfigvalue(30, "1");
+  storefile(f_.file("dat/config.41c")).set(30, "value", "1");
 }
 
 TEST(UserKeys, AnAssignedDigitKeyEndsTheNumberBeingTyped) {
@@ -298,6 +340,6 @@ TEST(UserKeys, AnAssignedDigitKeyEndsTheNumberBeingTyped) {
   // 30 typed, then the key of the digit 1 runs its SIN on it; in program
   // mode the typed 35 is recorded before the assigned step, and a shifted
   // assigned key does the same.
-  EXPECT_EQ(plainvalue(shown(r.out.substr(0, r.out.find("prog:")), "x")), "0.5") << r.out;
+  EXPECT_NE(zelvan::testing::asvalues(r.out).find("x: 0.5\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("prog:\n01 35\n02 SIN\n03 4\n04 COS\n"), std::string::npos) << r.out;
 }

@@ -4,53 +4,57 @@
 // ALLON; AON and AOFF.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+
+#include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "state/calcstate.h"
 #include "app/headless.h"
-#include "view/display.h"
-#include "state/commands.h"
-#include "session/startup.h"
-#include "store/stores.h"
-#include "base/textutil.h"
-#include "operations/xstack.h"
-#include "operations/flags.h"
-#include "operations/stack.h"
-#include "session/keypress.h"
-#include "state/programmemory.h"
-#include "program/runner.h"
-#include "tests/support.h"
+#include "tests/observe.h"
 
 using namespace zelvan;
+using zelvan::testing::calcfolder;
+using zelvan::testing::heldstore;
+using zelvan::testing::livecalc;
 using zelvan::testing::runlines;
+using zelvan::testing::runstep;
 using zelvan::testing::shown;
+using zelvan::testing::storefile;
+using zelvan::testing::value;
 using folder = zelvan::testing::tempfolder;
 
 namespace {
 
-// The extended stack commands by their routine names, as XEQ runs them.
-void setstack() { callroutine(rid::set_stack_depth); }
-void entercol() { callroutine(rid::shift_columns_right); }
-void swapcol() { callroutine(rid::swap_first_columns); }
-void allon() { callroutine(rid::columns_move_whole); }
-void alloff() { callroutine(rid::columns_move_x_row); }
-void aon() { callroutine(rid::alpha_mode_on); }
-void aoff() { callroutine(rid::alpha_mode_off); }
-
-class XStack : public zelvan::testing::calctest {
+// A calculator running on a folder; the stack's fields are read and set
+// as the stack windows show and edit them.
+class XStack : public ::testing::Test {
  protected:
-  void set(const std::string& f, const std::string& v) { db::stack.setat(1, db::stack.fieldindex(f), v); }
-  std::string get(const std::string& f) { return trim(db::stack.rawat(1, db::stack.fieldindex(f))); }
+  void SetUp() override { c_ = std::make_unique<livecalc>(f_.str(), h); }
+  void TearDown() override { c_.reset(); }
+
+  storefile stackfile() { return storefile(f_.file("dat/stack.41c")); }
+  void set(const std::string& fld, const std::string& v) { stackfile().set(1, fld, v); }
+  std::string get(const std::string& fld) { return value(stackfile().get(1, fld)); }
+  // The extra levels' fields, in field order.
   std::vector<std::string> levels() {
     std::vector<std::string> v;
-    for (auto& f : db::stack.fields())
-      if (f.name.size() == 4 && begins(f.name, "st")) v.push_back(f.name);
+    for (auto& n : stackfile().fields())
+      if (n.size() == 4 && n.rfind("st", 0) == 0) v.push_back(n);
     return v;
+  }
+  // No instance holds the stack store exclusively: any other can open it.
+  bool shared() {
+    int fd = ::open(f_.file("dat/stack.41c-lock").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    return ok;
   }
   void stackto(const char* x) {
     set("x", x);
-    setstack();
+    c_->xeq("STACK");
   }
   // Column c (0 to 3) as "x,y,z,t".
   std::string column(int c) {
@@ -59,155 +63,168 @@ class XStack : public zelvan::testing::calctest {
     return s;
   }
   void fillcolumns() {
+    storefile s = stackfile();
     for (int c = 0; c < 4; ++c)
       for (const char* r : {"x", "y", "z", "t"})
-        set(c ? r + std::to_string(c) : r, std::string(1, char(std::toupper(*r))) + std::to_string(c));
+        s.set(1, c ? r + std::to_string(c) : r, std::string(1, char(std::toupper(*r))) + std::to_string(c));
   }
+  // Runs program memory from step 1.
+  void run(const std::vector<std::string>& steps) {
+    f_.setprogram(steps);
+    c_->keys("31 34 83 82 82 72 84");
+  }
+
+  calcfolder f_;
+  headless h;
+  std::unique_ptr<livecalc> c_;
 };
 
 TEST_F(XStack, StackAddsAndRemovesLevelsInOrder) {
-  EXPECT_EQ(cs.mystack, 4);
+  EXPECT_TRUE(levels().empty()) << "four levels at first";
   stackto("6");
   EXPECT_EQ(levels(), (std::vector<std::string>{"st04", "st05"}));
   EXPECT_EQ(get("st04"), "0");
   EXPECT_EQ(get("st05"), "0");
-  EXPECT_EQ(cs.mystack, 6);
   EXPECT_EQ(get("x"), "6") << "X is not changed";
   stackto("4");
   EXPECT_TRUE(levels().empty());
-  EXPECT_EQ(cs.mystack, 4);
   for (const char* few : {"1", "0", "-7", "ABC"}) {
     stackto(few);
     EXPECT_TRUE(levels().empty()) << few;
-    EXPECT_EQ(cs.mystack, 4);
   }
   stackto("500");
   auto l = levels();
   ASSERT_EQ(l.size(), 96u);
   EXPECT_EQ(l.front(), "st04");
   EXPECT_EQ(l.back(), "st99");
-  EXPECT_EQ(cs.mystack, 100);
-  EXPECT_EQ(db::stack.fields().back().name, "st99") << "levels are the last fields";
+  EXPECT_EQ(stackfile().fields().back(), "st99") << "levels are the last fields";
   stackto("10.9");
   l = levels();
   EXPECT_EQ(l.size(), 6u);
   EXPECT_EQ(l.back(), "st09");
-  EXPECT_FALSE(db::stack.isexclusive()) << "shared again afterwards";
+  EXPECT_TRUE(shared()) << "shared again afterwards";
 }
 
 TEST_F(XStack, LiftAndDropMoveTheExtraLevels) {
   stackto("6");
-  for (const char* v : {"1", "2", "3", "4", "5", "6"}) {
-    subestac();
-    set("x", v);
-  }
+  // Six numbers, each lifting the stack; then + drops it.
+  run({"1", "2", "3", "4", "5", "6"});
   EXPECT_EQ(get("st05"), "1");
   EXPECT_EQ(get("st04"), "2");
   EXPECT_EQ(get("t"), "3");
-  bajastac();
+  run({"+"});
   EXPECT_EQ(get("t"), "2");
   EXPECT_EQ(get("st04"), "1");
   // Lifted values keep all their characters in the extra levels.
-  set("x", "-1.234567890123E-100");
-  for (int i = 0; i < 4; ++i) subestac();
-  EXPECT_EQ(get("st04"), "-1.234567890123E-100");
+  f_.setreg(10, "-1.234567890123E-100");
+  run({"X<> 10", "ENTER^", "ENTER^", "ENTER^", "ENTER^"});
+  EXPECT_EQ(stackfile().get(1, "st04"), "-1.234567890123E-100");
 }
 
 TEST_F(XStack, RefusedWhileAnotherInstanceHoldsTheStack) {
-  store other("stack");
-  std::string err;
-  ASSERT_TRUE(other.open(wpath("dat/stack.41c"), false, err)) << err;
-  h.messages.clear();
-  stackto("8");
-  EXPECT_TRUE(levels().empty());
-  EXPECT_EQ(cs.mystack, 4);
-  ASSERT_EQ(h.messages.size(), 1u);
-  EXPECT_NE(h.messages[0].find("instances > 1"), std::string::npos);
-  other.close();
+  {
+    heldstore other(f_.file("dat/stack.41c"));
+    h.messages.clear();
+    stackto("8");
+    EXPECT_TRUE(levels().empty());
+    ASSERT_EQ(h.messages.size(), 1u);
+    EXPECT_NE(h.messages[0].find("instances > 1"), std::string::npos);
+  }
   stackto("8");
   EXPECT_EQ(levels().size(), 4u);
 }
 
 TEST_F(XStack, EnterAndSwapColumns) {
   fillcolumns();
-  entercol();
+  c_->xeq("ENTER>");
   EXPECT_EQ(column(0), "X0,Y0,Z0,T0");
   EXPECT_EQ(column(1), "X0,Y0,Z0,T0");
   EXPECT_EQ(column(2), "X1,Y1,Z1,T1");
   EXPECT_EQ(column(3), "X2,Y2,Z2,T2");
 
   fillcolumns();
-  alloff();
-  EXPECT_FALSE(cs.allstack);
-  entercol();
+  c_->xeq("ALLOFF");
+  fillcolumns();
+  c_->xeq("ENTER>");
   EXPECT_EQ(column(1), "X0,Y1,Z1,T1");
   EXPECT_EQ(column(2), "X1,Y2,Z2,T2");
   EXPECT_EQ(column(3), "X2,Y3,Z3,T3");
 
   fillcolumns();
-  swapcol();
+  c_->xeq("SWAP>");
   EXPECT_EQ(column(0), "X1,Y0,Z0,T0");
   EXPECT_EQ(column(1), "X0,Y1,Z1,T1");
-  allon();
+  c_->xeq("ALLON");
   fillcolumns();
-  swapcol();
+  c_->xeq("SWAP>");
   EXPECT_EQ(column(0), "X1,Y1,Z1,T1");
   EXPECT_EQ(column(1), "X0,Y0,Z0,T0");
-  swapcol();
+  c_->xeq("SWAP>");
   EXPECT_EQ(column(0), "X0,Y0,Z0,T0");
   EXPECT_EQ(column(1), "X1,Y1,Z1,T1");
   EXPECT_EQ(column(3), "X3,Y3,Z3,T3");
 }
 
 TEST_F(XStack, EnterColumnEndsANumberBeingKeyed) {
-  presskey(74);  // 3
-  presskey(63);  // 5
-  ASSERT_EQ(cs.entrandonumero, "SI");
-  entercol();
-  EXPECT_EQ(cs.entrandonumero, "NO");
+  c_->keys("74 63");  // 35 being keyed
+  EXPECT_EQ(livecalc::display(), "35_");
+  c_->xeq("ENTER>");
   EXPECT_EQ(get("x"), "35");
   EXPECT_EQ(get("x1"), "35");
+  // The entry is over: a digit now starts a number of its own.
+  c_->keys("72");
+  EXPECT_EQ(livecalc::display(), "1_");
 }
 
 TEST_F(XStack, AlphaOnAndOff) {
   set("alpha", "HELLO");
-  aon();
-  EXPECT_TRUE(cs.alphamode);
-  EXPECT_FALSE(cs.rpnmode);
-  EXPECT_TRUE(flagset(48));
-  EXPECT_TRUE(currentdisplay().ann.alpha);
-  EXPECT_EQ(cs.displayx, "HELLO");
-  aoff();
-  EXPECT_FALSE(cs.alphamode);
-  EXPECT_TRUE(cs.rpnmode);
-  EXPECT_FALSE(flagset(48));
-  EXPECT_FALSE(currentdisplay().ann.alpha);
+  f_.setprogram({"AOFF"});
+  c_->xeq("AON");
+  EXPECT_EQ(livecalc::display(), "HELLO");
+  EXPECT_EQ(storefile(f_.file("dat/flags.41c")).get(49, "status"), "1");
+  EXPECT_EQ(livecalc::annunciators(), "ALPHA");
+  // A letter key now types: alpha mode is on.
+  c_->keys("11");
+  const std::string typed = livecalc::display();
+  ASSERT_GE(typed.size(), 2u);
+  EXPECT_EQ(typed.substr(typed.size() - 2), "A_") << typed;
+  c_->keys("4 4");
+  // AOFF as the program's step, run by R/S from alpha mode.
+  c_->keys("84");
+  EXPECT_EQ(storefile(f_.file("dat/flags.41c")).get(49, "status"), "0");
+  EXPECT_EQ(livecalc::annunciators(), "");
+  c_->keys("72");
+  EXPECT_EQ(livecalc::display(), "1_") << "a digit key keys a number again";
 }
 
 TEST_F(XStack, AlphaSwitchesInAProgram) {
-  replaceprogram({"LBL \"AF\"", "AON", "AOFF", "AON", "RTN"});
-  db::templ.go(1);
-  startrun();
-  EXPECT_FALSE(cs.hayerror) << cs.msgsent;
-  EXPECT_TRUE(cs.alphamode);
-  EXPECT_TRUE(flagset(48));
-  replaceprogram({"LBL \"AG\"", "AOFF", "RTN"});
-  db::templ.go(1);
-  startrun();
-  EXPECT_FALSE(cs.alphamode);
-  EXPECT_FALSE(flagset(48));
+  run({"LBL \"AF\"", "AON", "AOFF", "AON", "RTN"});
+  EXPECT_TRUE(zelvan::testing::errorshown(livecalc::display()).empty()) << livecalc::display();
+  EXPECT_EQ(livecalc::annunciators(), "ALPHA");
+  EXPECT_EQ(storefile(f_.file("dat/flags.41c")).get(49, "status"), "1");
+  c_->keys("4");
+  run({"LBL \"AG\"", "AOFF", "RTN"});
+  EXPECT_EQ(livecalc::annunciators(), "");
+  EXPECT_EQ(storefile(f_.file("dat/flags.41c")).get(49, "status"), "0");
 }
 
 TEST(XStackScript, ThroughXeq) {
   folder f;
+  // 5 ENTER 4 ENTER>: column 1 takes the stack; after ALLOFF, 1 ENTER>
+  // moves X alone.
   auto r = runlines(f.str(),
-                    "key 63 41 62\nxeq ENTER>\nshow state allstack\nxeq ALLOFF\nshow state allstack\n"
-                    "key 52\nxeq STACK\nshow state mystack\n"
-                    "restart\nshow state mystack\n"
+                    "key 63 41 62\nxeq ENTER>\nxeq ALLOFF\nkey 72\nxeq ENTER>\n"
+                    "key 52\nxeq STACK\n"
+                    "restart\n"
                     "xeq AON\nshow annunciators\nshow flag 48\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(shown(r.out, "state allstack"), "false");
-  EXPECT_EQ(shown(r.out, "state mystack"), "7") << "levels kept across a restart";
+  storefile s(f.file("dat/stack.41c"));
+  EXPECT_EQ(value(s.get(1, "x1")), "1");
+  EXPECT_EQ(value(s.get(1, "y1")), "5");
+  std::vector<std::string> extra;
+  for (auto& n : s.fields())
+    if (n.size() == 4 && n.rfind("st", 0) == 0) extra.push_back(n);
+  EXPECT_EQ(extra, (std::vector<std::string>{"st04", "st05", "st06"})) << "seven levels kept across a restart";
   EXPECT_NE(r.out.find("annunciators: ALPHA"), std::string::npos) << "XEQ AON leaves alpha on";
   EXPECT_EQ(shown(r.out, "flag 48"), "1");
 }
