@@ -69,9 +69,9 @@ bool namepending() { return cs.inxeq || cs.inlbl || cs.ingto; }
 }  // namespace
 
 std::string copyx() {
-  if (cs.entrandonumero == "SI" && cs.entrandopar != "SI" && !programentry()) {
+  if (cs.entrandonumero == "SI" && cs.entrandopar != "SI" && !entering_program_number()) {
     std::string d = cs.displayx;
-    del_underscore();
+    remove_cursor();
     std::string typed = trim(cs.displayx);
     cs.displayx = d;
     std::string e = trim(cs.disp_expo);
@@ -157,12 +157,12 @@ bool pastetext(const std::string& text) {
   cs.shift = cs.ann_shift = false;
   // A number being keyed is finished first, as any key that ends an entry
   // would; the pasted number then follows it as a number of its own.
-  disptox();
+  end_number_entry();
   if (cs.disablestack == "NO") subestac();
   stackput("x", fitrange(v));
   cs.disablestack = "NO";
   setflag(22);
-  endentry();
+  reset_number_entry();
   showdisplay();
   return true;
 }

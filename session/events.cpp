@@ -14,7 +14,8 @@ namespace {
 // The GETKEY time-out belongs to the keyboard, the clock display and the
 // stopwatch to the time module; the window installs the refresh while it is
 // open.
-timerhandler g_handlers[5] = {nullptr, nullptr, clocktick, swtick, getkeytimeout};
+void getkeytimer() { runroutine(rid::end_key_wait, end_key_wait, argument{}); }
+timerhandler g_handlers[5] = {nullptr, nullptr, clocktick, swtick, getkeytimer};
 }
 
 void settimerhandler(timerid id, timerhandler fn) { g_handlers[int(id)] = fn; }

@@ -276,7 +276,7 @@ TEST_F(AlphaFns, TextStepFormsInTheirOrder) {
     replaceprogram(c.steps);
     db::templ.go(1);
     cs.run = "SI";
-    prog();
+    run_program();
     EXPECT_EQ(alpha(), c.alpha) << c.steps[0];
   }
 }

@@ -24,6 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// GETP and SAVEP by their routine names.
+void getprg() { callroutine(rid::get_program); }
+void saveprg() { callroutine(rid::save_program); }
+
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -14,6 +14,7 @@
 #include "state/programmemory.h"
 #include "program/progfiles.h"
 #include "program/editing.h"
+#include "program/labels.h"
 #include "tests/support.h"
 
 using namespace zelvan;

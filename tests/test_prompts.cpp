@@ -22,6 +22,12 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
+// The prompt routines by the names these tests were written with.
+void begincommand(const std::string& name, int width) { open_prompt(name, width); }
+void contcommand(const std::string& name, int width) { continue_prompt(name, width); }
+void endparameter() { complete_prompt(); }
+void endwithstack() { complete_stack_prompt(); }
+
 class Prompts : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -24,6 +24,12 @@ using namespace zelvan;
 
 namespace {
 
+// The runner's routines by their routine names; each reads its parameter
+// from the command text, as a completed prompt leaves it.
+void prisg() { callroutine(rid::increment_skip_if_greater); }
+void prgto() { callroutine(rid::go_to_label); }
+void singlesst() { callroutine(rid::run_one_step); }
+
 // A started calculator on a fresh folder, driven directly (no key handlers).
 class Runner : public ::testing::Test {
  protected:
@@ -46,7 +52,7 @@ class Runner : public ::testing::Test {
   void runfrom(int n) {
     if (n > 0) db::templ.go(n);
     cs.run = "SI";
-    prog();
+    run_program();
   }
   std::string reg(int n) { return trim(db::memoria.rawat(n + 1, db::memoria.fieldindex("mem"))); }
   void setreg(int n, const std::string& v) { db::memoria.setat(n + 1, db::memoria.fieldindex("mem"), v); }
@@ -346,16 +352,16 @@ TEST_F(Runner, FormatStepsWriteTheConfiguration) {
   db::templ.go(1);
   cs.run = "SI";
   cs.unsolopaso = true;
-  prog();
+  run_program();
   EXPECT_TRUE(cs.sci);
   EXPECT_EQ(cs.numdec, 3);
   EXPECT_EQ(configvalue(2), "3");
   cs.unsolopaso = true;
-  prog();
+  run_program();
   EXPECT_TRUE(cs.eng);
   EXPECT_EQ(cs.numdec, 6);
   cs.unsolopaso = true;
-  prog();
+  run_program();
   EXPECT_TRUE(cs.fix);
   EXPECT_EQ(cs.numdec, 2);
   EXPECT_EQ(configvalue(2), "2");

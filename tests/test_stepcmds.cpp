@@ -24,6 +24,14 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
+// The step-level commands by their routine names.
+void poke() { callroutine(rid::store_alpha_in_step); }
+void peek() { callroutine(rid::recall_step_to_alpha); }
+void appstep() { callroutine(rid::append_alpha_step); }
+void delstep() { callroutine(rid::delete_step_x); }
+void insstep() { callroutine(rid::insert_alpha_step); }
+void eval41() { callroutine(rid::evaluate_alpha); }
+
 class Steps : public zelvan::testing::calctest {
  protected:
   void SetUp() override {
@@ -54,7 +62,7 @@ class Steps : public zelvan::testing::calctest {
   void run() {
     db::templ.go(1);
     cs.run = "SI";
-    prog();
+    run_program();
   }
 };
 

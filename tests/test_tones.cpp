@@ -166,7 +166,7 @@ TEST_F(Tones, ProgramWaitsForEachTone) {
   db::templ.go(1);
   h.sounds.clear();
   h.pausedns = 0;
-  startrun();
+  start_run();
   EXPECT_FALSE(cs.hayerror) << cs.msgsent;
   EXPECT_EQ(h.sounds, (std::vector<std::string>{tonefile(5), tonefile(3)}));
   // The shipped delay of every tone is 25000000 counts of 10 ns.

@@ -27,6 +27,10 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
+// PASN and CLKEYS by their routine names.
+void pasn() { callroutine(rid::assign_key_from_alpha); }
+void clkeys() { callroutine(rid::clear_key_assignments); }
+
 // "ASN", ALPHA, the name, ALPHA; then `keys` (the key to assign).
 std::string asnlines(const std::string& name, const std::string& keys) {
   return "key 31 32 04\n" + (name.empty() ? std::string() : "type " + name + "\n") + "key 04\nkey " + keys + "\n";
@@ -53,7 +57,7 @@ class KeyMap : public zelvan::testing::calctest {
   // called, by name.
   std::vector<std::string> runkey(const std::string& code) {
     clearcalls();
-    usercommand(code);
+    run_key_assignment(code);
     return routinecalls();
   }
   static bool called(const std::vector<std::string>& v, const char* n) {
@@ -249,7 +253,7 @@ TEST_F(KeyMap, TheAssignmentFileRoundTrip) {
   assign("-84", "SINUS");
   std::string err;
   const std::string file = f.file("keys.asn");
-  ASSERT_TRUE(saveasn(file, err)) << err;
+  ASSERT_TRUE(save_key_assignments(file, err)) << err;
   std::string text;
   {
     std::ifstream in(file, std::ios::binary);
@@ -257,7 +261,7 @@ TEST_F(KeyMap, TheAssignmentFileRoundTrip) {
   }
   EXPECT_EQ(text, "11  SIN            \r");
   clkeys();
-  ASSERT_TRUE(loadasn(file, err)) << err;
+  ASSERT_TRUE(load_key_assignments(file, err)) << err;
   EXPECT_EQ(proc("11"), "SIN");
   EXPECT_EQ(proc("-84"), "SINUS");
   EXPECT_EQ(db::mapuser.reccount(), 68);
@@ -272,17 +276,17 @@ TEST_F(KeyMap, AnAssignmentFileThatCannotBeReadChangesNothing) {
     o << d;
   };
   std::string err;
-  EXPECT_FALSE(loadasn(f.file("missing.asn"), err));
+  EXPECT_FALSE(load_key_assignments(f.file("missing.asn"), err));
   for (const std::string& d : {std::string("11  COS\r\n12  ") + std::string(30, 'A') + "\r\n",
                                std::string("11  COS\r\n    TAN\r\n"), std::string("11  C\x01S\r\n")}) {
     write(d);
-    EXPECT_FALSE(loadasn(file, err));
+    EXPECT_FALSE(load_key_assignments(file, err));
     EXPECT_EQ(proc("11"), "SIN");
     EXPECT_EQ(db::mapuser.reccount(), 68);
   }
   setconfigvalue(30, "2");
   write("11  COS\r\n");
-  EXPECT_FALSE(loadasn(file, err));
+  EXPECT_FALSE(load_key_assignments(file, err));
   EXPECT_EQ(proc("11"), "SIN");
   EXPECT_EQ(h.messages.back(), "Option is not available with\n instances > 1");
   setconfigvalue(30, "1");

@@ -177,13 +177,13 @@ TEST_F(XStack, AlphaOnAndOff) {
 TEST_F(XStack, AlphaSwitchesInAProgram) {
   replaceprogram({"LBL \"AF\"", "AON", "AOFF", "AON", "RTN"});
   db::templ.go(1);
-  startrun();
+  start_run();
   EXPECT_FALSE(cs.hayerror) << cs.msgsent;
   EXPECT_TRUE(cs.alphamode);
   EXPECT_TRUE(flagset(48));
   replaceprogram({"LBL \"AG\"", "AOFF", "RTN"});
   db::templ.go(1);
-  startrun();
+  start_run();
   EXPECT_FALSE(cs.alphamode);
   EXPECT_FALSE(flagset(48));
 }
