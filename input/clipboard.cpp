@@ -1,6 +1,7 @@
 #include "input/clipboard.h"
 
 #include "state/calcstate.h"
+#include "state/commands.h"
 #include "store/stores.h"
 #include "base/textutil.h"
 #include "view/display.h"
@@ -149,7 +150,7 @@ bool pastetext(const std::string& text) {
   std::string v;
   if (!pastednumber(text, v)) {
     cs.shift = cs.ann_shift = false;
-    seterror(cs.mierrmsg);
+    actonoutcome(rid::none, outcome::fail(cs.mierrmsg));
     showdisplay();
     return false;
   }

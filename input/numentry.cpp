@@ -18,7 +18,6 @@
 #include "operations/flags.h"
 #include "operations/stack.h"
 #include "input/prompts.h"
-#include "program/editing.h"
 
 #include "state/programmemory.h"
 
@@ -32,8 +31,8 @@ namespace {
 bool g_progentry = false;
 // The part of the entry state the tentative completion keeps besides the
 // old... variables of the calculator state.
-int g_oldmantisa = 0;
-bool g_oldprogentry = false;
+int g_savedmantissa = 0;
+bool g_savedprogentry = false;
 
 bool isdigitkey(const std::string& k) { return k.size() == 1 && k[0] >= '0' && k[0] <= '9'; }
 
@@ -304,8 +303,8 @@ void save_entry_state() {
   cs.oldentrandonumero = cs.entrandonumero;
   cs.oldancho = cs.ancho;
   cs.olddisp_expo = cs.disp_expo;
-  g_oldmantisa = cs.mantisa;
-  g_oldprogentry = g_progentry;
+  g_savedmantissa = cs.mantisa;
+  g_savedprogentry = g_progentry;
 }
 
 void restore_entry_state() {
@@ -316,8 +315,8 @@ void restore_entry_state() {
   cs.entrandonumero = cs.oldentrandonumero;
   cs.ancho = cs.oldancho;
   cs.disp_expo = cs.olddisp_expo;
-  cs.mantisa = g_oldmantisa;
-  g_progentry = g_oldprogentry;
+  cs.mantisa = g_savedmantissa;
+  g_progentry = g_savedprogentry;
 }
 
 void exponent_in_program_entry() {

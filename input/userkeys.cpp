@@ -24,7 +24,6 @@
 #include "input/keys.h"
 #include "input/numentry.h"
 #include "input/prompts.h"
-#include "program/editing.h"
 #include "state/programmemory.h"
 #include "input/xeq.h"
 

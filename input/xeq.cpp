@@ -27,7 +27,6 @@
 #include "input/prompts.h"
 #include "state/programmemory.h"
 #include "program/progfiles.h"
-#include "program/editing.h"
 #include "program/runner.h"
 #include "program/labels.h"
 #include "program/xeqtable.h"
@@ -319,16 +318,16 @@ outcome evaluate_alpha(const argument&) {
   callerplace c;
   const std::uint64_t loads = programloads();
   // The name entry that XEQ ends, with nothing of a pending entry mixed in.
-  const std::string alfa = cs.entrandoalfa;
-  const bool asn = cs.inasn;
+  const std::string alphaentry = cs.entrandoalfa;
+  const bool assignwaiting = cs.inasn;
   cs.entrandoalfa = "NO";
   cs.inasn = false;
   cs.inlbl = cs.ingto = false;
   cs.inxeq = true;
   cs.displayx = "XEQ " + trim(stackget("alpha"));
   finish_name_entry();
-  cs.entrandoalfa = alfa;
-  cs.inasn = asn;
+  cs.entrandoalfa = alphaentry;
+  cs.inasn = assignwaiting;
   if (cs.prog && programloads() != loads) {
     // The program this step stood in is gone: the run ends once the loaded
     // one has run.

@@ -1,6 +1,8 @@
 #include "program/decodedsteps.h"
 
-#include <deque>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "base/decimal.h"
 #include "base/numformat.h"
@@ -79,6 +81,13 @@ void decodejump(decodedstep& d, stepkind kind) {
   if (!d.target.ok) d.kind = stepkind::unrunnable;
 }
 
+// An LBL step, in any case: the first thing a step is decoded for, so the
+// label index can pass over every other step without decoding it.
+bool islabeltext(std::string_view s) {
+  return s.size() >= 3 && (s[0] == 'L' || s[0] == 'l') && (s[1] == 'B' || s[1] == 'b') &&
+         (s[2] == 'L' || s[2] == 'l');
+}
+
 void decodelabel(decodedstep& d) {
   d.kind = stepkind::label;
   const std::string_view s = d.stored;
@@ -86,14 +95,14 @@ void decodelabel(decodedstep& d) {
   d.labelname = trim(s.size() > 4 ? s.substr(4) : std::string_view());
 }
 
-// One slot per record, in a deque so that a slot keeps its place while a
-// nested run (EVAL) asks for records beyond the end.
+// One slot per record. A decoded step lives on its own and is decoded again
+// in place, so a reference to it keeps its place while a nested run (EVAL)
+// asks for other records; records never asked for cost a slot only.
 struct slot {
   std::uint64_t version = 0;  // program memory as it was when last checked
-  bool filled = false;
-  decodedstep step;
+  std::unique_ptr<decodedstep> step;
 };
-std::deque<slot> g_slots;
+std::vector<slot> g_slots;
 fieldref g_line(db::templ, "line");
 
 }  // namespace
@@ -112,6 +121,10 @@ decodedstep decodestep(std::string_view stored) {
   d.text = rtrim(stored);
   d.commandtext = commandtextof(d.text);
   const std::string& t = d.commandtext;
+  if (islabeltext(stored)) {
+    decodelabel(d);
+    return d;
+  }
   if (!t.empty() && isnumeric(t)) {
     d.kind = stepkind::number;
     d.value = numberstepvalue(t);
@@ -132,13 +145,15 @@ decodedstep decodestep(std::string_view stored) {
       d.command = row->progproc != rid::none ? row->progproc : row->proc;
       if (d.command == rid::none) return d;
       d.routine = routineof(d.command);
-      if (routineargument(d.command) != argkind::none) d.arg = decodeargument(parameterof(t));
+      // The parameter of a function that takes one, whether or not its
+      // routine reads it in the typed form yet.
+      if (row->width > 0 || routineargument(d.command) != argkind::none) d.arg = decodeargument(parameterof(t));
       d.kind = row->flow == stepflow::getp ? stepkind::getp
                : row->flow == stepflow::aview ? stepkind::aview
                                                : stepkind::call;
       return d;
     case stepflow::none: return d;
-    case stepflow::lbl: decodelabel(d); return d;
+    case stepflow::lbl: return d;  // taken apart above
     case stepflow::gto: decodejump(d, stepkind::gto); return d;
     case stepflow::xeq: decodejump(d, stepkind::xeq); return d;
     case stepflow::rtn: d.kind = stepkind::rtn; return d;
@@ -155,22 +170,58 @@ decodedstep decodestep(std::string_view stored) {
   return d;
 }
 
-const decodedstep& decodedstepat(int rec) {
+namespace {
+
+slot& slotof(int rec) {
   if (rec < 0) rec = 0;
-  if (size_t(rec) >= g_slots.size()) g_slots.resize(size_t(rec) + 64);
-  slot& s = g_slots[size_t(rec)];
-  const std::uint64_t v = progversion();
-  if (s.version != v) {
-    // Program memory changed somewhere: this step needs decoding again only
-    // when its own text is no longer what it was decoded from.
-    const std::string& raw = db::templ.rawat(rec, g_line);
-    if (!s.filled || s.step.stored != raw) {
-      s.step = decodestep(raw);
-      s.filled = true;
-    }
-    s.version = v;
+  if (size_t(rec) >= g_slots.size()) g_slots.resize(std::max(size_t(rec), size_t(stepcount())) + 64);
+  return g_slots[size_t(rec)];
+}
+
+// Brings the slot up to date with program memory `v`; false when the step
+// is no label and `labelsonly` left it undecoded.
+bool bringuptodate(slot& s, int rec, std::uint64_t v, bool labelsonly, int linefield) {
+  if (s.version == v) return true;
+  // Program memory changed somewhere: this step needs decoding again only
+  // when its own text is no longer what it was decoded from.
+  const std::string& raw = db::templ.rawat(rec, linefield);
+  if (!s.step || s.step->stored != raw) {
+    if (labelsonly && !islabeltext(raw)) return false;
+    if (s.step)
+      *s.step = decodestep(raw);
+    else
+      s.step = std::make_unique<decodedstep>(decodestep(raw));
   }
-  return s.step;
+  s.version = v;
+  return true;
+}
+
+}  // namespace
+
+const decodedstep& decodedstepat(int rec) {
+  slot& s = slotof(rec);
+  bringuptodate(s, rec, progversion(), false, g_line);
+  return *s.step;
+}
+
+const decodedstep* decodedlabelat(int rec) {
+  slot& s = slotof(rec);
+  if (!bringuptodate(s, rec, progversion(), true, g_line)) return nullptr;
+  return s.step->kind == stepkind::label ? s.step.get() : nullptr;
+}
+
+std::vector<std::pair<int, const decodedstep*>> decodedlabels() {
+  std::vector<std::pair<int, const decodedstep*>> r;
+  const int n = stepcount();
+  if (n == 0) return r;
+  slotof(n);
+  const std::uint64_t v = progversion();
+  const int li = g_line;
+  for (int rec = 1; rec <= n; ++rec) {
+    slot& s = g_slots[size_t(rec)];
+    if (bringuptodate(s, rec, v, true, li) && s.step->kind == stepkind::label) r.emplace_back(rec, s.step.get());
+  }
+  return r;
 }
 
 }  // namespace zelvan

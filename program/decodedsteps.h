@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "state/commands.h"
 
@@ -80,6 +82,11 @@ decodedstep decodestep(std::string_view stored);
 // The reference stays valid, and keeps its place, while steps are read and
 // run; it is brought up to date in place when the step changes.
 const decodedstep& decodedstepat(int rec);
+// The same for an LBL step, nullptr for any other: what the label index
+// reads, passing over the other steps without decoding them.
+const decodedstep* decodedlabelat(int rec);
+// Every LBL step with its record, in record order.
+std::vector<std::pair<int, const decodedstep*>> decodedlabels();
 
 // The text a number step puts into X.
 std::string numberstepvalue(const std::string& text);

@@ -30,12 +30,9 @@ void buildlabels() {
   g_labels.numeric.clear();
   g_labels.named.clear();
   g_labels.all.clear();
-  const int n = stepcount();
-  for (int r = 1; r <= n; ++r) {
-    const decodedstep& d = decodedstepat(r);
-    if (d.kind != stepkind::label) continue;
-    g_labels.numeric[d.labeldigits].push_back(r);
-    g_labels.named[d.labelname].push_back(r);
+  for (const auto& [r, d] : decodedlabels()) {
+    g_labels.numeric[d->labeldigits].push_back(r);
+    g_labels.named[d->labelname].push_back(r);
     g_labels.all.push_back(r);
   }
   g_labels.version = progversion();
@@ -47,9 +44,9 @@ void keepindexcurrent() {
 
 bool labelat(int r, std::string_view label, bool numeric) {
   if (r < 1 || r > stepcount()) return false;
-  const decodedstep& d = decodedstepat(r);
-  if (d.kind != stepkind::label) return false;
-  return numeric ? d.labeldigits == label : d.labelname == label;
+  const decodedstep* d = decodedlabelat(r);
+  if (!d) return false;
+  return numeric ? d->labeldigits == label : d->labelname == label;
 }
 
 // The search as the calculator does it, one step after another; used only

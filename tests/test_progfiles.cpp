@@ -221,6 +221,8 @@ TEST_F(Files, LoadingWhileAnotherInstanceHoldsProgramMemoryChangesNothing) {
   alpha("P");
   getprg();
   EXPECT_TRUE(cs.hayerror);
+  // The reason in the message box, the failure in the display.
+  EXPECT_EQ(cs.msgsent, "FILE ERROR");
   ASSERT_FALSE(h.messages.empty());
   EXPECT_EQ(h.messages.back(), "Option is not available with\n instances > 1");
   EXPECT_EQ(program(), (std::vector<std::string>{"SIN", "COS"}));
