@@ -123,7 +123,7 @@ bool ranassignmentorlabel(int code, const char* label) {
   if (cs.assigned) return true;
   if (label && *label) {
     cs.existlabel = false;
-    run_local_label(label);
+    run_label_of_key(label);
     if (cs.existlabel) return true;
   }
   return false;

@@ -172,7 +172,7 @@ void run_key_assignment(const std::string& code) {
   } else {
     // A global label; when there is none nothing happens, and the key's own
     // function does not run either.
-    run_local_label("\"" + name + "\"");
+    run_label_of_key("\"" + name + "\"");
   }
   showdisplay();
   plat().redraw();

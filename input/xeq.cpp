@@ -283,7 +283,7 @@ outcome run_from_label(const argument&) {
   return outcome::ok();
 }
 
-void run_local_label(const std::string& label) {
+void run_label_of_key(const std::string& label) {
   store& t = db::templ;
   if (stepcount() == 0) {
     cs.existlabel = false;

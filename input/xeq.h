@@ -13,9 +13,10 @@ void finish_name_entry();
 // Runs the program from the pointer as R/S does, for a label just found
 // (and for the automatic start of flag 11).
 outcome run_from_label(const argument&);
-// User mode: runs the program from the local label named by a key's letter,
-// when there is one; sets `existlabel`.
-void run_local_label(const std::string& label);
+// User mode: runs the program from the label of a key, when there is one:
+// the local label of the key's letter ("A"), or the global label a user key
+// is assigned (the name in double quotes); sets `existlabel`.
+void run_label_of_key(const std::string& label);
 
 // Runs a name of the run-mode XEQ table as XEQ does from the keyboard
 // (a name with a parameter opens its prompt). False when the name is not

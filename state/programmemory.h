@@ -33,7 +33,7 @@ void insertstep(std::string_view text);
 // before the first deleted one (to step 1 when step 1 was deleted).
 void deletesteps(int n);
 // Replaces program memory with `lines` in the store as it is open; the
-// pointer goes to step 1. Loading a program (programming/progfiles.h) wraps
+// pointer goes to step 1. Loading a program (program/progfiles.h) wraps
 // this in the reopening for this instance alone.
 void replaceprogram(const std::vector<std::string>& lines);
 
