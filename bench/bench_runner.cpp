@@ -23,6 +23,7 @@
 #include "session/startup.h"
 #include "store/stores.h"
 #include "state/programmemory.h"
+#include "program/labels.h"
 #include "program/progfiles.h"
 #include "program/runner.h"
 #include "input/xeq.h"
@@ -53,7 +54,7 @@ double runloop(headless& h, long steps) {
   cs.delaygto = cs.delayview = cs.delaycld = cs.delaycommand = 0;
   h.escapeafter(steps);
   auto t0 = clk::now();
-  prog();
+  run_program();
   double took = ms(t0);
   db::commitop();
   return steps / (took / 1000.0);

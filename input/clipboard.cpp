@@ -1,6 +1,7 @@
 #include "input/clipboard.h"
 
 #include "state/calcstate.h"
+#include "state/commands.h"
 #include "store/stores.h"
 #include "base/textutil.h"
 #include "view/display.h"
@@ -69,11 +70,11 @@ bool namepending() { return cs.inxeq || cs.inlbl || cs.ingto; }
 }  // namespace
 
 std::string copyx() {
-  if (cs.entrandonumero == "SI" && cs.entrandopar != "SI" && !programentry()) {
-    // The number as typed, without the entry's underscores.
-    std::string typed = cs.displayx;
-    for (int i = 0; i < 3 && !typed.empty() && typed.back() == '_'; ++i) typed.pop_back();
-    typed = trim(typed);
+  if (cs.entrandonumero == "SI" && cs.entrandopar != "SI" && !entering_program_number()) {
+    std::string d = cs.displayx;
+    remove_cursor();
+    std::string typed = trim(cs.displayx);
+    cs.displayx = d;
     std::string e = trim(cs.disp_expo);
     return e.empty() ? typed : typed + "E" + e;
   }
@@ -127,7 +128,7 @@ bool pastetext(const std::string& text) {
   std::string v;
   if (!pastednumber(text, v)) {
     cs.shift = false;
-    seterror(cs.mierrmsg);
+    actonoutcome(rid::none, outcome::fail(cs.mierrmsg));
     showdisplay();
     return false;
   }
@@ -135,12 +136,12 @@ bool pastetext(const std::string& text) {
   cs.shift = false;
   // A number being keyed is finished first, as any key that ends an entry
   // would; the pasted number then follows it as a number of its own.
-  disptox();
+  end_number_entry();
   if (cs.disablestack == "NO") subestac();
   stackput("x", fitrange(v));
   cs.disablestack = "NO";
   setflag(22);
-  endentry();
+  reset_number_entry();
   showdisplay();
   return true;
 }

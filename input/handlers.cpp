@@ -23,6 +23,7 @@
 #include "input/prompts.h"
 #include "input/userkeys.h"
 #include "program/editing.h"
+#include "state/programmemory.h"
 #include "program/runner.h"
 #include "input/xeq.h"
 #include "operations/tones.h"
@@ -33,38 +34,38 @@ namespace {
 
 constexpr int kgetkeyms = 10000;
 
-bool poweron() { return cs.power == "ON"; }
+bool poweredon() { return cs.power == "ON"; }
 
-bool allowed(int code) {
+bool keyallowed(int code) {
   const int p = keyposition(code);
   return p > 0 && size_t(p) <= cs.allowedkeys.size() && cs.allowedkeys[size_t(p) - 1] != '0';
 }
 
 // Power and the key gate.
-bool gate(int code) { return poweron() && allowed(code); }
+bool passesgate(int code) { return poweredon() && keyallowed(code); }
 
 // The key's code text for the user assignments: "-12" when shifted.
-std::string keytext(int code) { return (cs.shift ? "-" : "") + std::to_string(code); }
+std::string assignmentcode(int code) { return (cs.shift ? "-" : "") + std::to_string(code); }
 
-std::string chartext(int code) {
+std::string alphacharacter(int code) {
   const char c = alphachar(code, cs.shift);
   return c ? std::string(1, c) : std::string();
 }
 
-void typealpha(int code) {
-  std::string c = chartext(code);
+void typealphakey(int code) {
+  std::string c = alphacharacter(code);
   if (!c.empty()) entraalfa(c);
 }
 
 // A waiting GETKEY takes the key: its code goes into X.
-bool capturegetkey(int code) {
+bool capturedbygetkey(int code) {
   if (!cs.ingetkey) return false;
   subestac();
   stackput("x", std::to_string(code));
   plat().timer_stop(timerid::getkey);
   cs.ingetkey = false;
   showdisplay();
-  if (!cs.getkeynoprog) key84();
+  if (!cs.getkeynoprog) runroutine(rid::key_run_stop, key_run_stop, argument{});
   cs.getkeynoprog = false;
   return true;
 }
@@ -72,32 +73,32 @@ bool capturegetkey(int code) {
 // A waiting ASN takes the key (outside alpha mode, where the key types a
 // letter of the name). Until the name has been completed with ALPHA there
 // is nothing to assign: the key is passed over and the prompt stays open.
-bool captureasn(int code) {
+bool capturedbyassign(int code) {
   if (!cs.inasn || cs.alphamode) return false;
-  if (cs.entrandopar != "SI") asnkey(code);
+  if (cs.entrandopar != "SI") assign_to_pressed_key(code);
   return true;
 }
 
 // Keys that have no part in an open prompt do nothing while it is open: a
 // register letter is awaited after "ST", and outside the typing of a name
 // only the prompt's own keys work.
-bool promptblocks() {
+bool promptignoreskey() {
   if (cs.entrandopar != "SI") return false;
   if (cs.withstack == "YES") return true;
   if (cs.alphamode && !cs.inastoarcl) return false;
   return true;
 }
 
-void finish() {
+void endkey() {
   cs.shift = false;
   showdisplay();
 }
 
 // Program mode, user mode: the key's mapuser record, left current for
-// insstepuser. True when it holds an assignment.
-bool mappedkey(int code) {
+// insert_assigned_step. True when it holds an assignment.
+bool keyhasassignment(int code) {
   if (!cs.usermode) return false;
-  const std::string k = keytext(code);
+  const std::string k = assignmentcode(code);
   store& m = db::mapuser;
   if (!m.locate([&] { return m.text("keycod") == k; })) return false;
   const std::string p = m.text("keyproc");
@@ -105,23 +106,23 @@ bool mappedkey(int code) {
 }
 
 // Program mode, user mode: an assigned key records its assignment.
-bool insertassigned(int code) {
-  if (!mappedkey(code)) return false;
-  disptoprg();
-  insstepuser();
+bool insertedassignment(int code) {
+  if (!keyhasassignment(code)) return false;
+  record_entry_as_step();
+  insert_assigned_step();
   return true;
 }
 
 // Run mode, user mode: the key's assignment, else the local label of its
 // letter. True when one of them ran.
-bool runassigned(int code, const char* label) {
+bool ranassignmentorlabel(int code, const char* label) {
   if (!cs.usermode) return false;
   cs.assigned = false;
-  usercommand(keytext(code));
+  run_key_assignment(assignmentcode(code));
   if (cs.assigned) return true;
   if (label && *label) {
     cs.existlabel = false;
-    xeqalphalabel(label);
+    run_label_of_key(label);
     if (cs.existlabel) return true;
   }
   return false;
@@ -129,18 +130,18 @@ bool runassigned(int code, const char* label) {
 
 // The same for keys that keep a number entry going: the entry is completed
 // into X only tentatively, and restored when nothing ran.
-bool runassignedkeeping(int code, const char* label) {
+bool ranassignmentkeepingentry(int code, const char* label) {
   if (!cs.usermode) return false;
-  savebeforedisptox();
-  disptox();
-  if (runassigned(code, label)) return true;
-  nulldisptox();
+  save_entry_state();
+  end_number_entry();
+  if (ranassignmentorlabel(code, label)) return true;
+  restore_entry_state();
   return false;
 }
 
 // --- function keys ------------------------------------------------------------
 
-struct fnkey {
+struct functionkey {
   int code;
   rid fn;
   rid fnshift;
@@ -151,7 +152,7 @@ struct fnkey {
   char op;  // the store arithmetic of a STO prompt, or 0
 };
 
-const fnkey kfn[] = {
+const functionkey kfunctionkeys[] = {
     {11, rid::sigma_plus, rid::sigma_minus, "S+", "S-", "A", "a", 0},
     {12, rid::reciprocal, rid::power, "1/X", "Y^X", "B", "b", 0},
     {13, rid::square_root, rid::square, "SQRT", "X^2", "C", "c", 0},
@@ -168,32 +169,33 @@ const fnkey kfn[] = {
     {81, rid::divide, rid::show_x_eq_0, "/", "X=0?", ":", "/", '/'},
 };
 
-void functionkey(const fnkey& k) {
-  if (!gate(k.code)) return;
-  if (capturegetkey(k.code)) return;
-  if (captureasn(k.code)) return;
-  if (k.code == 71 && promptletter('Y')) return;
+outcome pressfunctionkey(const functionkey& k) {
+  if (!passesgate(k.code)) return outcome::ok();
+  if (capturedbygetkey(k.code)) return outcome::ok();
+  if (capturedbyassign(k.code)) return outcome::ok();
+  if (k.code == 71 && promptletter('Y')) return outcome::ok();
   if (k.op && cs.entrandopar == "SI" && cs.insto && !(cs.alphamode && !cs.inastoarcl)) {
     // In a STO prompt the arithmetic keys choose the store arithmetic; once
     // a digit is typed they have no part in it.
     promptarith(k.op);
-    finish();
-    return;
+    endkey();
+    return outcome::ok();
   }
-  if (promptblocks()) return;
+  if (promptignoreskey()) return outcome::ok();
   cs.msgstatus = false;
   if (cs.alphamode) {
-    typealpha(k.code);
+    typealphakey(k.code);
   } else if (cs.prgmmode) {
-    if (!insertassigned(k.code)) {
-      disptoprg();
-      insertapaso(cs.shift ? k.stepshift : k.step);
+    if (!insertedassignment(k.code)) {
+      record_entry_as_step();
+      insertstep(cs.shift ? k.stepshift : k.step);
     }
   } else {
-    disptox();
-    if (!runassigned(k.code, cs.shift ? k.labelshift : k.label)) callroutine(cs.shift ? k.fnshift : k.fn);
+    end_number_entry();
+    if (!ranassignmentorlabel(k.code, cs.shift ? k.labelshift : k.label)) callroutine(cs.shift ? k.fnshift : k.fn);
   }
-  finish();
+  endkey();
+  return outcome::ok();
 }
 
 // --- digit keys -----------------------------------------------------------------
@@ -223,66 +225,67 @@ const digitkey kdigits[] = {
     {82, '0', nullptr, 0, rid::recall_pi, "PI", nullptr, nullptr, 0},
 };
 
-void shiftedfunction(const char* prompt, int width, rid fn) {
+void runshiftedfunction(const char* prompt, int width, rid fn) {
   if (prompt)
-    begincommand(prompt, width);
+    open_prompt(prompt, width);
   else
     callroutine(fn);
 }
 
 // A digit that fills a prompt completes it, after the full prompt has been
 // on show for a moment.
-void completeifdone() {
+void completepromptiffull() {
   if (cs.endcommand != "SI") return;
-  del_underscore();
+  remove_cursor();
   plat().redraw();
   delaypause(cs.delaycommand);
-  endnumber();
+  complete_prompt();
   cs.endcommand = "NO";
 }
 
-void digitkeyhandler(const digitkey& k) {
-  if (!poweron()) return;
-  if (capturegetkey(k.code)) return;
-  if (captureasn(k.code)) return;
-  if (k.letter && promptletter(k.letter)) return;
+outcome pressdigitkey(const digitkey& k) {
+  if (!poweredon()) return outcome::ok();
+  if (capturedbygetkey(k.code)) return outcome::ok();
+  if (capturedbyassign(k.code)) return outcome::ok();
+  if (k.letter && promptletter(k.letter)) return outcome::ok();
   if (cs.entrandopar == "SI") {
-    if (cs.withstack == "YES") return;
+    if (cs.withstack == "YES") return outcome::ok();
     if (cs.alphamode && !cs.inastoarcl) {
-      typealpha(k.code);
+      typealphakey(k.code);
     } else {
-      entranum(std::string(1, k.digit));
-      completeifdone();
+      type_number_key(std::string(1, k.digit));
+      completepromptiffull();
     }
-    finish();
-    return;
+    endkey();
+    return outcome::ok();
   }
   cs.msgstatus = false;
   const std::string digit(1, k.digit);
   if (cs.alphamode) {
-    typealpha(k.code);
+    typealphakey(k.code);
   } else if (cs.prgmmode) {
-    if (!insertassigned(k.code)) {
+    if (!insertedassignment(k.code)) {
       if (cs.shift) {
-        disptoprg();
+        record_entry_as_step();
         if (k.prompt)
-          begincommand(k.prompt, k.width);
+          open_prompt(k.prompt, k.width);
         else
-          insertapaso(k.stepshift);
+          insertstep(k.stepshift);
       } else {
-        entranum(digit);
+        type_number_key(digit);
       }
     }
   } else if (cs.shift) {
-    disptox();
-    if (!runassigned(k.code, k.labelshift)) shiftedfunction(k.prompt, k.width, k.fnshift);
-  } else if (!runassignedkeeping(k.code, k.label)) {
-    entranum(digit);
+    end_number_entry();
+    if (!ranassignmentorlabel(k.code, k.labelshift)) runshiftedfunction(k.prompt, k.width, k.fnshift);
+  } else if (!ranassignmentkeepingentry(k.code, k.label)) {
+    type_number_key(digit);
   }
-  finish();
+  endkey();
+  return outcome::ok();
 }
 
-const digitkey& digit(int code) {
+const digitkey& digitkeyof(int code) {
   for (auto& d : kdigits)
     if (d.code == code) return d;
   return kdigits[0];
@@ -290,17 +293,17 @@ const digitkey& digit(int code) {
 
 // --- switching off and on ---------------------------------------------------------
 
-void poweroff() {
+void switchoff() {
   // Whatever is being keyed is finished first, so that nothing is left half
   // open behind the blank display.
   if (cs.entrandopar == "SI") cancelprompt();
   if (cs.entrandoalfa == "SI") {
     if (cs.prgmmode)
-      disptoprg();
+      record_entry_as_step();
     else
       disptoalpha();
   }
-  disptox();
+  end_number_entry();
   for (int n = 12; n <= 20; ++n) clearflag(n);
   clearflag(22);
   clearflag(23);
@@ -321,7 +324,7 @@ void poweroff() {
   cs.power = "OFF";
 }
 
-void poweronagain() {
+void switchon() {
   cs.power = "ON";
   if (flagset(11)) {
     callroutine(rid::sound_beep);
@@ -332,50 +335,53 @@ void poweronagain() {
 }
 
 // The display after a key whose work may have switched the calculator off.
-void blankifoff() {
-  if (!poweron()) cs.displayx = "";
+void blankdisplayifoff() {
+  if (!poweredon()) cs.displayx = "";
 }
 
 }  // namespace
 
 // --- GETKEY -----------------------------------------------------------------------
 
-void getkey() {
+outcome wait_for_key(const argument&) {
   cs.ingetkey = true;
   plat().timer_start(timerid::getkey, kgetkeyms);
+  return outcome::ok();
 }
 
-void getkeytimeout() {
+outcome end_key_wait(const argument&) {
   plat().timer_stop(timerid::getkey);
-  if (!cs.ingetkey) return;
+  if (!cs.ingetkey) return outcome::ok();
   cs.ingetkey = false;
   subestac();
   stackput("x", "0");
   showdisplay();
   plat().redraw();
-  if (!cs.getkeynoprog) key84();
+  if (!cs.getkeynoprog) runroutine(rid::key_run_stop, key_run_stop, argument{});
   cs.getkeynoprog = false;
+  return outcome::ok();
 }
 
 // --- the top row --------------------------------------------------------------------
 
-void key01() {
-  if (cs.shift && poweron()) {
+outcome key_on(const argument&) {
+  if (cs.shift && poweredon()) {
     callroutine(rid::start_clock_display);
     cs.shift = false;
-    return;
+    return outcome::ok();
   }
   cs.allowedkeys = ZELVAN_ALLKEYS;
-  if (poweron() && capturegetkey(1)) return;
-  if (poweron())
-    poweroff();
+  if (poweredon() && capturedbygetkey(1)) return outcome::ok();
+  if (poweredon())
+    switchoff();
   else
-    poweronagain();
+    switchon();
+  return outcome::ok();
 }
 
-void key02() {
-  if (!gate(2)) return;
-  if (capturegetkey(2)) return;
+outcome key_user(const argument&) {
+  if (!passesgate(2)) return outcome::ok();
+  if (capturedbygetkey(2)) return outcome::ok();
   if (!cs.usermode) {
     cs.usermode = true;
     setflag(27);
@@ -384,16 +390,17 @@ void key02() {
     clearflag(27);
   }
   showdisplay();
+  return outcome::ok();
 }
 
-void key03() {
-  if (!gate(3)) return;
-  if (capturegetkey(3)) return;
-  if (promptblocks()) return;
+outcome key_program_mode(const argument&) {
+  if (!passesgate(3)) return outcome::ok();
+  if (capturedbygetkey(3)) return outcome::ok();
+  if (promptignoreskey()) return outcome::ok();
   cs.msgstatus = false;
   cs.shift = false;
   if (cs.prgmmode) {
-    disptoprg();
+    record_entry_as_step();
     cs.prgmmode = false;
     clearflag(52);
     cs.alphamode = false;
@@ -401,7 +408,7 @@ void key03() {
     cs.rpnmode = true;
   } else {
     if (cs.alphamode) disptoalpha();
-    disptox();
+    end_number_entry();
     cs.prgmmode = true;
     setflag(52);
     cs.alphamode = false;
@@ -409,26 +416,27 @@ void key03() {
     cs.rpnmode = true;
   }
   showdisplay();
+  return outcome::ok();
 }
 
-void key04() {
+outcome key_alpha_mode(const argument&) {
   cs.displaywide = 13;
   if (cs.entrandoalfa != "SI") cs.leftalpha = "";
-  if (!gate(4)) return;
+  if (!passesgate(4)) return outcome::ok();
   cs.allowedkeys = ZELVAN_ALLKEYS;
-  if (capturegetkey(4)) return;
+  if (capturedbygetkey(4)) return outcome::ok();
   cs.msgstatus = false;
   const bool prompt = cs.entrandopar == "SI";
   const bool named = cs.inxeq || cs.inlbl || cs.ingto || cs.inasn;
   if (!cs.alphamode && !prompt) {
     if (!cs.prgmmode)
-      disptox();
+      end_number_entry();
     else if (!named)
-      disptoprg();
+      record_entry_as_step();
   }
   cs.entrandonumero = "NO";
   if (!cs.alphamode) {
-    del_underscore();
+    remove_cursor();
     if (cs.inxeq) cs.displayx += "_";
     cs.rpnmode = false;
     cs.alphamode = true;
@@ -437,28 +445,28 @@ void key04() {
     alfa();
     cs.shift = false;
     if (!named && !prompt) showdisplay();
-    return;
+    return outcome::ok();
   }
   // Whether what the name runs switches alpha mode (AON, AOFF, SF 48, CF 48).
   const unsigned switches = alphaswitches();
   if (cs.nuevoalfapaso) {
     if (cs.entrandoalfa == "SI") {
-      del_underscore();
+      remove_cursor();
       size_t b = cs.displayx.find(' ');
       std::string text = b == std::string::npos ? cs.displayx : cs.displayx.substr(b + 1);
-      insertapaso("\"" + text + "\"");
+      insertstep("\"" + text + "\"");
       cs.entrandoalfa = "NO";
       cs.anchoalfa = 0;
     }
     cs.nuevoalfapaso = false;
   }
-  if (cs.prgmmode && cs.entrandoalfa == "SI") disptoprg();
+  if (cs.prgmmode && cs.entrandoalfa == "SI") record_entry_as_step();
   if (!cs.prgmmode && !named && cs.entrandoalfa == "SI") {
-    del_underscore();
+    remove_cursor();
     stackput("alpha", cs.leftalpha + cs.displayx);
   }
   if (named) {
-    endxeq();
+    finish_name_entry();
     // AON by name, or a program run by the name whose last switch of alpha
     // mode (AON, SF 48) put it on: the mode stays on, with its flag.
     if (cs.xeq_aon || (alphaswitches() != switches && cs.alphamode)) {
@@ -467,7 +475,7 @@ void key04() {
       cs.alphamode = true;
       cs.rpnmode = false;
       setflag(48);
-      return;
+      return outcome::ok();
     }
   }
   if (!cs.promptstatus) {
@@ -479,46 +487,48 @@ void key04() {
   }
   cs.promptstatus = false;
   cs.shift = false;
-  if (poweron()) showdisplay();
+  if (poweredon()) showdisplay();
   // A prompt the name opened (XEQ SIZE) keeps its display.
   if (cs.runsw && cs.entrandopar != "SI") {
     cs.disp_expo = "R00";
     cs.displayx = "00:00:00.00";
   }
+  return outcome::ok();
 }
 
 // --- the function rows --------------------------------------------------------------
 
-void key11() { functionkey(kfn[0]); }
-void key12() { functionkey(kfn[1]); }
-void key13() { functionkey(kfn[2]); }
-void key14() { functionkey(kfn[3]); }
-void key15() { functionkey(kfn[4]); }
-void key21() { functionkey(kfn[5]); }
-void key22() { functionkey(kfn[6]); }
-void key23() { functionkey(kfn[7]); }
-void key24() { functionkey(kfn[8]); }
-void key25() { functionkey(kfn[9]); }
-void key51() { functionkey(kfn[10]); }
-void key61() { functionkey(kfn[11]); }
-void key71() { functionkey(kfn[12]); }
-void key81() { functionkey(kfn[13]); }
+outcome key_sigma_plus(const argument&) { return pressfunctionkey(kfunctionkeys[0]); }
+outcome key_reciprocal(const argument&) { return pressfunctionkey(kfunctionkeys[1]); }
+outcome key_square_root(const argument&) { return pressfunctionkey(kfunctionkeys[2]); }
+outcome key_log(const argument&) { return pressfunctionkey(kfunctionkeys[3]); }
+outcome key_ln(const argument&) { return pressfunctionkey(kfunctionkeys[4]); }
+outcome key_swap_xy(const argument&) { return pressfunctionkey(kfunctionkeys[5]); }
+outcome key_roll_down(const argument&) { return pressfunctionkey(kfunctionkeys[6]); }
+outcome key_sin(const argument&) { return pressfunctionkey(kfunctionkeys[7]); }
+outcome key_cos(const argument&) { return pressfunctionkey(kfunctionkeys[8]); }
+outcome key_tan(const argument&) { return pressfunctionkey(kfunctionkeys[9]); }
+outcome key_minus(const argument&) { return pressfunctionkey(kfunctionkeys[10]); }
+outcome key_plus(const argument&) { return pressfunctionkey(kfunctionkeys[11]); }
+outcome key_times(const argument&) { return pressfunctionkey(kfunctionkeys[12]); }
+outcome key_divide(const argument&) { return pressfunctionkey(kfunctionkeys[13]); }
 
 // Shift.
-void key31() {
-  if (!gate(31)) return;
-  if (capturegetkey(31)) return;
-  if (cs.withstack == "YES") return;
-  if (promptshift()) return;
+outcome key_shift(const argument&) {
+  if (!passesgate(31)) return outcome::ok();
+  if (capturedbygetkey(31)) return outcome::ok();
+  if (cs.withstack == "YES") return outcome::ok();
+  if (promptshift()) return outcome::ok();
   cs.shift = !cs.shift;
+  return outcome::ok();
 }
 
 // XEQ; shifted ASN.
-void key32() {
-  if (!gate(32)) return;
-  if (capturegetkey(32)) return;
-  if (captureasn(32)) return;
-  if (promptblocks()) return;
+outcome key_xeq(const argument&) {
+  if (!passesgate(32)) return outcome::ok();
+  if (capturedbygetkey(32)) return outcome::ok();
+  if (capturedbyassign(32)) return outcome::ok();
+  if (promptignoreskey()) return outcome::ok();
   cs.msgstatus = false;
   if (cs.alphamode) {
     if (!cs.shift)
@@ -528,186 +538,192 @@ void key32() {
     else
       alphaappend();
   } else if (cs.prgmmode) {
-    if (!insertassigned(32)) {
-      disptoprg();
+    if (!insertedassignment(32)) {
+      record_entry_as_step();
       if (cs.shift)
-        asn();
+        open_assign_prompt();
       else
-        begincommand("XEQ", 2);
+        open_prompt("XEQ", 2);
     }
   } else {
-    disptox();
-    if (!runassigned(32, cs.shift ? "k" : "K")) {
+    end_number_entry();
+    if (!ranassignmentorlabel(32, cs.shift ? "k" : "K")) {
       if (cs.shift)
-        asn();
+        open_assign_prompt();
       else
-        begincommand("XEQ", 2);
+        open_prompt("XEQ", 2);
     }
   }
-  finish();
+  endkey();
+  return outcome::ok();
 }
 
 // STO and RCL; shifted LBL and GTO; in alpha mode shifted ASTO and ARCL.
-void storecall(int code, char letter, const char* plain, const char* shifted, const char* alphaprompt,
+outcome pressstorerecallkey(int code, char letter, const char* plain, const char* shifted, const char* alphaprompt,
                const char* label, const char* labelshift) {
-  if (!gate(code)) return;
-  if (capturegetkey(code)) return;
-  if (captureasn(code)) return;
-  if (promptletter(letter)) return;
-  if (promptblocks()) return;
+  if (!passesgate(code)) return outcome::ok();
+  if (capturedbygetkey(code)) return outcome::ok();
+  if (capturedbyassign(code)) return outcome::ok();
+  if (promptletter(letter)) return outcome::ok();
+  if (promptignoreskey()) return outcome::ok();
   cs.msgstatus = false;
   if (cs.alphamode) {
     if (!cs.shift) {
       entraalfa(std::string(1, letter));
     } else {
       if (cs.prgmmode)
-        disptoprg();
+        record_entry_as_step();
       else
         disptoalpha();
       if (code == 34) cs.inastoarcl = true;
-      begincommand(alphaprompt, 2);
+      open_prompt(alphaprompt, 2);
     }
   } else if (cs.prgmmode) {
-    if (!insertassigned(code)) {
-      disptoprg();
-      begincommand(cs.shift ? shifted : plain, 2);
+    if (!insertedassignment(code)) {
+      record_entry_as_step();
+      open_prompt(cs.shift ? shifted : plain, 2);
     }
   } else {
-    disptox();
-    if (!runassigned(code, cs.shift ? labelshift : label)) begincommand(cs.shift ? shifted : plain, 2);
+    end_number_entry();
+    if (!ranassignmentorlabel(code, cs.shift ? labelshift : label)) open_prompt(cs.shift ? shifted : plain, 2);
   }
-  finish();
+  endkey();
+  return outcome::ok();
 }
 
-void key33() { storecall(33, 'L', "STO", "LBL", "ASTO", "L", "l"); }
-void key34() { storecall(34, 'M', "RCL", "GTO", "ARCL", "M", "m"); }
+outcome key_sto(const argument&) { return pressstorerecallkey(33, 'L', "STO", "LBL", "ASTO", "L", "l"); }
+outcome key_rcl(const argument&) { return pressstorerecallkey(34, 'M', "RCL", "GTO", "ARCL", "M", "m"); }
 
 // SST; shifted BST.
-void key35() {
-  if (!gate(35)) return;
-  if (capturegetkey(35)) return;
-  if (captureasn(35)) return;
-  if (promptblocks()) return;
+outcome key_sst(const argument&) {
+  if (!passesgate(35)) return outcome::ok();
+  if (capturedbygetkey(35)) return outcome::ok();
+  if (capturedbyassign(35)) return outcome::ok();
+  if (promptignoreskey()) return outcome::ok();
   cs.msgstatus = false;
   const bool back = cs.shift;
   if (cs.alphamode) {
     if (cs.prgmmode) {
-      disptoprg();
-      back ? bst() : sst();
+      record_entry_as_step();
+      back ? runroutine(rid::step_back, step_back, argument{}) : runroutine(rid::step_forward, step_forward, argument{});
     } else {
       disptoalpha();
-      back ? bst() : singlesst();
+      back ? runroutine(rid::step_back, step_back, argument{}) : runroutine(rid::run_one_step, run_one_step, argument{});
     }
   } else if (cs.prgmmode) {
-    if (!insertassigned(35)) {
-      disptoprg();
-      back ? bst() : sst();
+    if (!insertedassignment(35)) {
+      record_entry_as_step();
+      back ? runroutine(rid::step_back, step_back, argument{}) : runroutine(rid::step_forward, step_forward, argument{});
     }
   } else {
-    disptox();
-    if (!runassigned(35, nullptr)) back ? bst() : singlesst();
+    end_number_entry();
+    if (!ranassignmentorlabel(35, nullptr)) back ? runroutine(rid::step_back, step_back, argument{}) : runroutine(rid::run_one_step, run_one_step, argument{});
   }
-  finish();
-  blankifoff();
+  endkey();
+  blankdisplayifoff();
+  return outcome::ok();
 }
 
 // ENTER; shifted CAT.
-void key41() {
-  if (!gate(41)) return;
-  if (capturegetkey(41)) return;
-  if (captureasn(41)) return;
-  if (promptletter('N')) return;
-  if (promptblocks()) return;
+outcome key_enter(const argument&) {
+  if (!passesgate(41)) return outcome::ok();
+  if (capturedbygetkey(41)) return outcome::ok();
+  if (capturedbyassign(41)) return outcome::ok();
+  if (promptletter('N')) return outcome::ok();
+  if (promptignoreskey()) return outcome::ok();
   cs.msgstatus = false;
   if (cs.runsw && !cs.shift && !cs.alphamode && !cs.prgmmode) {
     // A split time of the running stopwatch; the display keeps showing it.
     callroutine(rid::store_split_time);
     cs.shift = false;
-    return;
+    return outcome::ok();
   }
   if (cs.alphamode) {
-    typealpha(41);
+    typealphakey(41);
   } else if (cs.prgmmode) {
-    if (!insertassigned(41)) {
-      disptoprg();
-      if (!cs.shift) insertapaso("ENTER^");
+    if (!insertedassignment(41)) {
+      record_entry_as_step();
+      if (!cs.shift) insertstep("ENTER^");
     }
   } else {
-    disptox();
-    if (!runassigned(41, cs.shift ? "n" : "N")) {
+    end_number_entry();
+    if (!ranassignmentorlabel(41, cs.shift ? "n" : "N")) {
       if (cs.shift)
-        begincommand("CAT", 1);
+        open_prompt("CAT", 1);
       else
         callroutine(rid::enter);
     }
   }
-  finish();
+  endkey();
+  return outcome::ok();
 }
 
 // CHS; shifted ISG.
-void key42() {
-  if (!gate(42)) return;
-  if (capturegetkey(42)) return;
-  if (captureasn(42)) return;
-  if (promptletter('O')) return;
-  if (promptblocks()) return;
+outcome key_chs(const argument&) {
+  if (!passesgate(42)) return outcome::ok();
+  if (capturedbygetkey(42)) return outcome::ok();
+  if (capturedbyassign(42)) return outcome::ok();
+  if (promptletter('O')) return outcome::ok();
+  if (promptignoreskey()) return outcome::ok();
   cs.msgstatus = false;
   if (cs.alphamode) {
-    typealpha(42);
+    typealphakey(42);
   } else if (cs.prgmmode) {
-    if (!insertassigned(42)) {
+    if (!insertedassignment(42)) {
       if (cs.shift) {
-        disptoprg();
-        begincommand("ISG", 2);
-      } else if (programentry()) {
-        chs();
+        record_entry_as_step();
+        open_prompt("ISG", 2);
+      } else if (entering_program_number()) {
+        runroutine(rid::change_sign, change_sign, argument{});
       } else {
-        disptoprg();
-        insertapaso("CHS");
+        record_entry_as_step();
+        insertstep("CHS");
       }
     }
   } else if (cs.shift) {
-    disptox();
-    if (!runassigned(42, "o")) begincommand("ISG", 2);
-  } else if (!runassignedkeeping(42, "O")) {
-    chs();
+    end_number_entry();
+    if (!ranassignmentorlabel(42, "o")) open_prompt("ISG", 2);
+  } else if (!ranassignmentkeepingentry(42, "O")) {
+    runroutine(rid::change_sign, change_sign, argument{});
   }
-  finish();
+  endkey();
+  return outcome::ok();
 }
 
 // EEX; shifted RTN.
-void key43() {
-  if (!gate(43)) return;
-  if (capturegetkey(43)) return;
-  if (captureasn(43)) return;
-  if (promptletter('P')) return;
-  if (promptblocks()) return;
+outcome key_eex(const argument&) {
+  if (!passesgate(43)) return outcome::ok();
+  if (capturedbygetkey(43)) return outcome::ok();
+  if (capturedbyassign(43)) return outcome::ok();
+  if (promptletter('P')) return outcome::ok();
+  if (promptignoreskey()) return outcome::ok();
   cs.msgstatus = false;
   if (cs.alphamode) {
-    typealpha(43);
+    typealphakey(43);
   } else if (cs.prgmmode) {
-    if (!insertassigned(43)) {
+    if (!insertedassignment(43)) {
       if (cs.shift) {
-        disptoprg();
-        insertapaso("RTN");
+        record_entry_as_step();
+        insertstep("RTN");
       } else {
-        eexprogram();
+        exponent_in_program_entry();
       }
     }
   } else if (cs.shift) {
-    disptox();
-    if (!runassigned(43, "p")) rtn();
-  } else if (!runassignedkeeping(43, "P")) {
-    entranum("E");
+    end_number_entry();
+    if (!ranassignmentorlabel(43, "p")) runroutine(rid::go_to_top, go_to_top, argument{});
+  } else if (!ranassignmentkeepingentry(43, "P")) {
+    type_number_key("E");
   }
-  finish();
+  endkey();
+  return outcome::ok();
 }
 
 // Back-arrow; shifted CLX.
-void key44() {
+outcome key_back_arrow(const argument&) {
   cs.allowedkeys = ZELVAN_ALLKEYS;
-  if (!poweron()) return;
-  if (capturegetkey(44)) return;
+  if (!poweredon()) return outcome::ok();
+  if (capturedbygetkey(44)) return outcome::ok();
   plat().timer_stop(timerid::clock);
   plat().timer_stop(timerid::stopwatch);
   if (cs.runsw) {
@@ -716,7 +732,7 @@ void key44() {
     } else {
       stackput("x", "0");
       cs.displayx = "00:00:00.00";
-      return;
+      return outcome::ok();
     }
   }
   // Back-arrow cancels a waiting ASN (below) rather than taking an
@@ -729,7 +745,7 @@ void key44() {
   const bool emptynumber = !prompt && cs.entrandonumero == "SI" && cs.ancho == 0;
   const bool emptyalpha = cs.entrandoalfa == "SI" && cs.anchoalfa == 0;
   if (cs.msgstatus || emptyprompt || emptynumber || emptyalpha) {
-    if (emptynumber) endentry();
+    if (emptynumber) reset_number_entry();
     if (emptyalpha) {
       cs.entrandoalfa = "NO";
       stackput("alpha", "");
@@ -742,35 +758,35 @@ void key44() {
       cs.contxeq = false;
       cs.withindirect = cs.withstack = "NO";
     }
-    finish();
-    return;
+    endkey();
+    return outcome::ok();
   }
   if (trim(cs.displayx).size() == 3 && (cs.inxeq || cs.inasn || cs.inlbl || cs.ingto)) {
     cancelprompt();
-    finish();
-    return;
+    endkey();
+    return outcome::ok();
   }
   if (prompt && (!cs.alphamode || cs.inastoarcl) && cs.ancho > 0) {
-    entranum("BACK");
-    finish();
-    return;
+    type_number_key("BACK");
+    endkey();
+    return outcome::ok();
   }
   if (cs.prgmmode) {
     if (cs.alphamode) {
       if (cs.shift) {
-        disptoprg();
-        insertapaso("CLA");
+        record_entry_as_step();
+        insertstep("CLA");
       } else {
         entraalfa("BACK");
       }
-    } else if (!insertassigned(44)) {
+    } else if (!insertedassignment(44)) {
       if (cs.shift) {
-        disptoprg();
-        insertapaso("CLX");
-      } else if (programentry()) {
-        backprogram();
+        record_entry_as_step();
+        insertstep("CLX");
+      } else if (entering_program_number()) {
+        back_arrow_in_program_entry();
       } else {
-        eliminapaso();
+        delete_current_step();
       }
     }
   } else if (cs.alphamode) {
@@ -782,79 +798,81 @@ void key44() {
     }
   } else {
     const bool typing = cs.entrandonumero == "SI";
-    if (!runassignedkeeping(44, nullptr)) {
+    if (!ranassignmentkeepingentry(44, nullptr)) {
       if (cs.shift) {
-        disptox();
+        end_number_entry();
         callroutine(rid::clear_x);
       } else if (typing) {
-        entranum("BACK");
+        type_number_key("BACK");
       } else {
         callroutine(rid::clear_x);
       }
     }
   }
-  finish();
+  endkey();
+  return outcome::ok();
 }
 
-void key52() { digitkeyhandler(digit(52)); }
-void key53() { digitkeyhandler(digit(53)); }
-void key54() { digitkeyhandler(digit(54)); }
-void key62() { digitkeyhandler(digit(62)); }
-void key63() { digitkeyhandler(digit(63)); }
-void key64() { digitkeyhandler(digit(64)); }
-void key72() { digitkeyhandler(digit(72)); }
-void key73() { digitkeyhandler(digit(73)); }
-void key74() { digitkeyhandler(digit(74)); }
-void key82() { digitkeyhandler(digit(82)); }
+outcome key_7(const argument&) { return pressdigitkey(digitkeyof(52)); }
+outcome key_8(const argument&) { return pressdigitkey(digitkeyof(53)); }
+outcome key_9(const argument&) { return pressdigitkey(digitkeyof(54)); }
+outcome key_4(const argument&) { return pressdigitkey(digitkeyof(62)); }
+outcome key_5(const argument&) { return pressdigitkey(digitkeyof(63)); }
+outcome key_6(const argument&) { return pressdigitkey(digitkeyof(64)); }
+outcome key_1(const argument&) { return pressdigitkey(digitkeyof(72)); }
+outcome key_2(const argument&) { return pressdigitkey(digitkeyof(73)); }
+outcome key_3(const argument&) { return pressdigitkey(digitkeyof(74)); }
+outcome key_0(const argument&) { return pressdigitkey(digitkeyof(82)); }
 
 // The point; shifted LASTX.
-void key83() {
-  if (!gate(83)) return;
+outcome key_point(const argument&) {
+  if (!passesgate(83)) return outcome::ok();
   cs.allowedkeys = ZELVAN_ALLKEYS;
-  if (capturegetkey(83)) return;
-  if (captureasn(83)) return;
+  if (capturedbygetkey(83)) return outcome::ok();
+  if (capturedbyassign(83)) return outcome::ok();
   if (cs.entrandopar == "SI") {
     if (cs.ancho == 0 && promptpoint()) {
-      finish();
-      return;
+      endkey();
+      return outcome::ok();
     }
     // With a digit typed the point has no part in the prompt (columns of the
     // two-dimensional registers are reached through IND only).
     if (!(cs.alphamode && !cs.inastoarcl)) {
-      finish();
-      return;
+      endkey();
+      return outcome::ok();
     }
   }
   cs.msgstatus = false;
   if (cs.alphamode) {
-    typealpha(83);
+    typealphakey(83);
   } else if (cs.prgmmode) {
-    if (!insertassigned(83)) {
+    if (!insertedassignment(83)) {
       if (cs.shift) {
-        disptoprg();
-        insertapaso("LASTX");
+        record_entry_as_step();
+        insertstep("LASTX");
       } else {
-        entranum(".");
+        type_number_key(".");
       }
     }
   } else if (cs.shift) {
-    disptox();
-    if (!runassigned(83, ",")) callroutine(rid::last_x);
-  } else if (!runassignedkeeping(83, ",")) {
-    entranum(".");
+    end_number_entry();
+    if (!ranassignmentorlabel(83, ",")) callroutine(rid::last_x);
+  } else if (!ranassignmentkeepingentry(83, ",")) {
+    type_number_key(".");
   }
-  finish();
+  endkey();
+  return outcome::ok();
 }
 
 // R/S; shifted VIEW.
-void key84() {
-  if (!gate(84)) return;
-  if (capturegetkey(84)) return;
+outcome key_run_stop(const argument&) {
+  if (!passesgate(84)) return outcome::ok();
+  if (capturedbygetkey(84)) return outcome::ok();
   if (cs.runsw) {
     // The display keeps the stopwatch time, not X.
     callroutine(rid::start_or_stop_stopwatch);
     cs.shift = false;
-    return;
+    return outcome::ok();
   }
   {
     std::string a = stackget("alpha");
@@ -863,18 +881,18 @@ void key84() {
       stackput("alpha", a);
     }
   }
-  if (captureasn(84)) return;
-  if (promptblocks()) return;
+  if (capturedbyassign(84)) return outcome::ok();
+  if (promptignoreskey()) return outcome::ok();
   cs.msgstatus = false;
   if (cs.prgmmode) {
-    if (!insertassigned(84)) {
-      disptoprg();
+    if (!insertedassignment(84)) {
+      record_entry_as_step();
       if (cs.alphamode)
-        insertapaso("AVIEW");
+        insertstep("AVIEW");
       else if (cs.shift)
-        begincommand("VIEW", 2);
+        open_prompt("VIEW", 2);
       else
-        insertapaso("STOP");
+        insertstep("STOP");
     }
   } else if (cs.shift) {
     if (cs.alphamode) {
@@ -884,16 +902,16 @@ void key84() {
       cs.msgsent = rtrim(stackget("alpha"));
       cs.msgstatus = cs.viewstatus = true;
     } else {
-      disptox();
-      if (!runassigned(84, nullptr)) begincommand("VIEW", 2);
+      end_number_entry();
+      if (!ranassignmentorlabel(84, nullptr)) open_prompt("VIEW", 2);
     }
   } else {
     if (cs.alphamode)
       disptoalpha();
     else
-      disptox();
-    if (!(!cs.alphamode && runassigned(84, nullptr))) {
-      startrun();
+      end_number_entry();
+    if (!(!cs.alphamode && ranassignmentorlabel(84, nullptr))) {
+      start_run();
       if (!(cs.promptstatus || (!cs.alphamode && cs.viewstatus))) {
         cs.run = "NO";
         cs.msgstatus = false;
@@ -902,8 +920,52 @@ void key84() {
       }
     }
   }
-  finish();
-  blankifoff();
+  endkey();
+  blankdisplayifoff();
+  return outcome::ok();
 }
+
+// --- the key table ---------------------------------------------------------------
+
+// The handlers input/keys.cpp holds by key code: each runs its key's command.
+void key01() { runroutine(rid::key_on, key_on, argument{}); }
+void key02() { runroutine(rid::key_user, key_user, argument{}); }
+void key03() { runroutine(rid::key_program_mode, key_program_mode, argument{}); }
+void key04() { runroutine(rid::key_alpha_mode, key_alpha_mode, argument{}); }
+void key11() { runroutine(rid::key_sigma_plus, key_sigma_plus, argument{}); }
+void key12() { runroutine(rid::key_reciprocal, key_reciprocal, argument{}); }
+void key13() { runroutine(rid::key_square_root, key_square_root, argument{}); }
+void key14() { runroutine(rid::key_log, key_log, argument{}); }
+void key15() { runroutine(rid::key_ln, key_ln, argument{}); }
+void key21() { runroutine(rid::key_swap_xy, key_swap_xy, argument{}); }
+void key22() { runroutine(rid::key_roll_down, key_roll_down, argument{}); }
+void key23() { runroutine(rid::key_sin, key_sin, argument{}); }
+void key24() { runroutine(rid::key_cos, key_cos, argument{}); }
+void key25() { runroutine(rid::key_tan, key_tan, argument{}); }
+void key31() { runroutine(rid::key_shift, key_shift, argument{}); }
+void key32() { runroutine(rid::key_xeq, key_xeq, argument{}); }
+void key33() { runroutine(rid::key_sto, key_sto, argument{}); }
+void key34() { runroutine(rid::key_rcl, key_rcl, argument{}); }
+void key35() { runroutine(rid::key_sst, key_sst, argument{}); }
+void key41() { runroutine(rid::key_enter, key_enter, argument{}); }
+void key42() { runroutine(rid::key_chs, key_chs, argument{}); }
+void key43() { runroutine(rid::key_eex, key_eex, argument{}); }
+void key44() { runroutine(rid::key_back_arrow, key_back_arrow, argument{}); }
+void key51() { runroutine(rid::key_minus, key_minus, argument{}); }
+void key52() { runroutine(rid::key_7, key_7, argument{}); }
+void key53() { runroutine(rid::key_8, key_8, argument{}); }
+void key54() { runroutine(rid::key_9, key_9, argument{}); }
+void key61() { runroutine(rid::key_plus, key_plus, argument{}); }
+void key62() { runroutine(rid::key_4, key_4, argument{}); }
+void key63() { runroutine(rid::key_5, key_5, argument{}); }
+void key64() { runroutine(rid::key_6, key_6, argument{}); }
+void key71() { runroutine(rid::key_times, key_times, argument{}); }
+void key72() { runroutine(rid::key_1, key_1, argument{}); }
+void key73() { runroutine(rid::key_2, key_2, argument{}); }
+void key74() { runroutine(rid::key_3, key_3, argument{}); }
+void key81() { runroutine(rid::key_divide, key_divide, argument{}); }
+void key82() { runroutine(rid::key_0, key_0, argument{}); }
+void key83() { runroutine(rid::key_point, key_point, argument{}); }
+void key84() { runroutine(rid::key_run_stop, key_run_stop, argument{}); }
 
 }  // namespace zelvan

@@ -18,7 +18,6 @@
 #include "operations/flags.h"
 #include "operations/stack.h"
 #include "input/prompts.h"
-#include "program/editing.h"
 
 #include "state/programmemory.h"
 
@@ -32,8 +31,8 @@ namespace {
 bool g_progentry = false;
 // The part of the entry state the tentative completion keeps besides the
 // old... variables of the calculator state.
-int g_oldmantisa = 0;
-bool g_oldprogentry = false;
+int g_savedmantissa = 0;
+bool g_savedprogentry = false;
 
 bool isdigitkey(const std::string& k) { return k.size() == 1 && k[0] >= '0' && k[0] <= '9'; }
 
@@ -67,12 +66,12 @@ int mantissadigits(const std::string& d) {
 void startentry(const std::string& key) {
   if (!(isdigitkey(key) || key == "." || key == "E")) return;
   const bool prog = cs.prgmmode;
-  cs.displayx = prog ? sigpaso() : "";
+  cs.displayx = prog ? nextstepprefix() : "";
   cs.dot = "NO";
   cs.exponent = "NO";
   g_progentry = prog;
   if (key == "E" && prog) {
-    eexprogram();
+    exponent_in_program_entry();
     return;
   }
   // A number keyed in program mode becomes a step and leaves the stack alone.
@@ -135,7 +134,7 @@ void backexponent() {
 
 void backentry() {
   if (g_progentry && cs.entrandopar != "SI") {
-    backprogram();
+    back_arrow_in_program_entry();
     return;
   }
   const bool prompt = cs.entrandopar == "SI";
@@ -145,7 +144,8 @@ void backentry() {
   }
   if (!cs.displayx.empty() && cs.displayx.back() == '.') cs.dot = "NO";
   if (cs.ancho == 1 && !prompt) {
-    disptox();
+    end_number_entry();
+    // Taking back the only digit clears X, as CLX does.
     runroutine(rid::clear_x, &clear_x, argument{});
     showdisplay();
     return;
@@ -171,7 +171,7 @@ void continueentry(const std::string& key) {
   }
   if (key == "E") {
     if (g_progentry && cs.entrandopar != "SI") {
-      eexprogram();
+      exponent_in_program_entry();
       return;
     }
     if (cs.exponent == "YES") return;
@@ -210,7 +210,7 @@ void continueentry(const std::string& key) {
 
 }  // namespace
 
-void del_underscore() {
+void remove_cursor() {
   std::string& d = cs.displayx;
   if (d.ends_with("___"))
     d.resize(d.size() - 3);
@@ -220,8 +220,8 @@ void del_underscore() {
     d.resize(d.size() - 1);
 }
 
-void entranum(const std::string& key) {
-  del_underscore();
+void type_number_key(const std::string& key) {
+  remove_cursor();
   if (cs.entrandopar != "SI") cs.anchomax = cs.widthmax;
   if (cs.entrandonumero != "SI")
     startentry(key);
@@ -229,9 +229,9 @@ void entranum(const std::string& key) {
     continueentry(key);
 }
 
-bool programentry() { return cs.entrandonumero == "SI" && cs.entrandopar != "SI" && g_progentry; }
+bool entering_program_number() { return cs.entrandonumero == "SI" && cs.entrandopar != "SI" && g_progentry; }
 
-void endentry() {
+void reset_number_entry() {
   cs.dot = "NO";
   cs.exponent = "NO";
   cs.entrandonumero = "NO";
@@ -242,15 +242,15 @@ void endentry() {
   g_progentry = false;
 }
 
-void disptox() {
+void end_number_entry() {
   if (cs.entrandonumero != "SI") return;
   // The digits of a parameter prompt are the prompt's, never a number.
   if (cs.entrandopar == "SI") return;
   if (g_progentry) {
-    disptoprg();
+    record_entry_as_step();
     return;
   }
-  del_underscore();
+  remove_cursor();
   std::string e = trim(cs.disp_expo);
   if (cs.max_e == 4 && !e.empty()) {
     if (e.size() == 4 && begins(e, "-0"))
@@ -264,11 +264,11 @@ void disptox() {
   stackput("x", fitrange(x));
   // A completed number is a value like any other: the next one lifts it.
   cs.disablestack = "NO";
-  endentry();
+  reset_number_entry();
 }
 
-void chs() {
-  if (cs.entrandopar == "SI") return;
+outcome change_sign(const argument&) {
+  if (cs.entrandopar == "SI") return outcome::ok();
   if (cs.entrandonumero == "SI") {
     if (g_progentry) {
       const size_t p0 = prefixend(cs.displayx);
@@ -287,14 +287,15 @@ void chs() {
     } else {
       togglesign(cs.disp_expo);
     }
-    return;
+    return outcome::ok();
   }
   std::string x = trim(stackget("x"));
   togglesign(x);
   stackput("x", x);
+  return outcome::ok();
 }
 
-void savebeforedisptox() {
+void save_entry_state() {
   cs.olddisplayx = cs.displayx;
   cs.oldx = stackget("x");
   cs.olddot = cs.dot;
@@ -302,11 +303,11 @@ void savebeforedisptox() {
   cs.oldentrandonumero = cs.entrandonumero;
   cs.oldancho = cs.ancho;
   cs.olddisp_expo = cs.disp_expo;
-  g_oldmantisa = cs.mantisa;
-  g_oldprogentry = g_progentry;
+  g_savedmantissa = cs.mantisa;
+  g_savedprogentry = g_progentry;
 }
 
-void nulldisptox() {
+void restore_entry_state() {
   cs.displayx = cs.olddisplayx;
   stackput("x", cs.oldx);
   cs.dot = cs.olddot;
@@ -314,16 +315,14 @@ void nulldisptox() {
   cs.entrandonumero = cs.oldentrandonumero;
   cs.ancho = cs.oldancho;
   cs.disp_expo = cs.olddisp_expo;
-  cs.mantisa = g_oldmantisa;
-  g_progentry = g_oldprogentry;
+  cs.mantisa = g_savedmantissa;
+  g_progentry = g_savedprogentry;
 }
 
-void endnumber() { endparameter(); }
-
-void eexprogram() {
+void exponent_in_program_entry() {
   if (cs.entrandopar == "SI") return;
   if (cs.entrandonumero == "SI" && g_progentry) {
-    del_underscore();
+    remove_cursor();
     // One exponent per number.
     if (cs.displayx.find('E', prefixend(cs.displayx)) == std::string::npos) cs.displayx += "E";
     cs.displayx += "_";
@@ -331,7 +330,7 @@ void eexprogram() {
   }
   if (cs.entrandonumero == "SI") return;
   // EEX first: the mantissa is 1, as in run mode.
-  cs.displayx = sigpaso() + "1E_";
+  cs.displayx = nextstepprefix() + "1E_";
   cs.entrandonumero = "SI";
   cs.dot = "NO";
   cs.exponent = "NO";
@@ -344,8 +343,8 @@ void eexprogram() {
   setflag(22);
 }
 
-void backprogram() {
-  del_underscore();
+void back_arrow_in_program_entry() {
+  remove_cursor();
   const size_t p0 = prefixend(cs.displayx);
   std::string body = cs.displayx.substr(p0);
   if (!body.empty()) {
@@ -354,7 +353,7 @@ void backprogram() {
   }
   if (body.empty() || body == "-") {
     // Nothing of the number is left: no step is recorded.
-    endentry();
+    reset_number_entry();
     return;
   }
   int digits = 0, points = 0;
@@ -367,12 +366,11 @@ void backprogram() {
   cs.displayx = cs.displayx.substr(0, p0) + body + "_";
 }
 
-
 // The number (or text) being keyed in program mode becomes a step after the
 // current one.
-void disptoprg() {
+void record_entry_as_step() {
   if (cs.entrandoalfa == "SI" && cs.prgmmode) {
-    del_underscore();
+    remove_cursor();
     // The whole text as keyed: once it is wider than the display, its
     // beginning (the step number first) has scrolled into `leftalpha`.
     std::string d = cs.leftalpha + cs.displayx;
@@ -384,22 +382,21 @@ void disptoprg() {
     cs.entrandoalfa = "NO";
     cs.anchoalfa = 0;
     if (!(cs.ingto || cs.inxeq || cs.inlbl))
-      insertapaso("\"" + body + "\"");
+      insertstep("\"" + body + "\"");
     else
       cs.displayx = d;  // the name, whole, for the end of name entry
     return;
   }
-  if (!programentry()) return;
-  del_underscore();
+  if (!entering_program_number()) return;
+  remove_cursor();
   const std::string& d = cs.displayx;
   size_t b = d.find(' ');
   std::string body = trim(b == std::string::npos ? d : d.substr(b + 1));
   // An exponent mark with no digits after it adds nothing to the number.
   if (body.ends_with("E-")) body.resize(body.size() - 2);
   else if (body.ends_with("E")) body.resize(body.size() - 1);
-  endentry();
-  if (!body.empty() && body != "-") insertapaso(body);
+  reset_number_entry();
+  if (!body.empty() && body != "-") insertstep(body);
 }
-
 
 }  // namespace zelvan

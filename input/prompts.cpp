@@ -30,13 +30,13 @@ size_t prefixlength() {
   return b == std::string::npos ? 0 : b + 1;
 }
 
-bool open() { return cs.entrandopar == "SI"; }
+bool promptopen() { return cs.entrandopar == "SI"; }
 
 // Typing the name of an XEQ, GTO, LBL or ASN prompt in alpha mode: shift and
 // point are alpha keys then.
 bool alphanameentry() { return cs.alphamode && (cs.inxeq || cs.ingto || cs.inlbl || cs.inasn); }
 
-void setkind(const std::string& n) {
+void markpromptkind(const std::string& n) {
   if (begins(n, "STO")) cs.insto = true;
   if (begins(n, "ASTO")) cs.inastoarcl = true;
   if (begins(n, "GTO")) cs.ingto = true;
@@ -62,16 +62,18 @@ void closeprompt() {
 
 void call(rid r) { callroutine(r); }
 
+// The routines the prompts reach by their functions, with the parameter of
+// the completed prompt (`preslinea`).
+void runwithparameter(rid r, routinefn fn) { runroutine(r, fn, decodeargument(parameterof(cs.preslinea))); }
+
 // XEQ nn from the keyboard: run from the label when it exists. The run
 // leaves the pointer where it stopped, so R/S goes on from there.
-void xeqlabel() {
+void xeqfromkeyboard() {
   cs.entrandopar = "NO";
   cs.entrandonumero = "NO";
   showdisplay();
-  cs.hayerror = false;
-  prgto();
-  if (cs.hayerror) return;
-  xeqnumlabel();
+  if (runroutine(rid::go_to_label, go_to_label, decodeargument(parameterof(cs.preslinea))).failed()) return;
+  runroutine(rid::run_from_label, run_from_label, argument{});
 }
 
 struct completion {
@@ -84,19 +86,19 @@ struct completion {
 const completion kcompletions[] = {
     {"ARCL", [] { call(rid::append_register_to_alpha); }, false},
     {"ASTO", [] { call(rid::store_alpha); }, false},
-    {"CAT", [] { call(rid::prcatalog); }, true},
+    {"CAT", [] { call(rid::show_catalog); }, true},
     {"CF", [] { call(rid::clear_flag); }, false},
-    {"DEL", [] { delsteps(); }, true},
-    {"DSE", [] { call(rid::prdse); }, false},
+    {"DEL", [] { runwithparameter(rid::delete_steps, delete_steps); }, true},
+    {"DSE", [] { call(rid::decrement_skip_if_less_or_equal); }, false},
     {"ENG", [] { call(rid::set_eng); }, false},
     {"FIX", [] { call(rid::set_fix); }, false},
     {"FC?C", [] { call(rid::show_flag_clear_then_clear); }, false},
     {"FC?", [] { call(rid::show_flag_clear); }, false},
     {"FS?C", [] { call(rid::show_flag_set_then_clear); }, false},
     {"FS?", [] { call(rid::show_flag_set); }, false},
-    {"GTO.", [] { prgtodot(); cs.ingto = false; }, true},
-    {"GTO", [] { prgto(); cs.ingto = false; }, false},
-    {"ISG", [] { call(rid::prisg); }, false},
+    {"GTO.", [] { runwithparameter(rid::go_to_step, go_to_step); cs.ingto = false; }, true},
+    {"GTO", [] { runwithparameter(rid::go_to_label, go_to_label); cs.ingto = false; }, false},
+    {"ISG", [] { call(rid::increment_skip_if_greater); }, false},
     {"RCL", [] { call(rid::recall_register); }, false},
     {"SCI", [] { call(rid::set_sci); }, false},
     {"SF", [] { call(rid::set_flag); }, false},
@@ -109,12 +111,12 @@ const completion kcompletions[] = {
     {"ST^", [] { call(rid::store_power); }, false},
     {"STO", [] { call(rid::store_register); }, false},
     {"TONE", [] { call(rid::sound_tone); }, false},
-    {"VIEW", [] { call(rid::prview); }, false},
+    {"VIEW", [] { call(rid::view_register); }, false},
     {"X<>", [] { call(rid::swap_x_register); }, false},
-    {"XEQ", xeqlabel, false},
+    {"XEQ", xeqfromkeyboard, false},
 };
 
-void runcompleted(const std::string& text, bool stackform) {
+void runcompletion(const std::string& text, bool stackform) {
   for (const completion& c : kcompletions)
     if (begins(text, c.start)) {
       if (!(stackform && c.count)) c.run();
@@ -124,7 +126,7 @@ void runcompleted(const std::string& text, bool stackform) {
 
 // The completed prompt: recorded as a step in program mode, run at once in
 // run mode; the entry state goes back to rest either way.
-void complete(bool stackform) {
+void finishprompt(bool stackform) {
   std::string text = withoutcursor(cs.displayx).substr(prefixlength());
   if (stackform) {
     // A stack register is recorded and run as its bare letter: «RCL ST X»
@@ -138,24 +140,24 @@ void complete(bool stackform) {
       // GTO. moves the program pointer, in program mode as well: as a step it
       // would be a jump to a label that cannot exist.
       cs.preslinea = text;
-      prgtodot();
+      runwithparameter(rid::go_to_step, go_to_step);
     } else if (cs.contxeq) {
       db::templ.set("line", text);
       progchanged();
       cs.contxeq = false;
     } else {
-      insertapaso(text);
+      insertstep(text);
     }
   } else {
     cs.preslinea = text;
-    runcompleted(text, stackform);
+    runcompletion(text, stackform);
   }
   closeprompt();
 }
 
 }  // namespace
 
-void entrapar(int width) {
+void start_parameter_digits(int width) {
   cs.anchomax = std::clamp(width, 1, 3);
   cs.entrandopar = "SI";
   cs.entrandonumero = "SI";
@@ -167,9 +169,9 @@ void entrapar(int width) {
   cs.exponent = "NO";
 }
 
-void begincommand(const std::string& name, int width) {
+void open_prompt(const std::string& name, int width) {
   std::string n = upper(name);
-  setkind(n);
+  markpromptkind(n);
   if (begins(n, "STO"))
     cs.allowedkeys = kmasksto;
   else if (begins(n, "GTO") || begins(n, "XEQ") || begins(n, "LBL"))
@@ -178,21 +180,21 @@ void begincommand(const std::string& name, int width) {
     cs.allowedkeys = kmaskother;
   cs.disp_expo = "";
   width = std::clamp(width, 1, 3);
-  cs.displayx = (cs.prgmmode ? sigpaso() : std::string()) + n + " " + std::string(width, '_');
-  entrapar(width);
+  cs.displayx = (cs.prgmmode ? nextstepprefix() : std::string()) + n + " " + std::string(width, '_');
+  start_parameter_digits(width);
 }
 
-void contcommand(const std::string& name, int width) {
-  setkind(upper(name));
-  entrapar(width);
+void continue_prompt(const std::string& name, int width) {
+  markpromptkind(upper(name));
+  start_parameter_digits(width);
 }
 
-void endparameter() { complete(false); }
+void complete_prompt() { finishprompt(false); }
 
-void endwithstack() { complete(true); }
+void complete_stack_prompt() { finishprompt(true); }
 
 bool promptshift() {
-  if (!open()) return false;
+  if (!promptopen()) return false;
   if (cs.withstack == "YES") return true;
   if (cs.ancho != 0 || alphanameentry() || cs.inasn) return false;
   // Indirect addresses always have two digits: «FIX IND 05».
@@ -204,12 +206,12 @@ bool promptshift() {
 }
 
 bool promptpoint() {
-  if (!open() || cs.ancho != 0) return false;
+  if (!promptopen() || cs.ancho != 0) return false;
   if (cs.alphamode && !cs.inastoarcl) return false;
   if (cs.withstack == "YES") return true;
   bool ind = cs.withindirect == "YES";
   if ((cs.inxeq || cs.ingto) && !ind) {
-    if (cs.ingto && !cs.inxeq) begincommand("gto.", 3);
+    if (cs.ingto && !cs.inxeq) open_prompt("gto.", 3);
     return true;
   }
   cs.displayx = withoutcursor(cs.displayx) + "ST _";
@@ -219,7 +221,7 @@ bool promptpoint() {
 }
 
 bool promptarith(char op) {
-  if (!open() || !cs.insto || cs.ancho != 0 || cs.withstack == "YES") return false;
+  if (!promptopen() || !cs.insto || cs.ancho != 0 || cs.withstack == "YES") return false;
   if (!std::strchr("-+*/", op) || op == '\0') return false;
   size_t pre = prefixlength();
   if (cs.displayx.size() < pre + 3) return false;
@@ -232,14 +234,14 @@ bool promptarith(char op) {
 }
 
 bool promptletter(char letter) {
-  if (!open() || cs.withstack != "YES") return false;
+  if (!promptopen() || cs.withstack != "YES") return false;
   if (letter == '\0' || !std::strchr(kstackletters, letter)) return false;
   cs.displayx = withoutcursor(cs.displayx) + letter;
   if (std::strchr("LXYZ", letter)) {
     plat().redraw();
     plat().pause_ns(cs.delaycommand * 10);
   }
-  endwithstack();
+  complete_stack_prompt();
   cs.shift = false;
   return true;
 }

@@ -11,15 +11,17 @@ inline constexpr const char* kmasklabel = "1001000000000010000000101110111011101
 inline constexpr const char* kmaskother = "100000000000001000000010111011101110110";
 
 // Opens a prompt for the function `name` with a parameter of `width` digits.
-void begincommand(const std::string& name, int width);
+void open_prompt(const std::string& name, int width);
 // The same without touching the key mask or the display (program mode,
 // a function keyed by name that takes a parameter).
-void contcommand(const std::string& name, int width);
-void entrapar(int width);
+void continue_prompt(const std::string& name, int width);
+// The entry state of a prompt waiting for `width` digits.
+void start_parameter_digits(int width);
 // Completes a prompt that ends in a stack register letter.
-void endwithstack();
-// The parameter branch of the end of number entry: the prompt is complete.
-void endparameter();
+void complete_stack_prompt();
+// The prompt is complete (its last digit typed, or ended by hand): recorded
+// as a step in program mode, run in run mode.
+void complete_prompt();
 
 // What the keys do to an open prompt. Each returns true when the key was
 // taken by the prompt and the handler has nothing more to do.

@@ -24,7 +24,7 @@
 #include "input/keys.h"
 #include "input/numentry.h"
 #include "input/prompts.h"
-#include "program/editing.h"
+#include "state/programmemory.h"
 #include "input/xeq.h"
 
 namespace zelvan {
@@ -81,10 +81,10 @@ bool runsbyxeq(const std::string& u) {
   return names.count(u) > 0;
 }
 
-store& keys() { return db::mapuser; }
+store& keymap() { return db::mapuser; }
 
-bool findkey(const std::string& code) {
-  store& m = keys();
+bool findkeyrecord(const std::string& code) {
+  store& m = keymap();
   return m.locate([&] { return m.text("keycod") == code; });
 }
 
@@ -115,7 +115,7 @@ const std::vector<std::string>& usernames() {
   return all;
 }
 
-void asn() {
+void open_assign_prompt() {
   cs.displayx = "ASN _";
   cs.disp_expo = "";
   cs.inxeq = true;
@@ -123,7 +123,7 @@ void asn() {
   cs.entrandopar = "SI";
 }
 
-void asnkey(int code) {
+void assign_to_pressed_key(int code) {
   char two[8];
   std::snprintf(two, sizeof two, "%02d", code);
   const std::string c = (cs.shift ? "-" : "") + std::string(two);
@@ -136,75 +136,77 @@ void asnkey(int code) {
   delaypause(cs.delaycommand);
   std::string name = msg.size() > 4 + c.size() ? trim(msg.substr(4, msg.size() - 4 - c.size())) : "";
   if (name.empty()) name = "NULL";
-  if (findkey(c)) keys().set("keyproc", name);
+  if (findkeyrecord(c)) keymap().set("keyproc", name);
   cs.inasn = false;
   cs.msgstatus = false;
   cs.shift = false;
   showdisplay();
 }
 
-void pasn() {
+outcome assign_key_from_alpha(const argument&) {
   const decimal v = stackval("x");
-  if (!(v.abs() < decimal(1000000))) return;
+  if (!(v.abs() < decimal(1000000))) return outcome::ok();
   const std::string code = std::to_string(v.toint());
   const std::string name = trim(stackget("alpha"));
-  if (findkey(code)) keys().set("keyproc", name.empty() ? "NULL" : name);
+  if (findkeyrecord(code)) keymap().set("keyproc", name.empty() ? "NULL" : name);
+  return outcome::ok();
 }
 
-void usercommand(const std::string& code) {
+void run_key_assignment(const std::string& code) {
   cs.assigned = false;
-  if (!findkey(code)) return;
-  const std::string name = rtrim(keys().raw("keyproc"));
+  if (!findkeyrecord(code)) return;
+  const std::string name = rtrim(keymap().raw("keyproc"));
   if (name.empty() || name == "NULL") return;
   cs.assigned = true;
   const std::string u = upper(name);
   if (among(kexact, name)) {
-    xeqcommand(name);
+    run_xeq_name(name);
   } else if (u == "OFF") {
     cs.inxeq = false;
     if (keyhandler h = getkeyhandler(1)) h();
     return;
   } else if (among(kspecial, u) || runsbyxeq(u)) {
     // The special actions are XEQ's too (CLD and PSE do nothing from a key).
-    xeqcommand(u);
+    run_xeq_name(u);
   } else {
     // A global label; when there is none nothing happens, and the key's own
     // function does not run either.
-    xeqalphalabel("\"" + name + "\"");
+    run_label_of_key("\"" + name + "\"");
   }
   showdisplay();
   plat().redraw();
 }
 
-void insstepuser() {
-  const std::string name = rtrim(keys().raw("keyproc"));
+void insert_assigned_step() {
+  const std::string name = rtrim(keymap().raw("keyproc"));
   if (name.empty() || name == "NULL") return;
   const int width = dictionarywidth(name);
   if (width < 0)
-    insertapaso("XEQ \"" + name + "\"");
+    insertstep("XEQ \"" + name + "\"");
   else if (width == 0)
-    insertapaso(name);
+    insertstep(name);
   else
-    begincommand(name, width);
+    open_prompt(name, width);
 }
 
-void clkeys() {
-  store& m = keys();
+outcome clear_key_assignments(const argument&) {
+  store& m = keymap();
   const int f = m.fieldindex("keyproc");
   for (int r = 1, n = m.reccount(); r <= n; ++r) m.setat(r, f, "NULL");
   m.gofirst();
+  return outcome::ok();
 }
 
-bool saveasn(const std::string& path, std::string& err) {
-  return keys().copyto(path, fileform::fixed, err, {"keycod", "keyproc"});
+bool save_key_assignments(const std::string& path, std::string& err) {
+  return keymap().copyto(path, fileform::fixed, err, {"keycod", "keyproc"});
 }
 
-bool loadasn(const std::string& path, std::string& err) {
+bool load_key_assignments(const std::string& path, std::string& err) {
   if (refusedwithinstances()) {
     err.clear();
     return false;
   }
-  store& m = keys();
+  store& m = keymap();
   const fielddef* kc = fieldof(m, "keycod");
   const fielddef* kp = fieldof(m, "keyproc");
   if (!kc || !kp) {

@@ -6,20 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "state/commands.h"
+
 namespace zelvan {
 
 // Opens the ASN prompt ("ASN _").
-void asn();
+void open_assign_prompt();
 // A key pressed while an ASN waits for it: `code` is the key's own code.
-void asnkey(int code);
+void assign_to_pressed_key(int code);
 // PASN: the name in alpha goes to the key whose code is in X.
-void pasn();
+outcome assign_key_from_alpha(const argument&);
 // Runs the assignment of the key code text ("12", "-12"); sets `assigned`.
-void usercommand(const std::string& code);
+void run_key_assignment(const std::string& code);
 // Program mode: inserts the assignment of the current mapuser record.
-void insstepuser();
+void insert_assigned_step();
 // CLKEYS: every key loses its assignment.
-void clkeys();
+outcome clear_key_assignments(const argument&);
 
 // The names an assignment can run as a function, prompt or special action,
 // in the groups they are compared in (the first exactly, the rest without
@@ -28,11 +30,11 @@ const std::vector<std::string>& usernames();
 
 // Writes the store to `path`, one line per record: the key code and the
 // assigned name at their field widths, no separator, CR LF.
-bool saveasn(const std::string& path, std::string& err);
+bool save_key_assignments(const std::string& path, std::string& err);
 // Replaces the store with the lines of an assignment file. Refused (the
 // instances message shown, `err` empty) while more than one instance runs. A file that
 // cannot be read or has a line that is not a key code and a name at the
 // field widths changes nothing; `err` says why.
-bool loadasn(const std::string& path, std::string& err);
+bool load_key_assignments(const std::string& path, std::string& err);
 
 }  // namespace zelvan

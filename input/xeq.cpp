@@ -21,13 +21,14 @@
 #include "operations/numtext.h"
 #include "operations/stack.h"
 #include "operations/tones.h"
+#include "input/getkey.h"
 #include "input/keys.h"
 #include "input/numentry.h"
 #include "input/prompts.h"
 #include "state/programmemory.h"
 #include "program/progfiles.h"
-#include "program/editing.h"
 #include "program/runner.h"
+#include "program/labels.h"
 #include "program/xeqtable.h"
 
 namespace zelvan {
@@ -36,12 +37,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void closeprompt() {
+void closenameprompt() {
   cs.entrandopar = "NO";
   cs.inxeq = cs.inlbl = cs.ingto = false;
 }
 
-void leavealpha() {
+void leavealphamode() {
   cs.entrandonumero = "NO";
   cs.entrandoalfa = "NO";
   cs.anchoalfa = 0;
@@ -68,7 +69,7 @@ bool islocalletter(const std::string& name) {
 }
 
 // Program mode: the name becomes a step after the current one.
-void recordname(const std::string& name, bool xeq, bool lbl) {
+void recordnameasstep(const std::string& name, bool xeq, bool lbl) {
   const char* word = xeq ? "XEQ" : lbl ? "LBL" : "GTO";
   bool prompt = false;
   int width = 0;
@@ -84,44 +85,44 @@ void recordname(const std::string& name, bool xeq, bool lbl) {
   insertstep(step);
   if (prompt) {
     cs.contxeq = true;
-    contcommand(name + " ", width);
+    continue_prompt(name + " ", width);
   }
 }
 
-void runprogramfile(const std::string& name, const std::string& path) {
+void runprogramfilebyname(const std::string& name, const std::string& path) {
   if (refusedwithinstances()) {
-    leavealpha();
-    closeprompt();
+    leavealphamode();
+    closenameprompt();
     return;
   }
   std::string err;
   if (!loadprogram(path, err)) {
-    seterror("FILE ERROR");
-    closeprompt();
+    actonoutcome(rid::none, outcome::fail("FILE ERROR"));
+    closenameprompt();
     return;
   }
   if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::close);
   // Return addresses into the program that was replaced mean nothing now.
-  inisubs();
-  leavealpha();
-  closeprompt();
+  clear_return_stack();
+  leavealphamode();
+  closenameprompt();
   cs.nameprog = cs.msaveas = name;
-  startrun();
-  afterrun(true);
+  start_run();
+  finish_keyboard_run(true);
 }
 
 // XEQ of a label by name from the keyboard. A one-character name is a
 // global label first (LBL "W"), else the local label of that letter. The run
 // starts with no pending returns and leaves the pointer where it stopped.
-void runlabel(const std::string& name) {
+void runglobalorlocallabel(const std::string& name) {
   labelref l;
   l.ok = true;
   l.label = "\"" + name + "\"";
-  closeprompt();
+  closenameprompt();
   if (name.size() == 1 && findlabel(l.label, false) == 0) l.label = name;
   if (!gotolabel(l)) return;
-  inisubs();
-  xeqnumlabel();
+  clear_return_stack();
+  runroutine(rid::run_from_label, run_from_label, argument{});
 }
 
 std::mt19937_64& generator() {
@@ -129,34 +130,40 @@ std::mt19937_64& generator() {
   return g;
 }
 
-void putrandom() {
+// The next number of the generator into X; the stack is lifted whatever the
+// lift (the command table enables it afterwards).
+void putrandomnumber() {
   // Ten random decimals, as the calculator's numbers have.
   std::uniform_int_distribution<std::uint64_t> u(0, 9999999999ULL);
   subestac();
   stackput("x", fixedtext(decimal::make(false, u(generator()), -10)));
-  cs.disablestack = "NO";
 }
 
 }  // namespace
 
-void seed() {
+outcome seed_random(const argument&) {
   // The seed is the value's own digits and exponent.
   const decimal::parts p = stackval("x").digits();
   const std::string key = (p.negative ? "-" : "") + p.digits + "E" + std::to_string(p.exponent10);
   generator().seed(std::hash<std::string>{}(key));
-  putrandom();
+  putrandomnumber();
+  return outcome::ok();
 }
 
-void rand() { putrandom(); }
+outcome random_number(const argument&) {
+  putrandomnumber();
+  return outcome::ok();
+}
 
-void eex() {
+outcome start_exponent(const argument&) {
   cs.entrandopar = "NO";
   cs.entrandonumero = "NO";
   cs.ancho = 0;
-  entranum("E");
+  type_number_key("E");
+  return outcome::ok();
 }
 
-bool xeqcommand(const std::string& name) {
+bool run_xeq_name(const std::string& name) {
   const cmdrow* row = findxeq(name);
   if (!row) return false;
   std::string n = row->name;
@@ -165,11 +172,11 @@ bool xeqcommand(const std::string& name) {
     cs.displayx = n + " ";
     cs.disp_expo = "";
     cs.inastoarcl = true;
-    entrapar(2);
+    start_parameter_digits(2);
     return true;
   }
   if (row->width > 0) {
-    begincommand(n, row->width);
+    open_prompt(n, row->width);
     return true;
   }
   cs.entrandopar = "NO";
@@ -177,12 +184,11 @@ bool xeqcommand(const std::string& name) {
     callroutine(rid::alpha_mode_on);
     cs.xeq_aon = true;
   } else if (n == "OFF") {
-    closeprompt();
+    closenameprompt();
     if (keyhandler h = getkeyhandler(1)) h();
   } else if (n == "GETKEY") {
     cs.getkeynoprog = true;
-    cs.ingetkey = true;
-    plat().timer_start(timerid::getkey, 10000);
+    runroutine(rid::wait_for_key, wait_for_key, argument{});
   } else if (row->proc != rid::none) {
     callroutine(row->proc);
   }
@@ -206,7 +212,7 @@ std::string programfile(const std::string& name) {
   return "";
 }
 
-void endxeq() {
+void finish_name_entry() {
   std::string d = (cs.entrandoalfa == "SI" ? cs.leftalpha : std::string()) + cs.displayx;
   while (!d.empty() && d.back() == '_') d.pop_back();
   if (cs.prgmmode) {
@@ -216,7 +222,7 @@ void endxeq() {
     if (k > 0 && k < d.size() && d[k] == ' ') d.erase(0, k + 1);
   }
   if (d.size() < 5 && !cs.inasn) {
-    closeprompt();
+    closenameprompt();
     showdisplay();
     return;
   }
@@ -234,7 +240,7 @@ void endxeq() {
     size_t b = d.find(' ');
     std::string name = rtrim(b == std::string::npos ? "" : d.substr(b + 1));
     cs.entrandopar = "NO";
-    recordname(name, xeq, lbl);
+    recordnameasstep(name, xeq, lbl);
     if (!cs.contxeq) showdisplay();
     else cs.displayx = steptext();
     return;
@@ -250,32 +256,33 @@ void endxeq() {
     labelref l;
     l.ok = true;
     l.label = "\"" + name + "\"";
-    if (gotolabel(l, true)) inisubs();
+    if (gotolabel(l, true)) clear_return_stack();
     showdisplay();
     return;
   }
   if (const cmdrow* row = findxeq(name)) {
     bool off = std::string_view(row->name) == "OFF";
-    xeqcommand(name);
+    run_xeq_name(name);
     if (off) return;
     showdisplay();
     return;
   }
   std::string file = programfile(name);
   if (!file.empty()) {
-    runprogramfile(name, file);
+    runprogramfilebyname(name, file);
     return;
   }
-  runlabel(name);
+  runglobalorlocallabel(name);
   showdisplay();
 }
 
-void xeqnumlabel() {
-  startrun();
-  afterrun(true);
+outcome run_from_label(const argument&) {
+  start_run();
+  finish_keyboard_run(true);
+  return outcome::ok();
 }
 
-void xeqalphalabel(const std::string& label) {
+void run_label_of_key(const std::string& label) {
   store& t = db::templ;
   if (stepcount() == 0) {
     cs.existlabel = false;
@@ -286,7 +293,7 @@ void xeqalphalabel(const std::string& label) {
   int found = 0;
   for (int r : labelsteps()) {
     if (found) break;
-    std::string s = steplinetext(r);
+    const std::string& s = decodedstepat(r).text;
     if (begins(s, "LBL " + label) || begins(s, "lbl " + label) || s == "LBL \"" + label + "\"")
       found = r;
   }
@@ -296,38 +303,38 @@ void xeqalphalabel(const std::string& label) {
     return;
   }
   cs.existlabel = true;
-  disptox();
+  end_number_entry();
   t.go(found);
-  inisubs();
-  startrun();
+  clear_return_stack();
+  start_run();
   // A run that failed keeps its message on show, or it would look like one
   // that succeeded.
-  afterrun(cs.hayerror);
+  finish_keyboard_run(cs.hayerror);
 }
 
 // EVAL: the alpha register run as XEQ of that name.
-void eval41() {
+outcome evaluate_alpha(const argument&) {
   callerplace c;
   const std::uint64_t loads = programloads();
   // The name entry that XEQ ends, with nothing of a pending entry mixed in.
-  const std::string alfa = cs.entrandoalfa;
-  const bool asn = cs.inasn;
+  const std::string alphaentry = cs.entrandoalfa;
+  const bool assignwaiting = cs.inasn;
   cs.entrandoalfa = "NO";
   cs.inasn = false;
   cs.inlbl = cs.ingto = false;
   cs.inxeq = true;
   cs.displayx = "XEQ " + trim(stackget("alpha"));
-  endxeq();
-  cs.entrandoalfa = alfa;
-  cs.inasn = asn;
+  finish_name_entry();
+  cs.entrandoalfa = alphaentry;
+  cs.inasn = assignwaiting;
   if (cs.prog && programloads() != loads) {
     // The program this step stood in is gone: the run ends once the loaded
     // one has run.
-    cs.endprog = 1;
     db::select(db::templ);
-    return;
+    return outcome::stoprun();
   }
   c.back();
+  return outcome::ok();
 }
 
 }  // namespace zelvan

@@ -702,7 +702,7 @@ bool importprogram(const std::string& path, std::string& msg) {
     return false;
   }
   // Return addresses into the old program would lead anywhere in the new one.
-  inisubs();
+  clear_return_stack();
   showdisplay();
   msg = stepcountword(steps.size()) + " imported from " + filename(path);
   return true;

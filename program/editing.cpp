@@ -1,31 +1,27 @@
-// Program memory editing from the keyboard: the step display, inserting and
-// deleting steps, moving the pointer, GTO, DEL, CLP. The store work itself
-// is programming/pmem.h's.
+// Program memory editing from the keyboard: the step display, deleting the
+// step at the pointer, moving the pointer, GTO, DEL, CLP. The store work
+// itself is state/programmemory.h's.
 #include "program/editing.h"
 
-#include <cctype>
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
-#include "state/calcstate.h"
 #include "base/host.h"
-#include "state/instance.h"
-#include "store/stores.h"
-#include "base/textutil.h"
 #include "base/numformat.h"
+#include "base/textutil.h"
 #include "operations/stack.h"
+#include "program/labels.h"
+#include "state/calcstate.h"
+#include "state/instance.h"
 #include "state/programmemory.h"
+#include "store/stores.h"
 
 namespace zelvan {
 
 namespace {
 
-// The number of the digits after `head` in preslinea («GTO. 012», «DEL 005»).
-int digitsafter(size_t head) {
-  const std::string& p = cs.preslinea;
-  if (p.size() <= head) return 0;
-  return int(std::min(val(p.substr(head)), 1e6));
-}
-
-void gostep(int n) {
+void movepointerto(int n) {
   store& t = db::templ;
   if (n >= 1 && n <= stepcount())
     t.go(n);
@@ -33,97 +29,107 @@ void gostep(int n) {
     t.go(stepcount() + 1);  // end-of-store: before the first step
 }
 
+// The step count of GTO. and DEL, as keyed; an IND or stack form names none.
+int countof(const argument& a) { return a.indirect || a.stack || a.number < 0 ? 0 : a.number; }
+
+// The label a keyboard GTO or XEQ names: two digits, or IND and a register
+// whose value names it (a number as two digits, anything else as it
+// stands), or a name.
+labelref keyedlabel(const argument& a) {
+  const std::string& text = a.text;
+  labelref l;
+  l.ok = true;
+  if (!a.indirect) {
+    if (text.size() >= 2 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' && text[1] <= '9') {
+      l.label = text.substr(0, 2);
+      l.numeric = true;
+    } else {
+      l.label = trim(text).substr(0, 12);
+    }
+    return l;
+  }
+  std::string v;
+  if (a.stack) {
+    if (std::string_view("XYZTLMNOP").find(a.stack) != std::string_view::npos) {
+      const char f[2] = {char(a.stack - 'A' + 'a'), 0};
+      v = stackget(f);
+    }
+  } else if (a.number >= 0) {
+    if (a.number + 1 <= db::memoria.reccount()) v = db::memoria.rawat(a.number + 1, db::memoria.fieldindex("mem"));
+  }
+  if (isnumeric(v)) {
+    char buf[24];
+    long long w = (long long)std::min(std::max(val(v), -1e9), 1e9);
+    std::snprintf(buf, sizeof buf, "%02lld", w < 0 ? -w : w);
+    l.label = buf;
+    l.numeric = true;
+  } else {
+    l.label = trim(v);
+  }
+  return l;
+}
+
 }  // namespace
 
-void poneprg() { cs.displayx = steptext(); }
+void show_current_step() { cs.displayx = steptext(); }
 
-std::string sigpaso() { return stepnumber(pointerstep() + 1) + " "; }
-
-void insertapaso(const std::string& text) { insertstep(text); }
-
-void eliminapaso() {
+void delete_current_step() {
   if (pointerstep() == 0) {
-    gostep(1);
+    movepointerto(1);
     return;
   }
   deletesteps(1);
 }
 
-void sst() {
+outcome step_forward(const argument&) {
   const int k = pointerstep(), n = stepcount();
-  gostep(n == 0 ? 0 : (k == 0 || k >= n) ? 1 : k + 1);
+  movepointerto(n == 0 ? 0 : (k == 0 || k >= n) ? 1 : k + 1);
+  return outcome::ok();
 }
 
-void bst() {
+outcome step_back(const argument&) {
   const int k = pointerstep(), n = stepcount();
-  gostep(k > 1 ? k - 1 : n);
+  movepointerto(k > 1 ? k - 1 : n);
+  return outcome::ok();
 }
 
-void prgto() {
-  // The label from the 5th character: two digits, IND and a register, or a
-  // name.
-  const std::string& p = cs.preslinea;
-  std::string rest = p.size() > 4 ? p.substr(4) : "";
-  std::string label;
-  bool numeric = false;
-  if (rest.size() >= 2 && std::isdigit((unsigned char)rest[0]) && std::isdigit((unsigned char)rest[1])) {
-    label = rest.substr(0, 2);
-    numeric = true;
-  } else if (begins(rest, "IND")) {
-    std::string a = trim(rest.substr(3));
-    std::string v;
-    if (!a.empty() && std::isdigit((unsigned char)a[0])) {
-      int r = int(val(a));
-      if (r + 1 <= db::memoria.reccount()) v = db::memoria.rawat(r + 1, db::memoria.fieldindex("mem"));
-    } else if (!a.empty() && std::string("XYZTLMNOP").find(a[0]) != std::string::npos) {
-      const char f[2] = {char(std::tolower((unsigned char)a[0])), 0};
-      v = stackget(f);
-    }
-    if (isnumeric(v)) {
-      char buf[24];
-      long long w = (long long)std::min(std::max(val(v), -1e9), 1e9);
-      std::snprintf(buf, sizeof buf, "%02lld", w < 0 ? -w : w);
-      label = buf;
-      numeric = true;
-    } else {
-      label = trim(v);
-    }
-  } else {
-    label = trim(rest).substr(0, 12);
-  }
-  int r = findlabel(label, numeric);
-  if (r == 0) {
-    seterror("NONEXISTENT");
-    return;
-  }
+outcome go_to_label(const argument& label) {
+  const labelref l = keyedlabel(label);
+  const int r = findlabel(l.label, l.numeric);
+  if (r == 0) return outcome::fail("NONEXISTENT");
   // Moving the pointer by hand abandons the calls that were pending.
-  inisubs();
+  clear_return_stack();
   db::templ.go(r);
+  return outcome::ok();
 }
 
-void prgtodot() {
-  int n = digitsafter(5);
-  int count = stepcount();
-  inisubs();
-  gostep(n >= 1 && n <= count ? n : count);
+outcome go_to_step(const argument& step) {
+  const int n = countof(step);
+  const int count = stepcount();
+  clear_return_stack();
+  movepointerto(n >= 1 && n <= count ? n : count);
+  return outcome::ok();
 }
 
-void delsteps() {
-  int n = digitsafter(4);
-  if (pointerstep() == 0) gostep(1);
+outcome delete_steps(const argument& count) {
+  const int n = countof(count);
+  if (pointerstep() == 0) movepointerto(1);
   deletesteps(n);
+  return outcome::ok();
 }
 
-void clp() {
-  if (refusedwithinstances()) return;
+outcome clear_program(const argument&) {
+  if (refusedwithinstances()) return outcome::ok();
   replaceprogram({});
   if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::close);
-  gostep(0);
+  movepointerto(0);
+  return outcome::ok();
 }
 
-void rtn() {
-  inisubs();
-  gostep(1);
+outcome go_to_top(const argument&) {
+  clear_return_stack();
+  movepointerto(1);
+  return outcome::ok();
 }
 
 }  // namespace zelvan

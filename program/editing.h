@@ -1,24 +1,31 @@
-// Program memory: the template store, its pointer and step editing.
+// Program memory from the keyboard: the step display, deleting the step at
+// the pointer, and the commands that move the pointer or clear steps.
 #pragma once
 
-#include <string>
+#include "state/commands.h"
 
 namespace zelvan {
 
 // The display text for the step at the pointer.
-void poneprg();
-// The number of the step an insertion would create, with a trailing blank.
-std::string sigpaso();
-// Inserts a step after the pointer; the pointer moves to it.
-void insertapaso(const std::string& text);
-// Records the number or alpha text being keyed in program mode as a step.
-void eliminapaso();
-void sst();
-void bst();
-void prgto();
-void prgtodot();
-void delsteps();
-void clp();
-void rtn();
+void show_current_step();
+// Back-arrow in program mode: the step at the pointer is deleted and the
+// pointer goes to the step before it (before the first step: to step 1).
+void delete_current_step();
+
+// SST and BST in program mode: the pointer one step on or back, wrapping.
+outcome step_forward(const argument&);
+outcome step_back(const argument&);
+// GTO and XEQ nn from the keyboard: the pointer onto the label («05», «IND
+// 12», «IND X»), searched after the pointer and wrapping; pending returns are
+// abandoned.
+outcome go_to_label(const argument& label);
+// GTO. nnn: the pointer onto step nnn, the last step when there is none.
+outcome go_to_step(const argument& step);
+// DEL nnn: nnn steps deleted from the pointer on.
+outcome delete_steps(const argument& count);
+// CLP: program memory emptied (refused while several instances run).
+outcome clear_program(const argument&);
+// RTN from the keyboard: the pointer onto step 1.
+outcome go_to_top(const argument&);
 
 }  // namespace zelvan

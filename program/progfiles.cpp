@@ -66,20 +66,6 @@ bool helperfile(const std::string& name) {
 
 std::string alphaname() { return trim(stackget("alpha")); }
 
-// The name in alpha as a file of `extendedmem`, or "" with the failure shown.
-bool extmemname(std::string name, std::string& out) {
-  if (name.empty()) {
-    plat().message("Alpha Empty");
-    return false;
-  }
-  if (!plainfilename(name)) {
-    seterror("NAME ERR");
-    return false;
-  }
-  out = name;
-  return true;
-}
-
 void showentries(const std::vector<catentry>& entries, bool withexpo) {
   for (const catentry& e : entries) {
     cs.displayx = e.display;
@@ -94,7 +80,7 @@ void showentries(const std::vector<catentry>& entries, bool withexpo) {
 
 // CAT 4 and CAT 6: the display and exponent box come back afterwards, and
 // an empty listing says so.
-void listrestoring(int n) {
+void showentriesrestoring(int n) {
   std::vector<catentry> entries = catalogentries(n);
   if (entries.empty()) {
     cs.msgsent = "CAT EMPTY";
@@ -236,50 +222,59 @@ std::uint64_t programloads() { return g_loads; }
 
 // --- GETP and SAVEP --------------------------------------------------------------
 
-void getprg() {
-  std::string name;
-  if (!extmemname(alphaname(), name)) return;
+// GETP and SAVEP keep the lift as it was when alpha is empty (a wait
+// message, not an error) and enable it when they did their work; the
+// command table's column cannot say both, so they set it here.
+void enablelift() { cs.disablestack = "NO"; }
+
+outcome get_program(const argument&) {
+  const std::string name = alphaname();
+  if (name.empty()) {
+    plat().message("Alpha Empty");
+    return outcome::ok();
+  }
+  if (!plainfilename(name)) return outcome::fail("NAME ERR");
   bool exists = false;
   std::string path = findfile(wpath("extendedmem"), name, "prg", exists);
-  if (!exists) {
-    seterror("FL NOT FOUND");
-    return;
-  }
+  if (!exists) return outcome::fail("FL NOT FOUND");
   std::string err;
   switch (loadprogramfile(path, err)) {
     case loadresult::loaded:
       // A new program starts with no return addresses into the old one.
-      inisubs();
+      clear_return_stack();
       if (cs.open[sidewindow::subroutines]) plat().window(sidewindow::subroutines, windowaction::refresh);
       break;
     case loadresult::locked:
+      // Another instance holds program memory: the reason in a message box,
+      // and a running program stops here.
       instancesmessage();
-      cs.hayerror = true;
-      return;
+      return outcome::fail("FILE ERROR");
     case loadresult::refused:
     case loadresult::failed:
-      seterror("FILE ERROR");
-      return;
+      return outcome::fail("FILE ERROR");
   }
-  cs.disablestack = "NO";
+  enablelift();
+  return outcome::ok();
 }
 
-void saveprg() {
+outcome save_program(const argument&) {
   std::string name = alphaname();
   if (name.empty()) {
     plat().message("Alpha Empty");
-    return;
+    return outcome::ok();
   }
   if (name[0] == ',') name = trim(name.substr(1));
-  if (!extmemname(name, name)) return;
+  if (name.empty()) {
+    plat().message("Alpha Empty");
+    return outcome::ok();
+  }
+  if (!plainfilename(name)) return outcome::fail("NAME ERR");
   bool exists = false;
   std::string path = findfile(wpath("extendedmem"), name, "prg", exists);
   std::string err;
-  if (!writeprogramfile(path, err)) {
-    seterror("FILE ERROR");
-    return;
-  }
-  cs.disablestack = "NO";
+  if (!writeprogramfile(path, err)) return outcome::fail("FILE ERROR");
+  enablelift();
+  return outcome::ok();
 }
 
 // --- CAT -------------------------------------------------------------------------
@@ -328,26 +323,20 @@ std::vector<catentry> catalogentries(int n) {
   return r;
 }
 
-void cat1() { showentries(catalogentries(1), false); }
-void cat2() { showentries(catalogentries(2), false); }
-void cat3() { showentries(catalogentries(3), false); }
-void cat4() { listrestoring(4); }
-void cat6() { listrestoring(6); }
-void cat7() { showentries(catalogentries(7), false); }
-
-void prcatalog() {
-  const std::string& p = cs.preslinea;
-  char d = p.size() > 4 ? p[4] : 0;
+outcome show_catalog(const argument& digit) {
+  // The digit as keyed; an IND or stack form names no catalogue.
+  const char d = digit.indirect || digit.stack || digit.text.empty() ? 0 : digit.text[0];
   switch (d) {
-    case '1': cat1(); break;
-    case '2': cat2(); break;
-    case '3': cat3(); break;
-    case '4': cat4(); break;
-    case '6': cat6(); break;
-    case '7': cat7(); break;
-    default: return;
+    case '1':
+    case '2':
+    case '3':
+    case '7': showentries(catalogentries(d - '0'), false); break;
+    case '4':
+    case '6': showentriesrestoring(d - '0'); break;
+    default: return outcome::ok();
   }
   showdisplay();
+  return outcome::ok();
 }
 
 }  // namespace zelvan

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "state/commands.h"
+
 namespace zelvan {
 
 // A name typed into the alpha register that can only name a file inside its
@@ -56,17 +58,13 @@ struct catentry {
 // list and for the digits that list nothing.
 std::vector<catentry> catalogentries(int n);
 
-// GETP and SAVEP: the program named in alpha, in `extendedmem`.
-void getprg();
-void saveprg();
-// CAT n from `preslinea` ("CAT 4").
-void prcatalog();
-// The catalogues, each showing its entries for the catalogue pause.
-void cat1();
-void cat2();
-void cat3();
-void cat4();
-void cat6();
-void cat7();
+// GETP and SAVEP: the program named in alpha, in `extendedmem`. An empty
+// alpha register only shows "Alpha Empty" and leaves the lift alone; a
+// program loaded or saved enables the lift.
+outcome get_program(const argument&);
+outcome save_program(const argument&);
+// CAT n: the catalogue of the digit (1, 2, 3, 4, 6, 7), each entry on show
+// for the catalogue pause; any other digit does nothing.
+outcome show_catalog(const argument& digit);
 
 }  // namespace zelvan

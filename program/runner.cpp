@@ -1,31 +1,28 @@
-// The program runner. Each stored step is parsed once into the routine it
-// runs and the values it needs; the parsed form is kept per record and
-// reused as long as the record still holds the same text, so a loop costs
-// a comparison of the step text and one call per step, whatever the size
-// of program memory.
+// The program runner. It runs the decoded steps program memory keeps beside
+// the stored texts (program/decodedsteps.h): a loop costs a check of the
+// program memory's version and one call per step, whatever the size of
+// program memory. What a step's routine returns is acted on by the command
+// table's one place (runroutine); the runner's own steps (jumps, returns,
+// the stops) fail the same way.
 #include "program/runner.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <deque>
-#include <vector>
 
-#include "state/calcstate.h"
-#include "state/operation.h"
 #include "base/host.h"
-#include "state/commands.h"
-#include "state/instance.h"
-#include "store/stores.h"
 #include "base/textutil.h"
-#include "view/display.h"
-#include "base/numformat.h"
 #include "operations/numtext.h"
 #include "operations/registers.h"
 #include "operations/stack.h"
-#include "state/programmemory.h"
+#include "program/labels.h"
 #include "program/trace.h"
-#include "program/xeqtable.h"
+#include "state/calcstate.h"
+#include "state/commands.h"
+#include "state/operation.h"
+#include "state/programmemory.h"
+#include "store/stores.h"
+#include "view/display.h"
 
 namespace zelvan {
 
@@ -40,37 +37,9 @@ enum class after : unsigned char {
   stopafter,  // advance (past the end too), then end the run
 };
 
-struct parsed;
-using stepfn = after (*)(const parsed&);
-
-struct parsed {
-  std::string src;       // the stored text this was made from
-  bool valid = false;
-  std::uint64_t version = 0;  // program memory as it was when parsed
-  std::string prepared;  // the command text the routines read
-  stepfn run = nullptr;
-  routinefn routine = nullptr;
-  rid proc = rid::none;
-  argument arg;          // the step's parameter, decoded once
-  std::string value;     // number: the X text; text step: the text; label
-  bool append = false;
-  bool numeric = false;
-  bool indirect = false;
-  bool offstop = false;
-  bool promptstop = false;
-  // The last jump of a direct GTO: from which step, in which program
-  // memory, to which step. The same jump in unchanged memory lands on the
-  // same step without a search.
-  mutable std::uint64_t jumpversion = 0;
-  mutable int jumpfrom = -1, jumpto = 0;
-};
-
-// A deque, so a step's entry stays put while a nested run (EVAL) adds more.
-std::deque<parsed> g_cache;
-
 // How a run ended, for the clean-up after the loop.
-bool g_promptstop = false;
-bool g_offstop = false;
+bool g_stopped_by_prompt = false;
+bool g_stopped_by_off = false;
 
 // Set by a pause, so the run commits after it instead of 16 steps later.
 bool g_paused = false;
@@ -91,6 +60,9 @@ void redrawrun() {
   plat().run_progress();
 }
 
+// A step that cannot do its work fails as a routine does.
+void fail(const char* message) { actonoutcome(rid::none, outcome::fail(message)); }
+
 // --- alpha register text steps ------------------------------------------------
 
 std::string alphatext() {
@@ -101,18 +73,7 @@ void setalpha(const std::string& s) {
   db::stack.setat(1, db::stack.fieldindex("alpha"), s.substr(0, 24));
 }
 
-// The text between an opening quote at `from` and a closing quote that is
-// the last character, at most 15 characters, blanks held as no-break spaces.
-std::string quoted(const std::string& s, size_t from) {
-  std::string t = from < s.size() ? s.substr(from) : "";
-  if (!t.empty() && (t.back() == '"' || t.back() == '\'')) t.pop_back();
-  t = t.substr(0, 15);
-  for (char& c : t)
-    if (c == ' ') c = '\xA0';
-  return t;
-}
-
-after textstep(const parsed& p) {
+after textstep(const decodedstep& p) {
   if (p.append)
     setalpha(alphatext() + p.value);
   else
@@ -122,7 +83,9 @@ after textstep(const parsed& p) {
 
 // --- numbers -------------------------------------------------------------------
 
-after numberstep(const parsed& p) {
+// A number in a program enters X as a keyed number does: it lifts the stack
+// unless the lift is disabled, and the number after it lifts it.
+after numberstep(const decodedstep& p) {
   if (cs.disablestack != "SI") subestac();
   stackput("x", p.value);
   cs.disablestack = "NO";
@@ -131,42 +94,31 @@ after numberstep(const parsed& p) {
 
 // --- routines --------------------------------------------------------------------
 
-after callstep(const parsed& p) {
+after callstep(const decodedstep& p) {
   if (p.routine)
-    runroutine(p.proc, p.routine, p.arg);
+    runroutine(p.command, p.routine, p.arg);
   else
-    callroutine(p.proc);
+    callroutine(p.command);
   return after::next;
 }
 
-after nothing(const parsed&) { return after::next; }
-
-after badparameter(const parsed&) {
-  seterror("NONEXISTENT");
+after unrunnable() {
+  fail("NONEXISTENT");
   return after::next;
 }
 
 // --- flow --------------------------------------------------------------------------
 
-labelref steplabel(const parsed& p) {
-  if (p.indirect) return readlabel(p.src);
-  labelref l;
-  l.ok = true;
-  l.numeric = p.numeric;
-  l.label = p.value;
-  return l;
-}
-
 // Where a GTO goes, as gotolabel finds it; false (with its message) when the
 // label is nowhere.
-bool jump(const parsed& p) {
-  if (p.indirect) return gotolabel(steplabel(p));
+bool jump(const decodedstep& p, const labelref& l) {
+  if (p.indirect) return gotolabel(l);
   const int from = pointerstep();
   if (p.jumpversion == progversion() && p.jumpfrom == from) {
     db::templ.go(p.jumpto);
     return true;
   }
-  if (!gotolabel(steplabel(p))) return false;
+  if (!gotolabel(l)) return false;
   // Read after the search, which may have found the index stale.
   p.jumpversion = progversion();
   p.jumpfrom = from;
@@ -174,9 +126,12 @@ bool jump(const parsed& p) {
   return true;
 }
 
-after gtostep(const parsed& p) {
-  tracewri();
-  if (!jump(p)) {
+after gtostep(const decodedstep& p) {
+  const labelref l = p.indirect ? readlabel(p.text) : p.target;
+  // An indirect label that cannot be read stops the run before the jump.
+  if (!l.ok) return unrunnable();
+  write_trace_line();
+  if (!jump(p, l)) {
     cs.skiptrace = true;
     return after::next;
   }
@@ -191,35 +146,37 @@ after gtostep(const parsed& p) {
   return after::next;
 }
 
+const char* const kreturnfields[] = {"sub1", "sub2", "sub3", "sub4", "sub5", "sub6"};
+
 void pushreturn(int rec) {
   store& s = db::stack;
   s.gofirst();
-  static const char* const f[] = {"sub1", "sub2", "sub3", "sub4", "sub5", "sub6"};
-  for (int i = 5; i > 0; --i) s.setnum(f[i], s.num(f[i - 1]));
+  for (int i = 5; i > 0; --i) s.setnum(kreturnfields[i], s.num(kreturnfields[i - 1]));
   s.setnum("sub1", rec);
 }
 
 int popreturn() {
   store& s = db::stack;
   s.gofirst();
-  static const char* const f[] = {"sub1", "sub2", "sub3", "sub4", "sub5", "sub6"};
   double top = s.num("sub1");
-  for (int i = 0; i < 5; ++i) s.setnum(f[i], s.num(f[i + 1]));
+  for (int i = 0; i < 5; ++i) s.setnum(kreturnfields[i], s.num(kreturnfields[i + 1]));
   s.setnum("sub6", 0);
   // Only a whole record number is an address; anything else ends the run.
   if (!(top >= 1 && top == std::floor(top) && top < 2e9)) return 0;
   return int(top);
 }
 
-after xeqstep(const parsed& p) {
+after xeqstep(const decodedstep& p) {
+  const labelref l = p.indirect ? readlabel(p.text) : p.target;
+  if (!l.ok) return unrunnable();
   pushreturn(pointerstep());
-  tracewri();
-  if (!gotolabel(steplabel(p))) cs.skiptrace = true;
+  write_trace_line();
+  if (!gotolabel(l)) cs.skiptrace = true;
   return after::next;
 }
 
-after rtnstep(const parsed&) {
-  tracewri();
+after rtnstep() {
+  write_trace_line();
   cs.retornar = popreturn();
   cs.skiptrace = true;
   if (cs.retornar == 0) return after::stopstay;
@@ -228,9 +185,7 @@ after rtnstep(const parsed&) {
   return after::next;
 }
 
-after stopstep(const parsed&) { return after::stopnext; }
-
-after getkeystep(const parsed&) {
+after getkeystep() {
   cs.getkeynoprog = false;
   cs.ingetkey = true;
   plat().timer_start(timerid::getkey, 10000);
@@ -238,20 +193,23 @@ after getkeystep(const parsed&) {
   return after::stopnext;
 }
 
-after offstep(const parsed&) {
-  g_offstop = true;
+after offstep() {
+  g_stopped_by_off = true;
   return after::stopnext;
 }
 
-after promptstep(const parsed&) {
+after promptstep() {
   cs.expo_visible = false;
-  g_promptstop = true;
+  g_stopped_by_prompt = true;
   return after::stopafter;
 }
 
-after psestep(const parsed&) { pse(); return after::next; }
+after psestep() {
+  runroutine(rid::pause_run, pause_run, argument{});
+  return after::next;
+}
 
-after cldstep(const parsed&) {
+after cldstep() {
   cs.viewstatus = false;
   showrunning();
   pausecount(cs.delaycld);
@@ -259,7 +217,7 @@ after cldstep(const parsed&) {
   return after::next;
 }
 
-after getpstep(const parsed& p) {
+after getpstep(const decodedstep& p) {
   std::uint64_t before = progversion();
   int at = pointerstep();
   callstep(p);
@@ -269,7 +227,7 @@ after getpstep(const parsed& p) {
   return after::next;
 }
 
-after aviewstep(const parsed& p) {
+after aviewstep(const decodedstep& p) {
   callstep(p);
   showdisplay();
   pausecount(cs.delayview);
@@ -277,139 +235,27 @@ after aviewstep(const parsed& p) {
   return after::next;
 }
 
-// --- parsing ---------------------------------------------------------------------
-
-// The command text of a stored step: upper case, except that the last
-// character of an LBL, GTO or XEQ step keeps its case (local labels a to e).
-std::string preparestep(const std::string& raw) {
-  std::string t = rtrim(raw);
-  bool keeplast = begins(t, "LBL") || begins(t, "GTO") || begins(t, "XEQ");
-  std::string u = upper(t);
-  if (keeplast && !t.empty()) u.back() = t.back();
-  return u;
-}
-
-// Whether anything follows the name of a parameter function.
-bool hasparameter(const std::string& text, const char* name) {
-  size_t n = std::string_view(name).size();
-  return text.size() > n + 1 && !trim(text.substr(n)).empty();
-}
-
-void parse(parsed& p, const std::string& raw) {
-  p = parsed{};
-  p.src = raw;
-  p.valid = true;
-  p.prepared = preparestep(raw);
-  const std::string& t = p.prepared;
-  if (!t.empty() && isnumeric(t)) {
-    p.run = numberstep;
-    p.value = numberstepvalue(t);
-    return;
+after runstep(const decodedstep& p) {
+  switch (p.kind) {
+    case stepkind::call: return callstep(p);
+    case stepkind::number: return numberstep(p);
+    case stepkind::gto: return gtostep(p);
+    case stepkind::nothing:
+    case stepkind::label: return after::next;
+    case stepkind::text: return textstep(p);
+    case stepkind::getp: return getpstep(p);
+    case stepkind::aview: return aviewstep(p);
+    case stepkind::xeq: return xeqstep(p);
+    case stepkind::rtn: return rtnstep();
+    case stepkind::stop: return after::stopnext;
+    case stepkind::getkey: return getkeystep();
+    case stepkind::off: return offstep();
+    case stepkind::prompt: return promptstep();
+    case stepkind::pse: return psestep();
+    case stepkind::cld: return cldstep();
+    case stepkind::unrunnable: return unrunnable();
   }
-  if (begins(t, "\"|")) {
-    p.run = textstep;
-    p.append = true;
-    p.value = quoted(t, 2);
-    return;
-  }
-  if (begins(t, "^")) {
-    p.run = textstep;
-    std::string s = rtrim(t.substr(1)).substr(0, 15);
-    p.value = rtrim(s);
-    return;
-  }
-  if (begins(t, "\"") || begins(t, "'")) {
-    p.run = textstep;
-    p.value = quoted(t, 1);
-    return;
-  }
-  if (begins(t, "->") || begins(t, ">-")) {
-    p.run = textstep;
-    p.append = true;
-    if (t.size() > 2 && (t[2] == '"' || t[2] == '\''))
-      p.value = quoted(t, 3);
-    else
-      p.value = t.substr(2, 15);
-    return;
-  }
-  if (begins(t, ">\"")) {
-    p.run = textstep;
-    p.append = true;
-    p.value = quoted(t, 2);
-    return;
-  }
-  const cmdrow* row = matchstep(t);
-  if (!row) {
-    p.run = nothing;
-    return;
-  }
-  bool needsparameter = row->flow == stepflow::call || row->flow == stepflow::aview;
-  if (row->width > 0 && needsparameter && !hasparameter(t, row->name)) {
-    p.run = badparameter;
-    return;
-  }
-  switch (row->flow) {
-    case stepflow::call:
-    case stepflow::getp:
-    case stepflow::aview:
-      p.proc = row->progproc != rid::none ? row->progproc : row->proc;
-      if (p.proc == rid::none) {
-        p.run = nothing;
-        return;
-      }
-      p.routine = routineof(p.proc);
-      if (routineargument(p.proc) != argkind::none) p.arg = decodeargument(parameterof(p.prepared));
-      p.run = row->flow == stepflow::getp ? getpstep : row->flow == stepflow::aview ? aviewstep : callstep;
-      return;
-    case stepflow::none:
-    case stepflow::lbl:
-      p.run = nothing;
-      return;
-    case stepflow::gto:
-    case stepflow::xeq: {
-      if (begins(t, "GTO.")) {
-        // A step number is no label: such a step can never jump.
-        p.run = badparameter;
-        return;
-      }
-      // The label keeps the case it was keyed in, like the LBL it names.
-      labelref l = readlabel(rtrim(raw));
-      if (!l.ok) {
-        p.run = badparameter;
-        return;
-      }
-      std::string rest = upper(trim(raw.size() > 4 ? raw.substr(4) : ""));
-      p.indirect = begins(rest, "IND");
-      p.numeric = l.numeric;
-      p.value = l.label;
-      p.run = row->flow == stepflow::gto ? gtostep : xeqstep;
-      return;
-    }
-    case stepflow::rtn: p.run = rtnstep; return;
-    case stepflow::stop: p.run = stopstep; return;
-    case stepflow::getkey: p.run = getkeystep; return;
-    case stepflow::off: p.run = offstep; return;
-    case stepflow::prompt:
-      p.proc = rid::prprompt;
-      p.run = promptstep;
-      return;
-    case stepflow::pse: p.run = psestep; return;
-    case stepflow::cld: p.run = cldstep; return;
-  }
-  p.run = nothing;
-}
-
-const parsed& stepat(int rec, const std::string& raw) {
-  if (rec >= int(g_cache.size())) g_cache.resize(rec + 64);
-  parsed& p = g_cache[rec];
-  if (!p.valid || p.src != raw) {
-    // A step changed under the runner without a word (another instance):
-    // labels may have moved too. Changes already announced need nothing.
-    if (p.valid && p.version == progversion()) progchanged();
-    parse(p, raw);
-    p.version = progversion();
-  }
-  return p;
+  return after::next;
 }
 
 // --- counters ----------------------------------------------------------------------
@@ -417,7 +263,7 @@ const parsed& stepat(int rec, const std::string& raw) {
 // The counting below for a counter as programs keep them: not negative, at
 // most five decimals, below 10^13. In whole units of 10^-5 every step is
 // exact, as it is in decimal; false for any other value.
-bool countwhole(const decimal& v, bool isg, decimal& nv, bool& skip) {
+bool countinwholeunits(const decimal& v, bool isg, decimal& nv, bool& skip) {
   if (!v.finite() || v.negative()) return false;
   char d[40];
   bool neg = false;
@@ -439,43 +285,39 @@ bool countwhole(const decimal& v, bool isg, decimal& nv, bool& skip) {
   return true;
 }
 
-void isgdse(bool isg) {
+// ISG (`isg`) or DSE on the counter of register `reg`; a test that fails in
+// a running program leaves out the next step.
+outcome countandtest(const argument& reg, bool isg) {
   regref r;
-  if (!resolveaddress(cs.preslinea, 4, r, true)) return;
+  if (!resolveaddress(reg.text, 0, r, true)) return outcome::fail("NONEXISTENT");
   const decimal v = refval(r);
-  decimal whole;
+  decimal nv;
   bool skip = false;
-  if (countwhole(v, isg, whole, skip)) {
-    std::string out;
-    if (!resulttext(whole, form::shortened, out)) return seterror(koutofrange);
-    refput(r, out);
-    cs.disablestack = "NO";
-    if (cs.prog && skip) skipnextstep();
-    return;
-  }
-  // ccccc.fffii taken apart exactly: counter, final value, increment.
-  const decimal a = v.abs();
-  const decimal f = a.frac();
-  const decimal w = f * decimal(1000);
-  const decimal fff = w.trunc();
-  decimal ii = ((w - fff) * decimal(100)).trunc();
-  if (ii.iszero()) ii = decimal(1);
-  decimal nv, counter;
-  if (!v.negative()) {
-    nv = isg ? v + ii : v - ii;
-    counter = nv.trunc();
-  } else {
-    // A negative counter counts through zero like a positive one: the sign
-    // belongs to ccccc, the fraction fffii keeps its digits.
-    counter = -a.trunc() + (isg ? ii : -ii);
-    nv = counter.negative() ? -(-counter + f) : counter + f;
+  if (!countinwholeunits(v, isg, nv, skip)) {
+    // ccccc.fffii taken apart exactly: counter, final value, increment.
+    const decimal a = v.abs();
+    const decimal f = a.frac();
+    const decimal w = f * decimal(1000);
+    const decimal fff = w.trunc();
+    decimal ii = ((w - fff) * decimal(100)).trunc();
+    if (ii.iszero()) ii = decimal(1);
+    decimal counter;
+    if (!v.negative()) {
+      nv = isg ? v + ii : v - ii;
+      counter = nv.trunc();
+    } else {
+      // A negative counter counts through zero like a positive one: the sign
+      // belongs to ccccc, the fraction fffii keeps its digits.
+      counter = -a.trunc() + (isg ? ii : -ii);
+      nv = counter.negative() ? -(-counter + f) : counter + f;
+    }
+    skip = isg ? counter > fff : counter <= fff;
   }
   std::string out;
-  if (!resulttext(nv, form::shortened, out)) return seterror(koutofrange);
+  if (!resulttext(nv, form::shortened, out)) return outcome::fail(koutofrange);
   refput(r, out);
-  cs.disablestack = "NO";
-  if (!cs.prog) return;
-  if (isg ? counter > fff : counter <= fff) skipnextstep();
+  // From the keyboard there is no next step to leave out.
+  return cs.prog && skip ? outcome::skipnext() : outcome::ok();
 }
 
 // --- the loop ----------------------------------------------------------------------
@@ -487,41 +329,32 @@ clk::duration g_commitevery = std::chrono::milliseconds(10);
 
 void setcommitinterval(int ms) { g_commitevery = std::chrono::milliseconds(ms); }
 
-std::string numberstepvalue(const std::string& text) {
-  decimal v = decimal::read(text);
-  // A number keyed beyond the range is held at the largest value, as keyed
-  // entry holds it.
-  if (!settle(v)) v = v.negative() ? -maxvalue() : maxvalue();
-  return shorttext(v);
-}
-
-void skipnextstep() {
-  tracewri();
+void skip_next_step() {
+  write_trace_line();
   cs.skiptrace = true;
   db::templ.skip(1);
 }
 
-void startrun() {
+void start_run() {
   cs.run = "SI";
   showrunning();
   redrawrun();
-  prog();
+  run_program();
 }
 
-void prog() {
+void run_program() {
   // EVAL inside a program may start a run of its own; the outer run goes
   // on afterwards as it was.
   static int depth = 0;
-  bool outerprompt = g_promptstop, outeroff = g_offstop;
+  bool outerprompt = g_stopped_by_prompt, outeroff = g_stopped_by_off;
   ++depth;
   store& t = db::templ;
   cs.endprog = 0;
   cs.hayerror = false;
   cs.prog = true;
   cs.viewstatus = false;
-  g_promptstop = g_offstop = false;
+  g_stopped_by_prompt = g_stopped_by_off = false;
   if (cs.run != "SI") t.gofirst();
-  const int li = t.fieldindex("line");
   auto lastcommit = clk::now();
   int untilclock = 16;
   bool passedend = false;
@@ -533,11 +366,11 @@ void prog() {
     if (plat().escape_pressed()) cs.endprog = 1;
     if (cs.endprog == 1) break;
     db::select(t);
-    const int rec = t.recno();
-    const parsed& p = stepat(rec, t.raw(li));
-    cs.preslinea = p.prepared;
-    after a = p.run(p);
-    tracewri();
+    const decodedstep& p = decodedstepat(t.recno());
+    // What the routines not yet in the typed form read.
+    cs.preslinea = p.commandtext;
+    after a = runstep(p);
+    write_trace_line();
     if (cs.hayerror) break;
     if (a == after::stopstay) break;
     if (a == after::stopnext) {
@@ -569,9 +402,9 @@ void prog() {
   cs.prog = false;
   cs.unsolopaso = false;
   cs.skiptrace = false;
-  if (g_promptstop) {
-    prprompt();
-  } else if (!g_offstop) {
+  if (g_stopped_by_prompt) {
+    runroutine(rid::prompt_alpha, prompt_alpha, argument{});
+  } else if (!g_stopped_by_off) {
     if (!cs.viewstatus) cs.msgstatus = false;
     showdisplay();
   }
@@ -579,26 +412,18 @@ void prog() {
   if (passedend) db::select(t);
   db::commitop();
   db::beginop();
-  if (g_offstop) {
-    if (routinefn on = routineof(rid::key01)) runroutine(rid::key01, on, argument{});
+  if (g_stopped_by_off) {
+    // The ON key is the input layer's; the table hands it down.
+    if (routinefn on = routineof(rid::key_on)) runroutine(rid::key_on, on, argument{});
   }
   if (--depth > 0) {
     cs.prog = true;
-    g_promptstop = outerprompt;
-    g_offstop = outeroff;
+    g_stopped_by_prompt = outerprompt;
+    g_stopped_by_off = outeroff;
   }
 }
 
-void singlesst() {
-  cs.unsolopaso = true;
-  cs.run = "SI";
-  showrunning();
-  redrawrun();
-  prog();
-  afterrun(false);
-}
-
-void afterrun(bool keepview) {
+void finish_keyboard_run(bool keepview) {
   if (cs.promptstatus || (keepview && cs.viewstatus)) {
     cs.promptstatus = false;
     return;
@@ -608,12 +433,22 @@ void afterrun(bool keepview) {
   showdisplay();
 }
 
-void prisg() { isgdse(true); }
-void prdse() { isgdse(false); }
+outcome run_one_step(const argument&) {
+  cs.unsolopaso = true;
+  cs.run = "SI";
+  showrunning();
+  redrawrun();
+  run_program();
+  finish_keyboard_run(false);
+  return outcome::ok();
+}
 
-void prview() {
+outcome increment_skip_if_greater(const argument& reg) { return countandtest(reg, true); }
+outcome decrement_skip_if_less_or_equal(const argument& reg) { return countandtest(reg, false); }
+
+outcome view_register(const argument& reg) {
   regref r;
-  if (!resolveaddress(cs.preslinea, 5, r, true)) return;
+  if (!resolveaddress(reg.text, 0, r, true)) return outcome::fail("NONEXISTENT");
   cs.msgsent = trim(refget(r));
   cs.msgstatus = true;
   cs.viewstatus = true;
@@ -622,9 +457,10 @@ void prview() {
     pausecount(cs.delayview);
     plat().run_progress();
   }
+  return outcome::ok();
 }
 
-void prprompt() {
+outcome prompt_alpha(const argument&) {
   std::string a = trim(alphatext());
   cs.msgsent = a;
   cs.msgstatus = true;
@@ -632,17 +468,18 @@ void prprompt() {
   cs.viewstatus = false;
   if (a.size() <= 14) {
     showdisplay();
-    return;
+    return outcome::ok();
   }
   for (size_t i = 0; i + 14 <= a.size(); ++i) {
     cs.displayx = a.substr(i, 14);
     plat().run_progress();
     pausecount(10000000);
   }
+  return outcome::ok();
 }
 
-void pse() {
-  if (!cs.prog) return;
+outcome pause_run(const argument&) {
+  if (!cs.prog) return outcome::ok();
   if (!cs.viewstatus) {
     cs.msgstatus = false;
     redrawrun();
@@ -655,25 +492,29 @@ void pse() {
     showrunning();
     redrawrun();
   }
+  return outcome::ok();
 }
 
-void prxeq() {
+outcome call_label(const argument& label) {
   pushreturn(pointerstep());
-  gotolabel(readlabel(cs.preslinea));
+  const int r = labelrecord(labelof(label.text));
+  if (r == 0) return outcome::fail("NONEXISTENT");
+  db::templ.go(r);
+  return outcome::ok();
 }
 
-void prrtn() {
-  tracewri();
+outcome return_from_call(const argument&) {
+  write_trace_line();
   cs.retornar = popreturn();
   cs.skiptrace = true;
   if (cs.retornar != 0) db::templ.go(cs.retornar);
+  return outcome::ok();
 }
 
-void prentrax() {
+outcome enter_number_step(const argument& number) {
   if (cs.disablestack != "SI") subestac();
-  stackput("x", numberstepvalue(cs.preslinea));
-  cs.disablestack = "NO";
+  stackput("x", numberstepvalue(number.text));
+  return outcome::ok();
 }
-
 
 }  // namespace zelvan

@@ -11,7 +11,7 @@
 #include "base/textutil.h"
 #include "operations/stack.h"
 #include "state/programmemory.h"
-#include "program/progfiles.h"
+#include "program/decodedsteps.h"
 
 namespace zelvan {
 
@@ -35,34 +35,36 @@ int stepnumbered(double n) {
 }
 
 // A step number: only whole values name a step, so no arithmetic is done on it.
-double xnumber() { return stackval("x").todouble(); }
+double xasstepnumber() { return stackval("x").todouble(); }
 
 std::string alphatext() { return rtrim(stackget("alpha")); }
 
 }  // namespace
 
-void poke() {
+outcome store_alpha_in_step(const argument&) {
   callerplace c;
   std::string a = alphatext();
   if (!a.empty() && a.back() == '_') {
     a.pop_back();
     stackput("alpha", a);
   }
-  if (int r = stepnumbered(xnumber())) {
+  if (int r = stepnumbered(xasstepnumber())) {
     db::templ.setat(r, linefield(), a);
     progchanged();
   }
   c.back();
+  return outcome::ok();
 }
 
-void peek() {
+outcome recall_step_to_alpha(const argument&) {
   callerplace c;
-  int r = stepnumbered(xnumber());
-  stackput("alpha", r ? steplinetext(r).substr(0, 24) : std::string());
+  int r = stepnumbered(xasstepnumber());
+  stackput("alpha", r ? decodedstepat(r).text.substr(0, 24) : std::string());
   c.back();
+  return outcome::ok();
 }
 
-void appstep() {
+outcome append_alpha_step(const argument&) {
   callerplace c;
   store& t = db::templ;
   const int n = stepcount();
@@ -71,23 +73,25 @@ void appstep() {
   t.set(linefield(), alphatext());
   progchanged();
   c.back();
+  return outcome::ok();
 }
 
-void delstep() {
+outcome delete_step_x(const argument&) {
   callerplace c;
   store& t = db::templ;
-  if (int r = stepnumbered(xnumber())) {
+  if (int r = stepnumbered(xasstepnumber())) {
     t.go(r);
     deletesteps(1);
   }
   t.go(stepcount() + 1);
   c.back();
+  return outcome::ok();
 }
 
-void insstep() {
+outcome insert_alpha_step(const argument&) {
   callerplace c;
   store& t = db::templ;
-  const double n = xnumber();
+  const double n = xasstepnumber();
   const int count = stepcount();
   const int li = linefield();
   const std::string a = alphatext();
@@ -108,6 +112,7 @@ void insstep() {
     progchanged();
   }
   c.back();
+  return outcome::ok();
 }
 
 }  // namespace zelvan

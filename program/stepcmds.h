@@ -3,8 +3,9 @@
 // alpha register.
 #pragma once
 
-#include "store/stores.h"
 #include "state/calcstate.h"
+#include "state/commands.h"
+#include "store/stores.h"
 
 namespace zelvan {
 
@@ -28,10 +29,11 @@ struct callerplace {
   }
 };
 
-void poke();     // POKE, STOSTEP: step X gets the alpha text
-void peek();     // PEEK, RCLSTEP: alpha gets the text of step X
-void appstep();  // APPSTEP: a new last step with the alpha text
-void delstep();  // DELSTEP: step X is deleted
-void insstep();  // INSSTEP: a new step X with the alpha text
+// None of these changes the stack or the lift.
+outcome store_alpha_in_step(const argument&);   // POKE, STOSTEP: step X gets the alpha text
+outcome recall_step_to_alpha(const argument&);  // PEEK, RCLSTEP: alpha gets the text of step X
+outcome append_alpha_step(const argument&);     // APPSTEP: a new last step with the alpha text
+outcome delete_step_x(const argument&);         // DELSTEP: step X is deleted
+outcome insert_alpha_step(const argument&);     // INSSTEP: a new step X with the alpha text
 
 }  // namespace zelvan

@@ -15,6 +15,7 @@
 #include "base/textfiles.h"
 #include "operations/stack.h"
 #include "state/programmemory.h"
+#include "program/decodedsteps.h"
 
 namespace zelvan {
 
@@ -54,7 +55,7 @@ const std::vector<std::string>& tracefields() {
   return f;
 }
 
-void tracewri() {
+void write_trace_line() {
   if (cs.skiptrace) {
     cs.skiptrace = false;
     return;
@@ -67,7 +68,8 @@ void tracewri() {
     tr.appendblank();
     tr.set("row", std::to_string(tr.reccount()));
     tr.setnum("step", t.numat(r, t.fieldindex("step")));
-    tr.set("line", rtrim(t.rawat(r, t.fieldindex("line"))));
+    // The step's text as users see it, from its decoded form.
+    tr.set("line", decodedstepat(r).text);
     for (const char* f : {"x", "y", "z", "t"}) tr.set(f, convert(trim(stackget(f))));
     tr.set("alpha", rtrim(stackget("alpha")));
   }

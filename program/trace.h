@@ -15,7 +15,7 @@ namespace zelvan {
 
 // Writes the trace line of the step at the program pointer (or only drops
 // the leave-out mark `skiptrace`). Program memory stays the current store.
-void tracewri();
+void write_trace_line();
 
 // The fields of a trace record in their order.
 const std::vector<std::string>& tracefields();

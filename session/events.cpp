@@ -16,7 +16,8 @@ namespace {
 // open.
 void tick_clock() { runroutine(rid::tick_clock_display, &tick_clock_display, argument{}); }
 void tick_stopwatch_display() { runroutine(rid::tick_stopwatch, &tick_stopwatch, argument{}); }
-timerhandler g_handlers[5] = {nullptr, nullptr, tick_clock, tick_stopwatch_display, getkeytimeout};
+void getkeytimer() { runroutine(rid::end_key_wait, end_key_wait, argument{}); }
+timerhandler g_handlers[5] = {nullptr, nullptr, tick_clock, tick_stopwatch_display, getkeytimer};
 }
 
 void settimerhandler(timerid id, timerhandler fn) { g_handlers[int(id)] = fn; }

@@ -41,8 +41,8 @@ const routinefn ktable[] = {
 void bindcommandtable() {
   bindroutines(ktable, int(sizeof ktable / sizeof ktable[0]));
   // The calls the lower layers make upward.
-  setskiphandler(skipnextstep);
-  setfinishentryhandler(disptox);
+  setskiphandler(skip_next_step);
+  setfinishentryhandler(end_number_entry);
 }
 
 // Bound as soon as the program is loaded, so that nothing that runs before

@@ -269,7 +269,7 @@ bool startup(const std::string& folder, std::string& err) {
   if (!prepareworkfolder(path, err)) return false;
   bindcommandtable();
   // The automatic start (flag 11) is a run from the pointer, as R/S.
-  setdefaultrunprog(xeqnumlabel);
+  setdefaultrunprog([] { runroutine(rid::run_from_label, run_from_label, argument{}); });
 
   // The operations of all instances on this folder run one after another.
   db::setoplock(wpath("dat/operations.lock"));
@@ -326,7 +326,7 @@ bool startup(const std::string& folder, std::string& err) {
     return false;
   }
   // 7.
-  inisubs();
+  clear_return_stack();
   db::config.go(1);
   db::stack.gofirst();
   db::select(db::stack);

@@ -28,7 +28,8 @@ enum class liftkind : unsigned char {
   enables,   // the next number keyed or recalled lifts the stack
   disables,  // it does not (ENTER, CLX, Σ+)
   neutral,   // the lift stays as it was
-  byroutine, // a routine not yet in the typed form sets the lift itself
+  byroutine, // the routine sets the lift itself: one not yet in the typed form,
+             // or one whose effect depends on the path it takes (a key, GETP)
 };
 
 // A routine's parameter, decoded once from the text keyed at its prompt or

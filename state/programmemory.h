@@ -1,7 +1,8 @@
 // Program memory underneath the editing routines: the template store with
 // the pointer, step numbers kept equal to record numbers, the display form
-// of a step, the label index and loading a program file. The editing
-// routines of the keyboard, the runner and XEQ share these.
+// of a step and replacing the whole program. The editing routines of the
+// keyboard, the runner and XEQ share these; the decoded steps and the label
+// index the program layer keeps beside them follow progversion().
 #pragma once
 
 #include <cstdint>
@@ -32,59 +33,22 @@ void insertstep(std::string_view text);
 // before the first deleted one (to step 1 when step 1 was deleted).
 void deletesteps(int n);
 // Replaces program memory with `lines` in the store as it is open; the
-// pointer goes to step 1. Loading a program (programming/progfiles.h) wraps
+// pointer goes to step 1. Loading a program (program/progfiles.h) wraps
 // this in the reopening for this instance alone.
 void replaceprogram(const std::vector<std::string>& lines);
 
 // Every writer of the template store outside the programming routines calls
-// this after changing it, so the label index and the parsed steps are
-// rebuilt before they are used again.
+// this after changing it, so the label index and the decoded steps are
+// brought up to date before they are used again.
 void progchanged();
 // Changes whenever program memory may have changed.
 std::uint64_t progversion();
-
-// Finds the label after the pointer, wrapping once to step 1 and ending
-// with the step the search started from. Returns the record, 0 when there
-// is none; the pointer does not move.
-int findlabel(std::string_view label, bool numeric);
-// The first such label counted from the top; 0 when there is none.
-int firstlabel(std::string_view label, bool numeric);
-// The record numbers of all LBL steps, in order (kept between changes of
-// program memory).
-const std::vector<int>& labelsteps();
-
-// Empties the return stack (sub1 ... sub6 of the stack record).
-void inisubs();
-
-}  // namespace zelvan
-
-namespace zelvan {
-
-// The label named by a GTO or XEQ text («GTO 05», «XEQ IND 12», «GTO "AB"»,
-// «XEQ A»), read from its 5th character; IND takes it from the register.
-struct labelref {
-  bool ok = false;       // false: no label can be read (nothing after the word)
-  bool numeric = false;  // two characters that read as a number
-  std::string label;
-};
-labelref readlabel(std::string_view text);
-// Moves the pointer onto the label (the search of findlabel, or the first
-// one from the top). Without it: "NONEXISTENT" on show, the error state
-// set, and the pointer left where it was.
-bool gotolabel(const labelref& l, bool fromtop = false);
-
-// Empties the return stack (sub1 ... sub6 of the stack record).
-void inisubs();
-
-}  // namespace zelvan
-
-namespace zelvan {
 
 // The number of the step an insertion would create, with a trailing blank
 // ("06 "): 1 before the first step and in empty program memory.
 std::string nextstepprefix();
 
 // Empties the return stack (sub1 ... sub6 of the stack record).
-void inisubs();
+void clear_return_stack();
 
 }  // namespace zelvan

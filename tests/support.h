@@ -344,7 +344,7 @@ class keyedcalc : public ::testing::Test {
     bool loaded = false;
     inop([&] {
       loaded = loadprogramfile(path, err) == loadresult::loaded;
-      if (loaded) inisubs();
+      if (loaded) clear_return_stack();
       plat().redraw();
     });
     ASSERT_TRUE(loaded) << err;

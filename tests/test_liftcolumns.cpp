@@ -58,7 +58,7 @@ const std::map<std::string, liftkind> khp41 = {
 const std::map<std::string, liftkind> kdiffers = {
     {"clst", neutral},    {"deg", neutral},     {"rad", neutral},      {"grad", neutral},
     {"prfix", neutral},   {"prsci", neutral},   {"preng", neutral},    {"regmove", neutral},
-    {"regswap", neutral}, {"cla", neutral},
+    {"regswap", neutral},
     // The program forms of the tests.
     {"xigual0", neutral}, {"xdif0", neutral},   {"xmenor0", neutral},  {"xmenigu0", neutral},
     {"xmayor0", neutral}, {"xigualy", neutral}, {"xdify", neutral},    {"xmenory", neutral},
@@ -173,9 +173,12 @@ TEST_F(LiftColumns, EveryCommandLeavesTheLiftAsItShould) {
   for (rid r : allroutines()) {
     // Routines not yet typed set the lift themselves, on paths of their own.
     if (routinelift(r) == liftkind::byroutine || notyet(r)) continue;
-    // The module functions, listed from ASTO on, have a table of their own
-    // with the files, alpha and clock they need (test_module_lift.cpp).
-    if (r >= rid::store_alpha) continue;
+    // The walk is for the functions of the first part of the table and the
+    // ones its tables name. The key and program commands that follow (from
+    // the ON key on) and the module functions (from ASTO on) have tables of
+    // their own with the programs, files, alpha and clock they need
+    // (test_programcommands.cpp, test_module_lift.cpp).
+    if (r >= rid::key_on && !kdiffers.count(routinename(r)) && !kown.count(routinename(r))) continue;
     const std::string name = routinename(r);
     SCOPED_TRACE(name);
     auto c = kcases.find(name);

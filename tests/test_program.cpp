@@ -10,6 +10,7 @@
 #include "session/startup.h"
 #include "store/stores.h"
 #include "state/programmemory.h"
+#include "program/labels.h"
 #include "program/progfiles.h"
 #include "program/editing.h"
 #include "tests/observe.h"

@@ -282,7 +282,7 @@ TEST_F(KeyMap, TheAssignmentFileRoundTrip) {
   std::string err;
   const std::string file = f_.file("keys.asn");
   bool ok = false;
-  c_->menu([&] { ok = saveasn(file, err); });
+  c_->menu([&] { ok = save_key_assignments(file, err); });
   ASSERT_TRUE(ok) << err;
   std::string text;
   {
@@ -291,7 +291,7 @@ TEST_F(KeyMap, TheAssignmentFileRoundTrip) {
   }
   EXPECT_EQ(text, "11  SIN            \r");
   c_->xeq("CLKEYS");
-  c_->menu([&] { ok = loadasn(file, err); });
+  c_->menu([&] { ok = load_key_assignments(file, err); });
   ASSERT_TRUE(ok) << err;
   EXPECT_EQ(proc("11"), "SIN");
   EXPECT_EQ(proc("-84"), "SINUS");
@@ -311,12 +311,12 @@ TEST_F(KeyMap, AnAssignmentFileThatCannotBeReadChangesNothing) {
   };
   std::string err;
   bool ok = true;
-  c_->menu([&] { ok = loadasn(f_.file("missing.asn"), err); });
+  c_->menu([&] { ok = load_key_assignments(f_.file("missing.asn"), err); });
   EXPECT_FALSE(ok);
   for (const std::string& d : {std::string("11  COS\r\n12  ") + std::string(30, 'A') + "\r\n",
                                std::string("11  COS\r\n    TAN\r\n"), std::string("11  C\x01S\r\n")}) {
     write(d);
-    c_->menu([&] { ok = loadasn(file, err); });
+    c_->menu([&] { ok = load_key_assignments(file, err); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(proc("11"), "SIN");
     EXPECT_EQ(records(), 68);
@@ -324,7 +324,7 @@ TEST_F(KeyMap, AnAssignmentFileThatCannotBeReadChangesNothing) {
   // Configuration record 30 counts the instances on the folder.
   storefile(f_.file("dat/config.41c")).set(30, "value", "2");
   write("11  COS\r\n");
-  c_->menu([&] { ok = loadasn(file, err); });
+  c_->menu([&] { ok = load_key_assignments(file, err); });
   EXPECT_FALSE(ok);
   EXPECT_EQ(proc("11"), "SIN");
   EXPECT_EQ(h.messages.back(), "Option is not available with\n instances > 1");

@@ -129,7 +129,7 @@ bool pasteprogram(QWidget* parent, qtplatform& qp) {
   qp.operation([&] {
     db::beginop();
     // A number or text being keyed becomes its step first, as a key would.
-    disptoprg();
+    record_entry_as_step();
     ok = pastelisting(utf8, msg);
     if (!db::commitop()) {
       ok = false;

@@ -193,11 +193,11 @@ void usermapwin::refresh() { grid_->model()->refresh(); }
 
 void usermapwin::save() {
   kitsave(this, QStringLiteral("Save key assignments"), cs.msaveasn + ".asn", QStringLiteral("Key assignments (*.asn)"),
-          QStringLiteral("User set "), true, saveasn);
+          QStringLiteral("User set "), true, save_key_assignments);
 }
 
 void usermapwin::load() {
-  if (kitload(this, QStringLiteral("Load key assignments"), QStringLiteral("Key assignments (*.asn)"), loadasn)) close();
+  if (kitload(this, QStringLiteral("Load key assignments"), QStringLiteral("Key assignments (*.asn)"), load_key_assignments)) close();
 }
 
 void usermapwin::go() {
@@ -216,7 +216,7 @@ void usermapwin::go() {
 }
 
 void usermapwin::clearall() {
-  kitoperation([] { clkeys(); });
+  kitoperation([] { runroutine(rid::clear_key_assignments, clear_key_assignments, argument{}); });
   refresh();
 }
 
@@ -262,7 +262,7 @@ void commandswin::execute() {
   std::string called = kitlatin(item->data(Qt::UserRole).toString());
   bool ran = false;
   kitoperation([&] {
-    disptox();
+    end_number_entry();
     // The name of what runs passes on the display.
     cs.msgsent = called;
     cs.msgstatus = true;

@@ -77,7 +77,7 @@ progwin::progwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::program]), calc
   auto* m = new storemodel(db::templ, {{"step", QStringLiteral("Step"), false}, {"line", QStringLiteral("Line"), true}});
   m->edited = [](int, const std::string&) {
     progchanged();
-    if (cs.prgmmode) poneprg();
+    if (cs.prgmmode) show_current_step();
     showdisplay();
     plat().redraw();
   };
@@ -187,7 +187,7 @@ void progwin::selectrow(int row) {
   if (!rec) return;
   kitoperation([&] {
     db::templ.go(rec);
-    if (cs.prgmmode) poneprg();
+    if (cs.prgmmode) show_current_step();
     showdisplay();
   });
   calc_.refresh();
@@ -197,7 +197,7 @@ void progwin::insertlast() {
   kitoperation([] {
     if (stepcount() > 0) db::templ.go(stepcount());
     zelvan::insertstep("");
-    if (cs.prgmmode) poneprg();
+    if (cs.prgmmode) show_current_step();
   });
   focuspointer();
 }
@@ -207,7 +207,7 @@ void progwin::insertstep() {
     int p = pointerstep();
     if (p > 1) db::templ.go(p - 1);
     zelvan::insertstep("");
-    if (cs.prgmmode) poneprg();
+    if (cs.prgmmode) show_current_step();
   });
   focuspointer();
 }
@@ -216,7 +216,7 @@ void progwin::delstep() {
   if (pointerstep() < 1) return;
   kitoperation([] {
     deletesteps(1);
-    if (cs.prgmmode) poneprg();
+    if (cs.prgmmode) show_current_step();
   });
   focuspointer();
 }
@@ -232,7 +232,7 @@ void progwin::newprogram() {
     r = loadsteps({}, true, err);
     if (r != loadresult::loaded) return;
     clearreturns();
-    if (cs.prgmmode) poneprg();
+    if (cs.prgmmode) show_current_step();
     showdisplay();
   });
   if (r != loadresult::loaded) {
@@ -258,7 +258,7 @@ void progwin::load() {
     r = loadprogramfile(kitlatin(path), err);
     if (r != loadresult::loaded) return;
     clearreturns();
-    if (cs.prgmmode) poneprg();
+    if (cs.prgmmode) show_current_step();
     showdisplay();
   });
   if (r != loadresult::loaded) {
@@ -285,7 +285,7 @@ void progwin::go() {
   if (stepcount() == 0) return;
   kitoperation([&] {
     db::templ.go(n >= 1 && n <= stepcount() ? n : stepcount());
-    if (cs.prgmmode) poneprg();
+    if (cs.prgmmode) show_current_step();
     showdisplay();
   });
   focuspointer();
@@ -298,7 +298,7 @@ void progwin::finduntil(int from) {
     if (begins(trim(steplinetext(n)), key)) found = n;
   kitoperation([&] {
     db::templ.go(found ? found : stepcount());
-    if (cs.prgmmode) poneprg();
+    if (cs.prgmmode) show_current_step();
     showdisplay();
   });
   focuspointer();
@@ -332,7 +332,7 @@ void progwin::changecase(bool up) {
       t.setat(n, lf, s);
     }
     progchanged();
-    if (cs.prgmmode) poneprg();
+    if (cs.prgmmode) show_current_step();
     showdisplay();
   });
   refresh();

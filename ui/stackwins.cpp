@@ -263,7 +263,7 @@ void stackwin::refresh() {
 void stackwin::rolldown() {
   kitoperation([] {
     // A number being keyed goes into X first, as on the R↓ key.
-    disptox();
+    end_number_entry();
     callroutine(rid::roll_down);
     showdisplay();
   });
@@ -273,7 +273,7 @@ void stackwin::rolldown() {
 
 void stackwin::rollup() {
   kitoperation([] {
-    disptox();
+    end_number_entry();
     callroutine(rid::roll_up);
     showdisplay();
   });
@@ -438,7 +438,7 @@ void stack2dwin::refresh() {
 
 void stack2dwin::move(const std::string& which) {
   kitoperation([&] {
-    disptox();
+    end_number_entry();
     int rows = cs.allstack ? 4 : 1;
     auto get = [](int r, int c) { return field(cellfield(r, c)); };
     auto put = [](int r, int c, const std::string& v) {

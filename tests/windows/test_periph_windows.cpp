@@ -73,7 +73,7 @@ class TestPeriphWindows : public QObject {
       }
       cs.hayerror = false;
       // As XEQ does: a number being keyed goes into X first.
-      disptox();
+      end_number_entry();
       callroutine(r);
       db::commitop();
     });

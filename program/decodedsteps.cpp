@@ -1,0 +1,227 @@
+#include "program/decodedsteps.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "base/decimal.h"
+#include "base/numformat.h"
+#include "base/textutil.h"
+#include "operations/numtext.h"
+#include "state/programmemory.h"
+#include "store/stores.h"
+#include "program/labels.h"
+#include "program/xeqtable.h"
+
+namespace zelvan {
+
+namespace {
+
+// The text between an opening quote at `from` and a closing quote that is
+// the last character, at most 15 characters, blanks held as no-break spaces.
+std::string quoted(const std::string& s, size_t from) {
+  std::string t = from < s.size() ? s.substr(from) : "";
+  if (!t.empty() && (t.back() == '"' || t.back() == '\'')) t.pop_back();
+  t = t.substr(0, 15);
+  for (char& c : t)
+    if (c == ' ') c = '\xA0';
+  return t;
+}
+
+// The command text of a stored step: upper case, except that the last
+// character of an LBL, GTO or XEQ step keeps its case (local labels a to e).
+std::string commandtextof(const std::string& text) {
+  bool keeplast = begins(text, "LBL") || begins(text, "GTO") || begins(text, "XEQ");
+  std::string u = upper(text);
+  if (keeplast && !text.empty()) u.back() = text.back();
+  return u;
+}
+
+// Whether anything follows the name of a parameter function.
+bool hasparameter(const std::string& text, const char* name) {
+  size_t n = std::string_view(name).size();
+  return text.size() > n + 1 && !trim(text.substr(n)).empty();
+}
+
+// The alpha-text forms of a step; false when the step is none of them.
+bool decodetext(decodedstep& d) {
+  const std::string& t = d.commandtext;
+  if (begins(t, "\"|")) {
+    d.append = true;
+    d.value = quoted(t, 2);
+  } else if (begins(t, "^")) {
+    d.value = rtrim(rtrim(t.substr(1)).substr(0, 15));
+  } else if (begins(t, "\"") || begins(t, "'")) {
+    d.value = quoted(t, 1);
+  } else if (begins(t, "->") || begins(t, ">-")) {
+    d.append = true;
+    d.value = t.size() > 2 && (t[2] == '"' || t[2] == '\'') ? quoted(t, 3) : t.substr(2, 15);
+  } else if (begins(t, ">\"")) {
+    d.append = true;
+    d.value = quoted(t, 2);
+  } else {
+    return false;
+  }
+  d.kind = stepkind::text;
+  return true;
+}
+
+// GTO and XEQ: the label keeps the case it was keyed in, like the LBL it
+// names. An indirect label is read from its register when the step runs.
+void decodejump(decodedstep& d, stepkind kind) {
+  if (begins(d.commandtext, "GTO.")) {
+    // A step number is no label: such a step can never jump.
+    d.kind = stepkind::unrunnable;
+    return;
+  }
+  d.kind = kind;
+  d.indirect = begins(upper(trim(d.stored.size() > 4 ? std::string_view(d.stored).substr(4) : "")), "IND");
+  if (d.indirect) return;
+  d.target = readlabel(d.text);
+  if (!d.target.ok) d.kind = stepkind::unrunnable;
+}
+
+// An LBL step, in any case: the first thing a step is decoded for, so the
+// label index can pass over every other step without decoding it.
+bool islabeltext(std::string_view s) {
+  return s.size() >= 3 && (s[0] == 'L' || s[0] == 'l') && (s[1] == 'B' || s[1] == 'b') &&
+         (s[2] == 'L' || s[2] == 'l');
+}
+
+void decodelabel(decodedstep& d) {
+  d.kind = stepkind::label;
+  const std::string_view s = d.stored;
+  d.labeldigits = std::string(s.size() > 4 ? s.substr(4, 2) : std::string_view());
+  d.labelname = trim(s.size() > 4 ? s.substr(4) : std::string_view());
+}
+
+// One slot per record. A decoded step lives on its own and is decoded again
+// in place, so a reference to it keeps its place while a nested run (EVAL)
+// asks for other records; records never asked for cost a slot only.
+struct slot {
+  std::uint64_t version = 0;  // program memory as it was when last checked
+  std::unique_ptr<decodedstep> step;
+};
+std::vector<slot> g_slots;
+fieldref g_line(db::templ, "line");
+
+}  // namespace
+
+std::string numberstepvalue(const std::string& text) {
+  decimal v = decimal::read(text);
+  // A number keyed beyond the range is held at the largest value, as keyed
+  // entry holds it.
+  if (!settle(v)) v = v.negative() ? -maxvalue() : maxvalue();
+  return shorttext(v);
+}
+
+decodedstep decodestep(std::string_view stored) {
+  decodedstep d;
+  d.stored = std::string(stored);
+  d.text = rtrim(stored);
+  d.commandtext = commandtextof(d.text);
+  const std::string& t = d.commandtext;
+  if (islabeltext(stored)) {
+    decodelabel(d);
+    return d;
+  }
+  if (!t.empty() && isnumeric(t)) {
+    d.kind = stepkind::number;
+    d.value = numberstepvalue(t);
+    return d;
+  }
+  if (decodetext(d)) return d;
+  const cmdrow* row = matchstep(t);
+  if (!row) return d;
+  const bool needsparameter = row->flow == stepflow::call || row->flow == stepflow::aview;
+  if (row->width > 0 && needsparameter && !hasparameter(t, row->name)) {
+    d.kind = stepkind::unrunnable;
+    return d;
+  }
+  switch (row->flow) {
+    case stepflow::call:
+    case stepflow::getp:
+    case stepflow::aview:
+      d.command = row->progproc != rid::none ? row->progproc : row->proc;
+      if (d.command == rid::none) return d;
+      d.routine = routineof(d.command);
+      // The parameter of a function that takes one, whether or not its
+      // routine reads it in the typed form yet.
+      if (row->width > 0 || routineargument(d.command) != argkind::none) d.arg = decodeargument(parameterof(t));
+      d.kind = row->flow == stepflow::getp ? stepkind::getp
+               : row->flow == stepflow::aview ? stepkind::aview
+                                               : stepkind::call;
+      return d;
+    case stepflow::none: return d;
+    case stepflow::lbl: return d;  // taken apart above
+    case stepflow::gto: decodejump(d, stepkind::gto); return d;
+    case stepflow::xeq: decodejump(d, stepkind::xeq); return d;
+    case stepflow::rtn: d.kind = stepkind::rtn; return d;
+    case stepflow::stop: d.kind = stepkind::stop; return d;
+    case stepflow::getkey: d.kind = stepkind::getkey; return d;
+    case stepflow::off: d.kind = stepkind::off; return d;
+    case stepflow::prompt:
+      d.kind = stepkind::prompt;
+      d.command = rid::prompt_alpha;
+      return d;
+    case stepflow::pse: d.kind = stepkind::pse; return d;
+    case stepflow::cld: d.kind = stepkind::cld; return d;
+  }
+  return d;
+}
+
+namespace {
+
+slot& slotof(int rec) {
+  if (rec < 0) rec = 0;
+  if (size_t(rec) >= g_slots.size()) g_slots.resize(std::max(size_t(rec), size_t(stepcount())) + 64);
+  return g_slots[size_t(rec)];
+}
+
+// Brings the slot up to date with program memory `v`; false when the step
+// is no label and `labelsonly` left it undecoded.
+bool bringuptodate(slot& s, int rec, std::uint64_t v, bool labelsonly, int linefield) {
+  if (s.version == v) return true;
+  // Program memory changed somewhere: this step needs decoding again only
+  // when its own text is no longer what it was decoded from.
+  const std::string& raw = db::templ.rawat(rec, linefield);
+  if (!s.step || s.step->stored != raw) {
+    if (labelsonly && !islabeltext(raw)) return false;
+    if (s.step)
+      *s.step = decodestep(raw);
+    else
+      s.step = std::make_unique<decodedstep>(decodestep(raw));
+  }
+  s.version = v;
+  return true;
+}
+
+}  // namespace
+
+const decodedstep& decodedstepat(int rec) {
+  slot& s = slotof(rec);
+  bringuptodate(s, rec, progversion(), false, g_line);
+  return *s.step;
+}
+
+const decodedstep* decodedlabelat(int rec) {
+  slot& s = slotof(rec);
+  if (!bringuptodate(s, rec, progversion(), true, g_line)) return nullptr;
+  return s.step->kind == stepkind::label ? s.step.get() : nullptr;
+}
+
+std::vector<std::pair<int, const decodedstep*>> decodedlabels() {
+  std::vector<std::pair<int, const decodedstep*>> r;
+  const int n = stepcount();
+  if (n == 0) return r;
+  slotof(n);
+  const std::uint64_t v = progversion();
+  const int li = g_line;
+  for (int rec = 1; rec <= n; ++rec) {
+    slot& s = g_slots[size_t(rec)];
+    if (bringuptodate(s, rec, v, true, li) && s.step->kind == stepkind::label) r.emplace_back(rec, s.step.get());
+  }
+  return r;
+}
+
+}  // namespace zelvan

@@ -1,0 +1,166 @@
+#include "program/labels.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+#include "base/numformat.h"
+#include "base/textutil.h"
+#include "state/commands.h"
+#include "state/programmemory.h"
+#include "store/stores.h"
+
+namespace zelvan {
+
+namespace {
+
+// Records of the LBL steps by label, in record order; rebuilt when program
+// memory changed since it was built.
+struct labelindex {
+  std::uint64_t version = 0;
+  std::unordered_map<std::string, std::vector<int>> numeric, named;
+  std::vector<int> all;  // every LBL step
+};
+labelindex g_labels;
+
+void buildlabels() {
+  g_labels.numeric.clear();
+  g_labels.named.clear();
+  g_labels.all.clear();
+  for (const auto& [r, d] : decodedlabels()) {
+    g_labels.numeric[d->labeldigits].push_back(r);
+    g_labels.named[d->labelname].push_back(r);
+    g_labels.all.push_back(r);
+  }
+  g_labels.version = progversion();
+}
+
+void keepindexcurrent() {
+  if (g_labels.version != progversion()) buildlabels();
+}
+
+bool labelat(int r, std::string_view label, bool numeric) {
+  if (r < 1 || r > stepcount()) return false;
+  const decodedstep* d = decodedlabelat(r);
+  if (!d) return false;
+  return numeric ? d->labeldigits == label : d->labelname == label;
+}
+
+// The search as the calculator does it, one step after another; used only
+// when the index disagrees with the store.
+int scanlabel(std::string_view label, bool numeric) {
+  const int n = stepcount();
+  if (n == 0) return 0;
+  const int from = pointerstep();
+  for (int k = 1; k <= n; ++k) {
+    const int r = (from + k - 1) % n + 1;
+    if (labelat(r, label, numeric)) return r;
+  }
+  return 0;
+}
+
+}  // namespace
+
+const std::vector<int>& labelsteps() {
+  keepindexcurrent();
+  return g_labels.all;
+}
+
+int findlabel(std::string_view label, bool numeric) {
+  if (label.empty() || stepcount() == 0) return 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    keepindexcurrent();
+    auto& m = numeric ? g_labels.numeric : g_labels.named;
+    auto it = m.find(std::string(label));
+    if (it == m.end()) return attempt == 0 ? 0 : scanlabel(label, numeric);
+    const auto& recs = it->second;
+    const int from = pointerstep();
+    auto up = std::upper_bound(recs.begin(), recs.end(), from);
+    const int r = up != recs.end() ? *up : recs.front();
+    if (labelat(r, label, numeric)) return r;
+    // The store changed behind the index: build it again, then trust the scan.
+    progchanged();
+  }
+  return scanlabel(label, numeric);
+}
+
+int firstlabel(std::string_view label, bool numeric) {
+  if (label.empty() || stepcount() == 0) return 0;
+  keepindexcurrent();
+  auto& m = numeric ? g_labels.numeric : g_labels.named;
+  auto it = m.find(std::string(label));
+  if (it != m.end() && labelat(it->second.front(), label, numeric)) return it->second.front();
+  progchanged();
+  const int n = stepcount();
+  for (int r = 1; r <= n; ++r)
+    if (labelat(r, label, numeric)) return r;
+  return 0;
+}
+
+labelref readlabel(std::string_view text) { return labelof(text.size() > 4 ? text.substr(4) : std::string_view()); }
+
+labelref labelof(std::string_view rest) {
+  labelref l;
+  std::string two(rest.substr(0, 2));
+  if (isnumeric(two)) {
+    l.ok = true;
+    l.numeric = true;
+    l.label = two;
+    return l;
+  }
+  if (rest.size() >= 3 && upper(rest.substr(0, 3)) == "IND") {
+    std::string v;
+    std::string_view a = rest.size() > 4 ? rest.substr(4) : std::string_view();
+    std::string nn(a.substr(0, 2));
+    if (isnumeric(nn)) {
+      double r = val(nn);
+      if (r < 0 || r != std::floor(r) || r >= db::memoria.reccount()) return l;
+      v = db::memoria.rawat(int(r) + 1, db::memoria.fieldindex("mem"));
+    } else if (!a.empty() && std::string_view("XYZTLMNOP").find(char(std::toupper((unsigned char)a[0]))) !=
+                                 std::string_view::npos) {
+      char f[2] = {char(std::tolower((unsigned char)a[0])), 0};
+      v = db::stack.rawat(1, db::stack.fieldindex(f));
+    } else {
+      return l;
+    }
+    v = trim(v);
+    if (v.empty()) return l;
+    l.ok = true;
+    if (isnumeric(v)) {
+      double d = std::trunc(val(v));
+      char buf[32];
+      if (std::fabs(d) < 1e9)
+        std::snprintf(buf, sizeof buf, "%02d", int(d));
+      else
+        std::snprintf(buf, sizeof buf, "%.0f", d);
+      l.numeric = true;
+      l.label = buf;
+    } else {
+      l.label = v;
+    }
+    return l;
+  }
+  l.label = trim(rest);
+  l.ok = !l.label.empty();
+  return l;
+}
+
+int labelrecord(const labelref& l, bool fromtop) {
+  if (!l.ok) return 0;
+  return fromtop ? firstlabel(l.label, l.numeric) : findlabel(l.label, l.numeric);
+}
+
+bool gotolabel(const labelref& l, bool fromtop) {
+  const int r = labelrecord(l, fromtop);
+  if (r == 0) {
+    actonoutcome(rid::none, outcome::fail("NONEXISTENT"));
+    return false;
+  }
+  db::templ.go(r);
+  return true;
+}
+
+}  // namespace zelvan

@@ -1,0 +1,179 @@
+// Program memory's decoded steps: what each step text means, the decoded
+// form kept beside the store and brought up to date when a step changes,
+// and the labels found through it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "state/calcstate.h"
+#include "state/commands.h"
+#include "state/programmemory.h"
+#include "store/stores.h"
+#include "base/textutil.h"
+#include "program/decodedsteps.h"
+#include "program/labels.h"
+#include "program/runner.h"
+#include "tests/support.h"
+
+using namespace zelvan;
+
+namespace {
+
+struct decodecase {
+  const char* stored;
+  stepkind kind;
+  const char* routine;  // the routine a call runs, "" for none
+  const char* value;    // number, text: what X or alpha takes; LBL: the name key; GTO, XEQ: the label
+  const char* arg;      // the parameter as decoded
+};
+
+const decodecase kdecoded[] = {
+    {"12", stepkind::number, "", "12", ""},
+    {"-3.50", stepkind::number, "", "-3.5", ""},
+    {"1.5E-3", stepkind::number, "", "0.0015", ""},
+    {"\"AB C\"", stepkind::text, "", "AB\xA0" "C", ""},
+    {"^HELLO", stepkind::text, "", "HELLO", ""},
+    {"SIN", stepkind::call, "seno", "", ""},
+    {"sin", stepkind::call, "seno", "", ""},
+    {"-", stepkind::call, "menos", "", ""},
+    {"STO 05", stepkind::call, "prsto", "", "05"},
+    {"RCL IND 12", stepkind::call, "prrcl", "", "IND 12"},
+    {"ISG 02", stepkind::call, "prisg", "", "02"},
+    {"VIEW X", stepkind::call, "prview", "", "X"},
+    {"X=Y?", stepkind::call, "xigualy", "", ""},
+    {"POKE", stepkind::call, "poke", "", ""},
+    {"EVAL", stepkind::call, "eval41", "", ""},
+    {"GETP", stepkind::getp, "getprg", "", ""},
+    {"AVIEW", stepkind::aview, "aview", "", ""},
+    {"PROMPT", stepkind::prompt, "prprompt", "", ""},
+    {"LBL 05", stepkind::label, "", "05", ""},
+    {"lbl \"AB\"", stepkind::label, "", "\"AB\"", ""},
+    {"GTO 05", stepkind::gto, "", "05", ""},
+    {"XEQ a", stepkind::xeq, "", "a", ""},
+    {"XEQ \"SUB\"", stepkind::xeq, "", "\"SUB\"", ""},
+    {"RTN", stepkind::rtn, "", "", ""},
+    {"END", stepkind::rtn, "", "", ""},
+    {"STOP", stepkind::stop, "", "", ""},
+    {"GETKEY", stepkind::getkey, "", "", ""},
+    {"OFF", stepkind::off, "", "", ""},
+    {"PSE", stepkind::pse, "", "", ""},
+    {"CLD", stepkind::cld, "", "", ""},
+    // Steps that cannot run, and those that do nothing as steps.
+    {"STO", stepkind::unrunnable, "", "", ""},
+    {"GTO. 012", stepkind::unrunnable, "", "", ""},
+    {"GTO", stepkind::unrunnable, "", "", ""},
+    {"CAT 3", stepkind::nothing, "", "", ""},
+    {"DEL 005", stepkind::nothing, "", "", ""},
+    {"HELLO", stepkind::nothing, "", "", ""},
+};
+
+class DecodedSteps : public zelvan::testing::calctest {
+ protected:
+  void setreg(int n, const std::string& v) { db::memoria.setat(n + 1, db::memoria.fieldindex("mem"), v); }
+  std::string x() { return trim(db::stack.rawat(1, db::stack.fieldindex("x"))); }
+  int sub1() { return int(db::stack.numat(1, db::stack.fieldindex("sub1"))); }
+  void runfrom(int n) {
+    db::templ.go(n);
+    cs.run = "SI";
+    cs.hayerror = false;
+    cs.delaygto = 0;
+    run_program();
+  }
+};
+
+}  // namespace
+
+TEST(DecodeStep, EachFormOfStepText) {
+  for (const decodecase& c : kdecoded) {
+    SCOPED_TRACE(c.stored);
+    const decodedstep d = decodestep(c.stored);
+    EXPECT_EQ(d.kind, c.kind);
+    EXPECT_EQ(std::string(routinename(d.command)), c.routine);
+    const std::string& value = d.kind == stepkind::label               ? d.labelname
+                               : d.kind == stepkind::gto || d.kind == stepkind::xeq ? d.target.label
+                                                                                    : d.value;
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(d.arg.text, c.arg);
+  }
+}
+
+TEST(DecodeStep, TheDecodedArgumentAndTheTexts) {
+  decodedstep d = decodestep("RCL IND 12  ");
+  EXPECT_TRUE(d.arg.indirect);
+  EXPECT_EQ(d.arg.number, 12);
+  EXPECT_EQ(d.stored, "RCL IND 12  ");
+  EXPECT_EQ(d.text, "RCL IND 12");
+  d = decodestep("VIEW IND Y");
+  EXPECT_EQ(d.arg.stack, 'Y');
+  EXPECT_TRUE(d.arg.indirect);
+  // Untyped routines read the upper-cased text; a label letter keeps its case.
+  EXPECT_EQ(decodestep("sto 05").commandtext, "STO 05");
+  EXPECT_EQ(decodestep("XEQ a").commandtext, "XEQ a");
+  // An LBL step keeps both keys a search compares, as stored.
+  d = decodestep("LBL 5 ");
+  EXPECT_EQ(d.labeldigits, "5 ");
+  EXPECT_EQ(d.labelname, "5");
+  // An indirect label is read from its register when the step runs.
+  d = decodestep("GTO IND 12");
+  EXPECT_TRUE(d.indirect);
+  EXPECT_FALSE(d.target.ok);
+  EXPECT_TRUE(decodestep("XEQ \"AB\"").target.ok);
+  EXPECT_TRUE(decodestep("GTO 05").target.numeric);
+}
+
+TEST_F(DecodedSteps, ADecodedStepFollowsItsTextInPlace) {
+  replaceprogram({"SIN", "COS"});
+  const decodedstep& before = decodedstepat(2);
+  EXPECT_EQ(before.text, "COS");
+  // Written behind the editing routines' back: the store's generation
+  // still tells, and the step is decoded again where it was.
+  db::templ.setat(2, db::templ.fieldindex("line"), "STO 07");
+  const decodedstep& after = decodedstepat(2);
+  EXPECT_EQ(&after, &before);
+  EXPECT_EQ(after.kind, stepkind::call);
+  EXPECT_EQ(after.arg.number, 7);
+  // Inserting before it moves it to record 3.
+  db::templ.go(1);
+  insertstep("TAN");
+  EXPECT_EQ(decodedstepat(2).text, "TAN");
+  EXPECT_EQ(decodedstepat(3).text, "STO 07");
+}
+
+TEST_F(DecodedSteps, TheLabelIndexComesFromTheDecodedSteps) {
+  replaceprogram({"LBL 01", "SIN", "lbl \"AB\"", "COS", "LBL 01"});
+  EXPECT_EQ(labelsteps(), (std::vector<int>{1, 3, 5}));
+  db::templ.go(1);
+  EXPECT_EQ(findlabel("01", true), 5);
+  EXPECT_EQ(findlabel("\"AB\"", false), 3);
+  // A step that becomes a label, and one that stops being one.
+  db::templ.setat(2, db::templ.fieldindex("line"), "LBL 02");
+  db::templ.setat(5, db::templ.fieldindex("line"), "TAN");
+  EXPECT_EQ(labelsteps(), (std::vector<int>{1, 2, 3}));
+  db::templ.go(1);
+  EXPECT_EQ(findlabel("01", true), 1);
+  EXPECT_EQ(findlabel("02", true), 2);
+}
+
+TEST_F(DecodedSteps, AnIndirectJumpReadsItsRegisterAtEachRun) {
+  replaceprogram({"GTO IND 12", "1", "STOP", "LBL 07", "2", "STOP"});
+  setreg(12, "");
+  runfrom(1);
+  EXPECT_TRUE(cs.hayerror);
+  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
+  // The register names a label now: the same step finds it.
+  setreg(12, "7");
+  runfrom(1);
+  EXPECT_FALSE(cs.hayerror) << cs.msgsent;
+  EXPECT_EQ(x(), "2");
+  // An XEQ whose register names nothing stops before it pushes a return.
+  replaceprogram({"XEQ IND 12", "STOP", "LBL 07", "3", "RTN"});
+  setreg(12, "");
+  runfrom(1);
+  EXPECT_TRUE(cs.hayerror);
+  EXPECT_EQ(sub1(), 0);
+  setreg(12, "7");
+  runfrom(1);
+  EXPECT_FALSE(cs.hayerror) << cs.msgsent;
+  EXPECT_EQ(x(), "3");
+}
