@@ -221,7 +221,7 @@ class runner {
     if (cmd == "trace") {
       // What the trace window's "Active" box does.
       if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) { why = "trace needs on or off"; return false; }
-      cs.archtrace = args[0] == "on";
+      cs.trace_recording = args[0] == "on";
       return true;
     }
     if (cmd == "import" || cmd == "export") {

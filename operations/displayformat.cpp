@@ -32,15 +32,15 @@ outcome set_format(numberformat which, const argument& a) {
     return outcome::fail("NONEXISTENT");
   }
   double n = std::trunc(value);
-  if (!(n >= 0 && n <= 9)) return outcome::fail(cs.mierrmsg);
-  cs.fix = which == numberformat::fix;
-  cs.sci = which == numberformat::sci;
-  cs.eng = which == numberformat::eng;
-  cs.numdec = int(n);
+  if (!(n >= 0 && n <= 9)) return outcome::fail(kdataerror);
+  if (which == numberformat::fix) set_display_format(number_format::fix);
+  if (which == numberformat::sci) set_display_format(number_format::sci);
+  if (which == numberformat::eng) set_display_format(number_format::eng);
+  set_display_digits(int(n));
   static const char* const kwords[] = {"FIX", "SCI", "ENG"};
-  setconfigvalue(1, kwords[int(which)]);
-  setconfigvalue(2, std::string(1, char('0' + cs.numdec)));
-  db::stack.setat(1, db::stack.fieldindex("decimals"), std::to_string(cs.numdec));
+  setconfigvalue(cfg::display_format, kwords[int(which)]);
+  setconfigvalue(cfg::display_digits, std::string(1, char('0' + display_digits())));
+  db::stack.setat(1, db::stack.fieldindex("decimals"), std::to_string(display_digits()));
   return outcome::ok();
 }
 

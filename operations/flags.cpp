@@ -41,10 +41,10 @@ void notealphaswitch() { ++g_alphaswitches; }
 
 int flag_row_colour(int n) {
   const int white = 255 + 256 * 255 + 65536 * 255;
-  if (!cs.flgactivecolor || !flag_is_set(n)) return white;
+  if (!cs.flag_row_colors || !flag_is_set(n)) return white;
   int r, g, b;
   char tail;
-  if (std::sscanf(cs.bckflgcolor.c_str(), " %d , %d , %d %c", &r, &g, &b, &tail) != 3) return white;
+  if (std::sscanf(cs.set_flag_color.c_str(), " %d , %d , %d %c", &r, &g, &b, &tail) != 3) return white;
   if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) return white;
   return r + 256 * g + 65536 * b;
 }
@@ -71,10 +71,9 @@ bool flag_number_of(const argument& a, const char* indletters, int& n) {
 
 void follow_mode(int n, bool on) {
   if (n == kflaguser) {
-    cs.usermode = on;
+    set_user_mode(on);
   } else if (n == kflagalpha) {
-    cs.alphamode = on;
-    cs.rpnmode = !on;
+    set_alpha_mode(on);
     notealphaswitch();
   }
 }
@@ -95,8 +94,8 @@ bool decide(testkind k, const argument& a, bool& yes) {
 outcome keyboard_test(testkind k, const argument& a) {
   bool yes;
   if (!decide(k, a, yes)) return outcome::fail("NONEXISTENT");
-  cs.msgsent = yes ? "YES" : "NO";
-  cs.msgstatus = true;
+  cs.message_text = yes ? "YES" : "NO";
+  cs.message_shown = true;
   return outcome::ok();
 }
 
@@ -150,7 +149,7 @@ outcome swap_x_flags(const argument&) {
   store& s = db::stack;
   int fx = s.fieldindex("x");
   double k = std::fabs(std::trunc(val(s.rawat(1, fx))));
-  if (!(k <= 255)) return outcome::fail(cs.mierrmsg);
+  if (!(k <= 255)) return outcome::fail(kdataerror);
   int bits = int(k), old = 0;
   for (int i = 0; i < 8; ++i)
     if (flag_is_set(i)) old |= 1 << i;

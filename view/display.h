@@ -1,6 +1,6 @@
 // What the display box, the exponent box and the annunciators show. The view
 // reads the calculator state and the stores and writes nothing but the
-// display's own output (displayx, disp_expo and whether the exponent box is
+// display's own output (display_text, exponent_text and whether the exponent box is
 // shown): the stored X keeps the text its function wrote, whatever the
 // display makes of it.
 #pragma once
@@ -38,7 +38,7 @@ struct displayoutput {
   bool operator==(const displayoutput&) const = default;
 };
 
-// Composes displayx and disp_expo from the calculator state, after a key or
+// Composes display_text and exponent_text from the calculator state, after a key or
 // a function has done its work: a waiting GETKEY, a message, the program
 // line, the alpha register or X in the current format. While a number, a
 // parameter or alpha text is being keyed the entry routines own the display
@@ -66,7 +66,7 @@ displaytext tosci(const std::string& x);
 displaytext toeng(const std::string& x);
 
 // The digits of the display format (FIX, SCI and ENG): the stack record's
-// `decimals`, which FIX, SCI, ENG and start-up keep equal to numdec.
+// `decimals`, which FIX, SCI, ENG and start-up keep equal to display_digits().
 int displaydigits();
 
 // The calculator window's redraw handler: the open side windows that
