@@ -307,9 +307,6 @@ void switchoff() {
   for (int n = 12; n <= 20; ++n) clearflag(n);
   clearflag(22);
   clearflag(23);
-  // The mode flags follow the modes that end here.
-  clearflag(48);
-  clearflag(52);
   cs.display_text = "";
   cs.exponent_text = "";
   cs.exponent_box_visible = false;
@@ -381,11 +378,7 @@ outcome key_on(const argument&) {
 outcome key_user(const argument&) {
   if (!passesgate(2)) return outcome::ok();
   if (capturedbygetkey(2)) return outcome::ok();
-  if (!user_mode()) {
-    set_user_mode(true);
-  } else {
-    set_user_mode(false);
-  }
+  set_user_mode(!user_mode());
   showdisplay();
   return outcome::ok();
 }
@@ -465,6 +458,7 @@ outcome key_alpha_mode(const argument&) {
       return outcome::ok();
     }
   }
+  // A PROMPT keeps alpha mode on.
   if (!cs.prompt_shown) {
     cs.entering_alpha = false;
     cs.alpha_keyed_chars = 0;

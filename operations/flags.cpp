@@ -69,12 +69,16 @@ bool flag_number_of(const argument& a, const char* indletters, int& n) {
   return false;
 }
 
-void follow_mode(int n, bool on) {
+// SF and CF: user and alpha mode are their flags; the other flags that are
+// modes change only through their own functions (PRGM, FIX, DEG ...).
+void switch_flag(int n, bool on) {
   if (n == kflaguser) {
     set_user_mode(on);
   } else if (n == kflagalpha) {
     set_alpha_mode(on);
     notealphaswitch();
+  } else if (!ismodeflag(n)) {
+    write_flag(n, on ? 1 : 0);
   }
 }
 
@@ -87,7 +91,7 @@ bool decide(testkind k, const argument& a, bool& yes) {
   if (!flag_number_of(a, ktestletters, n)) return false;
   bool set = flag_is_set(n);
   yes = (k == testkind::fs || k == testkind::fsc) ? set : !set;
-  if (k == testkind::fsc || k == testkind::fcc) lower_flag(n);
+  if ((k == testkind::fsc || k == testkind::fcc) && !ismodeflag(n)) lower_flag(n);
   return true;
 }
 
@@ -111,16 +115,14 @@ outcome program_test(testkind k, const argument& a) {
 outcome set_flag(const argument& a) {
   int n;
   if (!flag_number_of(a, kstackletters, n)) return outcome::fail("NONEXISTENT");
-  raise_flag(n);
-  follow_mode(n, true);
+  switch_flag(n, true);
   return outcome::ok();
 }
 
 outcome clear_flag(const argument& a) {
   int n;
   if (!flag_number_of(a, kstackletters, n)) return outcome::fail("NONEXISTENT");
-  lower_flag(n);
-  follow_mode(n, false);
+  switch_flag(n, false);
   return outcome::ok();
 }
 
@@ -140,7 +142,8 @@ outcome skip_unless_flag_clear_then_clear(const argument& a) {
 outcome clear_all_flags(const argument&) {
   store& f = db::flags;
   int fi = f.fieldindex("status");
-  for (int r = 1; r <= f.reccount(); ++r) f.setnumat(r, fi, 0);
+  for (int r = 1; r <= f.reccount(); ++r)
+    if (!ismodeflag(r - 1)) f.setnumat(r, fi, 0);
   f.gofirst();
   return outcome::ok();
 }

@@ -301,26 +301,20 @@ outcome radians_to_degrees(const argument&) {
 }
 
 namespace {
-// The angle mode is kept in configuration record 3 so that it survives a
-// restart; `factor` stays for the windows that show it.
-outcome set_angle_mode(bool d, bool r, bool g, double factor, const char* word) {
-  if (d) set_angle_mode(angle_unit::deg);
-  if (r) set_angle_mode(angle_unit::rad);
-  if (g) set_angle_mode(angle_unit::grad);
-  setconfigvalue(cfg::angle_mode, word);
+// The angle mode is flags 42 and 43; configuration record 3 keeps it for the
+// next start.
+outcome set_angle(angle_unit u) {
+  set_angle_mode(u);
+  setconfigvalue(cfg::angle_mode, angleword(u));
   return outcome::ok();
 }
 }  // namespace
 
-outcome set_degrees(const argument&) {
-  return set_angle_mode(true, false, false, 3.141592653589793 / 180, "DEG");
-}
+outcome set_degrees(const argument&) { return set_angle(angle_unit::deg); }
 
-outcome set_radians(const argument&) { return set_angle_mode(false, true, false, 1, "RAD"); }
+outcome set_radians(const argument&) { return set_angle(angle_unit::rad); }
 
-outcome set_grads(const argument&) {
-  return set_angle_mode(false, false, true, 3.141592653589793 / 200, "GRAD");
-}
+outcome set_grads(const argument&) { return set_angle(angle_unit::grad); }
 
 outcome recall_pi(const argument&) {
   lift_stack();

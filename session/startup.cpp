@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <numbers>
 
 #include "base/tonewaves.h"
 #include "state/calcstate.h"
@@ -179,24 +178,24 @@ void initinternals() {
 
 void readconfig() {
   store& c = db::config;
-  auto rec = [&](int n) { return c.go(n) ? c.text("value") : std::string(); };
+  auto rec = [&](cfg n) { return c.go(int(n)) ? c.text("value") : std::string(); };
 
-  std::string v = upper(rec(cfg::display_format));
-  if (begins(v, "FIX")) set_display_format(number_format::fix);
-  if ((display_format() != number_format::fix) && begins(v, "SCI")) set_display_format(number_format::sci);
-  if ((display_format() != number_format::fix) && (display_format() != number_format::sci) && begins(v, "ENG")) set_display_format(number_format::eng);
-
-  set_display_digits(std::clamp(toint(rec(cfg::display_digits), 4), 0, 9));
-  // The formatting routines take their digits from the stack record, so both
-  // start from the same setting.
-  db::stack.gofirst();
-  db::stack.setnum("decimals", display_digits());
-
-  v = upper(rec(cfg::angle_mode));
-  if (begins(v, "DEG")) set_angle_mode(angle_unit::deg);
-  if ((angle_mode() != angle_unit::deg) && begins(v, "RAD")) set_angle_mode(angle_unit::rad);
-  if ((angle_mode() != angle_unit::deg) && (angle_mode() != angle_unit::rad) && begins(v, "GRAD")) set_angle_mode(angle_unit::grad);
-  // Full-precision radians per unit, so SIN 30 is exactly 0.5 in DEG.
+  // The modes are flags, which every instance on the folder shares: the only
+  // instance starts them in run mode, with the format, digits and angle of
+  // the configuration (a value that names none of the three counts as FIX or
+  // DEG, as the display and the functions took it); a later instance joins
+  // the calculator as it stands. The digits go into the stack record too.
+  if (cs.first_instance) {
+    number_format f = number_format::fix;
+    formatofword(upper(rec(cfg::display_format)), f);
+    set_display_format(f);
+    set_display_digits(std::clamp(toint(rec(cfg::display_digits), 4), 0, 9));
+    angle_unit u = angle_unit::deg;
+    angleofword(upper(rec(cfg::angle_mode)), u);
+    set_angle_mode(u);
+    set_program_mode(false);
+    set_alpha_mode(false);
+  }
 
   cs.stats_origin = std::max(0, toint(rec(cfg::stats_origin), 11));
   cs.beep_sound_file = rec(cfg::beep_sound);
@@ -251,9 +250,7 @@ void initflags() {
   lower_flag(22);
   lower_flag(23);
   raise_flag(26);
-  // USER mode is flag 27 itself: a restart brings back the mode the flag
-  // holds.
-  set_user_mode(flag_is_set(kflaguser));
+  // User mode is flag 27 itself: a restart brings back the mode it holds.
 }
 
 bool isstarted() { return g_started; }

@@ -53,6 +53,7 @@ inline const std::string kdataerror = "DATA ERROR";
   V(std::string, alpha_scrolled_out, "", leftalpha, value)                                       \
   V(int, alpha_scroll_width, 14, scrollalpha, value)                                             \
   V(bool, alpha_becomes_step, false, nuevoalfapaso, value)                                       \
+  /* AON or SF 48 ran: the ALPHA key that ran a name keeps alpha mode on */                        \
   V(bool, alpha_switched_on, false, xeq_aon, value)                                              \
   /* parameter entry and prompts */                                                              \
   V(bool, entering_parameter, false, entrandopar, si_no)                                         \

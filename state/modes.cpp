@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "state/calcstate.h"
 #include "store/stores.h"
 
 namespace zelvan {
@@ -39,10 +38,7 @@ bool program_mode() { return flagset(kflagprgm); }
 void set_program_mode(bool on) { writeflag(kflagprgm, on); }
 
 bool alpha_mode() { return flagset(kflagalpha); }
-void set_alpha_mode(bool on) {
-  writeflag(kflagalpha, on);
-  if (on) cs.alpha_switched_on = true;
-}
+void set_alpha_mode(bool on) { writeflag(kflagalpha, on); }
 
 bool user_mode() { return flagset(kflaguser); }
 void set_user_mode(bool on) { writeflag(kflaguser, on); }

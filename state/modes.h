@@ -39,8 +39,6 @@ bool ismodeflag(int n);
 
 bool program_mode();
 void set_program_mode(bool on);
-// Switching alpha mode on also marks alpha_switched_on, which the ALPHA key
-// reads to see whether the name it ran switched the mode on again.
 bool alpha_mode();
 void set_alpha_mode(bool on);
 bool user_mode();

@@ -154,7 +154,7 @@ displaytext messagenumber(const std::string& m) {
 
 }  // namespace
 
-int displaydigits() { return int(db::stack.numat(1, db::stack.fieldindex("decimals"))); }
+int displaydigits() { return display_digits(); }
 
 displaytext tosci(const std::string& x) {
   displaytext d;

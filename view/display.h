@@ -65,8 +65,8 @@ displaytext composex();
 displaytext tosci(const std::string& x);
 displaytext toeng(const std::string& x);
 
-// The digits of the display format (FIX, SCI and ENG): the stack record's
-// `decimals`, which FIX, SCI, ENG and start-up keep equal to display_digits().
+// The digits of the display format (FIX, SCI and ENG): flags 36 to 39, as
+// display_digits() reads them.
 int displaydigits();
 
 // The calculator window's redraw handler: the open side windows that
