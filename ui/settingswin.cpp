@@ -449,18 +449,18 @@ void backpictwin::editnames() {
 
 namespace {
 
-struct textvar {
-  const char* name;
-  std::string* var;
-};
-struct intvar {
-  const char* name;
-  int* var;
-};
-struct boolvar {
-  const char* name;
-  bool* var;
-};
+// The variables the window shows, by the names it has always shown them
+// under; the state's table reads and writes them by those names, switches as
+// their words ("SI"/"NO", "YES"/"NO").
+const char* const ktexts[] = {"withindirect", "withstack", "entrandopar", "entrandonumero", "entrandoalfa", "msgsent"};
+const char* const kints[] = {"ancho", "anchoalfa", "anchomax", "anchomaxalfa"};
+const char* const kbools[] = {"inxeq", "ingto", "inlbl", "inasn", "msgstatus", "alphamode", "rpnmode", "usermode", "prgmmode"};
+
+std::string statetext(const char* name) {
+  std::string v;
+  calcstate_get(name, v);
+  return v;
+}
 
 }  // namespace
 
@@ -486,34 +486,25 @@ internalswin::internalswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::inter
     cs.display_text = v;
     calc_.refresh();
   });
-  const textvar texts[] = {{"withindirect", &cs.parameter_indirect}, {"withstack", &cs.parameter_on_stack},
-                           {"entrandopar", &cs.entering_parameter},   {"entrandonumero", &cs.entering_number},
-                           {"entrandoalfa", &cs.entering_alpha}, {"msgsent", &cs.message_text}};
-  for (auto t : texts) addline(t.name, t.name, [v = t.var](const std::string& s) { *v = s; });
-  const intvar ints[] = {
-      {"ancho", &cs.keyed_chars}, {"anchoalfa", &cs.alpha_keyed_chars}, {"anchomax", &cs.keyed_chars_max}, {"anchomaxalfa", &cs.alpha_keyed_chars_max}};
-  for (auto t : ints) {
-    std::string label = std::string(t.name) + (std::strcmp(t.name, "anchomaxalfa") ? ":" : "");
-    addline(label.c_str(), t.name, [v = t.var](const std::string& s) {
-      bool ok = false;
-      int n = QString::fromLatin1(s.c_str()).toInt(&ok);
-      if (ok) *v = n;
-    });
+  // A text a variable cannot take changes nothing; the box shows the value
+  // again at the next refresh.
+  for (const char* n : ktexts) addline(n, n, [n](const std::string& s) { calcstate_set(n, s); });
+  for (const char* n : kints) {
+    std::string label = std::string(n) + (std::strcmp(n, "anchomaxalfa") ? ":" : "");
+    addline(label.c_str(), n, [n](const std::string& s) { calcstate_set(n, s); });
     fields_.back().second->setValidator(new QIntValidator(-1000, 1000, fields_.back().second));
   }
-  const boolvar bools[] = {{"inxeq", &cs.in_xeq_prompt},         {"ingto", &cs.in_gto_prompt},         {"inlbl", &cs.in_lbl_prompt},
-                           {"inasn", &cs.in_asn_prompt},         {"msgstatus", &cs.message_shown}, {"alphamode", &cs.alphamode},
-                           {"rpnmode", &cs.rpnmode},     {"usermode", &cs.usermode},   {"prgmmode", &cs.prgmmode}};
-  for (auto b : bools) {
-    auto* c = new QCheckBox(QString::fromLatin1(b.name), this);
-    c->setObjectName(QString::fromLatin1(b.name));
-    connect(c, &QCheckBox::toggled, this, [this, v = b.var](bool on) {
+  for (const char* n : kbools) {
+    auto* c = new QCheckBox(QString::fromLatin1(n), this);
+    c->setObjectName(QString::fromLatin1(n));
+    connect(c, &QCheckBox::toggled, this, [this, n](bool on) {
       if (showing_) return;
-      *v = on;
+      // The modes among them are flags of the flags store.
+      operation([&] { calcstate_set(n, on ? "true" : "false"); });
       calc_.refresh();
     });
     form->addRow(c);
-    checks_.emplace_back(b.name, c);
+    checks_.emplace_back(n, c);
   }
   showvalues();
 }
@@ -538,21 +529,10 @@ void internalswin::showvalues() {
   };
   put("x", stackget("x"));
   put("displayx", cs.display_text);
-  put("withindirect", cs.parameter_indirect);
-  put("withstack", cs.parameter_on_stack);
-  put("entrandopar", cs.entering_parameter);
-  put("entrandonumero", cs.entering_number);
-  put("entrandoalfa", cs.entering_alpha);
-  put("msgsent", cs.message_text);
-  put("ancho", std::to_string(cs.keyed_chars));
-  put("anchoalfa", std::to_string(cs.alpha_keyed_chars));
-  put("anchomax", std::to_string(cs.keyed_chars_max));
-  put("anchomaxalfa", std::to_string(cs.alpha_keyed_chars_max));
-  const boolvar bools[] = {{"inxeq", &cs.in_xeq_prompt},         {"ingto", &cs.in_gto_prompt},         {"inlbl", &cs.in_lbl_prompt},
-                           {"inasn", &cs.in_asn_prompt},         {"msgstatus", &cs.message_shown}, {"alphamode", &cs.alphamode},
-                           {"rpnmode", &cs.rpnmode},     {"usermode", &cs.usermode},   {"prgmmode", &cs.prgmmode}};
-  for (auto b : bools)
-    if (QCheckBox* c = check(b.name)) c->setChecked(*b.var);
+  for (const char* n : ktexts) put(n, statetext(n));
+  for (const char* n : kints) put(n, statetext(n));
+  for (const char* n : kbools)
+    if (QCheckBox* c = check(n)) c->setChecked(statetext(n) == "true");
   showing_ = false;
 }
 
