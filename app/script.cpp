@@ -167,7 +167,7 @@ class runner {
       size_t p = rest.find(args[0]) + args[0].size();
       std::string value = p < rest.size() ? trim(rest.substr(p)) : "";
       db::beginop();
-      setconfigvalue(int(n), utf8_to_latin1(value));
+      setconfigrecord(int(n), utf8_to_latin1(value));
       db::commitop();
       return true;
     }

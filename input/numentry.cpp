@@ -154,7 +154,7 @@ void backentry() {
     cs.display_text += "_";
     cs.keyed_chars -= 1;
     if (cs.number_has_exponent)
-      cs.exp_entra -= 1;
+      ;  // the mantissa is as it was
     else if (prompt)
       cs.mantissa_digits = std::max(0, cs.mantissa_digits - (removed >= '0' && removed <= '9' ? 1 : 0));
     else

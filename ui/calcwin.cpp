@@ -669,8 +669,7 @@ void calcwin::buildmenu() {
   entry(menu_, "About", [this] { showabout(); });
 
   // The skin entry only works with a plain skin; this window has none.
-  connect(menu_, &QMenu::aboutToShow, this, [this] { skinback_->setEnabled(cs.plain_skin); });
-  skinback_->setEnabled(cs.plain_skin);
+  skinback_->setEnabled(false);
 }
 
 // --- showing the state -------------------------------------------------------
