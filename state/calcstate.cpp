@@ -166,6 +166,18 @@ bool calcstate_set(const std::string& name, const std::string& value) {
   return it->second.set(value);
 }
 
+std::vector<std::string> calcstate_names() {
+  std::vector<std::string> r;
+#define ZELVAN_NAME(type, name, init, legacy, text) r.push_back(#name);
+  ZELVAN_CALCSTATE(ZELVAN_NAME)
+#undef ZELVAN_NAME
+  for (const char* n : {"program_mode", "alpha_mode", "user_mode", "display_format", "display_digits",
+                        "angle_mode"})
+    r.push_back(n);
+  for (const sidewindowinfo& w : sidewindowlist()) r.push_back(w.flag);
+  return r;
+}
+
 void defaultstatus() {
   cs.entering_parameter = false;
   cs.entering_number = false;

@@ -206,5 +206,9 @@ bool calcstate_get(const std::string& name, std::string& value);
 // unknown name or a text the variable cannot take (a switch takes only its
 // two words). The internals window edits the entry state through it.
 bool calcstate_set(const std::string& name, const std::string& value);
+// Every variable by its own name, in declaration order, then the modes and
+// the side windows' open flags; each once, though most answer to an old name
+// as well.
+std::vector<std::string> calcstate_names();
 
 }  // namespace zelvan

@@ -53,7 +53,8 @@ std::string stores() {
 std::map<std::string, std::string> state(bool withdisplay) {
   std::map<std::string, std::string> m;
   for (const std::string& n : calcstate_names()) {
-    if (!withdisplay && (n == "displayx" || n == "disp_expo" || n == "expo_visible")) continue;
+    if (!withdisplay && (n == "display_text" || n == "exponent_text" || n == "exponent_box_visible"))
+      continue;
     calcstate_get(n, m[n]);
   }
   return m;
