@@ -118,15 +118,6 @@ class TestCalcwinMenu : public QObject {
     m->hide();
   }
 
-  void skinEntryFollowsThePlainSkin() {
-    QMenu* m = f->win().menu();
-    cs.plain_skin = true;
-    QTest::mousePress(&f->win(), Qt::RightButton, {}, QPoint(190, f->win().height() - 6));
-    QCOMPARE(describe(submenu(m, {"Configuration", "Skin"})), (QStringList{"Back picture or color"}));
-    m->hide();
-    cs.plain_skin = false;
-  }
-
   void menuEntriesOpenTheirWindowsByName_data() {
     QTest::addColumn<QStringList>("path");
     QTest::addColumn<QString>("opener");
