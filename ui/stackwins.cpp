@@ -150,20 +150,13 @@ stackwin::stackwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::stack]), calc
     c->setObjectName(QString::fromLatin1(n));
     std::string which = n;
     connect(c, &QCheckBox::clicked, this, [this, which](bool on) {
-      bool fix = false, sci = false, eng = false;
-      if (on) {
-        fix = which == "Fix";
-        sci = which == "Sci";
-        eng = which == "Eng";
-      } else {
-        // Unticking FIX leaves SCI; unticking SCI or ENG leaves FIX.
-        sci = which == "Fix";
-        fix = !sci;
-      }
+      number_format f = number_format::fix;
+      if (on)
+        f = which == "Fix" ? number_format::fix : which == "Sci" ? number_format::sci : number_format::eng;
+      else if (which == "Fix")
+        f = number_format::sci;  // unticking FIX leaves SCI; unticking SCI or ENG leaves FIX
       kitoperation([&] {
-        if (fix) set_display_format(number_format::fix);
-        if (sci) set_display_format(number_format::sci);
-        if (eng) set_display_format(number_format::eng);
+        set_display_format(f);
         showdisplay();
       });
       refresh();
@@ -255,7 +248,7 @@ void stackwin::refresh() {
   format("Fix")->setChecked(display_format() == number_format::fix);
   format("Sci")->setChecked(display_format() == number_format::sci);
   format("Eng")->setChecked(display_format() == number_format::eng);
-  formatname_->setText((display_format() == number_format::sci) ? QStringLiteral("SCI") : (display_format() == number_format::eng) ? QStringLiteral("ENG") : QStringLiteral("FIX"));
+  formatname_->setText(QString::fromLatin1(formatword(display_format())));
   showing_ = false;
   entryboxes();
 }
