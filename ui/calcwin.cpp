@@ -299,7 +299,7 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
     store& c = db::config;
     int save = c.recno();
     int v[7] = {30, 36, 40, 246, 78, 286, 58};
-    c.go(74);
+    c.go(int(cfg::display_box_top));
     for (int i = 0; i < 7 && !c.eof(); ++i, c.skip(1)) {
       bool ok = false;
       int n = QString::fromStdString(c.text("value")).toInt(&ok);
