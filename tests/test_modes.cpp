@@ -67,11 +67,8 @@ TEST_F(Modes, AFlagWrittenDirectlyIsTheMode) {
   clearflag(kflagprgm);
   setflag(kflaguser);
   setflag(kflagrad);
-  calcrefresh();
   EXPECT_TRUE(user_mode());
-  EXPECT_TRUE(cs.ann_user);
-  EXPECT_FALSE(cs.ann_prgm);
-  EXPECT_EQ(cs.ann_angletext, "RAD");
+  EXPECT_EQ(currentdisplay().ann.describe(), "USER RAD") << "the annunciators follow the flags";
   clearflag(kflagfix);
   setflag(kflageng);
   db::stack.gofirst();
@@ -81,17 +78,8 @@ TEST_F(Modes, AFlagWrittenDirectlyIsTheMode) {
   EXPECT_EQ(cs.exponent_text, "03");
 }
 
-TEST_F(Modes, ClearingTestsAndFlagFilesEndNoMode) {
+TEST_F(Modes, AFlagFileLoadedEndsNoMode) {
   set_user_mode(true);
-  setflag(5);
-  cs.command_text = "FS?C 27";
-  keyisfsc();
-  EXPECT_EQ(cs.message_text, "YES");
-  EXPECT_TRUE(user_mode()) << "FS?C 27 answers, the mode stays";
-  cs.command_text = "FS?C 05";
-  keyisfsc();
-  EXPECT_FALSE(flagset(5)) << "other flags are cleared as before";
-
   // A flag set saved in one mode and loaded in another: the flags load, the
   // modes stay as they are.
   set_display_format(number_format::fix);
@@ -110,6 +98,22 @@ TEST_F(Modes, ClearingTestsAndFlagFilesEndNoMode) {
   EXPECT_TRUE(alpha_mode());
   EXPECT_EQ(display_format(), number_format::sci);
   EXPECT_EQ(display_digits(), 5);
+}
+
+class KeyedModes : public zelvan::testing::keyedcalc {};
+
+TEST_F(KeyedModes, ClearingTestsEndNoMode) {
+  press("02");  // USER
+  inop([] { setflag(5); });
+  xeq("FS?C");
+  press(zelvan::testing::numberkeys("27"));
+  EXPECT_EQ(display(), "YES");
+  EXPECT_TRUE(flag(kflaguser)) << "FS?C 27 answers, the mode stays";
+  EXPECT_EQ(annunciators(), "USER");
+  xeq("FS?C");
+  press(zelvan::testing::numberkeys("05"));
+  EXPECT_EQ(display(), "YES");
+  EXPECT_FALSE(flag(5)) << "other flags are cleared as before";
 }
 
 TEST(ModeScripts, TheOldNamesAnswerWithTheOldWords) {

@@ -165,11 +165,14 @@ TEST_F(View, SciAndEngFormsTakeTheFormatsDigitsAndTouchNothing) {
   EXPECT_EQ(tosci("12345.678"), (displaytext{"1.235", "04"}));
   EXPECT_EQ(toeng("0.000123"), (displaytext{"123.0", "-06"}));
   EXPECT_EQ(cs.exponent_text, "");
-  // The digits are the format's, read where FIX, SCI and ENG put them.
-  db::stack.setnum("decimals", 1);
+  // The digits are the format's, flags 36 to 39; the stack record's copy is
+  // not what the display reads.
+  set_display_digits(1);
   EXPECT_EQ(displaydigits(), 1);
   EXPECT_EQ(tosci("12345.678"), (displaytext{"1.2", "04"}));
-  EXPECT_EQ(display_digits(), 3);
+  db::stack.setnum("decimals", 5);
+  EXPECT_EQ(displaydigits(), 1);
+  EXPECT_EQ(tosci("12345.678"), (displaytext{"1.2", "04"}));
 }
 
 TEST_F(View, PrintingInSciLeavesTheExponentBox) {

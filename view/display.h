@@ -52,7 +52,7 @@ void showdisplay();
 displayoutput currentdisplay();
 
 // The run-mode display of the value text `x` in the current format (FIX,
-// SCI or ENG with the stack record's digits), whatever else is on show:
+// SCI or ENG with the display digits), whatever else is on show:
 // alpha data comes back as written. Reads only.
 displaytext composex(const std::string& x);
 // The same for the X register.

@@ -252,8 +252,7 @@ class TestCalcwinLook : public QObject {
     }
     QLabel* angle = f->win().findChild<QLabel*>("angle");
     for (const char* t : {"RAD", "GRAD"}) {
-      if (std::string(t) == "RAD") set_angle_mode(angle_unit::rad);
-      if (angle_mode() != angle_unit::rad) set_angle_mode(angle_unit::grad);
+      set_angle_mode(std::string(t) == "RAD" ? angle_unit::rad : angle_unit::grad);
       f->win().refresh();
       QVERIFY(angle->isVisible());
       QCOMPARE(angle->text(), QString::fromLatin1(t));
