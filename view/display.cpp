@@ -237,7 +237,8 @@ displayoutput currentdisplay() {
   a.user = user_mode();
   a.prgm = program_mode();
   a.alpha = alpha_mode();
-  a.angle = (angle_mode() == angle_unit::rad) ? "RAD" : (angle_mode() == angle_unit::grad) ? "GRAD" : "";
+  const angle_unit angle = angle_mode();
+  a.angle = angle == angle_unit::deg ? "" : angleword(angle);
   for (int i = 0; i < 5; ++i) a.flag[i] = flagset(i);
   return o;
 }

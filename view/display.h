@@ -59,7 +59,7 @@ displaytext composex(const std::string& x);
 displaytext composex();
 
 // The SCI and ENG forms of a value text with the digits of the display
-// format (the stack record's `decimals`): the mantissa as the line, the
+// format (flags 36 to 39): the mantissa as the line, the
 // exponent text beside it. Reads only, so the printer, the trace and the
 // display may format any value without touching the exponent box.
 displaytext tosci(const std::string& x);
