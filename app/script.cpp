@@ -167,7 +167,7 @@ class runner {
       size_t p = rest.find(args[0]) + args[0].size();
       std::string value = p < rest.size() ? trim(rest.substr(p)) : "";
       db::beginop();
-      setconfigvalue(int(n), utf8_to_latin1(value));
+      setconfigrecord(int(n), utf8_to_latin1(value));
       db::commitop();
       return true;
     }
@@ -221,7 +221,7 @@ class runner {
     if (cmd == "trace") {
       // What the trace window's "Active" box does.
       if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) { why = "trace needs on or off"; return false; }
-      cs.archtrace = args[0] == "on";
+      cs.trace_recording = args[0] == "on";
       return true;
     }
     if (cmd == "import" || cmd == "export") {

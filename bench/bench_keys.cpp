@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   db::commitop();
 
   const double commits = commitsper(span);
-  const std::string display = cs.displayx;
+  const std::string display = cs.display_text;
   shutdown();
   setplatform(nullptr);
   std::error_code ec;

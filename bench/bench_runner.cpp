@@ -50,8 +50,8 @@ double runloop(headless& h, long steps) {
   db::stack.gofirst();
   db::stack.set("x", "0");
   db::templ.go(1);
-  cs.run = "SI";
-  cs.delaygto = cs.delayview = cs.delaycld = cs.delaycommand = 0;
+  cs.program_running = true;
+  cs.gto_pause = cs.view_pause = cs.cld_pause = cs.command_pause = 0;
   h.escapeafter(steps);
   auto t0 = clk::now();
   run_program();

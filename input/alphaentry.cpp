@@ -1,9 +1,9 @@
 // Alpha entry: typing into the alpha register, a text step or a name, with
 // the display scrolling left once the text is wider than the display.
 //
-// While typing, `leftalpha` followed by `displayx` (without the cursor) is
-// the whole text; once more than `displaywide` characters have been typed,
-// `displayx` holds exactly the last `displaywide` of them and the cursor.
+// While typing, `alpha_scrolled_out` followed by `display_text` (without the cursor) is
+// the whole text; once more than `alpha_display_width` characters have been typed,
+// `display_text` holds exactly the last `alpha_display_width` of them and the cursor.
 #include "input/alphaentry.h"
 
 #include "state/calcstate.h"
@@ -18,7 +18,7 @@ namespace zelvan {
 
 namespace {
 
-bool namepending() { return cs.inxeq || cs.inlbl || cs.ingto; }
+bool namepending() { return cs.in_xeq_prompt || cs.in_lbl_prompt || cs.in_gto_prompt; }
 
 void dropcursor(std::string& s) {
   if (!s.empty() && s.back() == '_') s.pop_back();
@@ -40,93 +40,93 @@ void pause(std::int64_t count) {
 }  // namespace
 
 void entraalfa(const std::string& ch) {
-  if (cs.entrandoalfa != "SI") {
+  if (!cs.entering_alpha) {
     bool pending = namepending();
-    if (!pending) cs.displayx = "";
-    if (cs.prgmmode && (cs.nuevoalfapaso || !pending)) cs.displayx = nextstepprefix();
-    cs.entrandoalfa = "SI";
+    if (!pending) cs.display_text = "";
+    if (program_mode() && (cs.alpha_becomes_step || !pending)) cs.display_text = nextstepprefix();
+    cs.entering_alpha = true;
     setflag(23);
-    cs.leftalpha = "";
+    cs.alpha_scrolled_out = "";
   }
-  std::string& d = cs.displayx;
+  std::string& d = cs.display_text;
   if (ch == "BACK") {
-    if (cs.anchoalfa <= 0) return;
-    if (cs.anchoalfa < cs.displaywide || cs.leftalpha.empty()) {
+    if (cs.alpha_keyed_chars <= 0) return;
+    if (cs.alpha_keyed_chars < cs.alpha_display_width || cs.alpha_scrolled_out.empty()) {
       dropcursor(d);
       if (!d.empty()) d.pop_back();
       d += '_';
     } else {
       dropcursor(d);
       if (!d.empty()) d.pop_back();
-      d.insert(d.begin(), cs.leftalpha.back());
-      cs.leftalpha.pop_back();
+      d.insert(d.begin(), cs.alpha_scrolled_out.back());
+      cs.alpha_scrolled_out.pop_back();
       d += '_';
     }
-    --cs.anchoalfa;
+    --cs.alpha_keyed_chars;
     return;
   }
-  if (ch.empty() || cs.anchoalfa >= cs.anchomaxalfa) return;
+  if (ch.empty() || cs.alpha_keyed_chars >= cs.alpha_keyed_chars_max) return;
   // A typed blank is held as the no-break space, so trimming keeps it.
   char c = ch[0] == ' ' ? '\xA0' : ch[0];
   dropcursor(d);
-  if (cs.anchoalfa < cs.displaywide || d.empty()) {
+  if (cs.alpha_keyed_chars < cs.alpha_display_width || d.empty()) {
     d += c;
   } else {
-    cs.leftalpha += d[0];
+    cs.alpha_scrolled_out += d[0];
     d.erase(0, 1);
     d += c;
   }
   d += '_';
-  ++cs.anchoalfa;
+  ++cs.alpha_keyed_chars;
 }
 
 void alphaappend() {
   std::string a = alpharegister();
-  cs.entrandoalfa = "SI";
+  cs.entering_alpha = true;
   setflag(23);
-  cs.anchoalfa = int(a.size());
-  if (int(a.size()) <= cs.displaywide) {
-    cs.leftalpha = "";
-    cs.displayx = a + "_";
+  cs.alpha_keyed_chars = int(a.size());
+  if (int(a.size()) <= cs.alpha_display_width) {
+    cs.alpha_scrolled_out = "";
+    cs.display_text = a + "_";
   } else {
-    size_t keep = size_t(cs.displaywide);
-    cs.leftalpha = a.substr(0, a.size() - keep);
-    cs.displayx = a.substr(a.size() - keep) + "_";
+    size_t keep = size_t(cs.alpha_display_width);
+    cs.alpha_scrolled_out = a.substr(0, a.size() - keep);
+    cs.display_text = a.substr(a.size() - keep) + "_";
   }
 }
 
 void disptoalpha() {
-  if (cs.entrandoalfa != "SI") return;
-  std::string d = cs.displayx;
+  if (!cs.entering_alpha) return;
+  std::string d = cs.display_text;
   dropcursor(d);
-  std::string text = rtrim(cs.leftalpha + d).substr(0, 24);
+  std::string text = rtrim(cs.alpha_scrolled_out + d).substr(0, 24);
   db::stack.gofirst();
   db::stack.set("alpha", text);
-  cs.entrandoalfa = "NO";
-  cs.anchoalfa = 0;
+  cs.entering_alpha = false;
+  cs.alpha_keyed_chars = 0;
 }
 
 void alfa() {
-  cs.anchoalfa = 0;
-  cs.entrandoalfa = "NO";
-  cs.shift = false;
-  if (cs.prgmmode) {
-    cs.nuevoalfapaso = namepending() && cs.entrandopar != "SI";
+  cs.alpha_keyed_chars = 0;
+  cs.entering_alpha = false;
+  cs.shift_pending = false;
+  if (program_mode()) {
+    cs.alpha_becomes_step = namepending() && !cs.entering_parameter;
     return;
   }
-  cs.nuevoalfapaso = false;
+  cs.alpha_becomes_step = false;
   if (namepending()) return;
   std::string a = alpharegister();
-  int w = cs.scrollalpha > 0 ? cs.scrollalpha : 1;
+  int w = cs.alpha_scroll_width > 0 ? cs.alpha_scroll_width : 1;
   if (int(a.size()) > w) {
     for (size_t i = 0; i + size_t(w) <= a.size(); ++i) {
-      cs.displayx = a.substr(i, size_t(w));
+      cs.display_text = a.substr(i, size_t(w));
       plat().run_progress();
-      pause(cs.delaycommand);
+      pause(cs.command_pause);
     }
-    pause(cs.delaycommand);
+    pause(cs.command_pause);
   }
-  cs.displayx = a;
+  cs.display_text = a;
 }
 
 

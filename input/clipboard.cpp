@@ -65,17 +65,17 @@ std::string ungroup(const std::string& t) {
   return t.substr(0, start) + digits + t.substr(end);
 }
 
-bool namepending() { return cs.inxeq || cs.inlbl || cs.ingto; }
+bool namepending() { return cs.in_xeq_prompt || cs.in_lbl_prompt || cs.in_gto_prompt; }
 
 }  // namespace
 
 std::string copyx() {
-  if (cs.entrandonumero == "SI" && cs.entrandopar != "SI" && !entering_program_number()) {
-    std::string d = cs.displayx;
+  if (cs.entering_number && !cs.entering_parameter && !entering_program_number()) {
+    std::string d = cs.display_text;
     remove_cursor();
-    std::string typed = trim(cs.displayx);
-    cs.displayx = d;
-    std::string e = trim(cs.disp_expo);
+    std::string typed = trim(cs.display_text);
+    cs.display_text = d;
+    std::string e = trim(cs.exponent_text);
     return e.empty() ? typed : typed + "E" + e;
   }
   // X as run mode shows it, whatever is on show now.
@@ -105,10 +105,10 @@ bool pastednumber(const std::string& text, std::string& value) {
 }
 
 bool pastetext(const std::string& text) {
-  if (cs.power != "ON" || cs.ingetkey || cs.inasn || cs.entrandopar == "SI" || namepending() ||
-      cs.prgmmode)
+  if (!cs.powered_on || cs.getkey_waiting || cs.in_asn_prompt || cs.entering_parameter || namepending() ||
+      program_mode())
     return false;
-  if (cs.alphamode) {
+  if (alpha_mode()) {
     disptoalpha();
     db::stack.gofirst();
     std::string a = rtrim(db::stack.raw("alpha"));
@@ -120,26 +120,26 @@ bool pastetext(const std::string& text) {
       a += c == ' ' ? '\xA0' : c;
     }
     db::stack.set("alpha", a);
-    cs.msgstatus = false;
-    cs.shift = false;
+    cs.message_shown = false;
+    cs.shift_pending = false;
     showdisplay();
     return true;
   }
   std::string v;
   if (!pastednumber(text, v)) {
-    cs.shift = false;
-    actonoutcome(rid::none, outcome::fail(cs.mierrmsg));
+    cs.shift_pending = false;
+    actonoutcome(rid::none, outcome::fail(kdataerror));
     showdisplay();
     return false;
   }
-  cs.msgstatus = false;
-  cs.shift = false;
+  cs.message_shown = false;
+  cs.shift_pending = false;
   // A number being keyed is finished first, as any key that ends an entry
   // would; the pasted number then follows it as a number of its own.
   end_number_entry();
-  if (cs.disablestack == "NO") subestac();
+  if (cs.lift_enabled) subestac();
   stackput("x", fitrange(v));
-  cs.disablestack = "NO";
+  cs.lift_enabled = true;
   setflag(22);
   reset_number_entry();
   showdisplay();

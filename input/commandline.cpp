@@ -15,7 +15,7 @@ commandresult runcommandline(const std::string& line) {
     return commandresult::ran;
   }
   // A mnemonic, alone or followed by its parameter: the routine reads the
-  // completed command from preslinea, as it does for a program step.
+  // completed command from command_text, as it does for a program step.
   size_t blank = t.find(' ');
   std::string name = t.substr(0, blank);
   const cmdrow* row = findxeq(name);
@@ -23,7 +23,7 @@ commandresult runcommandline(const std::string& line) {
   bool hasparam = blank != std::string::npos;
   if (row->width > 0 && !hasparam) return commandresult::unknown;
   if (row->width == 0 && hasparam) return commandresult::unknown;
-  cs.preslinea = t;
+  cs.command_text = t;
   callroutine(row->proc);
   return commandresult::ran;
 }

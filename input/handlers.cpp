@@ -1,5 +1,5 @@
 // The 39 key handlers. Each applies, in this order: power and the key gate
-// allowedkeys, a waiting GETKEY, a waiting ASN, then the mode: alpha mode
+// allowed_keys, a waiting GETKEY, a waiting ASN, then the mode: alpha mode
 // types the key's character, program mode records the pending entry and
 // inserts the key's step, run mode ends the typed number and runs the key's
 // user assignment, local label or own function. Functions that belong to
@@ -34,21 +34,21 @@ namespace {
 
 constexpr int kgetkeyms = 10000;
 
-bool poweredon() { return cs.power == "ON"; }
+bool poweredon() { return cs.powered_on; }
 
 bool keyallowed(int code) {
   const int p = keyposition(code);
-  return p > 0 && size_t(p) <= cs.allowedkeys.size() && cs.allowedkeys[size_t(p) - 1] != '0';
+  return p > 0 && size_t(p) <= cs.allowed_keys.size() && cs.allowed_keys[size_t(p) - 1] != '0';
 }
 
 // Power and the key gate.
 bool passesgate(int code) { return poweredon() && keyallowed(code); }
 
 // The key's code text for the user assignments: "-12" when shifted.
-std::string assignmentcode(int code) { return (cs.shift ? "-" : "") + std::to_string(code); }
+std::string assignmentcode(int code) { return (cs.shift_pending ? "-" : "") + std::to_string(code); }
 
 std::string alphacharacter(int code) {
-  const char c = alphachar(code, cs.shift);
+  const char c = alphachar(code, cs.shift_pending);
   return c ? std::string(1, c) : std::string();
 }
 
@@ -59,14 +59,14 @@ void typealphakey(int code) {
 
 // A waiting GETKEY takes the key: its code goes into X.
 bool capturedbygetkey(int code) {
-  if (!cs.ingetkey) return false;
+  if (!cs.getkey_waiting) return false;
   subestac();
   stackput("x", std::to_string(code));
   plat().timer_stop(timerid::getkey);
-  cs.ingetkey = false;
+  cs.getkey_waiting = false;
   showdisplay();
-  if (!cs.getkeynoprog) runroutine(rid::key_run_stop, key_run_stop, argument{});
-  cs.getkeynoprog = false;
+  if (!cs.getkey_from_keyboard) runroutine(rid::key_run_stop, key_run_stop, argument{});
+  cs.getkey_from_keyboard = false;
   return true;
 }
 
@@ -74,8 +74,8 @@ bool capturedbygetkey(int code) {
 // letter of the name). Until the name has been completed with ALPHA there
 // is nothing to assign: the key is passed over and the prompt stays open.
 bool capturedbyassign(int code) {
-  if (!cs.inasn || cs.alphamode) return false;
-  if (cs.entrandopar != "SI") assign_to_pressed_key(code);
+  if (!cs.in_asn_prompt || alpha_mode()) return false;
+  if (!cs.entering_parameter) assign_to_pressed_key(code);
   return true;
 }
 
@@ -83,21 +83,21 @@ bool capturedbyassign(int code) {
 // register letter is awaited after "ST", and outside the typing of a name
 // only the prompt's own keys work.
 bool promptignoreskey() {
-  if (cs.entrandopar != "SI") return false;
-  if (cs.withstack == "YES") return true;
-  if (cs.alphamode && !cs.inastoarcl) return false;
+  if (!cs.entering_parameter) return false;
+  if (cs.parameter_on_stack) return true;
+  if (alpha_mode() && !cs.in_asto_arcl_prompt) return false;
   return true;
 }
 
 void endkey() {
-  cs.shift = false;
+  cs.shift_pending = false;
   showdisplay();
 }
 
 // Program mode, user mode: the key's mapuser record, left current for
 // insert_assigned_step. True when it holds an assignment.
 bool keyhasassignment(int code) {
-  if (!cs.usermode) return false;
+  if (!user_mode()) return false;
   const std::string k = assignmentcode(code);
   store& m = db::mapuser;
   if (!m.locate([&] { return m.text("keycod") == k; })) return false;
@@ -116,14 +116,14 @@ bool insertedassignment(int code) {
 // Run mode, user mode: the key's assignment, else the local label of its
 // letter. True when one of them ran.
 bool ranassignmentorlabel(int code, const char* label) {
-  if (!cs.usermode) return false;
-  cs.assigned = false;
+  if (!user_mode()) return false;
+  cs.key_was_assigned = false;
   run_key_assignment(assignmentcode(code));
-  if (cs.assigned) return true;
+  if (cs.key_was_assigned) return true;
   if (label && *label) {
-    cs.existlabel = false;
+    cs.local_label_found = false;
     run_label_of_key(label);
-    if (cs.existlabel) return true;
+    if (cs.local_label_found) return true;
   }
   return false;
 }
@@ -131,7 +131,7 @@ bool ranassignmentorlabel(int code, const char* label) {
 // The same for keys that keep a number entry going: the entry is completed
 // into X only tentatively, and restored when nothing ran.
 bool ranassignmentkeepingentry(int code, const char* label) {
-  if (!cs.usermode) return false;
+  if (!user_mode()) return false;
   save_entry_state();
   end_number_entry();
   if (ranassignmentorlabel(code, label)) return true;
@@ -174,7 +174,7 @@ outcome pressfunctionkey(const functionkey& k) {
   if (capturedbygetkey(k.code)) return outcome::ok();
   if (capturedbyassign(k.code)) return outcome::ok();
   if (k.code == 71 && promptletter('Y')) return outcome::ok();
-  if (k.op && cs.entrandopar == "SI" && cs.insto && !(cs.alphamode && !cs.inastoarcl)) {
+  if (k.op && cs.entering_parameter && cs.in_sto_prompt && !(alpha_mode() && !cs.in_asto_arcl_prompt)) {
     // In a STO prompt the arithmetic keys choose the store arithmetic; once
     // a digit is typed they have no part in it.
     promptarith(k.op);
@@ -182,17 +182,17 @@ outcome pressfunctionkey(const functionkey& k) {
     return outcome::ok();
   }
   if (promptignoreskey()) return outcome::ok();
-  cs.msgstatus = false;
-  if (cs.alphamode) {
+  cs.message_shown = false;
+  if (alpha_mode()) {
     typealphakey(k.code);
-  } else if (cs.prgmmode) {
+  } else if (program_mode()) {
     if (!insertedassignment(k.code)) {
       record_entry_as_step();
-      insertstep(cs.shift ? k.stepshift : k.step);
+      insertstep(cs.shift_pending ? k.stepshift : k.step);
     }
   } else {
     end_number_entry();
-    if (!ranassignmentorlabel(k.code, cs.shift ? k.labelshift : k.label)) callroutine(cs.shift ? k.fnshift : k.fn);
+    if (!ranassignmentorlabel(k.code, cs.shift_pending ? k.labelshift : k.label)) callroutine(cs.shift_pending ? k.fnshift : k.fn);
   }
   endkey();
   return outcome::ok();
@@ -235,12 +235,12 @@ void runshiftedfunction(const char* prompt, int width, rid fn) {
 // A digit that fills a prompt completes it, after the full prompt has been
 // on show for a moment.
 void completepromptiffull() {
-  if (cs.endcommand != "SI") return;
+  if (!cs.parameter_complete) return;
   remove_cursor();
   plat().redraw();
-  delaypause(cs.delaycommand);
+  delaypause(cs.command_pause);
   complete_prompt();
-  cs.endcommand = "NO";
+  cs.parameter_complete = false;
 }
 
 outcome pressdigitkey(const digitkey& k) {
@@ -248,9 +248,9 @@ outcome pressdigitkey(const digitkey& k) {
   if (capturedbygetkey(k.code)) return outcome::ok();
   if (capturedbyassign(k.code)) return outcome::ok();
   if (k.letter && promptletter(k.letter)) return outcome::ok();
-  if (cs.entrandopar == "SI") {
-    if (cs.withstack == "YES") return outcome::ok();
-    if (cs.alphamode && !cs.inastoarcl) {
+  if (cs.entering_parameter) {
+    if (cs.parameter_on_stack) return outcome::ok();
+    if (alpha_mode() && !cs.in_asto_arcl_prompt) {
       typealphakey(k.code);
     } else {
       type_number_key(std::string(1, k.digit));
@@ -259,13 +259,13 @@ outcome pressdigitkey(const digitkey& k) {
     endkey();
     return outcome::ok();
   }
-  cs.msgstatus = false;
+  cs.message_shown = false;
   const std::string digit(1, k.digit);
-  if (cs.alphamode) {
+  if (alpha_mode()) {
     typealphakey(k.code);
-  } else if (cs.prgmmode) {
+  } else if (program_mode()) {
     if (!insertedassignment(k.code)) {
-      if (cs.shift) {
+      if (cs.shift_pending) {
         record_entry_as_step();
         if (k.prompt)
           open_prompt(k.prompt, k.width);
@@ -275,7 +275,7 @@ outcome pressdigitkey(const digitkey& k) {
         type_number_key(digit);
       }
     }
-  } else if (cs.shift) {
+  } else if (cs.shift_pending) {
     end_number_entry();
     if (!ranassignmentorlabel(k.code, k.labelshift)) runshiftedfunction(k.prompt, k.width, k.fnshift);
   } else if (!ranassignmentkeepingentry(k.code, k.label)) {
@@ -296,9 +296,9 @@ const digitkey& digitkeyof(int code) {
 void switchoff() {
   // Whatever is being keyed is finished first, so that nothing is left half
   // open behind the blank display.
-  if (cs.entrandopar == "SI") cancelprompt();
-  if (cs.entrandoalfa == "SI") {
-    if (cs.prgmmode)
+  if (cs.entering_parameter) cancelprompt();
+  if (cs.entering_alpha) {
+    if (program_mode())
       record_entry_as_step();
     else
       disptoalpha();
@@ -307,25 +307,21 @@ void switchoff() {
   for (int n = 12; n <= 20; ++n) clearflag(n);
   clearflag(22);
   clearflag(23);
-  // The mode flags follow the modes that end here.
-  clearflag(48);
-  clearflag(52);
-  cs.displayx = "";
-  cs.disp_expo = "";
-  cs.expo_visible = false;
-  cs.prgmmode = false;
-  cs.alphamode = false;
-  cs.rpnmode = true;
-  cs.shift = false;
-  cs.msgstatus = false;
-  cs.runsw = false;
+  cs.display_text = "";
+  cs.exponent_text = "";
+  cs.exponent_box_visible = false;
+  set_program_mode(false);
+  set_alpha_mode(false);
+  cs.shift_pending = false;
+  cs.message_shown = false;
+  cs.stopwatch_running = false;
   plat().timer_stop(timerid::stopwatch);
   plat().timer_stop(timerid::clock);
-  cs.power = "OFF";
+  cs.powered_on = false;
 }
 
 void switchon() {
-  cs.power = "ON";
+  cs.powered_on = true;
   if (flagset(11)) {
     callroutine(rid::sound_beep);
     runprog();
@@ -336,7 +332,7 @@ void switchon() {
 
 // The display after a key whose work may have switched the calculator off.
 void blankdisplayifoff() {
-  if (!poweredon()) cs.displayx = "";
+  if (!poweredon()) cs.display_text = "";
 }
 
 }  // namespace
@@ -344,33 +340,33 @@ void blankdisplayifoff() {
 // --- GETKEY -----------------------------------------------------------------------
 
 outcome wait_for_key(const argument&) {
-  cs.ingetkey = true;
+  cs.getkey_waiting = true;
   plat().timer_start(timerid::getkey, kgetkeyms);
   return outcome::ok();
 }
 
 outcome end_key_wait(const argument&) {
   plat().timer_stop(timerid::getkey);
-  if (!cs.ingetkey) return outcome::ok();
-  cs.ingetkey = false;
+  if (!cs.getkey_waiting) return outcome::ok();
+  cs.getkey_waiting = false;
   subestac();
   stackput("x", "0");
   showdisplay();
   plat().redraw();
-  if (!cs.getkeynoprog) runroutine(rid::key_run_stop, key_run_stop, argument{});
-  cs.getkeynoprog = false;
+  if (!cs.getkey_from_keyboard) runroutine(rid::key_run_stop, key_run_stop, argument{});
+  cs.getkey_from_keyboard = false;
   return outcome::ok();
 }
 
 // --- the top row --------------------------------------------------------------------
 
 outcome key_on(const argument&) {
-  if (cs.shift && poweredon()) {
+  if (cs.shift_pending && poweredon()) {
     callroutine(rid::start_clock_display);
-    cs.shift = false;
+    cs.shift_pending = false;
     return outcome::ok();
   }
-  cs.allowedkeys = ZELVAN_ALLKEYS;
+  cs.allowed_keys = ZELVAN_ALLKEYS;
   if (poweredon() && capturedbygetkey(1)) return outcome::ok();
   if (poweredon())
     switchoff();
@@ -382,13 +378,7 @@ outcome key_on(const argument&) {
 outcome key_user(const argument&) {
   if (!passesgate(2)) return outcome::ok();
   if (capturedbygetkey(2)) return outcome::ok();
-  if (!cs.usermode) {
-    cs.usermode = true;
-    setflag(27);
-  } else {
-    cs.usermode = false;
-    clearflag(27);
-  }
+  set_user_mode(!user_mode());
   showdisplay();
   return outcome::ok();
 }
@@ -397,101 +387,90 @@ outcome key_program_mode(const argument&) {
   if (!passesgate(3)) return outcome::ok();
   if (capturedbygetkey(3)) return outcome::ok();
   if (promptignoreskey()) return outcome::ok();
-  cs.msgstatus = false;
-  cs.shift = false;
-  if (cs.prgmmode) {
+  cs.message_shown = false;
+  cs.shift_pending = false;
+  if (program_mode()) {
     record_entry_as_step();
-    cs.prgmmode = false;
-    clearflag(52);
-    cs.alphamode = false;
-    clearflag(48);
-    cs.rpnmode = true;
+    set_program_mode(false);
+    set_alpha_mode(false);
   } else {
-    if (cs.alphamode) disptoalpha();
+    if (alpha_mode()) disptoalpha();
     end_number_entry();
-    cs.prgmmode = true;
-    setflag(52);
-    cs.alphamode = false;
-    clearflag(48);
-    cs.rpnmode = true;
+    set_program_mode(true);
+    set_alpha_mode(false);
   }
   showdisplay();
   return outcome::ok();
 }
 
 outcome key_alpha_mode(const argument&) {
-  cs.displaywide = 13;
-  if (cs.entrandoalfa != "SI") cs.leftalpha = "";
+  cs.alpha_display_width = 13;
+  if (!cs.entering_alpha) cs.alpha_scrolled_out = "";
   if (!passesgate(4)) return outcome::ok();
-  cs.allowedkeys = ZELVAN_ALLKEYS;
+  cs.allowed_keys = ZELVAN_ALLKEYS;
   if (capturedbygetkey(4)) return outcome::ok();
-  cs.msgstatus = false;
-  const bool prompt = cs.entrandopar == "SI";
-  const bool named = cs.inxeq || cs.inlbl || cs.ingto || cs.inasn;
-  if (!cs.alphamode && !prompt) {
-    if (!cs.prgmmode)
+  cs.message_shown = false;
+  const bool prompt = cs.entering_parameter;
+  const bool named = cs.in_xeq_prompt || cs.in_lbl_prompt || cs.in_gto_prompt || cs.in_asn_prompt;
+  if (!alpha_mode() && !prompt) {
+    if (!program_mode())
       end_number_entry();
     else if (!named)
       record_entry_as_step();
   }
-  cs.entrandonumero = "NO";
-  if (!cs.alphamode) {
+  cs.entering_number = false;
+  if (!alpha_mode()) {
     remove_cursor();
-    if (cs.inxeq) cs.displayx += "_";
-    cs.rpnmode = false;
-    cs.alphamode = true;
-    setflag(48);
-    cs.anchomaxalfa = cs.prgmmode ? 15 : 24;
+    if (cs.in_xeq_prompt) cs.display_text += "_";
+    set_alpha_mode(true);
+    cs.alpha_keyed_chars_max = program_mode() ? 15 : 24;
     alfa();
-    cs.shift = false;
+    cs.shift_pending = false;
     if (!named && !prompt) showdisplay();
     return outcome::ok();
   }
   // Whether what the name runs switches alpha mode (AON, AOFF, SF 48, CF 48).
   const unsigned switches = alphaswitches();
-  if (cs.nuevoalfapaso) {
-    if (cs.entrandoalfa == "SI") {
+  if (cs.alpha_becomes_step) {
+    if (cs.entering_alpha) {
       remove_cursor();
-      size_t b = cs.displayx.find(' ');
-      std::string text = b == std::string::npos ? cs.displayx : cs.displayx.substr(b + 1);
+      size_t b = cs.display_text.find(' ');
+      std::string text = b == std::string::npos ? cs.display_text : cs.display_text.substr(b + 1);
       insertstep("\"" + text + "\"");
-      cs.entrandoalfa = "NO";
-      cs.anchoalfa = 0;
+      cs.entering_alpha = false;
+      cs.alpha_keyed_chars = 0;
     }
-    cs.nuevoalfapaso = false;
+    cs.alpha_becomes_step = false;
   }
-  if (cs.prgmmode && cs.entrandoalfa == "SI") record_entry_as_step();
-  if (!cs.prgmmode && !named && cs.entrandoalfa == "SI") {
+  if (program_mode() && cs.entering_alpha) record_entry_as_step();
+  if (!program_mode() && !named && cs.entering_alpha) {
     remove_cursor();
-    stackput("alpha", cs.leftalpha + cs.displayx);
+    stackput("alpha", cs.alpha_scrolled_out + cs.display_text);
   }
   if (named) {
     finish_name_entry();
     // AON by name, or a program run by the name whose last switch of alpha
     // mode (AON, SF 48) put it on: the mode stays on, with its flag.
-    if (cs.xeq_aon || (alphaswitches() != switches && cs.alphamode)) {
+    if (cs.alpha_switched_on || (alphaswitches() != switches && alpha_mode())) {
       plat().redraw();
-      cs.xeq_aon = false;
-      cs.alphamode = true;
-      cs.rpnmode = false;
-      setflag(48);
+      cs.alpha_switched_on = false;
+      set_alpha_mode(true);
       return outcome::ok();
     }
   }
-  if (!cs.promptstatus) {
-    cs.entrandoalfa = "NO";
-    cs.anchoalfa = 0;
-    cs.alphamode = false;
-    clearflag(48);
-    cs.rpnmode = true;
+  // A PROMPT keeps alpha mode on.
+  if (!cs.prompt_shown) {
+    cs.entering_alpha = false;
+    cs.alpha_keyed_chars = 0;
+    set_alpha_mode(false);
   }
-  cs.promptstatus = false;
-  cs.shift = false;
+  cs.prompt_shown = false;
+  cs.shift_pending = false;
   if (poweredon()) showdisplay();
   // A prompt the name opened (XEQ SIZE) keeps its display.
-  if (cs.runsw && cs.entrandopar != "SI") {
-    cs.disp_expo = "R00";
-    cs.displayx = "00:00:00.00";
+  if (cs.stopwatch_running && !cs.entering_parameter) {
+    cs.exponent_text = "R00";
+    cs.display_text = "00:00:00.00";
   }
   return outcome::ok();
 }
@@ -517,9 +496,9 @@ outcome key_divide(const argument&) { return pressfunctionkey(kfunctionkeys[13])
 outcome key_shift(const argument&) {
   if (!passesgate(31)) return outcome::ok();
   if (capturedbygetkey(31)) return outcome::ok();
-  if (cs.withstack == "YES") return outcome::ok();
+  if (cs.parameter_on_stack) return outcome::ok();
   if (promptshift()) return outcome::ok();
-  cs.shift = !cs.shift;
+  cs.shift_pending = !cs.shift_pending;
   return outcome::ok();
 }
 
@@ -529,26 +508,26 @@ outcome key_xeq(const argument&) {
   if (capturedbygetkey(32)) return outcome::ok();
   if (capturedbyassign(32)) return outcome::ok();
   if (promptignoreskey()) return outcome::ok();
-  cs.msgstatus = false;
-  if (cs.alphamode) {
-    if (!cs.shift)
+  cs.message_shown = false;
+  if (alpha_mode()) {
+    if (!cs.shift_pending)
       entraalfa("K");
-    else if (cs.prgmmode)
+    else if (program_mode())
       entraalfa("|");
     else
       alphaappend();
-  } else if (cs.prgmmode) {
+  } else if (program_mode()) {
     if (!insertedassignment(32)) {
       record_entry_as_step();
-      if (cs.shift)
+      if (cs.shift_pending)
         open_assign_prompt();
       else
         open_prompt("XEQ", 2);
     }
   } else {
     end_number_entry();
-    if (!ranassignmentorlabel(32, cs.shift ? "k" : "K")) {
-      if (cs.shift)
+    if (!ranassignmentorlabel(32, cs.shift_pending ? "k" : "K")) {
+      if (cs.shift_pending)
         open_assign_prompt();
       else
         open_prompt("XEQ", 2);
@@ -566,26 +545,26 @@ outcome pressstorerecallkey(int code, char letter, const char* plain, const char
   if (capturedbyassign(code)) return outcome::ok();
   if (promptletter(letter)) return outcome::ok();
   if (promptignoreskey()) return outcome::ok();
-  cs.msgstatus = false;
-  if (cs.alphamode) {
-    if (!cs.shift) {
+  cs.message_shown = false;
+  if (alpha_mode()) {
+    if (!cs.shift_pending) {
       entraalfa(std::string(1, letter));
     } else {
-      if (cs.prgmmode)
+      if (program_mode())
         record_entry_as_step();
       else
         disptoalpha();
-      if (code == 34) cs.inastoarcl = true;
+      if (code == 34) cs.in_asto_arcl_prompt = true;
       open_prompt(alphaprompt, 2);
     }
-  } else if (cs.prgmmode) {
+  } else if (program_mode()) {
     if (!insertedassignment(code)) {
       record_entry_as_step();
-      open_prompt(cs.shift ? shifted : plain, 2);
+      open_prompt(cs.shift_pending ? shifted : plain, 2);
     }
   } else {
     end_number_entry();
-    if (!ranassignmentorlabel(code, cs.shift ? labelshift : label)) open_prompt(cs.shift ? shifted : plain, 2);
+    if (!ranassignmentorlabel(code, cs.shift_pending ? labelshift : label)) open_prompt(cs.shift_pending ? shifted : plain, 2);
   }
   endkey();
   return outcome::ok();
@@ -600,17 +579,17 @@ outcome key_sst(const argument&) {
   if (capturedbygetkey(35)) return outcome::ok();
   if (capturedbyassign(35)) return outcome::ok();
   if (promptignoreskey()) return outcome::ok();
-  cs.msgstatus = false;
-  const bool back = cs.shift;
-  if (cs.alphamode) {
-    if (cs.prgmmode) {
+  cs.message_shown = false;
+  const bool back = cs.shift_pending;
+  if (alpha_mode()) {
+    if (program_mode()) {
       record_entry_as_step();
       back ? runroutine(rid::step_back, step_back, argument{}) : runroutine(rid::step_forward, step_forward, argument{});
     } else {
       disptoalpha();
       back ? runroutine(rid::step_back, step_back, argument{}) : runroutine(rid::run_one_step, run_one_step, argument{});
     }
-  } else if (cs.prgmmode) {
+  } else if (program_mode()) {
     if (!insertedassignment(35)) {
       record_entry_as_step();
       back ? runroutine(rid::step_back, step_back, argument{}) : runroutine(rid::step_forward, step_forward, argument{});
@@ -631,24 +610,24 @@ outcome key_enter(const argument&) {
   if (capturedbyassign(41)) return outcome::ok();
   if (promptletter('N')) return outcome::ok();
   if (promptignoreskey()) return outcome::ok();
-  cs.msgstatus = false;
-  if (cs.runsw && !cs.shift && !cs.alphamode && !cs.prgmmode) {
+  cs.message_shown = false;
+  if (cs.stopwatch_running && !cs.shift_pending && !alpha_mode() && !program_mode()) {
     // A split time of the running stopwatch; the display keeps showing it.
     callroutine(rid::store_split_time);
-    cs.shift = false;
+    cs.shift_pending = false;
     return outcome::ok();
   }
-  if (cs.alphamode) {
+  if (alpha_mode()) {
     typealphakey(41);
-  } else if (cs.prgmmode) {
+  } else if (program_mode()) {
     if (!insertedassignment(41)) {
       record_entry_as_step();
-      if (!cs.shift) insertstep("ENTER^");
+      if (!cs.shift_pending) insertstep("ENTER^");
     }
   } else {
     end_number_entry();
-    if (!ranassignmentorlabel(41, cs.shift ? "n" : "N")) {
-      if (cs.shift)
+    if (!ranassignmentorlabel(41, cs.shift_pending ? "n" : "N")) {
+      if (cs.shift_pending)
         open_prompt("CAT", 1);
       else
         callroutine(rid::enter);
@@ -665,12 +644,12 @@ outcome key_chs(const argument&) {
   if (capturedbyassign(42)) return outcome::ok();
   if (promptletter('O')) return outcome::ok();
   if (promptignoreskey()) return outcome::ok();
-  cs.msgstatus = false;
-  if (cs.alphamode) {
+  cs.message_shown = false;
+  if (alpha_mode()) {
     typealphakey(42);
-  } else if (cs.prgmmode) {
+  } else if (program_mode()) {
     if (!insertedassignment(42)) {
-      if (cs.shift) {
+      if (cs.shift_pending) {
         record_entry_as_step();
         open_prompt("ISG", 2);
       } else if (entering_program_number()) {
@@ -680,7 +659,7 @@ outcome key_chs(const argument&) {
         insertstep("CHS");
       }
     }
-  } else if (cs.shift) {
+  } else if (cs.shift_pending) {
     end_number_entry();
     if (!ranassignmentorlabel(42, "o")) open_prompt("ISG", 2);
   } else if (!ranassignmentkeepingentry(42, "O")) {
@@ -697,19 +676,19 @@ outcome key_eex(const argument&) {
   if (capturedbyassign(43)) return outcome::ok();
   if (promptletter('P')) return outcome::ok();
   if (promptignoreskey()) return outcome::ok();
-  cs.msgstatus = false;
-  if (cs.alphamode) {
+  cs.message_shown = false;
+  if (alpha_mode()) {
     typealphakey(43);
-  } else if (cs.prgmmode) {
+  } else if (program_mode()) {
     if (!insertedassignment(43)) {
-      if (cs.shift) {
+      if (cs.shift_pending) {
         record_entry_as_step();
         insertstep("RTN");
       } else {
         exponent_in_program_entry();
       }
     }
-  } else if (cs.shift) {
+  } else if (cs.shift_pending) {
     end_number_entry();
     if (!ranassignmentorlabel(43, "p")) runroutine(rid::go_to_top, go_to_top, argument{});
   } else if (!ranassignmentkeepingentry(43, "P")) {
@@ -721,66 +700,67 @@ outcome key_eex(const argument&) {
 
 // Back-arrow; shifted CLX.
 outcome key_back_arrow(const argument&) {
-  cs.allowedkeys = ZELVAN_ALLKEYS;
+  cs.allowed_keys = ZELVAN_ALLKEYS;
   if (!poweredon()) return outcome::ok();
   if (capturedbygetkey(44)) return outcome::ok();
   plat().timer_stop(timerid::clock);
   plat().timer_stop(timerid::stopwatch);
-  if (cs.runsw) {
-    if (cs.shift) {
-      cs.runsw = false;
+  if (cs.stopwatch_running) {
+    if (cs.shift_pending) {
+      cs.stopwatch_running = false;
     } else {
       stackput("x", "0");
-      cs.displayx = "00:00:00.00";
+      cs.display_text = "00:00:00.00";
       return outcome::ok();
     }
   }
   // Back-arrow cancels a waiting ASN (below) rather than taking an
   // assignment itself.
-  cs.hayerror = false;
+  cs.operation_failed = false;
 
   // Cancel what is open with nothing typed, and a message on show.
-  const bool prompt = cs.entrandopar == "SI";
-  const bool emptyprompt = prompt && cs.ancho == 0;
-  const bool emptynumber = !prompt && cs.entrandonumero == "SI" && cs.ancho == 0;
-  const bool emptyalpha = cs.entrandoalfa == "SI" && cs.anchoalfa == 0;
-  if (cs.msgstatus || emptyprompt || emptynumber || emptyalpha) {
+  const bool prompt = cs.entering_parameter;
+  const bool emptyprompt = prompt && cs.keyed_chars == 0;
+  const bool emptynumber = !prompt && cs.entering_number && cs.keyed_chars == 0;
+  const bool emptyalpha = cs.entering_alpha && cs.alpha_keyed_chars == 0;
+  if (cs.message_shown || emptyprompt || emptynumber || emptyalpha) {
     if (emptynumber) reset_number_entry();
     if (emptyalpha) {
-      cs.entrandoalfa = "NO";
+      cs.entering_alpha = false;
       stackput("alpha", "");
     }
     if (prompt) {
       cancelprompt();
     } else {
-      cs.msgstatus = cs.viewstatus = false;
-      cs.inxeq = cs.inlbl = cs.ingto = cs.inasn = cs.insto = cs.inastoarcl = false;
-      cs.contxeq = false;
-      cs.withindirect = cs.withstack = "NO";
+      cs.message_shown = cs.view_shown = false;
+      cs.in_xeq_prompt = cs.in_lbl_prompt = cs.in_gto_prompt = cs.in_asn_prompt = cs.in_sto_prompt = cs.in_asto_arcl_prompt = false;
+      cs.xeq_awaits_parameter = false;
+      cs.parameter_indirect = false;
+      cs.parameter_on_stack = false;
     }
     endkey();
     return outcome::ok();
   }
-  if (trim(cs.displayx).size() == 3 && (cs.inxeq || cs.inasn || cs.inlbl || cs.ingto)) {
+  if (trim(cs.display_text).size() == 3 && (cs.in_xeq_prompt || cs.in_asn_prompt || cs.in_lbl_prompt || cs.in_gto_prompt)) {
     cancelprompt();
     endkey();
     return outcome::ok();
   }
-  if (prompt && (!cs.alphamode || cs.inastoarcl) && cs.ancho > 0) {
+  if (prompt && (!alpha_mode() || cs.in_asto_arcl_prompt) && cs.keyed_chars > 0) {
     type_number_key("BACK");
     endkey();
     return outcome::ok();
   }
-  if (cs.prgmmode) {
-    if (cs.alphamode) {
-      if (cs.shift) {
+  if (program_mode()) {
+    if (alpha_mode()) {
+      if (cs.shift_pending) {
         record_entry_as_step();
         insertstep("CLA");
       } else {
         entraalfa("BACK");
       }
     } else if (!insertedassignment(44)) {
-      if (cs.shift) {
+      if (cs.shift_pending) {
         record_entry_as_step();
         insertstep("CLX");
       } else if (entering_program_number()) {
@@ -789,17 +769,17 @@ outcome key_back_arrow(const argument&) {
         delete_current_step();
       }
     }
-  } else if (cs.alphamode) {
-    if (cs.shift) {
+  } else if (alpha_mode()) {
+    if (cs.shift_pending) {
       disptoalpha();
       callroutine(rid::clear_alpha);
     } else {
       entraalfa("BACK");
     }
   } else {
-    const bool typing = cs.entrandonumero == "SI";
+    const bool typing = cs.entering_number;
     if (!ranassignmentkeepingentry(44, nullptr)) {
-      if (cs.shift) {
+      if (cs.shift_pending) {
         end_number_entry();
         callroutine(rid::clear_x);
       } else if (typing) {
@@ -827,34 +807,34 @@ outcome key_0(const argument&) { return pressdigitkey(digitkeyof(82)); }
 // The point; shifted LASTX.
 outcome key_point(const argument&) {
   if (!passesgate(83)) return outcome::ok();
-  cs.allowedkeys = ZELVAN_ALLKEYS;
+  cs.allowed_keys = ZELVAN_ALLKEYS;
   if (capturedbygetkey(83)) return outcome::ok();
   if (capturedbyassign(83)) return outcome::ok();
-  if (cs.entrandopar == "SI") {
-    if (cs.ancho == 0 && promptpoint()) {
+  if (cs.entering_parameter) {
+    if (cs.keyed_chars == 0 && promptpoint()) {
       endkey();
       return outcome::ok();
     }
     // With a digit typed the point has no part in the prompt (columns of the
     // two-dimensional registers are reached through IND only).
-    if (!(cs.alphamode && !cs.inastoarcl)) {
+    if (!(alpha_mode() && !cs.in_asto_arcl_prompt)) {
       endkey();
       return outcome::ok();
     }
   }
-  cs.msgstatus = false;
-  if (cs.alphamode) {
+  cs.message_shown = false;
+  if (alpha_mode()) {
     typealphakey(83);
-  } else if (cs.prgmmode) {
+  } else if (program_mode()) {
     if (!insertedassignment(83)) {
-      if (cs.shift) {
+      if (cs.shift_pending) {
         record_entry_as_step();
         insertstep("LASTX");
       } else {
         type_number_key(".");
       }
     }
-  } else if (cs.shift) {
+  } else if (cs.shift_pending) {
     end_number_entry();
     if (!ranassignmentorlabel(83, ",")) callroutine(rid::last_x);
   } else if (!ranassignmentkeepingentry(83, ",")) {
@@ -868,10 +848,10 @@ outcome key_point(const argument&) {
 outcome key_run_stop(const argument&) {
   if (!passesgate(84)) return outcome::ok();
   if (capturedbygetkey(84)) return outcome::ok();
-  if (cs.runsw) {
+  if (cs.stopwatch_running) {
     // The display keeps the stopwatch time, not X.
     callroutine(rid::start_or_stop_stopwatch);
-    cs.shift = false;
+    cs.shift_pending = false;
     return outcome::ok();
   }
   {
@@ -883,40 +863,40 @@ outcome key_run_stop(const argument&) {
   }
   if (capturedbyassign(84)) return outcome::ok();
   if (promptignoreskey()) return outcome::ok();
-  cs.msgstatus = false;
-  if (cs.prgmmode) {
+  cs.message_shown = false;
+  if (program_mode()) {
     if (!insertedassignment(84)) {
       record_entry_as_step();
-      if (cs.alphamode)
+      if (alpha_mode())
         insertstep("AVIEW");
-      else if (cs.shift)
+      else if (cs.shift_pending)
         open_prompt("VIEW", 2);
       else
         insertstep("STOP");
     }
-  } else if (cs.shift) {
-    if (cs.alphamode) {
+  } else if (cs.shift_pending) {
+    if (alpha_mode()) {
       // AVIEW: the alpha register as a message.
       disptoalpha();
-      cs.disp_expo = "";
-      cs.msgsent = rtrim(stackget("alpha"));
-      cs.msgstatus = cs.viewstatus = true;
+      cs.exponent_text = "";
+      cs.message_text = rtrim(stackget("alpha"));
+      cs.message_shown = cs.view_shown = true;
     } else {
       end_number_entry();
       if (!ranassignmentorlabel(84, nullptr)) open_prompt("VIEW", 2);
     }
   } else {
-    if (cs.alphamode)
+    if (alpha_mode())
       disptoalpha();
     else
       end_number_entry();
-    if (!(!cs.alphamode && ranassignmentorlabel(84, nullptr))) {
+    if (!(!alpha_mode() && ranassignmentorlabel(84, nullptr))) {
       start_run();
-      if (!(cs.promptstatus || (!cs.alphamode && cs.viewstatus))) {
-        cs.run = "NO";
-        cs.msgstatus = false;
+      if (!(cs.prompt_shown || (!alpha_mode() && cs.view_shown))) {
+        cs.program_running = false;
+        cs.message_shown = false;
       } else {
-        cs.promptstatus = false;
+        cs.prompt_shown = false;
       }
     }
   }

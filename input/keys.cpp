@@ -40,18 +40,18 @@ const alphapair kalpha[] = {
 // then refuses the key: a program line and the alpha register have no
 // exponent, and nothing shows while the calculator is off.
 void topkeyexponentbox(int code) {
-  const bool poweron = cs.power == "ON";
+  const bool poweron = cs.powered_on;
   switch (code) {
     case calckey::on:
-      cs.expo_visible = poweron ? false : !(cs.prgmmode || cs.alphamode);
+      cs.exponent_box_visible = poweron ? false : !(program_mode() || alpha_mode());
       break;
     case calckey::prgm:
-      if (!cs.prgmmode) cs.expo_visible = false;
-      else if (poweron) cs.expo_visible = true;
+      if (!program_mode()) cs.exponent_box_visible = false;
+      else if (poweron) cs.exponent_box_visible = true;
       break;
     case calckey::alpha:
-      if (!cs.alphamode) cs.expo_visible = false;
-      else if (poweron && !cs.prgmmode) cs.expo_visible = true;
+      if (!alpha_mode()) cs.exponent_box_visible = false;
+      else if (poweron && !program_mode()) cs.exponent_box_visible = true;
       break;
     default:
       break;

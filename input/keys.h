@@ -39,7 +39,7 @@ enum code : int {
 
 // The 39 key codes: 1 to 4 for the top row, then row and column.
 bool validkeycode(int code);
-// Position (1 to 39) of a key in allowedkeys; 0 for an unknown code.
+// Position (1 to 39) of a key in allowed_keys; 0 for an unknown code.
 int keyposition(int code);
 
 using keyhandler = void (*)();

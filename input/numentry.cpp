@@ -1,5 +1,5 @@
-// Number entry. The typed text lives in displayx (with the cursor "_" at its
-// end) and, after EEX in run mode, in the exponent field disp_expo; it is
+// Number entry. The typed text lives in display_text (with the cursor "_" at its
+// end) and, after EEX in run mode, in the exponent field exponent_text; it is
 // written out as typed when the entry ends: into X in run mode, as a step in
 // program mode.
 #include "input/numentry.h"
@@ -36,7 +36,7 @@ bool g_savedprogentry = false;
 
 bool isdigitkey(const std::string& k) { return k.size() == 1 && k[0] >= '0' && k[0] <= '9'; }
 
-std::string zerofield() { return cs.max_e == 4 ? "000" : "00"; }
+std::string zerofield() { return cs.exponent_width_max == 4 ? "000" : "00"; }
 
 void togglesign(std::string& s) {
   if (!s.empty() && s[0] == '-')
@@ -65,46 +65,45 @@ int mantissadigits(const std::string& d) {
 
 void startentry(const std::string& key) {
   if (!(isdigitkey(key) || key == "." || key == "E")) return;
-  const bool prog = cs.prgmmode;
-  cs.displayx = prog ? nextstepprefix() : "";
-  cs.dot = "NO";
-  cs.exponent = "NO";
+  const bool prog = program_mode();
+  cs.display_text = prog ? nextstepprefix() : "";
+  cs.number_has_point = false;
+  cs.number_has_exponent = false;
   g_progentry = prog;
   if (key == "E" && prog) {
     exponent_in_program_entry();
     return;
   }
   // A number keyed in program mode becomes a step and leaves the stack alone.
-  if (!prog && cs.disablestack == "NO") subestac();
-  cs.entrandonumero = "SI";
+  if (!prog && cs.lift_enabled) subestac();
+  cs.entering_number = true;
   setflag(22);
   if (key == "E") {
-    cs.displayx += "1";
-    cs.exponent = "YES";
-    cs.ancho = 1;
-    cs.mantisa = 1;
-    cs.exp_entra = 0;
-    cs.disp_expo = zerofield();
-    cs.expo_visible = true;
+    cs.display_text += "1";
+    cs.number_has_exponent = true;
+    cs.keyed_chars = 1;
+    cs.mantissa_digits = 1;
+    cs.exponent_text = zerofield();
+    cs.exponent_box_visible = true;
     return;
   }
-  cs.expo_visible = false;
+  cs.exponent_box_visible = false;
   if (key == ".") {
-    cs.displayx += "0._";
-    cs.ancho = 2;
-    cs.mantisa = 2;
-    cs.dot = "YES";
+    cs.display_text += "0._";
+    cs.keyed_chars = 2;
+    cs.mantissa_digits = 2;
+    cs.number_has_point = true;
   } else {
-    cs.displayx += key + "_";
-    cs.ancho = 1;
-    cs.mantisa = 1;
+    cs.display_text += key + "_";
+    cs.keyed_chars = 1;
+    cs.mantissa_digits = 1;
   }
-  cs.disp_expo = "";
+  cs.exponent_text = "";
 }
 
 // A new exponent digit enters at the right; the leftmost falls out.
 void rollexponent(char d) {
-  std::string& e = cs.disp_expo;
+  std::string& e = cs.exponent_text;
   const bool neg = !e.empty() && e[0] == '-';
   std::string digs = neg ? e.substr(1) : e;
   if (digs.empty()) digs = zerofield();
@@ -116,51 +115,50 @@ void rollexponent(char d) {
 // enters at the left), then the sign goes, then the field itself, leaving
 // the mantissa as it was typed.
 void backexponent() {
-  std::string& e = cs.disp_expo;
+  std::string& e = cs.exponent_text;
   const bool neg = !e.empty() && e[0] == '-';
   std::string digs = neg ? e.substr(1) : e;
-  cs.exp_entra -= 1;
   if (digs.find_first_not_of('0') != std::string::npos) {
     digs = "0" + digs.substr(0, digs.size() - 1);
     e = (neg ? "-" : "") + digs;
   } else if (neg) {
     e = digs;
   } else {
-    cs.exponent = "NO";
-    cs.disp_expo = "";
-    cs.displayx += "_";
+    cs.number_has_exponent = false;
+    cs.exponent_text = "";
+    cs.display_text += "_";
   }
 }
 
 void backentry() {
-  if (g_progentry && cs.entrandopar != "SI") {
+  if (g_progentry && !cs.entering_parameter) {
     back_arrow_in_program_entry();
     return;
   }
-  const bool prompt = cs.entrandopar == "SI";
-  if (!prompt && cs.exponent == "YES") {
+  const bool prompt = cs.entering_parameter;
+  if (!prompt && cs.number_has_exponent) {
     backexponent();
     return;
   }
-  if (!cs.displayx.empty() && cs.displayx.back() == '.') cs.dot = "NO";
-  if (cs.ancho == 1 && !prompt) {
+  if (!cs.display_text.empty() && cs.display_text.back() == '.') cs.number_has_point = false;
+  if (cs.keyed_chars == 1 && !prompt) {
     end_number_entry();
     // Taking back the only digit clears X, as CLX does.
     runroutine(rid::clear_x, &clear_x, argument{});
     showdisplay();
     return;
   }
-  if (cs.ancho > 1 || (cs.ancho == 1 && prompt)) {
-    const char removed = cs.displayx.empty() ? '\0' : cs.displayx.back();
-    if (!cs.displayx.empty()) cs.displayx.pop_back();
-    cs.displayx += "_";
-    cs.ancho -= 1;
-    if (cs.exponent == "YES")
-      cs.exp_entra -= 1;
+  if (cs.keyed_chars > 1 || (cs.keyed_chars == 1 && prompt)) {
+    const char removed = cs.display_text.empty() ? '\0' : cs.display_text.back();
+    if (!cs.display_text.empty()) cs.display_text.pop_back();
+    cs.display_text += "_";
+    cs.keyed_chars -= 1;
+    if (cs.number_has_exponent)
+      ;  // the mantissa is as it was
     else if (prompt)
-      cs.mantisa = std::max(0, cs.mantisa - (removed >= '0' && removed <= '9' ? 1 : 0));
+      cs.mantissa_digits = std::max(0, cs.mantissa_digits - (removed >= '0' && removed <= '9' ? 1 : 0));
     else
-      cs.mantisa = mantissadigits(cs.displayx);
+      cs.mantissa_digits = mantissadigits(cs.display_text);
   }
 }
 
@@ -170,48 +168,47 @@ void continueentry(const std::string& key) {
     return;
   }
   if (key == "E") {
-    if (g_progentry && cs.entrandopar != "SI") {
+    if (g_progentry && !cs.entering_parameter) {
       exponent_in_program_entry();
       return;
     }
-    if (cs.exponent == "YES") return;
-    cs.exponent = "YES";
-    cs.exp_entra = 0;
-    cs.disp_expo = zerofield();
-    cs.expo_visible = true;
+    if (cs.number_has_exponent) return;
+    cs.number_has_exponent = true;
+    cs.exponent_text = zerofield();
+    cs.exponent_box_visible = true;
     return;
   }
   const bool point = key == ".";
   if (!point && !isdigitkey(key)) return;
   if (point) {
-    if (cs.dot == "YES" || cs.exponent == "YES") return;
+    if (cs.number_has_point || cs.number_has_exponent) return;
     // No point in the exponent of a step typed inline.
-    if (g_progentry && cs.entrandopar != "SI" && cs.displayx.find('E', prefixend(cs.displayx)) != std::string::npos) return;
+    if (g_progentry && !cs.entering_parameter && cs.display_text.find('E', prefixend(cs.display_text)) != std::string::npos) return;
   }
-  if (cs.ancho >= cs.anchomax) return;
-  if (cs.exponent == "NO") {
-    if (cs.mantisa < cs.maxmantisa) {
-      cs.displayx += key + "_";
-      cs.ancho += 1;
+  if (cs.keyed_chars >= cs.keyed_chars_max) return;
+  if (!cs.number_has_exponent) {
+    if (cs.mantissa_digits < cs.mantissa_digits_max) {
+      cs.display_text += key + "_";
+      cs.keyed_chars += 1;
       if (point)
-        cs.dot = "YES";
+        cs.number_has_point = true;
       else
-        cs.mantisa += 1;
+        cs.mantissa_digits += 1;
     }
   } else {
     if (point) return;
     rollexponent(key[0]);
   }
-  if (cs.entrandopar == "SI" && cs.ancho >= cs.anchomax) {
-    cs.preslinea = cs.displayx;
-    cs.endcommand = "SI";
+  if (cs.entering_parameter && cs.keyed_chars >= cs.keyed_chars_max) {
+    cs.command_text = cs.display_text;
+    cs.parameter_complete = true;
   }
 }
 
 }  // namespace
 
 void remove_cursor() {
-  std::string& d = cs.displayx;
+  std::string& d = cs.display_text;
   if (d.ends_with("___"))
     d.resize(d.size() - 3);
   else if (d.ends_with("__"))
@@ -222,57 +219,56 @@ void remove_cursor() {
 
 void type_number_key(const std::string& key) {
   remove_cursor();
-  if (cs.entrandopar != "SI") cs.anchomax = cs.widthmax;
-  if (cs.entrandonumero != "SI")
+  if (!cs.entering_parameter) cs.keyed_chars_max = cs.display_chars;
+  if (!cs.entering_number)
     startentry(key);
   else
     continueentry(key);
 }
 
-bool entering_program_number() { return cs.entrandonumero == "SI" && cs.entrandopar != "SI" && g_progentry; }
+bool entering_program_number() { return cs.entering_number && !cs.entering_parameter && g_progentry; }
 
 void reset_number_entry() {
-  cs.dot = "NO";
-  cs.exponent = "NO";
-  cs.entrandonumero = "NO";
-  cs.ancho = 0;
-  cs.mantisa = 0;
-  cs.exp_entra = 0;
-  cs.anchomax = cs.widthmax;
+  cs.number_has_point = false;
+  cs.number_has_exponent = false;
+  cs.entering_number = false;
+  cs.keyed_chars = 0;
+  cs.mantissa_digits = 0;
+  cs.keyed_chars_max = cs.display_chars;
   g_progentry = false;
 }
 
 void end_number_entry() {
-  if (cs.entrandonumero != "SI") return;
+  if (!cs.entering_number) return;
   // The digits of a parameter prompt are the prompt's, never a number.
-  if (cs.entrandopar == "SI") return;
+  if (cs.entering_parameter) return;
   if (g_progentry) {
     record_entry_as_step();
     return;
   }
   remove_cursor();
-  std::string e = trim(cs.disp_expo);
-  if (cs.max_e == 4 && !e.empty()) {
+  std::string e = trim(cs.exponent_text);
+  if (cs.exponent_width_max == 4 && !e.empty()) {
     if (e.size() == 4 && begins(e, "-0"))
       e.erase(1, 1);
     else if (e.size() == 3 && e[0] == '0')
       e.erase(0, 1);
   }
-  std::string x = e.empty() ? cs.displayx : trim(cs.displayx) + "E" + e;
+  std::string x = e.empty() ? cs.display_text : trim(cs.display_text) + "E" + e;
   // The typed text is kept as typed unless it lies outside the calculator's
   // range, where it would read back as another number.
   stackput("x", fitrange(x));
   // A completed number is a value like any other: the next one lifts it.
-  cs.disablestack = "NO";
+  cs.lift_enabled = true;
   reset_number_entry();
 }
 
 outcome change_sign(const argument&) {
-  if (cs.entrandopar == "SI") return outcome::ok();
-  if (cs.entrandonumero == "SI") {
+  if (cs.entering_parameter) return outcome::ok();
+  if (cs.entering_number) {
     if (g_progentry) {
-      const size_t p0 = prefixend(cs.displayx);
-      std::string rest = cs.displayx.substr(p0);
+      const size_t p0 = prefixend(cs.display_text);
+      std::string rest = cs.display_text.substr(p0);
       size_t p = rest.find("E-");
       if (p != std::string::npos) {
         rest.erase(p + 1, 1);
@@ -281,11 +277,11 @@ outcome change_sign(const argument&) {
       } else {
         togglesign(rest);
       }
-      cs.displayx = cs.displayx.substr(0, p0) + rest;
-    } else if (cs.exponent == "NO") {
-      togglesign(cs.displayx);
+      cs.display_text = cs.display_text.substr(0, p0) + rest;
+    } else if (!cs.number_has_exponent) {
+      togglesign(cs.display_text);
     } else {
-      togglesign(cs.disp_expo);
+      togglesign(cs.exponent_text);
     }
     return outcome::ok();
   }
@@ -296,59 +292,58 @@ outcome change_sign(const argument&) {
 }
 
 void save_entry_state() {
-  cs.olddisplayx = cs.displayx;
-  cs.oldx = stackget("x");
-  cs.olddot = cs.dot;
-  cs.oldexponent = cs.exponent;
-  cs.oldentrandonumero = cs.entrandonumero;
-  cs.oldancho = cs.ancho;
-  cs.olddisp_expo = cs.disp_expo;
-  g_savedmantissa = cs.mantisa;
+  cs.saved_display_text = cs.display_text;
+  cs.saved_x = stackget("x");
+  cs.saved_number_has_point = cs.number_has_point;
+  cs.saved_number_has_exponent = cs.number_has_exponent;
+  cs.saved_entering_number = cs.entering_number;
+  cs.saved_keyed_chars = cs.keyed_chars;
+  cs.saved_exponent_text = cs.exponent_text;
+  g_savedmantissa = cs.mantissa_digits;
   g_savedprogentry = g_progentry;
 }
 
 void restore_entry_state() {
-  cs.displayx = cs.olddisplayx;
-  stackput("x", cs.oldx);
-  cs.dot = cs.olddot;
-  cs.exponent = cs.oldexponent;
-  cs.entrandonumero = cs.oldentrandonumero;
-  cs.ancho = cs.oldancho;
-  cs.disp_expo = cs.olddisp_expo;
-  cs.mantisa = g_savedmantissa;
+  cs.display_text = cs.saved_display_text;
+  stackput("x", cs.saved_x);
+  cs.number_has_point = cs.saved_number_has_point;
+  cs.number_has_exponent = cs.saved_number_has_exponent;
+  cs.entering_number = cs.saved_entering_number;
+  cs.keyed_chars = cs.saved_keyed_chars;
+  cs.exponent_text = cs.saved_exponent_text;
+  cs.mantissa_digits = g_savedmantissa;
   g_progentry = g_savedprogentry;
 }
 
 void exponent_in_program_entry() {
-  if (cs.entrandopar == "SI") return;
-  if (cs.entrandonumero == "SI" && g_progentry) {
+  if (cs.entering_parameter) return;
+  if (cs.entering_number && g_progentry) {
     remove_cursor();
     // One exponent per number.
-    if (cs.displayx.find('E', prefixend(cs.displayx)) == std::string::npos) cs.displayx += "E";
-    cs.displayx += "_";
+    if (cs.display_text.find('E', prefixend(cs.display_text)) == std::string::npos) cs.display_text += "E";
+    cs.display_text += "_";
     return;
   }
-  if (cs.entrandonumero == "SI") return;
+  if (cs.entering_number) return;
   // EEX first: the mantissa is 1, as in run mode.
-  cs.displayx = nextstepprefix() + "1E_";
-  cs.entrandonumero = "SI";
-  cs.dot = "NO";
-  cs.exponent = "NO";
-  cs.ancho = 1;
-  cs.mantisa = 1;
-  cs.exp_entra = 0;
-  cs.anchomax = cs.widthmax;
-  cs.disp_expo = "";
+  cs.display_text = nextstepprefix() + "1E_";
+  cs.entering_number = true;
+  cs.number_has_point = false;
+  cs.number_has_exponent = false;
+  cs.keyed_chars = 1;
+  cs.mantissa_digits = 1;
+  cs.keyed_chars_max = cs.display_chars;
+  cs.exponent_text = "";
   g_progentry = true;
   setflag(22);
 }
 
 void back_arrow_in_program_entry() {
   remove_cursor();
-  const size_t p0 = prefixend(cs.displayx);
-  std::string body = cs.displayx.substr(p0);
+  const size_t p0 = prefixend(cs.display_text);
+  std::string body = cs.display_text.substr(p0);
   if (!body.empty()) {
-    if (body.back() == '.') cs.dot = "NO";
+    if (body.back() == '.') cs.number_has_point = false;
     body.pop_back();
   }
   if (body.empty() || body == "-") {
@@ -361,35 +356,35 @@ void back_arrow_in_program_entry() {
     if (c >= '0' && c <= '9') ++digits;
     if (c == '.') ++points;
   }
-  cs.ancho = digits + points;
-  cs.mantisa = digits + ((begins(body, "0.") || begins(body, "-0.")) ? 1 : 0);
-  cs.displayx = cs.displayx.substr(0, p0) + body + "_";
+  cs.keyed_chars = digits + points;
+  cs.mantissa_digits = digits + ((begins(body, "0.") || begins(body, "-0.")) ? 1 : 0);
+  cs.display_text = cs.display_text.substr(0, p0) + body + "_";
 }
 
 // The number (or text) being keyed in program mode becomes a step after the
 // current one.
 void record_entry_as_step() {
-  if (cs.entrandoalfa == "SI" && cs.prgmmode) {
+  if (cs.entering_alpha && program_mode()) {
     remove_cursor();
     // The whole text as keyed: once it is wider than the display, its
-    // beginning (the step number first) has scrolled into `leftalpha`.
-    std::string d = cs.leftalpha + cs.displayx;
-    cs.leftalpha = "";
+    // beginning (the step number first) has scrolled into `alpha_scrolled_out`.
+    std::string d = cs.alpha_scrolled_out + cs.display_text;
+    cs.alpha_scrolled_out = "";
     size_t b = d.find(' ');
     std::string body = b == std::string::npos ? d : d.substr(b + 1);
     if (!body.empty() && body.back() == '_') body.pop_back();
     if (!body.empty() && body.back() == '|') body.pop_back();
-    cs.entrandoalfa = "NO";
-    cs.anchoalfa = 0;
-    if (!(cs.ingto || cs.inxeq || cs.inlbl))
+    cs.entering_alpha = false;
+    cs.alpha_keyed_chars = 0;
+    if (!(cs.in_gto_prompt || cs.in_xeq_prompt || cs.in_lbl_prompt))
       insertstep("\"" + body + "\"");
     else
-      cs.displayx = d;  // the name, whole, for the end of name entry
+      cs.display_text = d;  // the name, whole, for the end of name entry
     return;
   }
   if (!entering_program_number()) return;
   remove_cursor();
-  const std::string& d = cs.displayx;
+  const std::string& d = cs.display_text;
   size_t b = d.find(' ');
   std::string body = trim(b == std::string::npos ? d : d.substr(b + 1));
   // An exponent mark with no digits after it adds nothing to the number.

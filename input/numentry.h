@@ -24,7 +24,7 @@ outcome change_sign(const argument&);
 // and no local label.
 void save_entry_state();
 void restore_entry_state();
-// Removes the cursor from displayx: a trailing "___", "__" or "_".
+// Removes the cursor from display_text: a trailing "___", "__" or "_".
 void remove_cursor();
 
 // EEX in program mode: the exponent is typed inline, "E" after the

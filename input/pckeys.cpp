@@ -49,7 +49,7 @@ int pckeytarget(int c) {
   return 0;
 }
 
-void switchturbo() { cs.turbomode = !cs.turbomode; }
+void switchturbo() { cs.turbo_mode = !cs.turbo_mode; }
 
 void switchfrontbuttons() { plat().toggle_front_buttons(); }
 

@@ -25,37 +25,37 @@ std::string withoutcursor(std::string s) {
 
 // Length of the step-number prefix ("06 ") a program-mode prompt starts with.
 size_t prefixlength() {
-  if (!cs.prgmmode) return 0;
-  size_t b = cs.displayx.find(' ');
+  if (!program_mode()) return 0;
+  size_t b = cs.display_text.find(' ');
   return b == std::string::npos ? 0 : b + 1;
 }
 
-bool promptopen() { return cs.entrandopar == "SI"; }
+bool promptopen() { return cs.entering_parameter; }
 
 // Typing the name of an XEQ, GTO, LBL or ASN prompt in alpha mode: shift and
 // point are alpha keys then.
-bool alphanameentry() { return cs.alphamode && (cs.inxeq || cs.ingto || cs.inlbl || cs.inasn); }
+bool alphanameentry() { return alpha_mode() && (cs.in_xeq_prompt || cs.in_gto_prompt || cs.in_lbl_prompt || cs.in_asn_prompt); }
 
 void markpromptkind(const std::string& n) {
-  if (begins(n, "STO")) cs.insto = true;
-  if (begins(n, "ASTO")) cs.inastoarcl = true;
-  if (begins(n, "GTO")) cs.ingto = true;
-  if (begins(n, "XEQ")) cs.inxeq = true;
-  if (begins(n, "LBL")) cs.inlbl = true;
+  if (begins(n, "STO")) cs.in_sto_prompt = true;
+  if (begins(n, "ASTO")) cs.in_asto_arcl_prompt = true;
+  if (begins(n, "GTO")) cs.in_gto_prompt = true;
+  if (begins(n, "XEQ")) cs.in_xeq_prompt = true;
+  if (begins(n, "LBL")) cs.in_lbl_prompt = true;
 }
 
 void closeprompt() {
-  cs.entrandopar = "NO";
-  cs.entrandonumero = "NO";
-  cs.entrandoalfa = "NO";
-  cs.endcommand = "NO";
-  cs.insto = cs.inastoarcl = false;
-  cs.inxeq = cs.inlbl = cs.ingto = false;
+  cs.entering_parameter = false;
+  cs.entering_number = false;
+  cs.entering_alpha = false;
+  cs.parameter_complete = false;
+  cs.in_sto_prompt = cs.in_asto_arcl_prompt = false;
+  cs.in_xeq_prompt = cs.in_lbl_prompt = cs.in_gto_prompt = false;
   // A point or EEX typed among the digits must not block the next number.
-  cs.dot = "NO";
-  cs.exponent = "NO";
+  cs.number_has_point = false;
+  cs.number_has_exponent = false;
   if (cs.open[sidewindow::stack]) plat().window(sidewindow::stack, windowaction::refresh);
-  if (!cs.prgmmode && !cs.alphamode) cs.expo_visible = true;
+  if (!program_mode() && !alpha_mode()) cs.exponent_box_visible = true;
   defaultstatus();
   showdisplay();
 }
@@ -63,16 +63,16 @@ void closeprompt() {
 void call(rid r) { callroutine(r); }
 
 // The routines the prompts reach by their functions, with the parameter of
-// the completed prompt (`preslinea`).
-void runwithparameter(rid r, routinefn fn) { runroutine(r, fn, decodeargument(parameterof(cs.preslinea))); }
+// the completed prompt (`command_text`).
+void runwithparameter(rid r, routinefn fn) { runroutine(r, fn, decodeargument(parameterof(cs.command_text))); }
 
 // XEQ nn from the keyboard: run from the label when it exists. The run
 // leaves the pointer where it stopped, so R/S goes on from there.
 void xeqfromkeyboard() {
-  cs.entrandopar = "NO";
-  cs.entrandonumero = "NO";
+  cs.entering_parameter = false;
+  cs.entering_number = false;
   showdisplay();
-  if (runroutine(rid::go_to_label, go_to_label, decodeargument(parameterof(cs.preslinea))).failed()) return;
+  if (runroutine(rid::go_to_label, go_to_label, decodeargument(parameterof(cs.command_text))).failed()) return;
   runroutine(rid::run_from_label, run_from_label, argument{});
 }
 
@@ -96,8 +96,8 @@ const completion kcompletions[] = {
     {"FC?", [] { call(rid::show_flag_clear); }, false},
     {"FS?C", [] { call(rid::show_flag_set_then_clear); }, false},
     {"FS?", [] { call(rid::show_flag_set); }, false},
-    {"GTO.", [] { runwithparameter(rid::go_to_step, go_to_step); cs.ingto = false; }, true},
-    {"GTO", [] { runwithparameter(rid::go_to_label, go_to_label); cs.ingto = false; }, false},
+    {"GTO.", [] { runwithparameter(rid::go_to_step, go_to_step); cs.in_gto_prompt = false; }, true},
+    {"GTO", [] { runwithparameter(rid::go_to_label, go_to_label); cs.in_gto_prompt = false; }, false},
     {"ISG", [] { call(rid::increment_skip_if_greater); }, false},
     {"RCL", [] { call(rid::recall_register); }, false},
     {"SCI", [] { call(rid::set_sci); }, false},
@@ -127,7 +127,7 @@ void runcompletion(const std::string& text, bool stackform) {
 // The completed prompt: recorded as a step in program mode, run at once in
 // run mode; the entry state goes back to rest either way.
 void finishprompt(bool stackform) {
-  std::string text = withoutcursor(cs.displayx).substr(prefixlength());
+  std::string text = withoutcursor(cs.display_text).substr(prefixlength());
   if (stackform) {
     // A stack register is recorded and run as its bare letter: «RCL ST X»
     // becomes «RCL X».
@@ -135,21 +135,21 @@ void finishprompt(bool stackform) {
     if (p != std::string::npos) text.erase(p, 3);
   }
   text = trim(text);
-  if (cs.prgmmode) {
+  if (program_mode()) {
     if (begins(text, "GTO.")) {
       // GTO. moves the program pointer, in program mode as well: as a step it
       // would be a jump to a label that cannot exist.
-      cs.preslinea = text;
+      cs.command_text = text;
       runwithparameter(rid::go_to_step, go_to_step);
-    } else if (cs.contxeq) {
+    } else if (cs.xeq_awaits_parameter) {
       db::templ.set("line", text);
       progchanged();
-      cs.contxeq = false;
+      cs.xeq_awaits_parameter = false;
     } else {
       insertstep(text);
     }
   } else {
-    cs.preslinea = text;
+    cs.command_text = text;
     runcompletion(text, stackform);
   }
   closeprompt();
@@ -158,29 +158,28 @@ void finishprompt(bool stackform) {
 }  // namespace
 
 void start_parameter_digits(int width) {
-  cs.anchomax = std::clamp(width, 1, 3);
-  cs.entrandopar = "SI";
-  cs.entrandonumero = "SI";
-  cs.endcommand = "NO";
-  cs.ancho = 0;
-  cs.mantisa = 0;
-  cs.exp_entra = 0;
-  cs.dot = "NO";
-  cs.exponent = "NO";
+  cs.keyed_chars_max = std::clamp(width, 1, 3);
+  cs.entering_parameter = true;
+  cs.entering_number = true;
+  cs.parameter_complete = false;
+  cs.keyed_chars = 0;
+  cs.mantissa_digits = 0;
+  cs.number_has_point = false;
+  cs.number_has_exponent = false;
 }
 
 void open_prompt(const std::string& name, int width) {
   std::string n = upper(name);
   markpromptkind(n);
   if (begins(n, "STO"))
-    cs.allowedkeys = kmasksto;
+    cs.allowed_keys = kmasksto;
   else if (begins(n, "GTO") || begins(n, "XEQ") || begins(n, "LBL"))
-    cs.allowedkeys = kmasklabel;
+    cs.allowed_keys = kmasklabel;
   else
-    cs.allowedkeys = kmaskother;
-  cs.disp_expo = "";
+    cs.allowed_keys = kmaskother;
+  cs.exponent_text = "";
   width = std::clamp(width, 1, 3);
-  cs.displayx = (cs.prgmmode ? nextstepprefix() : std::string()) + n + " " + std::string(width, '_');
+  cs.display_text = (program_mode() ? nextstepprefix() : std::string()) + n + " " + std::string(width, '_');
   start_parameter_digits(width);
 }
 
@@ -195,69 +194,70 @@ void complete_stack_prompt() { finishprompt(true); }
 
 bool promptshift() {
   if (!promptopen()) return false;
-  if (cs.withstack == "YES") return true;
-  if (cs.ancho != 0 || alphanameentry() || cs.inasn) return false;
+  if (cs.parameter_on_stack) return true;
+  if (cs.keyed_chars != 0 || alphanameentry() || cs.in_asn_prompt) return false;
   // Indirect addresses always have two digits: «FIX IND 05».
-  if (cs.anchomax == 1) cs.anchomax = 2;
-  if (cs.inlbl || cs.withindirect == "YES") return false;
-  cs.displayx = withoutcursor(cs.displayx) + "IND __";
-  cs.withindirect = "YES";
+  if (cs.keyed_chars_max == 1) cs.keyed_chars_max = 2;
+  if (cs.in_lbl_prompt || cs.parameter_indirect) return false;
+  cs.display_text = withoutcursor(cs.display_text) + "IND __";
+  cs.parameter_indirect = true;
   return true;
 }
 
 bool promptpoint() {
-  if (!promptopen() || cs.ancho != 0) return false;
-  if (cs.alphamode && !cs.inastoarcl) return false;
-  if (cs.withstack == "YES") return true;
-  bool ind = cs.withindirect == "YES";
-  if ((cs.inxeq || cs.ingto) && !ind) {
-    if (cs.ingto && !cs.inxeq) open_prompt("gto.", 3);
+  if (!promptopen() || cs.keyed_chars != 0) return false;
+  if (alpha_mode() && !cs.in_asto_arcl_prompt) return false;
+  if (cs.parameter_on_stack) return true;
+  bool ind = cs.parameter_indirect;
+  if ((cs.in_xeq_prompt || cs.in_gto_prompt) && !ind) {
+    if (cs.in_gto_prompt && !cs.in_xeq_prompt) open_prompt("gto.", 3);
     return true;
   }
-  cs.displayx = withoutcursor(cs.displayx) + "ST _";
-  cs.withstack = "YES";
-  if (cs.inxeq || cs.ingto) cs.withindirect = "NO";
+  cs.display_text = withoutcursor(cs.display_text) + "ST _";
+  cs.parameter_on_stack = true;
+  if (cs.in_xeq_prompt || cs.in_gto_prompt) cs.parameter_indirect = false;
   return true;
 }
 
 bool promptarith(char op) {
-  if (!promptopen() || !cs.insto || cs.ancho != 0 || cs.withstack == "YES") return false;
+  if (!promptopen() || !cs.in_sto_prompt || cs.keyed_chars != 0 || cs.parameter_on_stack) return false;
   if (!std::strchr("-+*/", op) || op == '\0') return false;
   size_t pre = prefixlength();
-  if (cs.displayx.size() < pre + 3) return false;
-  std::string head = cs.displayx.substr(0, pre) + "ST" + op;
-  if (cs.withindirect == "YES")
-    cs.displayx = head + cs.displayx.substr(pre + 3);
+  if (cs.display_text.size() < pre + 3) return false;
+  std::string head = cs.display_text.substr(0, pre) + "ST" + op;
+  if (cs.parameter_indirect)
+    cs.display_text = head + cs.display_text.substr(pre + 3);
   else
-    cs.displayx = head + (cs.prgmmode ? " __" : " _");
+    cs.display_text = head + (program_mode() ? " __" : " _");
   return true;
 }
 
 bool promptletter(char letter) {
-  if (!promptopen() || cs.withstack != "YES") return false;
+  if (!promptopen() || !cs.parameter_on_stack) return false;
   if (letter == '\0' || !std::strchr(kstackletters, letter)) return false;
-  cs.displayx = withoutcursor(cs.displayx) + letter;
+  cs.display_text = withoutcursor(cs.display_text) + letter;
   if (std::strchr("LXYZ", letter)) {
     plat().redraw();
-    plat().pause_ns(cs.delaycommand * 10);
+    plat().pause_ns(cs.command_pause * 10);
   }
   complete_stack_prompt();
-  cs.shift = false;
+  cs.shift_pending = false;
   return true;
 }
 
 void cancelprompt() {
-  cs.insto = cs.inastoarcl = cs.inxeq = cs.inlbl = cs.ingto = cs.inasn = false;
-  cs.withindirect = cs.withstack = "NO";
-  cs.contxeq = false;
-  cs.msgstatus = cs.viewstatus = false;
-  cs.shift = false;
-  cs.endcommand = "NO";
-  cs.dot = "NO";
-  cs.exponent = "NO";
-  cs.entrandopar = "NO";
-  cs.entrandonumero = "NO";
-  cs.allowedkeys = ZELVAN_ALLKEYS;
+  cs.in_sto_prompt = cs.in_asto_arcl_prompt = cs.in_xeq_prompt = cs.in_lbl_prompt = cs.in_gto_prompt = cs.in_asn_prompt = false;
+  cs.parameter_indirect = false;
+  cs.parameter_on_stack = false;
+  cs.xeq_awaits_parameter = false;
+  cs.message_shown = cs.view_shown = false;
+  cs.shift_pending = false;
+  cs.parameter_complete = false;
+  cs.number_has_point = false;
+  cs.number_has_exponent = false;
+  cs.entering_parameter = false;
+  cs.entering_number = false;
+  cs.allowed_keys = ZELVAN_ALLKEYS;
   defaultstatus();
   showdisplay();
 }

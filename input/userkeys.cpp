@@ -116,30 +116,30 @@ const std::vector<std::string>& usernames() {
 }
 
 void open_assign_prompt() {
-  cs.displayx = "ASN _";
-  cs.disp_expo = "";
-  cs.inxeq = true;
-  cs.inasn = true;
-  cs.entrandopar = "SI";
+  cs.display_text = "ASN _";
+  cs.exponent_text = "";
+  cs.in_xeq_prompt = true;
+  cs.in_asn_prompt = true;
+  cs.entering_parameter = true;
 }
 
 void assign_to_pressed_key(int code) {
   char two[8];
   std::snprintf(two, sizeof two, "%02d", code);
-  const std::string c = (cs.shift ? "-" : "") + std::string(two);
-  const std::string base = rtrim(cs.msgsent);
+  const std::string c = (cs.shift_pending ? "-" : "") + std::string(two);
+  const std::string base = rtrim(cs.message_text);
   const std::string msg = base.size() < 5 ? base + " NULL " + c : base + " " + c;
-  cs.msgsent = msg;
-  cs.msgstatus = true;
+  cs.message_text = msg;
+  cs.message_shown = true;
   showdisplay();
   plat().redraw();
-  delaypause(cs.delaycommand);
+  delaypause(cs.command_pause);
   std::string name = msg.size() > 4 + c.size() ? trim(msg.substr(4, msg.size() - 4 - c.size())) : "";
   if (name.empty()) name = "NULL";
   if (findkeyrecord(c)) keymap().set("keyproc", name);
-  cs.inasn = false;
-  cs.msgstatus = false;
-  cs.shift = false;
+  cs.in_asn_prompt = false;
+  cs.message_shown = false;
+  cs.shift_pending = false;
   showdisplay();
 }
 
@@ -153,16 +153,16 @@ outcome assign_key_from_alpha(const argument&) {
 }
 
 void run_key_assignment(const std::string& code) {
-  cs.assigned = false;
+  cs.key_was_assigned = false;
   if (!findkeyrecord(code)) return;
   const std::string name = rtrim(keymap().raw("keyproc"));
   if (name.empty() || name == "NULL") return;
-  cs.assigned = true;
+  cs.key_was_assigned = true;
   const std::string u = upper(name);
   if (among(kexact, name)) {
     run_xeq_name(name);
   } else if (u == "OFF") {
-    cs.inxeq = false;
+    cs.in_xeq_prompt = false;
     if (keyhandler h = getkeyhandler(1)) h();
     return;
   } else if (among(kspecial, u) || runsbyxeq(u)) {

@@ -38,17 +38,15 @@ namespace fs = std::filesystem;
 namespace {
 
 void closenameprompt() {
-  cs.entrandopar = "NO";
-  cs.inxeq = cs.inlbl = cs.ingto = false;
+  cs.entering_parameter = false;
+  cs.in_xeq_prompt = cs.in_lbl_prompt = cs.in_gto_prompt = false;
 }
 
 void leavealphamode() {
-  cs.entrandonumero = "NO";
-  cs.entrandoalfa = "NO";
-  cs.anchoalfa = 0;
-  cs.alphamode = false;
-  cs.rpnmode = true;
-  clearflag(48);
+  cs.entering_number = false;
+  cs.entering_alpha = false;
+  cs.alpha_keyed_chars = 0;
+  set_alpha_mode(false);
 }
 
 // The parameter width the dictionary gives a name recorded as a bare step;
@@ -84,7 +82,7 @@ void recordnameasstep(const std::string& name, bool xeq, bool lbl) {
   }
   insertstep(step);
   if (prompt) {
-    cs.contxeq = true;
+    cs.xeq_awaits_parameter = true;
     continue_prompt(name + " ", width);
   }
 }
@@ -106,7 +104,7 @@ void runprogramfilebyname(const std::string& name, const std::string& path) {
   clear_return_stack();
   leavealphamode();
   closenameprompt();
-  cs.nameprog = cs.msaveas = name;
+  cs.program_file_name = name;
   start_run();
   finish_keyboard_run(true);
 }
@@ -156,9 +154,9 @@ outcome random_number(const argument&) {
 }
 
 outcome start_exponent(const argument&) {
-  cs.entrandopar = "NO";
-  cs.entrandonumero = "NO";
-  cs.ancho = 0;
+  cs.entering_parameter = false;
+  cs.entering_number = false;
+  cs.keyed_chars = 0;
   type_number_key("E");
   return outcome::ok();
 }
@@ -167,11 +165,11 @@ bool run_xeq_name(const std::string& name) {
   const cmdrow* row = findxeq(name);
   if (!row) return false;
   std::string n = row->name;
-  cs.preslinea = n;
+  cs.command_text = n;
   if (n == "ARCL" || n == "ASTO") {
-    cs.displayx = n + " ";
-    cs.disp_expo = "";
-    cs.inastoarcl = true;
+    cs.display_text = n + " ";
+    cs.exponent_text = "";
+    cs.in_asto_arcl_prompt = true;
     start_parameter_digits(2);
     return true;
   }
@@ -179,15 +177,15 @@ bool run_xeq_name(const std::string& name) {
     open_prompt(n, row->width);
     return true;
   }
-  cs.entrandopar = "NO";
+  cs.entering_parameter = false;
   if (n == "AON") {
     callroutine(rid::alpha_mode_on);
-    cs.xeq_aon = true;
+    cs.alpha_switched_on = true;
   } else if (n == "OFF") {
     closenameprompt();
     if (keyhandler h = getkeyhandler(1)) h();
   } else if (n == "GETKEY") {
-    cs.getkeynoprog = true;
+    cs.getkey_from_keyboard = true;
     runroutine(rid::wait_for_key, wait_for_key, argument{});
   } else if (row->proc != rid::none) {
     callroutine(row->proc);
@@ -213,36 +211,36 @@ std::string programfile(const std::string& name) {
 }
 
 void finish_name_entry() {
-  std::string d = (cs.entrandoalfa == "SI" ? cs.leftalpha : std::string()) + cs.displayx;
+  std::string d = (cs.entering_alpha ? cs.alpha_scrolled_out : std::string()) + cs.display_text;
   while (!d.empty() && d.back() == '_') d.pop_back();
-  if (cs.prgmmode) {
+  if (program_mode()) {
     // The step number in front, when the alpha entry left it there.
     size_t k = 0;
     while (k < d.size() && d[k] >= '0' && d[k] <= '9') ++k;
     if (k > 0 && k < d.size() && d[k] == ' ') d.erase(0, k + 1);
   }
-  if (d.size() < 5 && !cs.inasn) {
+  if (d.size() < 5 && !cs.in_asn_prompt) {
     closenameprompt();
     showdisplay();
     return;
   }
-  if (cs.inasn) {
-    cs.msgsent = rtrim(d);
-    cs.msgstatus = true;
-    cs.entrandopar = "NO";
-    cs.inxeq = false;
+  if (cs.in_asn_prompt) {
+    cs.message_text = rtrim(d);
+    cs.message_shown = true;
+    cs.entering_parameter = false;
+    cs.in_xeq_prompt = false;
     return;
   }
-  bool xeq = cs.inxeq, lbl = cs.inlbl, gto = cs.ingto;
-  cs.inxeq = cs.inlbl = cs.ingto = false;
-  cs.ancho = cs.mantisa = cs.exp_entra = 0;
-  if (cs.prgmmode) {
+  bool xeq = cs.in_xeq_prompt, lbl = cs.in_lbl_prompt, gto = cs.in_gto_prompt;
+  cs.in_xeq_prompt = cs.in_lbl_prompt = cs.in_gto_prompt = false;
+  cs.keyed_chars = cs.mantissa_digits = 0;
+  if (program_mode()) {
     size_t b = d.find(' ');
     std::string name = rtrim(b == std::string::npos ? "" : d.substr(b + 1));
-    cs.entrandopar = "NO";
+    cs.entering_parameter = false;
     recordnameasstep(name, xeq, lbl);
-    if (!cs.contxeq) showdisplay();
-    else cs.displayx = steptext();
+    if (!cs.xeq_awaits_parameter) showdisplay();
+    else cs.display_text = steptext();
     return;
   }
   std::string name = rtrim(d.substr(4));
@@ -252,7 +250,7 @@ void finish_name_entry() {
     return;
   }
   if (gto) {
-    cs.entrandopar = "NO";
+    cs.entering_parameter = false;
     labelref l;
     l.ok = true;
     l.label = "\"" + name + "\"";
@@ -285,7 +283,7 @@ outcome run_from_label(const argument&) {
 void run_label_of_key(const std::string& label) {
   store& t = db::templ;
   if (stepcount() == 0) {
-    cs.existlabel = false;
+    cs.local_label_found = false;
     return;
   }
   int keep = pointerstep();
@@ -298,18 +296,18 @@ void run_label_of_key(const std::string& label) {
       found = r;
   }
   if (!found) {
-    cs.existlabel = false;
+    cs.local_label_found = false;
     t.go(keep);
     return;
   }
-  cs.existlabel = true;
+  cs.local_label_found = true;
   end_number_entry();
   t.go(found);
   clear_return_stack();
   start_run();
   // A run that failed keeps its message on show, or it would look like one
   // that succeeded.
-  finish_keyboard_run(cs.hayerror);
+  finish_keyboard_run(cs.operation_failed);
 }
 
 // EVAL: the alpha register run as XEQ of that name.
@@ -317,17 +315,17 @@ outcome evaluate_alpha(const argument&) {
   callerplace c;
   const std::uint64_t loads = programloads();
   // The name entry that XEQ ends, with nothing of a pending entry mixed in.
-  const std::string alphaentry = cs.entrandoalfa;
-  const bool assignwaiting = cs.inasn;
-  cs.entrandoalfa = "NO";
-  cs.inasn = false;
-  cs.inlbl = cs.ingto = false;
-  cs.inxeq = true;
-  cs.displayx = "XEQ " + trim(stackget("alpha"));
+  const bool alphaentry = cs.entering_alpha;
+  const bool assignwaiting = cs.in_asn_prompt;
+  cs.entering_alpha = false;
+  cs.in_asn_prompt = false;
+  cs.in_lbl_prompt = cs.in_gto_prompt = false;
+  cs.in_xeq_prompt = true;
+  cs.display_text = "XEQ " + trim(stackget("alpha"));
   finish_name_entry();
-  cs.entrandoalfa = alphaentry;
-  cs.inasn = assignwaiting;
-  if (cs.prog && programloads() != loads) {
+  cs.entering_alpha = alphaentry;
+  cs.in_asn_prompt = assignwaiting;
+  if (cs.runner_active && programloads() != loads) {
     // The program this step stood in is gone: the run ends once the loaded
     // one has run.
     db::select(db::templ);

@@ -15,7 +15,7 @@ void finish_name_entry();
 outcome run_from_label(const argument&);
 // User mode: runs the program from the label of a key, when there is one:
 // the local label of the key's letter ("A"), or the global label a user key
-// is assigned (the name in double quotes); sets `existlabel`.
+// is assigned (the name in double quotes); sets `local_label_found`.
 void run_label_of_key(const std::string& label);
 
 // Runs a name of the run-mode XEQ table as XEQ does from the keyboard

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "state/instance.h"
+#include "state/modes.h"
 #include "store/storefill.h"
 #include "store/stores.h"
 #include "base/textfiles.h"
@@ -94,6 +95,9 @@ bool loadflagfile(const std::string& path, std::string& err) {
       err = lineerror(path, int(k) + 1, "a flag's status is 0 or 1");
       return false;
     }
+    // The flags that are modes keep the modes as they are: a flag set is
+    // not a way into program mode or another display format.
+    if (ismodeflag(int(k))) s = flagset(int(k)) ? "1" : "0";
     rows.push_back({std::to_string(k), s});
   }
   if (!refill(db::flags, rows, err)) {

@@ -39,13 +39,13 @@ std::string quoted_form(const std::string& six) { return "\"" + six + "\""; }
 // undone here, so that the error reaches the display through the outcome
 // alone.
 bool register_named_by(const argument& a, regref& r) {
-  const bool error = cs.hayerror, message = cs.msgstatus, view = cs.viewstatus;
-  const std::string text = cs.msgsent;
+  const bool error = cs.operation_failed, message = cs.message_shown, view = cs.view_shown;
+  const std::string text = cs.message_text;
   if (resolveaddress(a.text, 0, r)) return true;
-  cs.hayerror = error;
-  cs.msgstatus = message;
-  cs.viewstatus = view;
-  cs.msgsent = text;
+  cs.operation_failed = error;
+  cs.message_shown = message;
+  cs.view_shown = view;
+  cs.message_text = text;
   return false;
 }
 
@@ -129,7 +129,7 @@ outcome append_register_to_alpha(const argument& a) {
   const std::string v = refget(r);
   // A number is appended in FIX with the display's digits, whatever the
   // display format.
-  std::string piece = isnumeric(v) ? trim(fmtfixed(trim(v), 20, cs.numdec)) : alpha_data_of(v);
+  std::string piece = isnumeric(v) ? trim(fmtfixed(trim(v), 20, display_digits())) : alpha_data_of(v);
   set_alpha_text(alpha_text() + piece);
   return outcome::ok();
 }
@@ -163,10 +163,10 @@ outcome alpha_length(const argument&) {
 }
 
 outcome view_alpha(const argument&) {
-  cs.disp_expo = "";
-  cs.msgsent = alpha_text();
-  cs.msgstatus = true;
-  cs.viewstatus = true;
+  cs.exponent_text = "";
+  cs.message_text = alpha_text();
+  cs.message_shown = true;
+  cs.view_shown = true;
   return outcome::ok();
 }
 
@@ -250,7 +250,7 @@ void clear_alpha_register() {
   s.gofirst();
   for (const char* f : {"m", "n", "o", "p"}) s.set(f, "0");
   s.set("alpha", "");
-  cs.displayx = "";
+  cs.display_text = "";
 }
 
 outcome clear_alpha(const argument&) {

@@ -63,8 +63,8 @@ bool against_register(rel r, bool programform) {
 
 // The keyboard form shows its answer until the next key.
 outcome answer(bool yes) {
-  cs.msgsent = yes ? "YES" : "NO";
-  cs.msgstatus = true;
+  cs.message_text = yes ? "YES" : "NO";
+  cs.message_shown = true;
   return outcome::ok();
 }
 

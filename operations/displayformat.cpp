@@ -1,6 +1,7 @@
 // FIX, SCI and ENG: the display format and its digits, from a digit count,
-// a stack register or IND of one. The mode and its digits both survive a
-// restart (configuration records 1 and 2, the stack record's `decimals`).
+// a stack register or IND of one. The format is flags 36 to 41; configuration
+// records 1 and 2 keep it for the next start, the stack record's `decimals`
+// keeps the digits for the files that read it.
 #include "operations/displayformat.h"
 
 #include <cctype>
@@ -17,9 +18,7 @@ namespace zelvan {
 
 namespace {
 
-enum class numberformat { fix, sci, eng };
-
-outcome set_format(numberformat which, const argument& a) {
+outcome set_format(number_format format, const argument& a) {
   double value = 0;
   char letter = 0;
   paramkind k = resolve_value(a, kstackletters, value, letter);
@@ -32,22 +31,18 @@ outcome set_format(numberformat which, const argument& a) {
     return outcome::fail("NONEXISTENT");
   }
   double n = std::trunc(value);
-  if (!(n >= 0 && n <= 9)) return outcome::fail(cs.mierrmsg);
-  cs.fix = which == numberformat::fix;
-  cs.sci = which == numberformat::sci;
-  cs.eng = which == numberformat::eng;
-  cs.numdec = int(n);
-  static const char* const kwords[] = {"FIX", "SCI", "ENG"};
-  setconfigvalue(1, kwords[int(which)]);
-  setconfigvalue(2, std::string(1, char('0' + cs.numdec)));
-  db::stack.setat(1, db::stack.fieldindex("decimals"), std::to_string(cs.numdec));
+  if (!(n >= 0 && n <= 9)) return outcome::fail(kdataerror);
+  set_display_format(format);
+  set_display_digits(int(n));
+  setconfigvalue(cfg::display_format, formatword(format));
+  setconfigvalue(cfg::display_digits, std::string(1, char('0' + int(n))));
   return outcome::ok();
 }
 
 }  // namespace
 
-outcome set_fix(const argument& a) { return set_format(numberformat::fix, a); }
-outcome set_sci(const argument& a) { return set_format(numberformat::sci, a); }
-outcome set_eng(const argument& a) { return set_format(numberformat::eng, a); }
+outcome set_fix(const argument& a) { return set_format(number_format::fix, a); }
+outcome set_sci(const argument& a) { return set_format(number_format::sci, a); }
+outcome set_eng(const argument& a) { return set_format(number_format::eng, a); }
 
 }  // namespace zelvan

@@ -41,10 +41,10 @@ void notealphaswitch() { ++g_alphaswitches; }
 
 int flag_row_colour(int n) {
   const int white = 255 + 256 * 255 + 65536 * 255;
-  if (!cs.flgactivecolor || !flag_is_set(n)) return white;
+  if (!cs.flag_row_colors || !flag_is_set(n)) return white;
   int r, g, b;
   char tail;
-  if (std::sscanf(cs.bckflgcolor.c_str(), " %d , %d , %d %c", &r, &g, &b, &tail) != 3) return white;
+  if (std::sscanf(cs.set_flag_color.c_str(), " %d , %d , %d %c", &r, &g, &b, &tail) != 3) return white;
   if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) return white;
   return r + 256 * g + 65536 * b;
 }
@@ -69,13 +69,16 @@ bool flag_number_of(const argument& a, const char* indletters, int& n) {
   return false;
 }
 
-void follow_mode(int n, bool on) {
+// SF and CF: user and alpha mode are their flags; the other flags that are
+// modes change only through their own functions (PRGM, FIX, DEG ...).
+void switch_flag(int n, bool on) {
   if (n == kflaguser) {
-    cs.usermode = on;
+    set_user_mode(on);
   } else if (n == kflagalpha) {
-    cs.alphamode = on;
-    cs.rpnmode = !on;
+    set_alpha_mode(on);
     notealphaswitch();
+  } else if (!ismodeflag(n)) {
+    write_flag(n, on ? 1 : 0);
   }
 }
 
@@ -88,15 +91,15 @@ bool decide(testkind k, const argument& a, bool& yes) {
   if (!flag_number_of(a, ktestletters, n)) return false;
   bool set = flag_is_set(n);
   yes = (k == testkind::fs || k == testkind::fsc) ? set : !set;
-  if (k == testkind::fsc || k == testkind::fcc) lower_flag(n);
+  if ((k == testkind::fsc || k == testkind::fcc) && !ismodeflag(n)) lower_flag(n);
   return true;
 }
 
 outcome keyboard_test(testkind k, const argument& a) {
   bool yes;
   if (!decide(k, a, yes)) return outcome::fail("NONEXISTENT");
-  cs.msgsent = yes ? "YES" : "NO";
-  cs.msgstatus = true;
+  cs.message_text = yes ? "YES" : "NO";
+  cs.message_shown = true;
   return outcome::ok();
 }
 
@@ -112,16 +115,14 @@ outcome program_test(testkind k, const argument& a) {
 outcome set_flag(const argument& a) {
   int n;
   if (!flag_number_of(a, kstackletters, n)) return outcome::fail("NONEXISTENT");
-  raise_flag(n);
-  follow_mode(n, true);
+  switch_flag(n, true);
   return outcome::ok();
 }
 
 outcome clear_flag(const argument& a) {
   int n;
   if (!flag_number_of(a, kstackletters, n)) return outcome::fail("NONEXISTENT");
-  lower_flag(n);
-  follow_mode(n, false);
+  switch_flag(n, false);
   return outcome::ok();
 }
 
@@ -141,7 +142,8 @@ outcome skip_unless_flag_clear_then_clear(const argument& a) {
 outcome clear_all_flags(const argument&) {
   store& f = db::flags;
   int fi = f.fieldindex("status");
-  for (int r = 1; r <= f.reccount(); ++r) f.setnumat(r, fi, 0);
+  for (int r = 1; r <= f.reccount(); ++r)
+    if (!ismodeflag(r - 1)) f.setnumat(r, fi, 0);
   f.gofirst();
   return outcome::ok();
 }
@@ -150,7 +152,7 @@ outcome swap_x_flags(const argument&) {
   store& s = db::stack;
   int fx = s.fieldindex("x");
   double k = std::fabs(std::trunc(val(s.rawat(1, fx))));
-  if (!(k <= 255)) return outcome::fail(cs.mierrmsg);
+  if (!(k <= 255)) return outcome::fail(kdataerror);
   int bits = int(k), old = 0;
   for (int i = 0; i < 8; ++i)
     if (flag_is_set(i)) old |= 1 << i;

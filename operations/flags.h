@@ -1,7 +1,9 @@
-// The flags: flag n is record n+1 of the flags store.
+// The flags: flag n is record n+1 of the flags store. The writers and the
+// flags that are modes are in state/modes.h.
 #pragma once
 
 #include "state/commands.h"
+#include "state/modes.h"
 
 namespace zelvan {
 
@@ -27,14 +29,12 @@ inline constexpr int kflagauto = 11;
 inline constexpr int kflagnumentry = 22;
 inline constexpr int kflagalphaentry = 23;
 inline constexpr int kflagsound = 26;
-inline constexpr int kflaguser = 27;
-inline constexpr int kflagalpha = 48;
-inline constexpr int kflagprgm = 52;
 
-// SF and CF (27 and 48 also switch user and alpha mode), the tests (the
-// keyboard forms show "YES"/"NO", the program forms have the next step
-// skipped when false; the ..._then_clear forms clear the flag after testing
-// it), CLFLAGS and X<>F.
+// SF and CF (of 27 and 48 they switch user and alpha mode; of the other
+// flags that are modes they change nothing), the tests (the keyboard forms
+// show "YES"/"NO", the program forms have the next step skipped when false;
+// the ..._then_clear forms clear the flag after testing it, but never a
+// mode's flag), CLFLAGS (which leaves the mode flags too) and X<>F.
 outcome set_flag(const argument&);
 outcome clear_flag(const argument&);
 outcome show_flag_set(const argument&);                      // FS?
@@ -48,10 +48,8 @@ outcome skip_unless_flag_clear_then_clear(const argument&);  // FC?C
 outcome clear_all_flags(const argument&);
 outcome swap_x_flags(const argument&);
 
-// Older names, kept until their remaining callers move over.
-inline void setflag(int n) { raise_flag(n); }
-inline void clearflag(int n) { lower_flag(n); }
-inline bool flagset(int n) { return flag_is_set(n); }
+// An older name, kept until its remaining callers move over; setflag,
+// clearflag and flagset are in state/modes.h.
 inline int backcolflags(int n) { return flag_row_colour(n); }
 
 }  // namespace zelvan

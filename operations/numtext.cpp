@@ -13,7 +13,7 @@ namespace {
 constexpr int kfixedwidth = 20, kfixeddecimals = 13;
 constexpr int kflagrange = 24;
 
-bool threedigits() { return cs.max_e >= 4; }
+bool threedigits() { return cs.exponent_width_max >= 4; }
 
 // The significant digits of a value, without leading or trailing zeros.
 struct digitview {

@@ -123,7 +123,7 @@ outcome clear_plot(const argument&) { return send_to_plotter("CLEAR", {}); }
 // closed; with the grid closed a good one changes nothing.
 outcome set_draw_cell(const argument&) {
   int n = cell_named_by("y");
-  if (!n) return outcome::fail(cs.mierrmsg);
+  if (!n) return outcome::fail(kdataerror);
   if (!cs.open[sidewindow::draw]) return outcome::ok();
   g_cell_on[n] = rounded(stackval("x").todouble()) == 1;
   plat().window(sidewindow::draw, windowaction::refresh);
@@ -133,7 +133,7 @@ outcome set_draw_cell(const argument&) {
 // DRAW? lifts the stack whatever the lift says.
 outcome read_draw_cell(const argument&) {
   int n = cell_named_by("x");
-  if (!n) return outcome::fail(cs.mierrmsg);
+  if (!n) return outcome::fail(kdataerror);
   subestac();
   stackput("x", draw_cell_is_on(n) ? "1" : "0");
   return outcome::ok();

@@ -73,12 +73,12 @@ bool written_exponent(const std::string& v, long& e) {
   return end && *end == 0;
 }
 
-std::string fixed_value(const std::string& v) { return trim(fmtfixed(v, 20, cs.numdec)); }
+std::string fixed_value(const std::string& v) { return trim(fmtfixed(v, 20, display_digits())); }
 
 // The value in SCI or ENG; FIX is the caller's business.
 std::string exponent_value(const std::string& v) {
   std::string e;
-  std::string m = cs.eng ? toeng(v, cs.numdec, e) : tosci(v, cs.numdec, e);
+  std::string m = (display_format() == number_format::eng) ? toeng(v, display_digits(), e) : tosci(v, display_digits(), e);
   return trim(m) + "E" + trim(e);
 }
 
@@ -86,7 +86,7 @@ std::string exponent_value(const std::string& v) {
 std::string statistics_value(const std::string& v) {
   std::string t = trim(v);
   if (!isnumeric(t)) return t;
-  if (cs.sci || cs.eng) return exponent_value(t);
+  if ((display_format() == number_format::sci) || (display_format() == number_format::eng)) return exponent_value(t);
   return fixed_value(t);
 }
 
@@ -138,7 +138,7 @@ std::vector<std::string> printed_lines() {
 std::string printed_value(const std::string& v) {
   std::string t = trim(v);
   if (!isnumeric(t)) return t;
-  if (cs.sci || cs.eng) return exponent_value(t);
+  if ((display_format() == number_format::sci) || (display_format() == number_format::eng)) return exponent_value(t);
   long e;
   if (written_exponent(t, e) && e >= -30 && e <= -10) return t;
   return fixed_value(t);
@@ -241,7 +241,7 @@ outcome print_statistics(const argument&) {
   if (!cs.open[sidewindow::printer]) return outcome::ok();
   static const char* const labels[] = {"SIGMA_X  =", "SIGMA_X^2=", "SIGMA_Y  =",
                                        "SIGMA_Y^2=", "SIGMA_XY =", "N="};
-  const int first = cs.statorigen, last = regcount() - 1;
+  const int first = cs.stats_origin, last = regcount() - 1;
   if (first < 0 || first > last) return outcome::fail(knonexistent);
   before_printing();
   for (int i = 0; i < 6 && first + i <= last; ++i)

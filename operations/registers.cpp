@@ -257,18 +257,18 @@ outcome store_arithmetic(storeop op, const argument& arg) {
       // As Y^X on the HP-41: no power of zero with a non-positive exponent,
       // no fractional power of a negative number.
       if ((a.iszero() && (x.negative() || x.iszero())) || (a.negative() && !x.isinteger()))
-        return outcome::fail(cs.mierrmsg);
+        return outcome::fail(kdataerror);
       v = pow(a, x);
       break;
   }
-  if (v.isnan()) return outcome::fail(cs.mierrmsg);
+  if (v.isnan()) return outcome::fail(kdataerror);
   // A result beyond the range changes nothing, as on the arithmetic keys
   // (flag 24 holds it at the largest value instead).
   std::string out;
   if (!resulttext(v, op == storeop::pow && r.stack ? form::fixed : form::shortened, out))
     return outcome::fail(koutofrange);
   refput(r, out);
-  if (op == storeop::div) cs.disablestack = "NO";
+  if (op == storeop::div) cs.lift_enabled = true;
   return outcome::ok();
 }
 
@@ -294,7 +294,7 @@ outcome resize_registers(int n) {
   std::string err;
   if (!m.reopen(true, err)) {
     instancesmessage();
-    cs.hayerror = true;
+    cs.operation_failed = true;
     return outcome::ok();
   }
   m.compact();
@@ -313,7 +313,7 @@ outcome resize_registers(int n) {
   }
   if (!m.reopen(false, err)) return outcome::fail(err);
   m.gofirst();
-  cs.disablestack = "NO";
+  cs.lift_enabled = true;
   return outcome::ok();
 }
 
@@ -322,16 +322,16 @@ outcome resize_registers(int n) {
 outcome set_size(const argument& a) {
   // Up to five digits; a fraction or anything else is no size.
   std::string n = trim(a.text.substr(0, 5));
-  if (!isnumeric(n)) return outcome::fail(cs.mierrmsg);
+  if (!isnumeric(n)) return outcome::fail(kdataerror);
   const decimal v = decimal::read(n);
-  if (v.negative() || !v.isinteger()) return outcome::fail(cs.mierrmsg);
+  if (v.negative() || !v.isinteger()) return outcome::fail(kdataerror);
   if (v > decimal(kmaxsize)) return outcome::fail("NO ROOM");
   return resize_registers(int(v.toint()));
 }
 
 outcome size_from_x(const argument&) {
   const decimal x = x_value().roundplaces(0);
-  if (x.negative() || x > decimal(kmaxsize)) return outcome::fail(cs.mierrmsg);
+  if (x.negative() || x > decimal(kmaxsize)) return outcome::fail(kdataerror);
   const int k = int(x.toint());
   // The size as SIZE's prompt would have it: three digits, four from 1000 on.
   char digits[16];

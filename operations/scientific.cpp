@@ -29,7 +29,7 @@ bool has_exponent(const std::string& text) { return text.find('E') != std::strin
 // enabled when they refuse, unlike the other failing functions; the outcome
 // leaves the lift alone, so it is enabled here.
 outcome refuse(const std::string& message) {
-  cs.disablestack = "NO";
+  cs.lift_enabled = true;
   return outcome::fail(message);
 }
 
@@ -58,12 +58,12 @@ struct angle {
   decimal radians;
 };
 
-decimal quarter_turn() { return cs.grad ? decimal(100) : decimal(90); }
+decimal quarter_turn() { return (angle_mode() == angle_unit::grad) ? decimal(100) : decimal(90); }
 
 angle reduce(const decimal& a) {
   angle r;
   if (!a.finite()) return r;
-  if (cs.rad) {
+  if (angle_mode() == angle_unit::rad) {
     r.radians = a;
     return r;
   }
@@ -81,7 +81,7 @@ angle reduce(const decimal& a) {
 
 // An angle in radians expressed in the current unit.
 decimal from_radians(const decimal& r) {
-  if (cs.rad) return r;
+  if (angle_mode() == angle_unit::rad) return r;
   return r * (quarter_turn() * decimal(2)) / decimal::pi();
 }
 
@@ -139,7 +139,7 @@ outcome reciprocal(const argument&) {
   const decimal x = decimal::read(xt);
   // LAST X is saved whatever comes of it.
   stackput("l", xt);
-  if (x.iszero()) return refuse(cs.mierrmsg);
+  if (x.iszero()) return refuse(kdataerror);
   std::string out;
   if (!resulttext(decimal(1) / x, has_exponent(xt) ? form::exponent : form::fixed, out))
     return refuse(koutofrange);
@@ -156,7 +156,7 @@ outcome square(const argument&) {
 outcome square_root(const argument&) {
   const std::string xt = stackget("x");
   const decimal x = decimal::read(xt);
-  if (x.negative()) return refuse(cs.mierrmsg);
+  if (x.negative()) return refuse(kdataerror);
   return result_to_x(sqrt(x), has_exponent(xt) ? form::exponent : form::trimmed);
 }
 
@@ -164,8 +164,8 @@ outcome power(const argument&) {
   const decimal y = y_value(), x = x_value();
   // A negative base has a real power only for whole exponents, and zero has
   // none for a negative exponent.
-  if (y.negative() && !x.isinteger()) return refuse(cs.mierrmsg);
-  if (y.iszero() && x.negative()) return refuse(cs.mierrmsg);
+  if (y.negative() && !x.isinteger()) return refuse(kdataerror);
+  if (y.iszero() && x.negative()) return refuse(kdataerror);
   decimal r;
   if (y.iszero()) {
     r = x.iszero() ? decimal(1) : decimal(0);
@@ -216,19 +216,19 @@ bool in_log_domain(const decimal& x) { return !x.negative() && !x.iszero(); }
 
 outcome common_log(const argument&) {
   const decimal x = x_value();
-  if (!in_log_domain(x)) return refuse(cs.mierrmsg);
+  if (!in_log_domain(x)) return refuse(kdataerror);
   return result_to_x(log10(x), form::trimmed);
 }
 
 outcome natural_log(const argument&) {
   const decimal x = x_value();
-  if (!in_log_domain(x)) return refuse(cs.mierrmsg);
+  if (!in_log_domain(x)) return refuse(kdataerror);
   return result_to_x(log(x), form::trimmed);
 }
 
 outcome ln_1_plus_x(const argument&) {
   const decimal x = x_value();
-  if (x <= decimal(-1)) return refuse(cs.mierrmsg);
+  if (x <= decimal(-1)) return refuse(kdataerror);
   return result_to_x(log1p(x), form::trimmed);
 }
 
@@ -254,13 +254,13 @@ outcome tangent(const argument&) {
 
 outcome arcsine(const argument&) {
   const decimal x = x_value();
-  if (x.abs() > decimal(1)) return refuse(cs.mierrmsg);
+  if (x.abs() > decimal(1)) return refuse(kdataerror);
   return result_to_x(from_radians(asin(x)), form::fixed);
 }
 
 outcome arccosine(const argument&) {
   const decimal x = x_value();
-  if (x.abs() > decimal(1)) return refuse(cs.mierrmsg);
+  if (x.abs() > decimal(1)) return refuse(kdataerror);
   return result_to_x(from_radians(acos(x)), form::fixed);
 }
 
@@ -301,27 +301,20 @@ outcome radians_to_degrees(const argument&) {
 }
 
 namespace {
-// The angle mode is kept in configuration record 3 so that it survives a
-// restart; `factor` stays for the windows that show it.
-outcome set_angle_mode(bool d, bool r, bool g, double factor, const char* word) {
-  cs.deg = d;
-  cs.rad = r;
-  cs.grad = g;
-  cs.factor = factor;
-  setconfigvalue(3, word);
+// The angle mode is flags 42 and 43; configuration record 3 keeps it for the
+// next start.
+outcome set_angle(angle_unit u) {
+  set_angle_mode(u);
+  setconfigvalue(cfg::angle_mode, angleword(u));
   return outcome::ok();
 }
 }  // namespace
 
-outcome set_degrees(const argument&) {
-  return set_angle_mode(true, false, false, 3.141592653589793 / 180, "DEG");
-}
+outcome set_degrees(const argument&) { return set_angle(angle_unit::deg); }
 
-outcome set_radians(const argument&) { return set_angle_mode(false, true, false, 1, "RAD"); }
+outcome set_radians(const argument&) { return set_angle(angle_unit::rad); }
 
-outcome set_grads(const argument&) {
-  return set_angle_mode(false, false, true, 3.141592653589793 / 200, "GRAD");
-}
+outcome set_grads(const argument&) { return set_angle(angle_unit::grad); }
 
 outcome recall_pi(const argument&) {
   lift_stack();
@@ -337,7 +330,7 @@ outcome percent(const argument&) {
 
 outcome percent_change(const argument&) {
   const decimal y = y_value();
-  if (y.iszero()) return refuse(cs.mierrmsg);
+  if (y.iszero()) return refuse(kdataerror);
   return result_to_x((x_value() - y) * decimal(100) / y, form::fixed);
 }
 
@@ -345,7 +338,7 @@ outcome integer_part(const argument&) { return result_to_x(x_value().trunc(), fo
 
 outcome fraction_part(const argument&) {
   std::string xt = trim(stackget("x"));
-  if (cs.fix && !has_exponent(xt)) {
+  if ((display_format() == number_format::fix) && !has_exponent(xt)) {
     std::string out = "0";
     size_t p = xt.find('.');
     if (p != std::string::npos) {
@@ -374,7 +367,7 @@ outcome sign_of_x(const argument&) {
 
 outcome modulo(const argument&) {
   const decimal x = x_value(), y = y_value();
-  if (x.iszero()) return refuse(cs.mierrmsg);
+  if (x.iszero()) return refuse(kdataerror);
   std::string out;
   if (!resulttext(y.rem(x), form::fixed, out)) return refuse(koutofrange);
   replace_x(out);
@@ -387,7 +380,7 @@ outcome round_x(const argument&) {
   if (!settle(x)) return refuse(koutofrange);
   // Rounded as the value's own decimal digits: 2.675 is 2.68, as keyed.
   std::string out;
-  if (!resulttext(x.roundplaces(cs.numdec), form::fixed, out)) return refuse(koutofrange);
+  if (!resulttext(x.roundplaces(display_digits()), form::fixed, out)) return refuse(koutofrange);
   // LAST X keeps what it had.
   stackput("x", out);
   return outcome::ok();

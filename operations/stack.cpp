@@ -91,10 +91,10 @@ void stackput(const char* f, const std::string& value) { stack_record().set(f, v
 decimal stackval(const char* f) { return decimal::read(stack_record().raw(f)); }
 
 void show_error(const std::string& message) {
-  cs.hayerror = true;
-  cs.msgstatus = true;
-  cs.viewstatus = true;
-  cs.msgsent = message;
+  cs.operation_failed = true;
+  cs.message_shown = true;
+  cs.view_shown = true;
+  cs.message_text = message;
 }
 
 int top_stack_level() {
@@ -160,7 +160,7 @@ outcome divide(const argument&) {
   const decimal x = decimal::read(xs);
   if (x.iszero()) {
     s.set("l", xs);
-    return outcome::fail(cs.mierrmsg);
+    return outcome::fail(kdataerror);
   }
   // The whole quotient of the two values, never digits cut by a fixed form.
   return store_and_drop(s, xs, decimal::read(ys) / x, form::normal);
@@ -226,7 +226,7 @@ outcome clear_stack(const argument&) {
 
 outcome last_x(const argument&) {
   // A recall: it overwrites X when the lift is disabled.
-  if (cs.disablestack == "NO") lift_stack();
+  if (cs.lift_enabled) lift_stack();
   store& s = stack_record();
   s.set("x", s.raw("l"));
   return outcome::ok();

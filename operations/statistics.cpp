@@ -34,14 +34,14 @@ decimal value_of(const std::string& text) { return decimal::read(text); }
 
 enum slot { sx = 0, sx2, sy, sy2, sxy, sn, slots };
 
-// The block from statorigen must lie inside the registers that exist, or
+// The block from stats_origin must lie inside the registers that exist, or
 // the sums would be written nowhere and read back as zero.
 bool block_exists() {
-  int s = cs.statorigen;
+  int s = cs.stats_origin;
   return reg::exists(s) && reg::exists(s + slots - 1);
 }
 
-decimal sum(int k) { return value_of(reg::get(cs.statorigen + k)); }
+decimal sum(int k) { return value_of(reg::get(cs.stats_origin + k)); }
 
 outcome accumulate(int sign) {
   if (!block_exists()) return outcome::fail(knonexistent);
@@ -54,7 +54,7 @@ outcome accumulate(int sign) {
     if (!resulttext(sign > 0 ? sum(k) + q[k] : sum(k) - q[k], form::shortened, out[k]))
       return outcome::fail(koutofrange);
   }
-  for (int k = 0; k < slots; ++k) reg::put(cs.statorigen + k, out[k]);
+  for (int k = 0; k < slots; ++k) reg::put(cs.stats_origin + k, out[k]);
   // The count in X is to be overwritten by the next number keyed.
   stackput("x", out[sn]);
   return outcome::ok();
@@ -101,14 +101,14 @@ outcome sigma_minus(const argument&) { return accumulate(-1); }
 
 outcome clear_sigma(const argument&) {
   if (!block_exists()) return outcome::fail(knonexistent);
-  for (int k = 0; k < slots; ++k) reg::put(cs.statorigen + k, "0");
+  for (int k = 0; k < slots; ++k) reg::put(cs.stats_origin + k, "0");
   return outcome::ok();
 }
 
 outcome mean(const argument&) {
   if (!block_exists()) return outcome::fail(knonexistent);
   const decimal n = sum(sn);
-  if (n.iszero()) return outcome::fail(cs.mierrmsg);
+  if (n.iszero()) return outcome::fail(kdataerror);
   std::string mx, my;
   if (!resulttext(sum(sx) / n, form::shortened, mx) || !resulttext(sum(sy) / n, form::shortened, my))
     return outcome::fail(koutofrange);
@@ -120,7 +120,7 @@ outcome mean(const argument&) {
 outcome standard_deviation(const argument&) {
   if (!block_exists()) return outcome::fail(knonexistent);
   const decimal n = sum(sn);
-  if (!(n * (n - decimal(1)) > decimal(0))) return outcome::fail(cs.mierrmsg);
+  if (!(n * (n - decimal(1)) > decimal(0))) return outcome::fail(kdataerror);
   std::string dx, dy;
   if (!resulttext(deviation(n, sum(sx), sum(sx2)), form::fixed, dx) ||
       !resulttext(deviation(n, sum(sy), sum(sy2)), form::fixed, dy))
@@ -133,14 +133,14 @@ outcome standard_deviation(const argument&) {
 outcome set_sigma_register(const argument& a) {
   const int n = sigma_register_of(a);
   if (n < 0) return outcome::fail(knonexistent);
-  cs.statorigen = n;
+  cs.stats_origin = n;
   return outcome::ok();
 }
 
 outcome sigma_register_query(const argument&) {
   stackput("l", stackget("x"));
   lift_stack();
-  stackput("x", std::to_string(cs.statorigen));
+  stackput("x", std::to_string(cs.stats_origin));
   return outcome::ok();
 }
 

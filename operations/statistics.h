@@ -1,5 +1,5 @@
 // Statistics: Σ+ and Σ− accumulate X and Y into six data registers from
-// `statorigen` on (Σx, Σx², Σy, Σy², Σxy, n), CLΣ clears them, MEAN and
+// `stats_origin` on (Σx, Σx², Σy, Σy², Σxy, n), CLΣ clears them, MEAN and
 // SDEV evaluate them, SREG moves the block and SREG? tells where it starts.
 //
 // A block that reaches past the last register is refused with

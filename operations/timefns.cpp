@@ -74,8 +74,8 @@ long days_in_month(long y, long m) {
 bool day_named_by(const std::string& x, calendar_day& out) {
   date_fields f = split_date_number(x);
   out.year = f.year;
-  out.month = cs.datemdy ? f.first : f.second;
-  out.day = cs.datemdy ? f.second : f.first;
+  out.month = cs.date_month_day_year ? f.first : f.second;
+  out.day = cs.date_month_day_year ? f.second : f.first;
   if (f.negative || out.year < 1 || out.month < 1 || out.month > 12 || out.day < 1) return false;
   return out.day <= days_in_month(out.year, out.month);
 }
@@ -112,14 +112,14 @@ int weekday(const calendar_day& c) {
 
 // mm/dd/yyyy or dd.mm.yyyy.
 std::string date_text(const calendar_day& c) {
-  return cs.datemdy ? two_digits(c.month) + "/" + two_digits(c.day) + "/" + four_digits(c.year)
+  return cs.date_month_day_year ? two_digits(c.month) + "/" + two_digits(c.day) + "/" + four_digits(c.year)
                     : two_digits(c.day) + "." + two_digits(c.month) + "." + four_digits(c.year);
 }
 
 // The date number of the current format, the first field written with two
 // digits.
 std::string date_number_text(const calendar_day& c) {
-  long first = cs.datemdy ? c.month : c.day, second = cs.datemdy ? c.day : c.month;
+  long first = cs.date_month_day_year ? c.month : c.day, second = cs.date_month_day_year ? c.day : c.month;
   return two_digits(first) + "." + two_digits(second) + four_digits(c.year);
 }
 
@@ -144,15 +144,15 @@ std::string twelve_hour_text(long h) {
 }
 
 std::string time_message(const clockreading& r) {
-  if (!cs.clock12) return hours_minutes_seconds(r);
+  if (!cs.clock_12_hour) return hours_minutes_seconds(r);
   return twelve_hour_text(r.hour) + ":" + two_digits(r.minute) + ":" + two_digits(r.second) +
          (r.hour >= 12 ? " PM" : " AM");
 }
 
 std::string clock_display_text(const clockreading& r) {
-  if (!cs.clockdate) return time_message(r);
+  if (!cs.clock_shows_date) return time_message(r);
   const std::string d = date_text(today(r)).substr(0, 5);
-  if (!cs.clock12) return two_digits(r.hour) + ":" + two_digits(r.minute) + " " + d;
+  if (!cs.clock_12_hour) return two_digits(r.hour) + ":" + two_digits(r.minute) + " " + d;
   return twelve_hour_text(r.hour) + ":" + two_digits(r.minute) + (r.hour >= 12 ? " PM " : " AM ") + d;
 }
 
@@ -186,21 +186,21 @@ long long hundredths_in(const std::string& x) {
 
 // The stopwatch's elapsed time; a start before midnight counts on past it.
 long long stopwatch_elapsed() {
-  long long e = hundredths_since_midnight() - std::llround(cs.swsecini * 100);
+  long long e = hundredths_since_midnight() - std::llround(cs.stopwatch_start_seconds * 100);
   while (e < 0) e += khundredths_per_day;
   return e;
 }
 
 void show_stopwatch(const std::string& t) {
-  cs.displayx = t;
-  cs.disp_expo = "R" + two_digits(cs.mem_split);
-  cs.expo_visible = true;
+  cs.display_text = t;
+  cs.exponent_text = "R" + two_digits(cs.next_split_register);
+  cs.exponent_box_visible = true;
 }
 
 // The time the stopwatch display shows, in hundredths; false when the
 // display holds no stopwatch time.
 bool shown_stopwatch_time(long long& h) {
-  const std::string& d = cs.displayx;
+  const std::string& d = cs.display_text;
   long long hh, mm, ss, cc;
   char tail;
   if (std::sscanf(d.c_str(), "%lld:%2lld:%2lld.%2lld%c", &hh, &mm, &ss, &cc, &tail) != 4) return false;
@@ -215,7 +215,7 @@ outcome append_time(bool twelve) {
   drop_alpha_cursor();
   digitparts d = splitdigits(stackget("x"), 6);
   long h = digitsvalue(d.whole);
-  if (d.whole.size() > 2 || h >= 100) return outcome::fail(cs.mierrmsg);
+  if (d.whole.size() > 2 || h >= 100) return outcome::fail(kdataerror);
   const std::string rest = ":" + d.frac.substr(0, 2) + ":" + d.frac.substr(2, 2) + "." + d.frac.substr(4, 2);
   std::string t;
   if (!twelve) {
@@ -230,8 +230,8 @@ outcome append_time(bool twelve) {
 
 // A message that is not an error: it shows until the next key.
 void show_message(const std::string& m) {
-  cs.msgsent = m;
-  cs.msgstatus = true;
+  cs.message_text = m;
+  cs.message_shown = true;
 }
 
 }  // namespace
@@ -249,7 +249,7 @@ outcome recall_date(const argument&) {
   subestac();
   // The fields run together as digits and divided by a million: the first
   // field has no leading zero.
-  long first = cs.datemdy ? c.month : c.day, second = cs.datemdy ? c.day : c.month;
+  long first = cs.date_month_day_year ? c.month : c.day, second = cs.date_month_day_year ? c.day : c.month;
   stackput("x", std::to_string(first) + "." + two_digits(second) + four_digits(c.year));
   return outcome::ok();
 }
@@ -264,7 +264,7 @@ outcome recall_time(const argument&) {
 
 outcome day_of_week(const argument&) {
   calendar_day c;
-  if (!day_named_by(stackget("x"), c)) return outcome::fail(cs.mierrmsg);
+  if (!day_named_by(stackget("x"), c)) return outcome::fail(kdataerror);
   int w = weekday(c);
   show_message(kday_names[w]);
   subestac();
@@ -274,12 +274,12 @@ outcome day_of_week(const argument&) {
 
 outcome add_days_to_date(const argument&) {
   calendar_day c;
-  if (!day_named_by(stackget("y"), c)) return outcome::fail(cs.mierrmsg);
+  if (!day_named_by(stackget("y"), c)) return outcome::fail(kdataerror);
   digitparts d = splitdigits(stackget("x"), 6);
   long long days = digitsvalue(d.whole);
   if (d.negative) days = -days;
   calendar_day r = day_of_number(day_number(c) + days);
-  if (d.whole.size() > 7 || r.year < 1 || r.year > 9999) return outcome::fail(cs.mierrmsg);
+  if (d.whole.size() > 7 || r.year < 1 || r.year > 9999) return outcome::fail(kdataerror);
   stackput("l", stackget("x"));
   subestac();
   stackput("x", date_number_text(r));
@@ -288,7 +288,7 @@ outcome add_days_to_date(const argument&) {
 
 outcome days_between_dates(const argument&) {
   calendar_day from, to;
-  if (!day_named_by(stackget("y"), from) || !day_named_by(stackget("x"), to)) return outcome::fail(cs.mierrmsg);
+  if (!day_named_by(stackget("y"), from) || !day_named_by(stackget("x"), to)) return outcome::fail(kdataerror);
   char t[32];
   std::snprintf(t, sizeof t, "%10lld", day_number(to) - day_number(from));
   stackput("l", stackget("x"));
@@ -300,41 +300,41 @@ outcome days_between_dates(const argument&) {
 outcome append_date_to_alpha(const argument&) {
   drop_alpha_cursor();
   date_fields f = split_date_number(stackget("x"));
-  const char* separator = cs.datemdy ? "/" : ".";
+  const char* separator = cs.date_month_day_year ? "/" : ".";
   append_to_alpha(two_digits(f.first) + separator + two_digits(f.second) + separator + four_digits(f.year));
   return outcome::ok();
 }
 
-outcome append_time_to_alpha(const argument&) { return append_time(cs.clock12); }
+outcome append_time_to_alpha(const argument&) { return append_time(cs.clock_12_hour); }
 outcome append_24_hour_time_to_alpha(const argument&) { return append_time(false); }
 
 outcome set_month_day_year(const argument&) {
-  cs.datemdy = true;
+  cs.date_month_day_year = true;
   return outcome::ok();
 }
 
 outcome set_day_month_year(const argument&) {
-  cs.datemdy = false;
+  cs.date_month_day_year = false;
   return outcome::ok();
 }
 
 outcome set_12_hour_clock(const argument&) {
-  cs.clock12 = true;
+  cs.clock_12_hour = true;
   return outcome::ok();
 }
 
 outcome set_24_hour_clock(const argument&) {
-  cs.clock12 = false;
+  cs.clock_12_hour = false;
   return outcome::ok();
 }
 
 outcome clock_shows_date(const argument&) {
-  cs.clockdate = true;
+  cs.clock_shows_date = true;
   return outcome::ok();
 }
 
 outcome clock_shows_time_only(const argument&) {
-  cs.clockdate = false;
+  cs.clock_shows_date = false;
   return outcome::ok();
 }
 
@@ -351,19 +351,19 @@ outcome start_clock_display(const argument& a) {
 }
 
 outcome tick_clock_display(const argument&) {
-  if (cs.power != "ON") {
+  if (!cs.powered_on) {
     plat().timer_stop(timerid::clock);
     return outcome::ok();
   }
-  cs.displayx = clock_display_text(plat().now());
+  cs.display_text = clock_display_text(plat().now());
   return outcome::ok();
 }
 
 outcome enter_stopwatch_mode(const argument&) {
   plat().timer_stop(timerid::stopwatch);
-  cs.runsw = true;
-  cs.mem_split = 0;
-  cs.swsecdelta = 0;
+  cs.stopwatch_running = true;
+  cs.next_split_register = 0;
+  cs.stopwatch_offset_seconds = 0;
   stackput("l", stackget("x"));
   stackput("x", "0");
   show_stopwatch(stopwatch_text(0));
@@ -379,15 +379,15 @@ outcome start_or_stop_stopwatch(const argument&) {
     return outcome::ok();
   }
   long long start = hundredths_in(stackget("x"));
-  cs.swsecdelta = double(start) / 100;
-  cs.swsecini = double(hundredths_since_midnight() - start) / 100;
+  cs.stopwatch_offset_seconds = double(start) / 100;
+  cs.stopwatch_start_seconds = double(hundredths_since_midnight() - start) / 100;
   plat().timer_start(timerid::stopwatch, kstopwatch_interval_ms);
   show_stopwatch(stopwatch_text(start));
   return outcome::ok();
 }
 
 outcome tick_stopwatch(const argument&) {
-  if (!cs.runsw || cs.power != "ON") {
+  if (!cs.stopwatch_running || !cs.powered_on) {
     plat().timer_stop(timerid::stopwatch);
     return outcome::ok();
   }
@@ -406,19 +406,19 @@ outcome store_split_time(const argument&) {
   show_stopwatch(t);
   // A split has nowhere to go past the last data register; the display
   // line shows why in place of the time.
-  if (cs.mem_split < 0 || cs.mem_split >= regcount()) {
+  if (cs.next_split_register < 0 || cs.next_split_register >= regcount()) {
     const char* const knonexistent = "NONEXISTENT";
-    cs.displayx = knonexistent;
-    cs.disp_expo = "";
+    cs.display_text = knonexistent;
+    cs.exponent_text = "";
     return outcome::fail(knonexistent);
   }
   // 00:01:15.50 is kept as 00.011550.
   std::string v = t.substr(0, t.find(':')) + "." + t.substr(t.size() - 8, 2) + t.substr(t.size() - 5, 2) +
                   t.substr(t.size() - 2, 2);
   store& m = db::memoria;
-  m.setat(cs.mem_split + 1, m.fieldindex("mem"), v);
-  ++cs.mem_split;
-  cs.disp_expo = "R" + two_digits(cs.mem_split);
+  m.setat(cs.next_split_register + 1, m.fieldindex("mem"), v);
+  ++cs.next_split_register;
+  cs.exponent_text = "R" + two_digits(cs.next_split_register);
   return outcome::ok();
 }
 

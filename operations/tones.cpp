@@ -45,8 +45,8 @@ bool tone_number_of(const argument& a, double& number) {
 
 outcome sound_beep(const argument&) {
   if (!sound_allowed()) return outcome::ok();
-  plat().sound(sound_file_path("sounds/" + cs.beepwav), 3);
-  cs.disablestack = "NO";
+  plat().sound(sound_file_path("sounds/" + cs.beep_sound_file), 3);
+  cs.lift_enabled = true;
   return outcome::ok();
 }
 
@@ -91,9 +91,9 @@ outcome sound_tone(const argument& a) {
   if (!record) return outcome::fail(knonexistent);
   store& t = db::tones;
   plat().sound(sound_file_path(t.rawat(record, t.fieldindex("file"))), 1);
-  cs.disablestack = "NO";
+  cs.lift_enabled = true;
   // Tones in a program follow one another; from the keyboard nothing waits.
-  if (cs.prog) {
+  if (cs.runner_active) {
     double delay = t.numat(record, t.fieldindex("delay"));
     if (std::isfinite(delay) && delay > 0) plat().pause_ns(std::int64_t(std::min(delay, 1e10)) * 10);
   }

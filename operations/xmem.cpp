@@ -43,7 +43,7 @@ const char* const kno_room = "NO ROOM";
 // Most file functions have always left the lift enabled when they fail as
 // well as when they succeed; their errors keep doing so.
 outcome fail_enabling_lift(std::string message) {
-  cs.disablestack = "NO";
+  cs.lift_enabled = true;
   return outcome::fail(std::move(message));
 }
 
@@ -109,12 +109,12 @@ outcome make_current(const std::string& path, const std::string& current) {
   // written yet.
   if (db::extmem.isopen() && !db::extmem.flush(err)) return outcome::fail(knonexistent);
   if (!db::extmem.open(path, false, err)) {
-    cs.curfilextmem = "";
-    setconfigvalue(33, "");
+    cs.current_xmem_file = "";
+    setconfigvalue(cfg::xmem_file, "");
     return outcome::fail(knonexistent);
   }
-  cs.curfilextmem = current;
-  setconfigvalue(33, current);
+  cs.current_xmem_file = current;
+  setconfigvalue(cfg::xmem_file, current);
   return outcome::ok();
 }
 
@@ -128,7 +128,7 @@ struct current_file {
   // False when there is no current file.
   bool load() {
     records.clear();
-    if (cs.curfilextmem.empty() || !file.isopen()) return false;
+    if (cs.current_xmem_file.empty() || !file.isopen()) return false;
     register_field = file.fieldindex("register");
     length_field = file.fieldindex("length");
     data_field = file.fieldindex("data");
@@ -139,7 +139,7 @@ struct current_file {
 
   int record_count() const { return int(records.size()) - 1; }
   std::string kind() const {
-    const std::string& n = cs.curfilextmem;
+    const std::string& n = cs.current_xmem_file;
     return upper(n.size() >= 3 ? n.substr(n.size() - 3) : "");
   }
   bool is_ascii() const { return kind() == "ASC"; }
@@ -413,7 +413,7 @@ bool is_valid_file_name(const std::string& name) {
 }
 
 void reopen_current_file() {
-  const std::string name = cs.curfilextmem;
+  const std::string name = cs.current_xmem_file;
   if (name.empty()) return;
   std::string path;
   if (is_valid_file_name(name)) {
@@ -423,7 +423,7 @@ void reopen_current_file() {
   std::string err;
   if (path.empty() || !db::extmem.open(path, false, err) || !is_file_store(db::extmem)) {
     db::extmem.close();
-    cs.curfilextmem = "";
+    cs.current_xmem_file = "";
   }
 }
 
@@ -454,8 +454,8 @@ outcome purge_file(const argument&) {
     if (db::extmem.isopen() && fs::equivalent(p, db::extmem.path(), ec)) {
       close_file_window();
       db::extmem.close();
-      cs.curfilextmem = "";
-      setconfigvalue(33, "");
+      cs.current_xmem_file = "";
+      setconfigvalue(cfg::xmem_file, "");
     }
     fs::remove(p, ec);
     for (const char* side : {"-lock", "-wal", "-shm"}) fs::remove(p + side, ec);
@@ -673,7 +673,7 @@ outcome load_file_as_program(const argument&) {
     if (last > 0) t.go(last);
     insertstep(text);
   };
-  std::string name = upper(cs.curfilextmem);
+  std::string name = upper(cs.current_xmem_file);
   name = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
   append_step("LBL \"" + name + "\"");
   const int label = stepcount();
@@ -697,9 +697,9 @@ outcome pack_program_memory(const argument&) {
   bool packed = t.flush(err);
   if (!packed) t.discard();
   if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::close);
-  cs.displayx = "PACKING";
+  cs.display_text = "PACKING";
   plat().redraw();
-  plat().pause_ns(cs.delaycommand * 10);
+  plat().pause_ns(cs.command_pause * 10);
   std::string reopen_err;
   t.reopen(false, reopen_err);
   t.go(1);

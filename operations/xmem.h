@@ -9,7 +9,7 @@
 
 namespace zelvan {
 
-// Opens the current file named by `curfilextmem` at start-up; a name that
+// Opens the current file named by `current_xmem_file` at start-up; a name that
 // does not lead to a valid file in extendedmem leaves no current file.
 void reopen_current_file();
 

@@ -36,11 +36,11 @@ void refresh_column_window() {
 // ENTER> and SWAP> first end a number being keyed, as any function does.
 void finish_number_entry() {
   finishentry();
-  cs.entrandonumero = "NO";
+  cs.entering_number = false;
 }
 
 // The rows ENTER> and SWAP> move: all four, or X alone.
-int rows_moved() { return cs.allstack ? 4 : 1; }
+int rows_moved() { return cs.stack2d_all_rows ? 4 : 1; }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ bool set_stack_levels(int levels) {
   }();
   for (int n = have + 1; n <= wanted; ++n) s.addfield({level_field_name(n), fieldkind::text, width, 0}, "0");
   for (int n = have; n > wanted; --n) s.dropfield(level_field_name(n));
-  cs.mystack = wanted + 1;
+  cs.stack_levels = wanted + 1;
   if (!s.reopen(false, err)) {
     plat().message("The stack store: " + err);
     return false;
@@ -107,36 +107,32 @@ outcome swap_first_columns(const argument&) {
 }
 
 outcome columns_move_whole(const argument&) {
-  cs.allstack = true;
+  cs.stack2d_all_rows = true;
   refresh_column_window();
   return outcome::ok();
 }
 
 outcome columns_move_x_row(const argument&) {
-  cs.allstack = false;
+  cs.stack2d_all_rows = false;
   refresh_column_window();
   return outcome::ok();
 }
 
 outcome alpha_mode_on(const argument&) {
-  cs.alphamode = true;
-  cs.rpnmode = false;
-  setflag(48);
-  cs.expo_visible = false;
+  set_alpha_mode(true);
+  cs.exponent_box_visible = false;
   notealphaswitch();
   db::stack.gofirst();
-  cs.displayx = rtrim(db::stack.raw("alpha"));
+  cs.display_text = rtrim(db::stack.raw("alpha"));
   return outcome::ok();
 }
 
 outcome alpha_mode_off(const argument&) {
-  cs.alphamode = false;
-  cs.rpnmode = true;
-  cs.entrandoalfa = "NO";
-  cs.anchoalfa = 0;
-  clearflag(48);
+  set_alpha_mode(false);
+  cs.entering_alpha = false;
+  cs.alpha_keyed_chars = 0;
   notealphaswitch();
-  cs.expo_visible = cs.power == "ON" && !cs.prgmmode;
+  cs.exponent_box_visible = cs.powered_on && !program_mode();
   return outcome::ok();
 }
 

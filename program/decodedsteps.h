@@ -51,7 +51,7 @@ struct decodedstep {
   std::string stored;       // the text as the store holds it
   std::string text;         // the same without blanks on the right: what users see
   // The command text routines not yet in the typed form read from
-  // `preslinea`: upper case, except the label letter of LBL, GTO and XEQ.
+  // `command_text`: upper case, except the label letter of LBL, GTO and XEQ.
   std::string commandtext;
   stepkind kind = stepkind::nothing;
   rid command = rid::none;    // call, getp, aview, prompt

@@ -71,7 +71,7 @@ labelref keyedlabel(const argument& a) {
 
 }  // namespace
 
-void show_current_step() { cs.displayx = steptext(); }
+void show_current_step() { cs.display_text = steptext(); }
 
 void delete_current_step() {
   if (pointerstep() == 0) {

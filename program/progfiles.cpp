@@ -68,13 +68,13 @@ std::string alphaname() { return trim(stackget("alpha")); }
 
 void showentries(const std::vector<catentry>& entries, bool withexpo) {
   for (const catentry& e : entries) {
-    cs.displayx = e.display;
+    cs.display_text = e.display;
     if (withexpo) {
-      cs.disp_expo = e.expo;
-      cs.expo_visible = true;
+      cs.exponent_text = e.expo;
+      cs.exponent_box_visible = true;
     }
     plat().run_progress();
-    delaypause(cs.delaycat);
+    delaypause(cs.catalogue_pause);
   }
 }
 
@@ -83,16 +83,16 @@ void showentries(const std::vector<catentry>& entries, bool withexpo) {
 void showentriesrestoring(int n) {
   std::vector<catentry> entries = catalogentries(n);
   if (entries.empty()) {
-    cs.msgsent = "CAT EMPTY";
-    cs.msgstatus = true;
+    cs.message_text = "CAT EMPTY";
+    cs.message_shown = true;
     return;
   }
-  std::string d = cs.displayx, e = cs.disp_expo;
-  bool v = cs.expo_visible;
+  std::string d = cs.display_text, e = cs.exponent_text;
+  bool v = cs.exponent_box_visible;
   showentries(entries, true);
-  cs.displayx = d;
-  cs.disp_expo = e;
-  cs.expo_visible = v;
+  cs.display_text = d;
+  cs.exponent_text = e;
+  cs.exponent_box_visible = v;
 }
 
 }  // namespace
@@ -225,7 +225,7 @@ std::uint64_t programloads() { return g_loads; }
 // GETP and SAVEP keep the lift as it was when alpha is empty (a wait
 // message, not an error) and enable it when they did their work; the
 // command table's column cannot say both, so they set it here.
-void enablelift() { cs.disablestack = "NO"; }
+void enablelift() { cs.lift_enabled = true; }
 
 outcome get_program(const argument&) {
   const std::string name = alphaname();

@@ -51,8 +51,8 @@ void pausecount(std::int64_t count) {
 }
 
 void showrunning() {
-  cs.msgsent = cs.goose;
-  cs.msgstatus = true;
+  cs.message_text = cs.running_indicator;
+  cs.message_shown = true;
 }
 
 void redrawrun() {
@@ -86,9 +86,9 @@ after textstep(const decodedstep& p) {
 // A number in a program enters X as a keyed number does: it lifts the stack
 // unless the lift is disabled, and the number after it lifts it.
 after numberstep(const decodedstep& p) {
-  if (cs.disablestack != "SI") subestac();
+  if (cs.lift_enabled) subestac();
   stackput("x", p.value);
-  cs.disablestack = "NO";
+  cs.lift_enabled = true;
   return after::next;
 }
 
@@ -132,16 +132,16 @@ after gtostep(const decodedstep& p) {
   if (!l.ok) return unrunnable();
   write_trace_line();
   if (!jump(p, l)) {
-    cs.skiptrace = true;
+    cs.skip_next_trace = true;
     return after::next;
   }
-  if (!cs.viewstatus) {
-    std::string base = cs.msgstatus ? cs.msgsent : cs.goose;
+  if (!cs.view_shown) {
+    std::string base = cs.message_shown ? cs.message_text : cs.running_indicator;
     base.insert(0, 1, ' ');
-    cs.msgsent = base.size() > 14 ? cs.goose : base;
-    cs.msgstatus = true;
+    cs.message_text = base.size() > 14 ? cs.running_indicator : base;
+    cs.message_shown = true;
   }
-  pausecount(cs.delaygto);
+  pausecount(cs.gto_pause);
   redrawrun();
   return after::next;
 }
@@ -171,23 +171,23 @@ after xeqstep(const decodedstep& p) {
   if (!l.ok) return unrunnable();
   pushreturn(pointerstep());
   write_trace_line();
-  if (!gotolabel(l)) cs.skiptrace = true;
+  if (!gotolabel(l)) cs.skip_next_trace = true;
   return after::next;
 }
 
 after rtnstep() {
   write_trace_line();
-  cs.retornar = popreturn();
-  cs.skiptrace = true;
-  if (cs.retornar == 0) return after::stopstay;
+  cs.return_record = popreturn();
+  cs.skip_next_trace = true;
+  if (cs.return_record == 0) return after::stopstay;
   // A return address that no longer names a step ends the run after the end.
-  db::templ.go(cs.retornar);
+  db::templ.go(cs.return_record);
   return after::next;
 }
 
 after getkeystep() {
-  cs.getkeynoprog = false;
-  cs.ingetkey = true;
+  cs.getkey_from_keyboard = false;
+  cs.getkey_waiting = true;
   plat().timer_start(timerid::getkey, 10000);
   showdisplay();
   return after::stopnext;
@@ -199,7 +199,7 @@ after offstep() {
 }
 
 after promptstep() {
-  cs.expo_visible = false;
+  cs.exponent_box_visible = false;
   g_stopped_by_prompt = true;
   return after::stopafter;
 }
@@ -210,9 +210,9 @@ after psestep() {
 }
 
 after cldstep() {
-  cs.viewstatus = false;
+  cs.view_shown = false;
   showrunning();
-  pausecount(cs.delaycld);
+  pausecount(cs.cld_pause);
   redrawrun();
   return after::next;
 }
@@ -230,7 +230,7 @@ after getpstep(const decodedstep& p) {
 after aviewstep(const decodedstep& p) {
   callstep(p);
   showdisplay();
-  pausecount(cs.delayview);
+  pausecount(cs.view_pause);
   plat().run_progress();
   return after::next;
 }
@@ -317,7 +317,7 @@ outcome countandtest(const argument& reg, bool isg) {
   if (!resulttext(nv, form::shortened, out)) return outcome::fail(koutofrange);
   refput(r, out);
   // From the keyboard there is no next step to leave out.
-  return cs.prog && skip ? outcome::skipnext() : outcome::ok();
+  return cs.runner_active && skip ? outcome::skipnext() : outcome::ok();
 }
 
 // --- the loop ----------------------------------------------------------------------
@@ -331,12 +331,12 @@ void setcommitinterval(int ms) { g_commitevery = std::chrono::milliseconds(ms); 
 
 void skip_next_step() {
   write_trace_line();
-  cs.skiptrace = true;
+  cs.skip_next_trace = true;
   db::templ.skip(1);
 }
 
 void start_run() {
-  cs.run = "SI";
+  cs.program_running = true;
   showrunning();
   redrawrun();
   run_program();
@@ -349,12 +349,12 @@ void run_program() {
   bool outerprompt = g_stopped_by_prompt, outeroff = g_stopped_by_off;
   ++depth;
   store& t = db::templ;
-  cs.endprog = 0;
-  cs.hayerror = false;
-  cs.prog = true;
-  cs.viewstatus = false;
+  cs.stop_requested = false;
+  cs.operation_failed = false;
+  cs.runner_active = true;
+  cs.view_shown = false;
   g_stopped_by_prompt = g_stopped_by_off = false;
-  if (cs.run != "SI") t.gofirst();
+  if (!cs.program_running) t.gofirst();
   auto lastcommit = clk::now();
   int untilclock = 16;
   bool passedend = false;
@@ -363,15 +363,15 @@ void run_program() {
       passedend = true;
       break;
     }
-    if (plat().escape_pressed()) cs.endprog = 1;
-    if (cs.endprog == 1) break;
+    if (plat().escape_pressed()) cs.stop_requested = true;
+    if (cs.stop_requested) break;
     db::select(t);
     const decodedstep& p = decodedstepat(t.recno());
     // What the routines not yet in the typed form read.
-    cs.preslinea = p.commandtext;
+    cs.command_text = p.commandtext;
     after a = runstep(p);
     write_trace_line();
-    if (cs.hayerror) break;
+    if (cs.operation_failed) break;
     if (a == after::stopstay) break;
     if (a == after::stopnext) {
       t.skip(1);
@@ -383,7 +383,7 @@ void run_program() {
       break;
     }
     if (a == after::next) t.skip(1);
-    if (cs.unsolopaso) {
+    if (cs.single_step) {
       passedend = t.bof() || t.eof();
       break;
     }
@@ -399,13 +399,13 @@ void run_program() {
       }
     }
   }
-  cs.prog = false;
-  cs.unsolopaso = false;
-  cs.skiptrace = false;
+  cs.runner_active = false;
+  cs.single_step = false;
+  cs.skip_next_trace = false;
   if (g_stopped_by_prompt) {
     runroutine(rid::prompt_alpha, prompt_alpha, argument{});
   } else if (!g_stopped_by_off) {
-    if (!cs.viewstatus) cs.msgstatus = false;
+    if (!cs.view_shown) cs.message_shown = false;
     showdisplay();
   }
   // Past the last step the window's refresh puts the pointer on it.
@@ -417,25 +417,25 @@ void run_program() {
     if (routinefn on = routineof(rid::key_on)) runroutine(rid::key_on, on, argument{});
   }
   if (--depth > 0) {
-    cs.prog = true;
+    cs.runner_active = true;
     g_stopped_by_prompt = outerprompt;
     g_stopped_by_off = outeroff;
   }
 }
 
 void finish_keyboard_run(bool keepview) {
-  if (cs.promptstatus || (keepview && cs.viewstatus)) {
-    cs.promptstatus = false;
+  if (cs.prompt_shown || (keepview && cs.view_shown)) {
+    cs.prompt_shown = false;
     return;
   }
-  cs.run = "NO";
-  cs.msgstatus = false;
+  cs.program_running = false;
+  cs.message_shown = false;
   showdisplay();
 }
 
 outcome run_one_step(const argument&) {
-  cs.unsolopaso = true;
-  cs.run = "SI";
+  cs.single_step = true;
+  cs.program_running = true;
   showrunning();
   redrawrun();
   run_program();
@@ -449,12 +449,12 @@ outcome decrement_skip_if_less_or_equal(const argument& reg) { return countandte
 outcome view_register(const argument& reg) {
   regref r;
   if (!resolveaddress(reg.text, 0, r, true)) return outcome::fail("NONEXISTENT");
-  cs.msgsent = trim(refget(r));
-  cs.msgstatus = true;
-  cs.viewstatus = true;
+  cs.message_text = trim(refget(r));
+  cs.message_shown = true;
+  cs.view_shown = true;
   showdisplay();
-  if (cs.prog) {
-    pausecount(cs.delayview);
+  if (cs.runner_active) {
+    pausecount(cs.view_pause);
     plat().run_progress();
   }
   return outcome::ok();
@@ -462,16 +462,16 @@ outcome view_register(const argument& reg) {
 
 outcome prompt_alpha(const argument&) {
   std::string a = trim(alphatext());
-  cs.msgsent = a;
-  cs.msgstatus = true;
-  cs.promptstatus = true;
-  cs.viewstatus = false;
+  cs.message_text = a;
+  cs.message_shown = true;
+  cs.prompt_shown = true;
+  cs.view_shown = false;
   if (a.size() <= 14) {
     showdisplay();
     return outcome::ok();
   }
   for (size_t i = 0; i + 14 <= a.size(); ++i) {
-    cs.displayx = a.substr(i, 14);
+    cs.display_text = a.substr(i, 14);
     plat().run_progress();
     pausecount(10000000);
   }
@@ -479,16 +479,16 @@ outcome prompt_alpha(const argument&) {
 }
 
 outcome pause_run(const argument&) {
-  if (!cs.prog) return outcome::ok();
-  if (!cs.viewstatus) {
-    cs.msgstatus = false;
+  if (!cs.runner_active) return outcome::ok();
+  if (!cs.view_shown) {
+    cs.message_shown = false;
     redrawrun();
   }
-  if (cs.psemiliseg > 0) {
-    plat().pause_ns(std::int64_t(cs.psemiliseg) * 1000000);
+  if (cs.pse_ms > 0) {
+    plat().pause_ns(std::int64_t(cs.pse_ms) * 1000000);
     g_paused = true;
   }
-  if (!cs.viewstatus) {
+  if (!cs.view_shown) {
     showrunning();
     redrawrun();
   }
@@ -505,14 +505,14 @@ outcome call_label(const argument& label) {
 
 outcome return_from_call(const argument&) {
   write_trace_line();
-  cs.retornar = popreturn();
-  cs.skiptrace = true;
-  if (cs.retornar != 0) db::templ.go(cs.retornar);
+  cs.return_record = popreturn();
+  cs.skip_next_trace = true;
+  if (cs.return_record != 0) db::templ.go(cs.return_record);
   return outcome::ok();
 }
 
 outcome enter_number_step(const argument& number) {
-  if (cs.disablestack != "SI") subestac();
+  if (cs.lift_enabled) subestac();
   stackput("x", numberstepvalue(number.text));
   return outcome::ok();
 }

@@ -20,7 +20,7 @@ struct callerplace {
   void back() const {
     if (!s) return;
     db::select(*s);
-    if (s != &db::templ || cs.prog) {
+    if (s != &db::templ || cs.runner_active) {
       if (rec >= 1 && rec <= s->reccount())
         s->go(rec);
       else if (s == &db::templ)

@@ -56,11 +56,11 @@ const std::vector<std::string>& tracefields() {
 }
 
 void write_trace_line() {
-  if (cs.skiptrace) {
-    cs.skiptrace = false;
+  if (cs.skip_next_trace) {
+    cs.skip_next_trace = false;
     return;
   }
-  if (!cs.archtrace) return;
+  if (!cs.trace_recording) return;
   store& t = db::templ;
   const int r = pointerstep();
   if (r > 0) {

@@ -14,7 +14,7 @@
 namespace zelvan {
 
 // Writes the trace line of the step at the program pointer (or only drops
-// the leave-out mark `skiptrace`). Program memory stays the current store.
+// the leave-out mark `skip_next_trace`). Program memory stays the current store.
 void write_trace_line();
 
 // The fields of a trace record in their order.

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <numbers>
 
 #include "base/tonewaves.h"
 #include "state/calcstate.h"
@@ -120,7 +119,7 @@ bool changecount(int delta, bool reset, std::string& err) {
   }
   c.invalidate();
   int n = reset ? 0 : instances();
-  setconfigvalue(30, counttext(n + delta));
+  setconfigvalue(cfg::instance_count, counttext(n + delta));
   bool ok = c.flush(err);
   ::close(fd);
   return ok;
@@ -154,17 +153,16 @@ bool initdbfs(std::string& err) {
 }
 
 void initforms() {
-  cs.formname = "Calculator";
+  cs.picture_target_window = "Calculator";
   cs.open = {};
-  cs.mgotoprog = cs.mgotomem = cs.mgototone = cs.mgotocfg = cs.mgotocolor = cs.mgototrace = 1;
-  cs.mgotoasn = "11";
-  cs.nameprog = cs.msaveas = "prog41c";
-  cs.msavemem = "mem41c";
-  cs.msaveflg = "flags41c";
-  cs.msaveton = "tones41c";
-  cs.msavecfg = "config41";
-  cs.msaveasn = "user41";
-  cs.msavetrc = "trace41";
+  cs.goto_program_row = cs.goto_register_row = cs.goto_tone_row = cs.goto_config_row = cs.goto_color_row = cs.goto_trace_row = 1;
+  cs.goto_key_code = "11";
+  cs.program_file_name = "prog41c";
+  cs.register_file_name = "mem41c";
+  cs.flag_file_name = "flags41c";
+  cs.config_file_name = "config41";
+  cs.keymap_file_name = "user41";
+  cs.trace_file_name = "trace41";
 }
 
 void initinternals() {
@@ -172,45 +170,44 @@ void initinternals() {
   // value.
   calcstate fresh;
   fresh.first_instance = cs.first_instance;
-  fresh.mystack = cs.mystack;
-  fresh.formname = cs.formname;
-  fresh.allowedkeys = ZELVAN_ALLKEYS;
+  fresh.stack_levels = cs.stack_levels;
+  fresh.picture_target_window = cs.picture_target_window;
+  fresh.allowed_keys = ZELVAN_ALLKEYS;
   cs = fresh;
 }
 
 void readconfig() {
   store& c = db::config;
-  auto rec = [&](int n) { return c.go(n) ? c.text("value") : std::string(); };
+  auto rec = [&](cfg n) { return c.go(int(n)) ? c.text("value") : std::string(); };
 
-  std::string v = upper(rec(1));
-  cs.fix = begins(v, "FIX");
-  cs.sci = !cs.fix && begins(v, "SCI");
-  cs.eng = !cs.fix && !cs.sci && begins(v, "ENG");
+  // The modes are flags, which every instance on the folder shares: the only
+  // instance starts them in run mode, with the format, digits and angle of
+  // the configuration (a value that names none of the three counts as FIX or
+  // DEG, as the display and the functions took it); a later instance joins
+  // the calculator as it stands. The digits go into the stack record too.
+  if (cs.first_instance) {
+    number_format f = number_format::fix;
+    formatofword(upper(rec(cfg::display_format)), f);
+    set_display_format(f);
+    set_display_digits(std::clamp(toint(rec(cfg::display_digits), 4), 0, 9));
+    angle_unit u = angle_unit::deg;
+    angleofword(upper(rec(cfg::angle_mode)), u);
+    set_angle_mode(u);
+    set_program_mode(false);
+    set_alpha_mode(false);
+  }
 
-  cs.numdec = std::clamp(toint(rec(2), 4), 0, 9);
-  // The formatting routines take their digits from the stack record, so both
-  // start from the same setting.
-  db::stack.gofirst();
-  db::stack.setnum("decimals", cs.numdec);
-
-  v = upper(rec(3));
-  cs.deg = begins(v, "DEG");
-  cs.rad = !cs.deg && begins(v, "RAD");
-  cs.grad = !cs.deg && !cs.rad && begins(v, "GRAD");
-  // Full-precision radians per unit, so SIN 30 is exactly 0.5 in DEG.
-  cs.factor = cs.deg ? std::numbers::pi / 180.0 : cs.grad ? std::numbers::pi / 200.0 : 1.0;
-
-  cs.statorigen = std::max(0, toint(rec(4), 11));
-  cs.beepwav = rec(5);
-  cs.goose = rec(6).substr(0, 2);
-  cs.delaycommand = tocount(rec(7));
-  cs.delaygto = tocount(rec(8));
-  cs.delayview = tocount(rec(9));
-  cs.delaycld = tocount(rec(10));
-  cs.delaycat = tocount(rec(11));
-  cs.bkpictcalc = rec(12);
+  cs.stats_origin = std::max(0, toint(rec(cfg::stats_origin), 11));
+  cs.beep_sound_file = rec(cfg::beep_sound);
+  cs.running_indicator = rec(cfg::running_indicator).substr(0, 2);
+  cs.command_pause = tocount(rec(cfg::command_pause));
+  cs.gto_pause = tocount(rec(cfg::gto_pause));
+  cs.view_pause = tocount(rec(cfg::view_pause));
+  cs.cld_pause = tocount(rec(cfg::cld_pause));
+  cs.catalogue_pause = tocount(rec(cfg::catalogue_pause));
+  cs.calc_background_picture = rec(cfg::calc_picture);
   {
-    std::string rgb = rec(13);
+    std::string rgb = rec(cfg::calc_color);
     int parts[3] = {236, 233, 216};
     size_t p = 0;
     for (int i = 0; i < 3 && p <= rgb.size(); ++i) {
@@ -219,30 +216,30 @@ void readconfig() {
       if (q == std::string::npos) break;
       p = q + 1;
     }
-    cs.backred = parts[0];
-    cs.backgreen = parts[1];
-    cs.backblue = parts[2];
+    cs.background_red = parts[0];
+    cs.background_green = parts[1];
+    cs.background_blue = parts[2];
   }
-  cs.prgchildpicture = rec(14);
-  cs.memchildpicture = rec(15);
-  cs.trcchildpicture = rec(16);
-  cs.flgchildpicture = rec(17);
-  cs.stkchildpicture = rec(18);
-  cs.usrchildpicture = rec(19);
-  cs.tonchildpicture = rec(20);
-  cs.cfgchildpicture = rec(21);
-  cs.prcchildpicture = rec(22);
-  cs.subchildpicture = rec(23);
-  cs.bckflgcolor = rec(24);
-  cs.widthmax = std::clamp(toint(rec(25), 12), 1, 40);
-  cs.anchomax = cs.widthmax;
-  cs.maxmantisa = std::clamp(toint(rec(26), 10), 1, 15);
-  cs.mfontname = rec(27);
-  cs.mfontsize = toint(rec(28), 20);
-  cs.mfontstyle = begins(upper(rec(29)), "YES") ? "B" : "N";
-  cs.max_e = std::clamp(toint(rec(31), 2), 2, 3) + 1;
-  cs.psemiliseg = std::max(0, toint(rec(32), 1000));
-  cs.curfilextmem = rec(33);
+  cs.program_window_picture = rec(cfg::program_window_picture);
+  cs.register_window_picture = rec(cfg::register_window_picture);
+  cs.trace_window_picture = rec(cfg::trace_window_picture);
+  cs.flags_window_picture = rec(cfg::flags_window_picture);
+  cs.stack_window_picture = rec(cfg::stack_window_picture);
+  cs.usermap_window_picture = rec(cfg::usermap_window_picture);
+  cs.tones_window_picture = rec(cfg::tones_window_picture);
+  cs.config_window_picture = rec(cfg::config_window_picture);
+  cs.prgcolors_window_picture = rec(cfg::prgcolors_window_picture);
+  cs.subroutines_window_picture = rec(cfg::subroutines_window_picture);
+  cs.set_flag_color = rec(cfg::set_flag_color);
+  cs.display_chars = std::clamp(toint(rec(cfg::display_chars), 12), 1, 40);
+  cs.keyed_chars_max = cs.display_chars;
+  cs.mantissa_digits_max = std::clamp(toint(rec(cfg::mantissa_digits), 10), 1, 15);
+  cs.display_font_name = rec(cfg::display_font_name);
+  cs.display_font_size = toint(rec(cfg::display_font_size), 20);
+  cs.display_font_style = begins(upper(rec(cfg::display_font_bold)), "YES") ? "B" : "N";
+  cs.exponent_width_max = std::clamp(toint(rec(cfg::exponent_digits), 2), 2, 3) + 1;
+  cs.pse_ms = std::max(0, toint(rec(cfg::pse_ms), 1000));
+  cs.current_xmem_file = rec(cfg::xmem_file);
   reopen_current_file();
   c.gofirst();
   db::select(c);
@@ -253,9 +250,7 @@ void initflags() {
   lower_flag(22);
   lower_flag(23);
   raise_flag(26);
-  // USER mode is flag 27 itself: a restart brings back the mode the flag
-  // holds.
-  cs.usermode = flag_is_set(kflaguser);
+  // User mode is flag 27 itself: a restart brings back the mode it holds.
 }
 
 bool isstarted() { return g_started; }
@@ -276,9 +271,8 @@ bool startup(const std::string& folder, std::string& err) {
   db::beginop();
   // 1.
   cs = calcstate{};
-  cs.memory2d = true;
-  cs.allowedkeys = ZELVAN_ALLKEYS;
-  cs.allstack = true;
+  cs.allowed_keys = ZELVAN_ALLKEYS;
+  cs.stack2d_all_rows = true;
   // 2.
   initsets();
   if (!initdbfs(err)) {
@@ -295,7 +289,7 @@ bool startup(const std::string& folder, std::string& err) {
     int extra = 0;
     for (auto& f : db::stack.fields())
       if (f.name.size() == 4 && begins(f.name, "st") && std::isdigit((unsigned char)f.name[2])) ++extra;
-    cs.mystack = 4 + extra;
+    cs.stack_levels = 4 + extra;
   }
   // 4. Instance probe: the exclusive open only succeeds when no other
   // instance has the configuration store open.
@@ -331,9 +325,9 @@ bool startup(const std::string& folder, std::string& err) {
   db::stack.gofirst();
   db::select(db::stack);
   // 8.
-  cs.init_calc = true;
+  cs.first_composition = true;
   showdisplay();
-  cs.init_calc = false;
+  cs.first_composition = false;
   // 9.
   initflags();
   // The annunciators follow the state from the start, as after every key.

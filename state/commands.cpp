@@ -56,10 +56,10 @@ void remember(std::string_view name) {
 }
 
 void showerror(const std::string& message) {
-  cs.hayerror = true;
-  cs.msgstatus = true;
-  cs.viewstatus = true;
-  cs.msgsent = message;
+  cs.operation_failed = true;
+  cs.message_shown = true;
+  cs.view_shown = true;
+  cs.message_text = message;
 }
 
 bool isdigit(char c) { return c >= '0' && c <= '9'; }
@@ -152,13 +152,13 @@ void actonoutcome(rid r, const outcome& o) {
     return;
   }
   switch (routinelift(r)) {
-    case liftkind::enables: cs.disablestack = "NO"; break;
-    case liftkind::disables: cs.disablestack = "SI"; break;
+    case liftkind::enables: cs.lift_enabled = true; break;
+    case liftkind::disables: cs.lift_enabled = false; break;
     case liftkind::neutral:
     case liftkind::byroutine: break;
   }
   if (o.what == outcome::kind::skip) requestskip();
-  else if (o.what == outcome::kind::stop) cs.endprog = 1;
+  else if (o.what == outcome::kind::stop) cs.stop_requested = true;
 }
 
 bool callroutine(rid r, const argument& a) {
@@ -174,7 +174,7 @@ bool callroutine(rid r, const argument& a) {
 
 bool callroutine(rid r) {
   if (routineargument(r) == argkind::none) return callroutine(r, argument{});
-  return callroutine(r, decodeargument(parameterof(cs.preslinea)));
+  return callroutine(r, decodeargument(parameterof(cs.command_text)));
 }
 
 bool callroutine(std::string_view name) {

@@ -109,7 +109,7 @@ void actonoutcome(rid r, const outcome& o);
 // built yet, or `none`, runs nothing and shows "NONEXISTENT" (a running
 // program stops); false then (true whenever the routine ran). Either way
 // the name is remembered as the last call. Without an argument, a routine
-// that takes one gets it decoded from the command text (`preslinea`).
+// that takes one gets it decoded from the command text (`command_text`).
 bool callroutine(rid r);
 bool callroutine(rid r, const argument& a);
 // The same by name (for names typed by the user); an unknown name is

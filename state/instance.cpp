@@ -44,7 +44,7 @@ std::string fileinside(const std::string& dir, const std::string& name) {
   return p.string();
 }
 
-std::string configvalue(int n) {
+std::string configrecord(int n) {
   store& c = db::config;
   int save = c.recno();
   std::string v;
@@ -53,7 +53,7 @@ std::string configvalue(int n) {
   return v;
 }
 
-void setconfigvalue(int n, const std::string& value) {
+void setconfigrecord(int n, const std::string& value) {
   store& c = db::config;
   int save = c.recno();
   while (c.reccount() < n) c.appendblank();
@@ -61,7 +61,10 @@ void setconfigvalue(int n, const std::string& value) {
   c.go(save);
 }
 
-int instances() { return toint(configvalue(30)); }
+std::string configvalue(cfg record) { return configrecord(int(record)); }
+void setconfigvalue(cfg record, const std::string& value) { setconfigrecord(int(record), value); }
+
+int instances() { return toint(configvalue(cfg::instance_count)); }
 
 void instancesmessage() { plat().message("Option is not available with\n instances > 1"); }
 

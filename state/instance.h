@@ -18,9 +18,52 @@ void setworkfolder(const std::string& folder);
 // come from the calculator (alpha, a register, a configuration record).
 std::string fileinside(const std::string& dir, const std::string& name);
 
-// Configuration record n, value trimmed ("" when the record is missing).
-std::string configvalue(int n);
-void setconfigvalue(int n, const std::string& value);
+// The configuration records the calculator reads or writes, by number.
+enum class cfg : int {
+  display_format = 1,  // "FIX", "SCI" or "ENG" (as it begins)
+  display_digits = 2,
+  angle_mode = 3,  // "DEG", "RAD" or "GRAD" (as it begins)
+  stats_origin = 4,
+  beep_sound = 5,
+  running_indicator = 6,  // its first 2 characters
+  command_pause = 7,
+  gto_pause = 8,
+  view_pause = 9,
+  cld_pause = 10,
+  catalogue_pause = 11,
+  calc_picture = 12,
+  calc_color = 13,  // "red,green,blue"
+  program_window_picture = 14,
+  register_window_picture = 15,
+  trace_window_picture = 16,
+  flags_window_picture = 17,
+  stack_window_picture = 18,
+  usermap_window_picture = 19,
+  tones_window_picture = 20,
+  config_window_picture = 21,
+  prgcolors_window_picture = 22,
+  subroutines_window_picture = 23,
+  set_flag_color = 24,  // "red,green,blue"
+  display_chars = 25,
+  mantissa_digits = 26,
+  display_font_name = 27,
+  display_font_size = 28,
+  display_font_bold = 29,  // "YES"
+  instance_count = 30,
+  exponent_digits = 31,  // 2 or 3
+  pse_ms = 32,
+  xmem_file = 33,
+  zoom = 34,  // percent
+  // 74 to 80, the display geometry, are read in their order from 74 on.
+  display_box_top = 74,
+};
+
+// A configuration record's value, trimmed ("" when the record is missing).
+std::string configvalue(cfg record);
+void setconfigvalue(cfg record, const std::string& value);
+// The same by record number, for the script runner's "config N" lines.
+std::string configrecord(int n);
+void setconfigrecord(int n, const std::string& value);
 // The instance count of record 30.
 int instances();
 

@@ -21,13 +21,13 @@ void finishentry() {
 void setfinishentryhandler(void (*fn)()) { g_finishentry = fn; }
 
 void showstorefailure(const std::string& message) {
-  cs.hayerror = true;
-  cs.msgstatus = true;
-  cs.viewstatus = true;
-  cs.msgsent = message;
+  cs.operation_failed = true;
+  cs.message_shown = true;
+  cs.view_shown = true;
+  cs.message_text = message;
   // Shown as it stands: composing the display could write X again, into
   // the store that just failed.
-  cs.displayx = message;
+  cs.display_text = message;
   plat().redraw();
 }
 

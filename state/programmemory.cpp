@@ -46,7 +46,7 @@ std::string steptext() {
     int n = int(t.numat(r, stepfield()));
     s = stepnumber(n > 0 ? n : r) + " " + trim(t.rawat(r, linefield()));
   }
-  if (cs.contxeq) s += " _";
+  if (cs.xeq_awaits_parameter) s += " _";
   return s;
 }
 

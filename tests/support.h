@@ -329,7 +329,7 @@ class keyedcalc : public ::testing::Test {
   // A configuration record, as the script's "config" line writes it; the
   // calculator reads it at its next start.
   void config(int record, const std::string& value) {
-    inop([&] { setconfigvalue(record, value); });
+    inop([&] { setconfigrecord(record, value); });
   }
   // Loads a program file holding these step texts, as the program window's
   // "Load" does: program memory replaced, the pointer on step 1, no return

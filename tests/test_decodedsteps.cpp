@@ -75,9 +75,9 @@ class DecodedSteps : public zelvan::testing::calctest {
   int sub1() { return int(db::stack.numat(1, db::stack.fieldindex("sub1"))); }
   void runfrom(int n) {
     db::templ.go(n);
-    cs.run = "SI";
-    cs.hayerror = false;
-    cs.delaygto = 0;
+    cs.program_running = true;
+    cs.operation_failed = false;
+    cs.gto_pause = 0;
     run_program();
   }
 };
@@ -159,21 +159,21 @@ TEST_F(DecodedSteps, AnIndirectJumpReadsItsRegisterAtEachRun) {
   replaceprogram({"GTO IND 12", "1", "STOP", "LBL 07", "2", "STOP"});
   setreg(12, "");
   runfrom(1);
-  EXPECT_TRUE(cs.hayerror);
-  EXPECT_EQ(cs.msgsent, "NONEXISTENT");
+  EXPECT_TRUE(cs.operation_failed);
+  EXPECT_EQ(cs.message_text, "NONEXISTENT");
   // The register names a label now: the same step finds it.
   setreg(12, "7");
   runfrom(1);
-  EXPECT_FALSE(cs.hayerror) << cs.msgsent;
+  EXPECT_FALSE(cs.operation_failed) << cs.message_text;
   EXPECT_EQ(x(), "2");
   // An XEQ whose register names nothing stops before it pushes a return.
   replaceprogram({"XEQ IND 12", "STOP", "LBL 07", "3", "RTN"});
   setreg(12, "");
   runfrom(1);
-  EXPECT_TRUE(cs.hayerror);
+  EXPECT_TRUE(cs.operation_failed);
   EXPECT_EQ(sub1(), 0);
   setreg(12, "7");
   runfrom(1);
-  EXPECT_FALSE(cs.hayerror) << cs.msgsent;
+  EXPECT_FALSE(cs.operation_failed) << cs.message_text;
   EXPECT_EQ(x(), "3");
 }

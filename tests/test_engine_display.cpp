@@ -275,7 +275,6 @@ TEST_F(EngineDisplay, AbandonedEntriesLeaveEverythingAtRest) {
     EXPECT_EQ(state("anchomax"), state("widthmax"));
     EXPECT_EQ(state("ancho"), "0");
     EXPECT_EQ(state("mantisa"), "0");
-    EXPECT_EQ(state("exp_entra"), "0");
     EXPECT_EQ(state("withindirect"), "NO");
     EXPECT_EQ(state("withstack"), "NO");
     EXPECT_EQ(state("contxeq"), "false");

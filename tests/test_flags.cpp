@@ -211,11 +211,15 @@ TEST_F(Flags, UserAndAlphaFlagsSwitchTheirModes) {
   EXPECT_EQ(display(), "5.0000");
   press("72");
   EXPECT_EQ(display(), "1_") << "the keys are digits again";
-  // Flag 52 changes, program mode does not.
+  // Program mode and the display format are not SF's and CF's to change:
+  // their flags stay as they are.
   press("41");
   setflagkeyed(52, true);
-  EXPECT_TRUE(flag(52));
+  EXPECT_FALSE(flag(52));
   EXPECT_EQ(annunciators(), "");
+  EXPECT_EQ(display(), "1.0000");
+  setflagkeyed(40, false);
+  EXPECT_TRUE(flag(40));
   EXPECT_EQ(display(), "1.0000");
 }
 
@@ -295,16 +299,24 @@ TEST_F(Flags, ProgramTestsSkipTheNextStepWhenFalse) {
 
 TEST_F(Flags, ClflagsClearsEveryFlagButNoMode) {
   std::vector<std::string> steps;
-  for (int n = 0; n < 56; ++n) steps.push_back((n < 10 ? "SF 0" : "SF ") + std::to_string(n));
+  for (int n = 0; n < 56; ++n)
+    if (!ismodeflag(n) || n == kflaguser || n == kflagalpha)
+      steps.push_back((n < 10 ? "SF 0" : "SF ") + std::to_string(n));
   steps.push_back("STOP");
   steps.push_back("CLFLAGS");
   load(steps);
   press("84");
-  for (int n = 0; n < 56; ++n) ASSERT_TRUE(flag(n)) << n;
+  std::vector<bool> before;
+  for (int n = 0; n < 56; ++n) {
+    before.push_back(flag(n));
+    if (!ismodeflag(n) || n == kflaguser || n == kflagalpha) ASSERT_TRUE(flag(n)) << n;
+  }
   ASSERT_EQ(annunciators(), "USER ALPHA 0 1 2 3 4");
   inop([] { db::flags.go(30); });
   press("84");  // R/S in alpha mode goes on with CLFLAGS
-  for (int n = 0; n < 56; ++n) EXPECT_FALSE(flag(n)) << n;
+  // The flags that are modes stay as they were, and with them the modes.
+  for (int n = 0; n < 56; ++n) EXPECT_EQ(flag(n), ismodeflag(n) && before[n]) << n;
+  EXPECT_TRUE(flag(37) && flag(40)) << "FIX 4 stays";
   EXPECT_EQ(annunciators(), "USER ALPHA");
   type("Q");
   EXPECT_EQ(display(), "Q_") << "alpha mode stays";

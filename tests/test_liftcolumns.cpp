@@ -142,12 +142,12 @@ class LiftColumns : public ::testing::Test {
     if (enabledbefore) presskey(21);
     setstack({s.x, "0.25", "3", "4"});
     const bool failed = inop([&] {
-      cs.hayerror = false;
+      cs.operation_failed = false;
       const argument a =
           routineargument(r) == argkind::none ? argument{} : decodeargument(s.parameter);
       callroutine(r, a);
-      if (cs.hayerror) why = cs.msgsent.empty() ? "an error" : "\"" + cs.msgsent + "\"";
-      return cs.hayerror;
+      if (cs.operation_failed) why = cs.message_text.empty() ? "an error" : "\"" + cs.message_text + "\"";
+      return cs.operation_failed;
     });
     if (failed) {
       presskey(44);

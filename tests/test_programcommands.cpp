@@ -28,7 +28,7 @@ struct liftcase {
   const char* routine;
   const char* command;  // the completed prompt, as the key path leaves it
   const char* alpha;
-  const char* lift;     // disablestack afterwards, starting from "SI"
+  const char* lift;     // lift_enabled afterwards, starting from "SI"
 };
 
 // "NO": the command enables the lift; "SI": it leaves it as it was.
@@ -56,12 +56,12 @@ TEST_F(ProgramCommands, EachLeavesTheLiftAsItsColumnSays) {
     setreg(1, "1.005");
     set("x", "11");
     set("alpha", c.alpha);
-    cs.hayerror = false;
-    cs.disablestack = "SI";
-    cs.preslinea = c.command;
+    cs.operation_failed = false;
+    cs.lift_enabled = false;
+    cs.command_text = c.command;
     ASSERT_TRUE(callroutine(std::string_view(c.routine)));
-    EXPECT_FALSE(cs.hayerror) << cs.msgsent;
-    EXPECT_EQ(cs.disablestack, c.lift);
+    EXPECT_FALSE(cs.operation_failed) << cs.message_text;
+    EXPECT_EQ(cs.lift_enabled, std::string_view(c.lift) != "SI");
   }
 }
 
@@ -70,13 +70,13 @@ TEST_F(ProgramCommands, AFailingCounterChangesNothing) {
   setreg(6, "2.003");
   for (const char* command : {"ISG IND 05", "DSE IND 05"}) {
     SCOPED_TRACE(command);
-    cs.hayerror = false;
-    cs.disablestack = "SI";
-    cs.preslinea = command;
+    cs.operation_failed = false;
+    cs.lift_enabled = false;
+    cs.command_text = command;
     callroutine(std::string_view(command[0] == 'I' ? "prisg" : "prdse"));
-    EXPECT_TRUE(cs.hayerror);
-    EXPECT_EQ(cs.msgsent, "NONEXISTENT");
-    EXPECT_EQ(cs.disablestack, "SI");
+    EXPECT_TRUE(cs.operation_failed);
+    EXPECT_EQ(cs.message_text, "NONEXISTENT");
+    EXPECT_FALSE(cs.lift_enabled);
     EXPECT_EQ(reg(6), "2.003");
   }
 }
@@ -84,7 +84,7 @@ TEST_F(ProgramCommands, AFailingCounterChangesNothing) {
 TEST_F(ProgramCommands, EveryKeyIsACommandByItsCode) {
   // The Commands window and the command line run a key by its name.
   for (const char* name : {"key72", "key73", "key83", "key74"}) ASSERT_TRUE(callroutine(std::string_view(name)));
-  EXPECT_EQ(cs.displayx, "12.3_");
+  EXPECT_EQ(cs.display_text, "12.3_");
   ASSERT_TRUE(callroutine(std::string_view("key41")));
   EXPECT_EQ(trim(db::stack.rawat(1, db::stack.fieldindex("y"))), "12.3");
 }

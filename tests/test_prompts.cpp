@@ -374,7 +374,7 @@ TEST_F(Prompts, LetterKeysCompleteTheStackForm) {
   ASSERT_TRUE(paste("3"));
   ASSERT_TRUE(paste("7"));
   std::string delay;
-  inop([&] { delay = configvalue(7); });
+  inop([&] { delay = configvalue(cfg::command_pause); });
   press("33 83");
   h.pausedns = 0;
   press("71");  // Y

@@ -375,7 +375,7 @@ TEST_F(Runner, FormatStepsWriteTheConfiguration) {
   gotostep(1);
   auto record = [&](int n) {
     std::string v;
-    inop([&] { v = configvalue(n); });
+    inop([&] { v = configrecord(n); });
     return v;
   };
   press("35");  // SST

@@ -94,23 +94,23 @@ TEST(Startup, AFirstStartCreatesAndFillsTheWorkingFolder) {
   for (const char* fld : {"x", "y", "z", "t", "l", "m", "n", "o", "p", "x3", "t3"})
     EXPECT_EQ(db::stack.text(fld), "0") << fld;
   EXPECT_EQ(db::stack.text("alpha"), "");
-  EXPECT_EQ(cs.mystack, 4);
+  EXPECT_EQ(cs.stack_levels, 4);
   // Every configuration record the calculator reads has a value and a comment.
   for (int n : {1, 2, 3, 4, 6, 7, 8, 25, 26, 27, 28, 29, 30, 31, 32, 74, 80}) {
     db::config.go(n);
     EXPECT_NE(db::config.text("value"), "") << n;
     EXPECT_NE(db::config.text("comment"), "") << n;
   }
-  EXPECT_TRUE(cs.fix);
-  EXPECT_EQ(cs.numdec, 4);
-  EXPECT_TRUE(cs.deg);
-  EXPECT_DOUBLE_EQ(cs.factor, std::numbers::pi / 180);
-  EXPECT_EQ(cs.statorigen, 11);
-  EXPECT_EQ(cs.widthmax, 12);
-  EXPECT_EQ(cs.maxmantisa, 10);
-  EXPECT_EQ(cs.max_e, 3);
-  EXPECT_EQ(cs.psemiliseg, 1000);
-  EXPECT_EQ(cs.goose.size(), 2u);
+  EXPECT_TRUE(display_format() == number_format::fix);
+  EXPECT_EQ(display_digits(), 4);
+  EXPECT_TRUE(angle_mode() == angle_unit::deg);
+  EXPECT_EQ(angle_mode(), angle_unit::deg);
+  EXPECT_EQ(cs.stats_origin, 11);
+  EXPECT_EQ(cs.display_chars, 12);
+  EXPECT_EQ(cs.mantissa_digits_max, 10);
+  EXPECT_EQ(cs.exponent_width_max, 3);
+  EXPECT_EQ(cs.pse_ms, 1000);
+  EXPECT_EQ(cs.running_indicator.size(), 2u);
   EXPECT_TRUE(fs::exists(f.p / "docs/HELP.htm"));
 }
 
@@ -136,11 +136,12 @@ TEST(Startup, ConfigurationValuesAreReadAsWritten) {
       {"config 29 NO\n", "mfontstyle", "N"},
       {"config 1 sci\n", "sci", "true"},
       {"config 1 ENGINEERING\n", "eng", "true"},
-      {"config 1 XYZ\n", "fix", "false"},
+      // A format or angle the record does not name is FIX or DEG.
+      {"config 1 XYZ\n", "fix", "true"},
       {"config 1 XYZ\n", "sci", "false"},
       {"config 3 grad\n", "grad", "true"},
       {"config 3 radians\n", "rad", "true"},
-      {"config 3 XYZ\n", "deg", "false"},
+      {"config 3 XYZ\n", "deg", "true"},
       {"config 2 7\n", "numdec", "7"},
       {"config 31 3\n", "max_e", "4"},
       {"config 25 15\n", "widthmax", "15"},
@@ -168,11 +169,11 @@ TEST(Startup, GradAndRadSetTheirFactor) {
   {
     started s(f.str());
     ASSERT_TRUE(s.ok);
-    EXPECT_DOUBLE_EQ(cs.factor, std::numbers::pi / 200);
+    EXPECT_EQ(angle_mode(), angle_unit::grad);
   }
   script(f.str(), "config 3 RAD\n");
   started s(f.str());
-  EXPECT_DOUBLE_EQ(cs.factor, 1.0);
+  EXPECT_EQ(angle_mode(), angle_unit::rad);
 }
 
 TEST(Startup, FlagElevenStartsAProgramOnceAndIsCleared) {
@@ -281,7 +282,7 @@ TEST(Startup, TheExtendedMemoryFileNeverReachesOutsideItsFolder) {
     started s(f.str());
     ASSERT_TRUE(s.ok);
     EXPECT_FALSE(db::extmem.isopen());
-    EXPECT_EQ(cs.curfilextmem, "");
+    EXPECT_EQ(cs.current_xmem_file, "");
   }
   script(f.str(), "config 33\n");
   started s(f.str());

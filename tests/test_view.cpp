@@ -53,7 +53,8 @@ std::string stores() {
 std::map<std::string, std::string> state(bool withdisplay) {
   std::map<std::string, std::string> m;
   for (const std::string& n : calcstate_names()) {
-    if (!withdisplay && (n == "displayx" || n == "disp_expo" || n == "expo_visible")) continue;
+    if (!withdisplay && (n == "display_text" || n == "exponent_text" || n == "exponent_box_visible"))
+      continue;
     calcstate_get(n, m[n]);
   }
   return m;
@@ -62,10 +63,10 @@ std::map<std::string, std::string> state(bool withdisplay) {
 class View : public zelvan::testing::calctest {
  protected:
   void format(char kind, int digits) {
-    cs.fix = kind == 'F';
-    cs.sci = kind == 'S';
-    cs.eng = kind == 'E';
-    cs.numdec = digits;
+    if (kind == 'F') set_display_format(number_format::fix);
+    if (kind == 'S') set_display_format(number_format::sci);
+    if (kind == 'E') set_display_format(number_format::eng);
+    set_display_digits(digits);
     db::stack.gofirst();
     db::stack.setnum("decimals", digits);
   }
@@ -86,28 +87,30 @@ TEST_F(View, ComposingTwiceGivesTheSameDisplayAndWritesOnlyTheDisplay) {
       {"alpha data in X", [this] { format('F', 4); stackput("x", "\"AB\""); }},
       {"a message that reads as a number", [this] {
          format('S', 2);
-         cs.msgstatus = true;
-         cs.msgsent = "12.5";
+         cs.message_shown = true;
+         cs.message_text = "12.5";
        }},
       {"alpha mode", [] {
          stackput("alpha", "HELLO");
-         cs.alphamode = true;
+         set_alpha_mode(true);
        }},
       {"program mode", [] {
          replaceprogram({"LBL \"A\"", "1.50", "RTN"});
          db::templ.go(2);
-         cs.prgmmode = true;
+         set_program_mode(true);
        }},
-      {"a GETKEY waiting", [] { cs.ingetkey = true; }},
+      {"a GETKEY waiting", [] { cs.getkey_waiting = true; }},
       {"a number being keyed", [] {
-         cs.entrandonumero = "SI";
-         cs.displayx = "1.5_";
+         cs.entering_number = true;
+         cs.display_text = "1.5_";
        }},
   };
   for (const situation& r : rows) {
     SCOPED_TRACE(r.what);
-    cs.msgstatus = cs.alphamode = cs.prgmmode = cs.ingetkey = false;
-    cs.entrandonumero = "NO";
+    cs.message_shown = cs.getkey_waiting = false;
+    set_alpha_mode(false);
+    set_program_mode(false);
+    cs.entering_number = false;
     r.make();
     const std::string before = stores();
     const auto rest = state(false);
@@ -146,40 +149,43 @@ TEST_F(View, TheRunModeDisplayOfXIsWhatRunModeShows) {
     format(r.kind, r.digits);
     stackput("x", r.x);
     // On show: the alpha register; composex still gives X.
-    cs.alphamode = true;
+    set_alpha_mode(true);
     showdisplay();
     const displaytext x = composex();
-    cs.alphamode = false;
+    set_alpha_mode(false);
     showdisplay();
-    EXPECT_EQ(x, (displaytext{cs.displayx, cs.disp_expo}));
+    EXPECT_EQ(x, (displaytext{cs.display_text, cs.exponent_text}));
     EXPECT_EQ(composex(r.x), x);
   }
 }
 
 TEST_F(View, SciAndEngFormsTakeTheFormatsDigitsAndTouchNothing) {
   format('F', 3);
-  cs.disp_expo = "";
+  cs.exponent_text = "";
   EXPECT_EQ(tosci("12345.678"), (displaytext{"1.235", "04"}));
   EXPECT_EQ(toeng("0.000123"), (displaytext{"123.0", "-06"}));
-  EXPECT_EQ(cs.disp_expo, "");
-  // The digits are the format's, read where FIX, SCI and ENG put them.
-  db::stack.setnum("decimals", 1);
+  EXPECT_EQ(cs.exponent_text, "");
+  // The digits are the format's, flags 36 to 39; the stack record's copy is
+  // not what the display reads.
+  set_display_digits(1);
   EXPECT_EQ(displaydigits(), 1);
   EXPECT_EQ(tosci("12345.678"), (displaytext{"1.2", "04"}));
-  EXPECT_EQ(cs.numdec, 3);
+  db::stack.setnum("decimals", 5);
+  EXPECT_EQ(displaydigits(), 1);
+  EXPECT_EQ(tosci("12345.678"), (displaytext{"1.2", "04"}));
 }
 
 TEST_F(View, PrintingInSciLeavesTheExponentBox) {
   format('S', 2);
   stackput("x", "12345");
   showdisplay();
-  ASSERT_EQ(cs.disp_expo, "04");
+  ASSERT_EQ(cs.exponent_text, "04");
   open_printer();
   stackput("x", "0.000123");
   callroutine(rid::print_x);
   ASSERT_FALSE(h.printed.empty());
   EXPECT_NE(h.printed.back().find("1.23E-04"), std::string::npos) << h.printed.back();
-  EXPECT_EQ(cs.disp_expo, "04");
+  EXPECT_EQ(cs.exponent_text, "04");
   close_printer();
 }
 

@@ -299,28 +299,28 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
     store& c = db::config;
     int save = c.recno();
     int v[7] = {30, 36, 40, 246, 78, 286, 58};
-    c.go(74);
+    c.go(int(cfg::display_box_top));
     for (int i = 0; i < 7 && !c.eof(); ++i, c.skip(1)) {
       bool ok = false;
       int n = QString::fromStdString(c.text("value")).toInt(&ok);
       if (ok && n >= 0 && n <= 4000) v[i] = n;
     }
     c.go(save);
-    cs.disp_top = v[0];
-    cs.disp_left = v[1];
-    cs.disp_height = v[2];
-    cs.disp_width = v[3];
-    cs.annun_top = v[4];
-    cs.exp_left = v[5];
-    cs.exp_width = v[6];
-    cs.disp_transparent = false;
+    cs.display_box_top = v[0];
+    cs.display_box_left = v[1];
+    cs.display_box_height = v[2];
+    cs.display_box_width = v[3];
+    cs.annunciators_top = v[4];
+    cs.exponent_box_left = v[5];
+    cs.exponent_box_width = v[6];
+    cs.display_box_transparent = false;
   }
   applygeometry();
   // The background picture chosen in an earlier session (record 12).
-  if (!cs.bkpictcalc.empty()) setbodypicture(cs.bkpictcalc);
+  if (!cs.calc_background_picture.empty()) setbodypicture(cs.calc_background_picture);
 
   // The stopwatch counts from the moment the window opened.
-  cs.swsecini = plat().now().secondsofday() + cs.swsecdelta;
+  cs.stopwatch_start_seconds = plat().now().secondsofday() + cs.stopwatch_offset_seconds;
   settimerhandler(timerid::refresh, refreshtick);
   registerwindow(
       sidewindow::turbo,
@@ -669,8 +669,7 @@ void calcwin::buildmenu() {
   entry(menu_, "About", [this] { showabout(); });
 
   // The skin entry only works with a plain skin; this window has none.
-  connect(menu_, &QMenu::aboutToShow, this, [this] { skinback_->setEnabled(cs.plain_skin); });
-  skinback_->setEnabled(cs.plain_skin);
+  skinback_->setEnabled(false);
 }
 
 // --- showing the state -------------------------------------------------------
@@ -678,14 +677,14 @@ void calcwin::buildmenu() {
 void calcwin::applydisplayfont() {
   // Bold only for "YES" as written: "yes" sets the bold style for other
   // windows but leaves these two boxes alone.
-  bool bold = begins(configvalue(29), "YES");
+  bool bold = begins(configvalue(cfg::display_font_bold), "YES");
   int size = 20;
   {
     bool ok = false;
-    int n = QString::fromStdString(configvalue(28)).toInt(&ok);
+    int n = QString::fromStdString(configvalue(cfg::display_font_size)).toInt(&ok);
     if (ok && n > 0 && n <= 200) size = n;
   }
-  dispfont_ = displayfont(QString::fromLatin1(configvalue(27).c_str()), size, bold);
+  dispfont_ = displayfont(QString::fromLatin1(configvalue(cfg::display_font_name).c_str()), size, bold);
   expofont_ = dispfont_;
   display_->setFont(zoomed(dispfont_));
   expo_->setFont(zoomed(expofont_));
@@ -724,22 +723,22 @@ void calcwin::setzoom(int percent, bool remember) {
 }
 
 void calcwin::applygeometry() {
-  place(display_, QRect(cs.disp_left, cs.disp_top, std::max(1, cs.disp_width), std::max(1, cs.disp_height)));
-  int etop = cs.disp_top + (cs.disp_border ? 2 : 0);
-  place(expo_, QRect(cs.exp_left, etop, std::max(1, cs.exp_width), std::max(1, cs.disp_height)));
+  place(display_, QRect(cs.display_box_left, cs.display_box_top, std::max(1, cs.display_box_width), std::max(1, cs.display_box_height)));
+  int etop = cs.display_box_top + (cs.display_box_border ? 2 : 0);
+  place(expo_, QRect(cs.exponent_box_left, etop, std::max(1, cs.exponent_box_width), std::max(1, cs.display_box_height)));
   auto px = [this](int n) { return QString::number(std::max(1, int(std::lround(n * zoom_ / 100.0)))); };
-  QString dispbg = cs.disp_transparent ? QStringLiteral("transparent") : cssof(cs.dispbackcolor);
+  QString dispbg = cs.display_box_transparent ? QStringLiteral("transparent") : cssof(cs.display_back_color);
   display_->setStyleSheet(QStringLiteral("QLabel { background:%1; color:%2; border:%3; padding-left:%4px; padding-right:%5px; }")
-                              .arg(dispbg, cssof(cs.dispforecolor),
-                                   cs.disp_border ? QStringLiteral("1px solid black") : QStringLiteral("none"),
+                              .arg(dispbg, cssof(cs.display_text_color),
+                                   cs.display_box_border ? QStringLiteral("1px solid black") : QStringLiteral("none"),
                                    px(4), px(2)));
   expo_->setStyleSheet(QStringLiteral("QLabel { background:%1; color:%2; border:none; padding-right:%3px; }")
-                           .arg(cs.exp_grey ? QStringLiteral("white") : QStringLiteral("transparent"),
-                                cssof(cs.dispexpcolor), px(3)));
+                           .arg(cs.exponent_box_opaque ? QStringLiteral("white") : QStringLiteral("transparent"),
+                                cssof(cs.exponent_color), px(3)));
 
   // The annunciators in the order of the calculator's display, spread over
   // the width of the display and exponent boxes.
-  QString ann = QStringLiteral("QLabel { color:%1; background:transparent; }").arg(cssof(cs.dispannuncolor));
+  QString ann = QStringLiteral("QLabel { color:%1; background:transparent; }").arg(cssof(cs.annunciator_color));
   for (auto* l : annun_) l->setStyleSheet(ann);
   // Laid out at 100 % and scaled, so the row keeps its shape at every zoom.
   QFontMetrics fm(annfont_);
@@ -748,11 +747,11 @@ void calcwin::applygeometry() {
   int flagswidth = 5 * w("0") + 4 * flaggap;
   // Groups: USER, angle, SHIFT, flags 0 to 4, PRGM, ALPHA.
   int widths[6] = {w("USER"), w("GRAD"), w("SHIFT"), flagswidth, w("PRGM"), w("ALPHA")};
-  int left = cs.disp_left, right = std::max(cs.exp_left + cs.exp_width, cs.disp_left + cs.disp_width);
+  int left = cs.display_box_left, right = std::max(cs.exponent_box_left + cs.exponent_box_width, cs.display_box_left + cs.display_box_width);
   int total = 0;
   for (int x : widths) total += x;
   int gap = std::max(4, (right - left - total) / 5);
-  int x = left, h = fm.height() + 2, top = cs.annun_top;
+  int x = left, h = fm.height() + 2, top = cs.annunciators_top;
   auto place = [&](QLabel* l, int width) { this->place(l, QRect(x, top, width, h)); };
   place(annun_[1], widths[0]);
   x += widths[0] + gap;
@@ -810,14 +809,14 @@ void calcwin::refresh() {
                        a.flag[0], a.flag[1], a.flag[2], a.flag[3], a.flag[4]};
   for (int i = 0; i < 10; ++i) annun_[i]->setVisible(on[i]);
   annun_[4]->setText(QString::fromLatin1(a.angle.c_str()));
-  for (auto* h : hints_) h->setVisible(cs.help_lower);
-  turboind_->setVisible(cs.turbomode);
+  for (auto* h : hints_) h->setVisible(cs.hint_labels_shown);
+  turboind_->setVisible(cs.turbo_mode);
   refreshsidewindows();
   // The switches stand where the modes are.
-  keys_[1]->setlit(cs.power == "ON");
-  keys_[2]->setlit(cs.usermode);
-  keys_[3]->setlit(cs.prgmmode);
-  keys_[4]->setlit(cs.alphamode);
+  keys_[1]->setlit(cs.powered_on);
+  keys_[2]->setlit(user_mode());
+  keys_[3]->setlit(program_mode());
+  keys_[4]->setlit(alpha_mode());
 }
 
 void calcwin::syncrefresh() {
@@ -849,12 +848,12 @@ void calcwin::clickkey(int code) {
 
 void calcwin::pckey(int code, int modifiers) {
   if (qp_.busy()) return;
-  const bool turbo = cs.turbomode;
+  const bool turbo = cs.turbo_mode;
   qp_.operation([code, modifiers] { presspckey(code, modifiers); });
   // Tab's turbo mode shows in the caption too, which is the window's (a Tab
   // refused by a busy store leaves the caption of the speed chosen).
-  if (cs.turbomode != turbo)
-    setWindowTitle(QString::fromLatin1(cs.turbomode ? "zelvan (Turbo mode)" : "zelvan"));
+  if (cs.turbo_mode != turbo)
+    setWindowTitle(QString::fromLatin1(cs.turbo_mode ? "zelvan (Turbo mode)" : "zelvan"));
 }
 
 void calcwin::switchfront() {
@@ -866,8 +865,8 @@ void calcwin::switchfront() {
 void calcwin::setspeed(int choice) {
   if (choice < 0 || choice >= kspeedchoices) return;
   const speedchoice& s = speedchoices()[choice];
-  cs.delaygto = s.delaygto;
-  cs.turbomode = s.turbo;
+  cs.gto_pause = s.delaygto;
+  cs.turbo_mode = s.turbo;
   setWindowTitle(QString::fromLatin1(s.caption));
   act([] { plat().redraw(); });
 }
@@ -947,7 +946,7 @@ void calcwin::copyx() {
 void calcwin::paste() {
   // In program mode the clipboard holds a listing: its steps go in after
   // the current one.
-  if (cs.prgmmode && !qp_.busy() && pasteprogram(this, qp_)) return;
+  if (program_mode() && !qp_.busy() && pasteprogram(this, qp_)) return;
   QClipboard* c = QGuiApplication::clipboard();
   pastetext(c ? c->text() : QString());
 }
@@ -976,9 +975,9 @@ void calcwin::setdisplayfont(const QString& family, int points, const std::strin
   f.setItalic(style.find('I') != std::string::npos);
   dispfont_ = f;
   display_->setFont(zoomed(f));
-  cs.mfontname = family.toLatin1().toStdString();
-  cs.mfontsize = f.pointSize();
-  cs.mfontstyle = style.empty() ? "N" : style;
+  cs.display_font_name = family.toLatin1().toStdString();
+  cs.display_font_size = f.pointSize();
+  cs.display_font_style = style.empty() ? "N" : style;
   // The exponent box takes the same font at its own size.
   int esize = expofont_.pointSize();
   expofont_ = f;
@@ -1118,8 +1117,8 @@ void calcwin::closeEvent(QCloseEvent* e) {
 }
 
 void calcwin::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::ActivationChange && isActiveWindow() && cs.reloadwprg) {
-    cs.reloadwprg = false;
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && cs.reopen_program_window) {
+    cs.reopen_program_window = false;
     open(sidewindow::program);
   }
   QWidget::changeEvent(e);

@@ -29,7 +29,7 @@ namespace {
 
 // The colour of a set flag: configuration record 24 as "r,g,b".
 QColor setflagcolor() {
-  const std::string& t = cs.bckflgcolor;
+  const std::string& t = cs.set_flag_color;
   int v[3] = {0, 0, 0}, k = 0;
   bool any = false;
   std::string cur;
@@ -55,7 +55,7 @@ flagswin::flagswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::flags]), calc
   setObjectName(QStringLiteral("flagswin"));
   setWindowTitle(kitcaption(sidewindow::flags));
   setAttribute(Qt::WA_DeleteOnClose);
-  setbackpicture(this, cs.flgchildpicture);
+  setbackpicture(this, cs.flags_window_picture);
   auto* v = new QVBoxLayout(this);
   auto* m = new storemodel(db::flags, {{"flagnumber", QStringLiteral("Flagnumber"), false},
                                        {"status", QStringLiteral("Status"), true}});
@@ -68,7 +68,7 @@ flagswin::flagswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::flags]), calc
   // The annunciators follow at once.
   m->edited = [](int, const std::string&) { plat().redraw(); };
   m->cellcolor = [](int rec, int column) -> QColor {
-    if (!cs.flgactivecolor || column != 1) return {};
+    if (!cs.flag_row_colors || column != 1) return {};
     bool set = db::flags.numat(rec, db::flags.fieldindex("status")) != 0;
     return set ? setflagcolor() : QColor(Qt::white);
   };
@@ -88,9 +88,9 @@ flagswin::flagswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::flags]), calc
   auto* h = new QHBoxLayout;
   color_ = new QCheckBox(QStringLiteral("Color"), this);
   color_->setObjectName(QStringLiteral("color"));
-  color_->setChecked(cs.flgactivecolor);
+  color_->setChecked(cs.flag_row_colors);
   connect(color_, &QCheckBox::toggled, this, [this](bool on) {
-    cs.flgactivecolor = on;
+    cs.flag_row_colors = on;
     refresh();
   });
   h->addWidget(color_);
@@ -104,7 +104,7 @@ flagswin::flagswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::flags]), calc
 void flagswin::refresh() { grid_->model()->refresh(); }
 
 void flagswin::save() {
-  kitsave(this, QStringLiteral("Save flag set"), cs.msaveflg + ".flg", QStringLiteral("Flag sets (*.flg)"),
+  kitsave(this, QStringLiteral("Save flag set"), cs.flag_file_name + ".flg", QStringLiteral("Flag sets (*.flg)"),
           QStringLiteral("Flag set "), true, saveflagfile);
 }
 
@@ -118,7 +118,7 @@ statuswin::statuswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::status]), c
   setObjectName(QStringLiteral("statuswin"));
   setWindowTitle(kitcaption(sidewindow::status));
   setAttribute(Qt::WA_DeleteOnClose);
-  cs.bkpictcalc = configvalue(12);
+  cs.calc_background_picture = configvalue(cfg::calc_picture);
   auto* g = new QGridLayout(this);
   g->addWidget(new QLabel(QStringLiteral("Allowed numbers between 0 and 255:"), this), 0, 0, 1, 3);
   auto number = [this](const char* name, int* var) {
@@ -131,9 +131,9 @@ statuswin::statuswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::status]), c
     });
     return e;
   };
-  red_ = number("red", &cs.backred);
-  green_ = number("green", &cs.backgreen);
-  blue_ = number("blue", &cs.backblue);
+  red_ = number("red", &cs.background_red);
+  green_ = number("green", &cs.background_green);
+  blue_ = number("blue", &cs.background_blue);
   g->addWidget(new QLabel(QStringLiteral("Red"), this), 1, 0);
   g->addWidget(new QLabel(QStringLiteral("+Green"), this), 1, 1);
   g->addWidget(new QLabel(QStringLiteral("+Blue"), this), 1, 2);
@@ -144,7 +144,7 @@ statuswin::statuswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::status]), c
   g->addWidget(kitbutton("Default", this, [this] { defaults(); }), 3, 1);
   g->addWidget(kitbutton("Help", this, [] { plat().open_document(wpath("docs/rgb.txt")); }), 3, 2);
   g->addWidget(new QLabel(QStringLiteral("Back picture:"), this), 4, 0);
-  picture_ = new QLineEdit(kitlatin(cs.bkpictcalc), this);
+  picture_ = new QLineEdit(kitlatin(cs.calc_background_picture), this);
   picture_->setObjectName(QStringLiteral("picture"));
   connect(picture_, &QLineEdit::editingFinished, this, [this] { leavepicture(); });
   g->addWidget(picture_, 4, 1, 1, 2);
@@ -158,36 +158,36 @@ QLineEdit* statuswin::field(const char* name) const {
 
 void statuswin::apply() {
   for (QLineEdit* e : {red_, green_, blue_}) emit e->editingFinished();
-  calc_.setbodycolor(QColor(cs.backred, cs.backgreen, cs.backblue));
+  calc_.setbodycolor(QColor(cs.background_red, cs.background_green, cs.background_blue));
   kitoperation([] {
-    setconfigvalue(13, std::to_string(cs.backred) + "," + std::to_string(cs.backgreen) + "," +
-                           std::to_string(cs.backblue));
+    setconfigvalue(cfg::calc_color, std::to_string(cs.background_red) + "," + std::to_string(cs.background_green) + "," +
+                           std::to_string(cs.background_blue));
   });
 }
 
 void statuswin::defaults() {
-  cs.backred = 236;
-  cs.backgreen = 233;
-  cs.backblue = 216;
+  cs.background_red = 236;
+  cs.background_green = 233;
+  cs.background_blue = 216;
   red_->setText(QStringLiteral("236"));
   green_->setText(QStringLiteral("233"));
   blue_->setText(QStringLiteral("216"));
-  cs.bkpictcalc.clear();
+  cs.calc_background_picture.clear();
   picture_->clear();
   calc_.setbodycolor(QColor(236, 233, 216));
   calc_.setbodypicture("");
   setPalette(QPalette());
   kitoperation([] {
-    setconfigvalue(13, "236,233,216");
-    setconfigvalue(12, "");
+    setconfigvalue(cfg::calc_color, "236,233,216");
+    setconfigvalue(cfg::calc_picture, "");
   });
 }
 
 void statuswin::leavepicture() {
   std::string name = trim(kitlatin(picture_->text()));
-  cs.bkpictcalc = name;
+  cs.calc_background_picture = name;
   calc_.setbodypicture(name);
-  kitoperation([&] { setconfigvalue(12, name); });
+  kitoperation([&] { setconfigvalue(cfg::calc_picture, name); });
 }
 
 }  // namespace zelvan

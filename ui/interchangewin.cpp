@@ -110,7 +110,7 @@ void importprogramfile(QWidget* parent, qtplatform& qp, const std::string& path)
 }
 
 void exportprogramdialog(QWidget* parent, qtplatform& qp) {
-  QString suggested = QString::fromStdString(cs.nameprog.empty() ? "program" : cs.nameprog) +
+  QString suggested = QString::fromStdString(cs.program_file_name.empty() ? "program" : cs.program_file_name) +
                       QStringLiteral(".txt");
   QString f = dialogs::savefile(parent, QStringLiteral("Export program"), suggested, kfilter);
   if (f.isEmpty()) return;
@@ -120,7 +120,7 @@ void exportprogramdialog(QWidget* parent, qtplatform& qp) {
 
 bool pasteprogram(QWidget* parent, qtplatform& qp) {
   // Not into the middle of a parameter or name being keyed.
-  if (cs.entrandopar == "SI") return false;
+  if (cs.entering_parameter) return false;
   QString text = QApplication::clipboard()->text();
   if (text.isEmpty()) return false;
   std::string utf8 = text.toStdString();

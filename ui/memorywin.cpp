@@ -44,7 +44,7 @@ memorywin::memorywin(calcwin& calc) : flaggedwin(cs.open[sidewindow::memory]), c
   setObjectName(QStringLiteral("memorywin"));
   setWindowTitle(kitcaption(sidewindow::memory));
   setAttribute(Qt::WA_DeleteOnClose);
-  setbackpicture(this, cs.memchildpicture);
+  setbackpicture(this, cs.register_window_picture);
   auto* v = new QVBoxLayout(this);
   auto* m = new storemodel(db::memoria, registercolumns());
   m->edited = [](int, const std::string&) { plat().redraw(); };
@@ -56,7 +56,7 @@ memorywin::memorywin(calcwin& calc) : flaggedwin(cs.open[sidewindow::memory]), c
   v->addWidget(grid_);
 
   auto* row1 = new QHBoxLayout;
-  gobox_ = new QLineEdit(QString::number(cs.mgotomem), this);
+  gobox_ = new QLineEdit(QString::number(cs.goto_register_row), this);
   gobox_->setObjectName(QStringLiteral("mgotomem"));
   gobox_->setValidator(new QIntValidator(0, 9999, gobox_));
   gobox_->setMaximumWidth(60);
@@ -125,7 +125,7 @@ void memorywin::go() {
   bool ok = false;
   int n = gobox_->text().toInt(&ok);
   if (!ok) return;
-  cs.mgotomem = n;
+  cs.goto_register_row = n;
   // A number that names no register goes to the last one.
   int row = grid_->model()->rowof(n + 1);
   if (row < 0) row = grid_->model()->rowCount() - 1;
@@ -169,7 +169,7 @@ void memorywin::setwidth(int w) {
 }
 
 void memorywin::save() {
-  kitsave(this, QStringLiteral("Save registers"), cs.msavemem + ".mem", QStringLiteral("Register sets (*.mem)"),
+  kitsave(this, QStringLiteral("Save registers"), cs.register_file_name + ".mem", QStringLiteral("Register sets (*.mem)"),
           QStringLiteral("Memory set "), true, saveregisterfile);
 }
 
@@ -184,7 +184,7 @@ subswin::subswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::subroutines]), 
   setObjectName(QStringLiteral("subswin"));
   setWindowTitle(kitcaption(sidewindow::subroutines));
   setAttribute(Qt::WA_DeleteOnClose);
-  setbackpicture(this, cs.subchildpicture);
+  setbackpicture(this, cs.subroutines_window_picture);
   auto* form = new QFormLayout(this);
   for (int k = 1; k <= 6; ++k) {
     auto* e = new QLineEdit(this);

@@ -60,7 +60,7 @@ tracewin::tracewin(calcwin& calc) : flaggedwin(cs.open[sidewindow::trace]), calc
   setObjectName(QStringLiteral("tracewin"));
   setWindowTitle(kitcaption(sidewindow::trace));
   setAttribute(Qt::WA_DeleteOnClose);
-  setbackpicture(this, cs.trcchildpicture);
+  setbackpicture(this, cs.trace_window_picture);
   auto* v = new QVBoxLayout(this);
   grid_ = new storegrid(new storemodel(db::trace, allcolumns(db::trace, true)), this);
   grid_->setgridsize(QSize(640, 300));
@@ -68,16 +68,16 @@ tracewin::tracewin(calcwin& calc) : flaggedwin(cs.open[sidewindow::trace]), calc
   auto* h = new QHBoxLayout;
   active_ = new QCheckBox(QStringLiteral("Active"), this);
   active_->setObjectName(QStringLiteral("active"));
-  active_->setChecked(cs.archtrace);
+  active_->setChecked(cs.trace_recording);
   connect(active_, &QCheckBox::toggled, this, [this](bool on) {
-    cs.archtrace = on;
+    cs.trace_recording = on;
     refresh();
   });
   h->addWidget(active_);
   h->addWidget(kitbutton("New", this, [this] { clear(); }));
   h->addWidget(kitbutton("Load", this, [this] { load(); }));
   h->addWidget(kitbutton("Save", this, [this] { save(); }));
-  gobox_ = new QLineEdit(QString::number(cs.mgototrace), this);
+  gobox_ = new QLineEdit(QString::number(cs.goto_trace_row), this);
   gobox_->setObjectName(QStringLiteral("mgototrace"));
   gobox_->setValidator(new QIntValidator(1, 100000000, gobox_));
   gobox_->setMaximumWidth(70);
@@ -120,7 +120,7 @@ void tracewin::load() {
 }
 
 void tracewin::save() {
-  kitsave(this, QStringLiteral("Save trace"), cs.msavetrc + ".trc", QStringLiteral("Traces (*.trc)"), QString(), true,
+  kitsave(this, QStringLiteral("Save trace"), cs.trace_file_name + ".trc", QStringLiteral("Traces (*.trc)"), QString(), true,
           savetrace);
 }
 
@@ -128,7 +128,7 @@ void tracewin::go() {
   bool ok = false;
   int n = gobox_->text().toInt(&ok);
   if (!ok) return;
-  cs.mgototrace = n;
+  cs.goto_trace_row = n;
   kitoperation([n] { db::trace.go(n); });
   int row = grid_->model()->rowof(n);
   if (row < 0) return;
@@ -142,10 +142,10 @@ void tracewin::go() {
 
 xmemwin::xmemwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::extmem]), calc_(calc) {
   setObjectName(QStringLiteral("xmemwin"));
-  setWindowTitle(kitcaption(sidewindow::extmem) + QStringLiteral(", file: ") + kitlatin(cs.curfilextmem));
+  setWindowTitle(kitcaption(sidewindow::extmem) + QStringLiteral(", file: ") + kitlatin(cs.current_xmem_file));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
-  if (db::extmem.isopen() && !cs.curfilextmem.empty()) {
+  if (db::extmem.isopen() && !cs.current_xmem_file.empty()) {
     grid_ = new storegrid(new storemodel(db::extmem, allcolumns(db::extmem, true)), this);
     grid_->setgridsize(QSize(560, 320));
     v->addWidget(grid_);
@@ -166,7 +166,7 @@ usermapwin::usermapwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::usermap])
   setObjectName(QStringLiteral("usermapwin"));
   setWindowTitle(kitcaption(sidewindow::usermap));
   setAttribute(Qt::WA_DeleteOnClose);
-  setbackpicture(this, cs.usrchildpicture);
+  setbackpicture(this, cs.usermap_window_picture);
   auto* v = new QVBoxLayout(this);
   auto* m = new storemodel(db::mapuser, {{"keycod", QStringLiteral("Keycod"), true},
                                          {"keyproc", QStringLiteral("Keyproc"), true}});
@@ -174,7 +174,7 @@ usermapwin::usermapwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::usermap])
   grid_->setgridsize(QSize(260, 320));
   v->addWidget(grid_);
   auto* h = new QHBoxLayout;
-  gobox_ = new QLineEdit(kitlatin(cs.mgotoasn), this);
+  gobox_ = new QLineEdit(kitlatin(cs.goto_key_code), this);
   gobox_->setObjectName(QStringLiteral("mgotoasn"));
   gobox_->setMaximumWidth(60);
   h->addWidget(gobox_);
@@ -192,7 +192,7 @@ usermapwin::usermapwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::usermap])
 void usermapwin::refresh() { grid_->model()->refresh(); }
 
 void usermapwin::save() {
-  kitsave(this, QStringLiteral("Save key assignments"), cs.msaveasn + ".asn", QStringLiteral("Key assignments (*.asn)"),
+  kitsave(this, QStringLiteral("Save key assignments"), cs.keymap_file_name + ".asn", QStringLiteral("Key assignments (*.asn)"),
           QStringLiteral("User set "), true, save_key_assignments);
 }
 
@@ -201,11 +201,11 @@ void usermapwin::load() {
 }
 
 void usermapwin::go() {
-  cs.mgotoasn = trim(kitlatin(gobox_->text()));
+  cs.goto_key_code = trim(kitlatin(gobox_->text()));
   store& m = db::mapuser;
   int f = m.fieldindex("keycod");
   for (int n : visiblerecords(m)) {
-    if (trim(m.rawat(n, f)) != cs.mgotoasn) continue;
+    if (trim(m.rawat(n, f)) != cs.goto_key_code) continue;
     kitoperation([&] { m.go(n); });
     QModelIndex i = grid_->model()->index(grid_->model()->rowof(n), 1);
     grid_->view()->setCurrentIndex(i);
@@ -264,15 +264,15 @@ void commandswin::execute() {
   kitoperation([&] {
     end_number_entry();
     // The name of what runs passes on the display.
-    cs.msgsent = called;
-    cs.msgstatus = true;
+    cs.message_text = called;
+    cs.message_shown = true;
     showdisplay();
     ran = runbyname(called);
     if (!ran) {
-      cs.hayerror = true;
-      cs.msgsent = "NONEXISTENT";
-    } else if (!cs.hayerror) {
-      cs.msgstatus = false;
+      cs.operation_failed = true;
+      cs.message_text = "NONEXISTENT";
+    } else if (!cs.operation_failed) {
+      cs.message_shown = false;
     }
     showdisplay();
   });

@@ -72,17 +72,17 @@ progwin::progwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::program]), calc
   setObjectName(QStringLiteral("progwin"));
   setWindowTitle(kitcaption(sidewindow::program));
   setAttribute(Qt::WA_DeleteOnClose);
-  setbackpicture(this, cs.prgchildpicture);
+  setbackpicture(this, cs.program_window_picture);
   auto* v = new QVBoxLayout(this);
   auto* m = new storemodel(db::templ, {{"step", QStringLiteral("Step"), false}, {"line", QStringLiteral("Line"), true}});
   m->edited = [](int, const std::string&) {
     progchanged();
-    if (cs.prgmmode) show_current_step();
+    if (program_mode()) show_current_step();
     showdisplay();
     plat().redraw();
   };
   m->cellcolor = [](int rec, int column) -> QColor {
-    if (!cs.prgactivecolor || column != 1) return {};
+    if (!cs.program_line_colors || column != 1) return {};
     return stepcolor(db::templ.rawat(rec, db::templ.fieldindex("line")));
   };
   grid_ = new storegrid(m, this);
@@ -108,13 +108,13 @@ progwin::progwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::program]), calc
   file->addWidget(kitbutton("A to a", this, [this] { changecase(false); }));
   v->addLayout(file);
   auto* find = new QHBoxLayout;
-  gobox_ = new QLineEdit(QString::number(cs.mgotoprog), this);
+  gobox_ = new QLineEdit(QString::number(cs.goto_program_row), this);
   gobox_->setObjectName(QStringLiteral("mgotoprog"));
   gobox_->setValidator(new QIntValidator(0, 99999, gobox_));
   gobox_->setMaximumWidth(60);
   find->addWidget(gobox_);
   find->addWidget(kitbutton("Go", this, [this] { go(); }));
-  search_ = new QLineEdit(kitlatin(cs.txtsearch), this);
+  search_ = new QLineEdit(kitlatin(cs.program_search_text), this);
   search_->setObjectName(QStringLiteral("txtsearch"));
   find->addWidget(search_);
   find->addWidget(kitbutton("Search", this, [this] { search(); }));
@@ -135,9 +135,9 @@ progwin::progwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::program]), calc
   dyn->addWidget(new QLabel(QStringLiteral("Dynamic Colors:"), this));
   colors_ = new QCheckBox(QStringLiteral("Enabled"), this);
   colors_->setObjectName(QStringLiteral("enabled"));
-  colors_->setChecked(cs.prgactivecolor);
+  colors_->setChecked(cs.program_line_colors);
   connect(colors_, &QCheckBox::toggled, this, [this](bool on) {
-    cs.prgactivecolor = on;
+    cs.program_line_colors = on;
     refresh();
   });
   dyn->addWidget(colors_);
@@ -146,21 +146,21 @@ progwin::progwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::program]), calc
   }));
   dyn->addStretch();
   v->addLayout(dyn);
-  if (cs.progtop > 0 || cs.progleft > 0) move(cs.progleft, cs.progtop);
+  if (cs.program_window_top > 0 || cs.program_window_left > 0) move(cs.program_window_left, cs.program_window_top);
   focuspointer();
 }
 
 void progwin::closeEvent(QCloseEvent* e) {
-  cs.progtop = y();
-  cs.progleft = x();
+  cs.program_window_top = y();
+  cs.program_window_left = x();
   flaggedwin::closeEvent(e);
 }
 
 void progwin::changeEvent(QEvent* e) {
   // Leaving the window forgets the search.
   if (e->type() == QEvent::ActivationChange && !isActiveWindow()) {
-    cs.mlocate = false;
-    cs.txtsearch.clear();
+    cs.program_search_active = false;
+    cs.program_search_text.clear();
   }
   QWidget::changeEvent(e);
 }
@@ -187,7 +187,7 @@ void progwin::selectrow(int row) {
   if (!rec) return;
   kitoperation([&] {
     db::templ.go(rec);
-    if (cs.prgmmode) show_current_step();
+    if (program_mode()) show_current_step();
     showdisplay();
   });
   calc_.refresh();
@@ -197,7 +197,7 @@ void progwin::insertlast() {
   kitoperation([] {
     if (stepcount() > 0) db::templ.go(stepcount());
     zelvan::insertstep("");
-    if (cs.prgmmode) show_current_step();
+    if (program_mode()) show_current_step();
   });
   focuspointer();
 }
@@ -207,7 +207,7 @@ void progwin::insertstep() {
     int p = pointerstep();
     if (p > 1) db::templ.go(p - 1);
     zelvan::insertstep("");
-    if (cs.prgmmode) show_current_step();
+    if (program_mode()) show_current_step();
   });
   focuspointer();
 }
@@ -216,7 +216,7 @@ void progwin::delstep() {
   if (pointerstep() < 1) return;
   kitoperation([] {
     deletesteps(1);
-    if (cs.prgmmode) show_current_step();
+    if (program_mode()) show_current_step();
   });
   focuspointer();
 }
@@ -232,14 +232,14 @@ void progwin::newprogram() {
     r = loadsteps({}, true, err);
     if (r != loadresult::loaded) return;
     clearreturns();
-    if (cs.prgmmode) show_current_step();
+    if (program_mode()) show_current_step();
     showdisplay();
   });
   if (r != loadresult::loaded) {
     if (!err.empty()) dialogs::message(this, kitlatin(err));
     return;
   }
-  cs.reloadwprg = true;
+  cs.reopen_program_window = true;
   close();
 }
 
@@ -258,7 +258,7 @@ void progwin::load() {
     r = loadprogramfile(kitlatin(path), err);
     if (r != loadresult::loaded) return;
     clearreturns();
-    if (cs.prgmmode) show_current_step();
+    if (program_mode()) show_current_step();
     showdisplay();
   });
   if (r != loadresult::loaded) {
@@ -266,14 +266,14 @@ void progwin::load() {
     return;
   }
   // It opens again at the same place.
-  cs.progleft = at.x();
-  cs.progtop = at.y();
-  cs.reloadwprg = true;
+  cs.program_window_left = at.x();
+  cs.program_window_top = at.y();
+  cs.reopen_program_window = true;
   close();
 }
 
 void progwin::save() {
-  kitsave(this, QStringLiteral("Save program"), cs.nameprog + ".prg", QStringLiteral("Programs (*.prg)"),
+  kitsave(this, QStringLiteral("Save program"), cs.program_file_name + ".prg", QStringLiteral("Programs (*.prg)"),
           QStringLiteral("Program "), true, writeprogramfile);
 }
 
@@ -281,24 +281,24 @@ void progwin::go() {
   bool ok = false;
   int n = gobox_->text().toInt(&ok);
   if (!ok) return;
-  cs.mgotoprog = n;
+  cs.goto_program_row = n;
   if (stepcount() == 0) return;
   kitoperation([&] {
     db::templ.go(n >= 1 && n <= stepcount() ? n : stepcount());
-    if (cs.prgmmode) show_current_step();
+    if (program_mode()) show_current_step();
     showdisplay();
   });
   focuspointer();
 }
 
 void progwin::finduntil(int from) {
-  std::string key = trim(cs.txtsearch);
+  std::string key = trim(cs.program_search_text);
   int found = 0;
   for (int n = from; n <= stepcount() && !found; ++n)
     if (begins(trim(steplinetext(n)), key)) found = n;
   kitoperation([&] {
     db::templ.go(found ? found : stepcount());
-    if (cs.prgmmode) show_current_step();
+    if (program_mode()) show_current_step();
     showdisplay();
   });
   focuspointer();
@@ -306,14 +306,14 @@ void progwin::finduntil(int from) {
 }
 
 void progwin::search() {
-  cs.txtsearch = kitlatin(search_->text());
-  cs.mlocate = true;
+  cs.program_search_text = kitlatin(search_->text());
+  cs.program_search_active = true;
   if (stepcount() == 0) return;
   finduntil(1);
 }
 
 void progwin::next() {
-  if (!cs.mlocate) {
+  if (!cs.program_search_active) {
     dialogs::message(this, QStringLiteral("Use search button first"));
     return;
   }
@@ -332,7 +332,7 @@ void progwin::changecase(bool up) {
       t.setat(n, lf, s);
     }
     progchanged();
-    if (cs.prgmmode) show_current_step();
+    if (program_mode()) show_current_step();
     showdisplay();
   });
   refresh();
@@ -366,7 +366,7 @@ prgcolorswin::prgcolorswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::prgco
   setObjectName(QStringLiteral("prgcolorswin"));
   setWindowTitle(kitcaption(sidewindow::prgcolors));
   setAttribute(Qt::WA_DeleteOnClose);
-  setbackpicture(this, cs.prcchildpicture);
+  setbackpicture(this, cs.prgcolors_window_picture);
   auto* v = new QVBoxLayout(this);
   auto* m = new storemodel(db::prgcolors, {{"keycolor", QStringLiteral("Keycolor"), true},
                                            {"red", QStringLiteral("Red"), true},
@@ -391,7 +391,7 @@ prgcolorswin::prgcolorswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::prgco
   grid_->setgridsize(QSize(320, 260));
   v->addWidget(grid_);
   auto* h = new QHBoxLayout;
-  gobox_ = new QLineEdit(QString::number(cs.mgotocolor), this);
+  gobox_ = new QLineEdit(QString::number(cs.goto_color_row), this);
   gobox_->setObjectName(QStringLiteral("mgotocolor"));
   gobox_->setValidator(new QIntValidator(1, 99999, gobox_));
   gobox_->setMaximumWidth(60);
@@ -430,7 +430,7 @@ void prgcolorswin::go() {
   bool ok = false;
   int n = gobox_->text().toInt(&ok);
   if (!ok) return;
-  cs.mgotocolor = n;
+  cs.goto_color_row = n;
   int row = grid_->model()->rowof(n);
   if (row < 0) return;
   QModelIndex i = grid_->model()->index(row, 0);

@@ -9,11 +9,11 @@ namespace zelvan {
 
 void refreshtick() {
   // Typed digits or letters are the user's, not yet in any store: leave them.
-  if (cs.entrandonumero != "NO" || cs.entrandoalfa != "NO") return;
+  if (cs.entering_number || cs.entering_alpha) return;
   store* before = db::current();
-  if (cs.alphamode) {
+  if (alpha_mode()) {
     db::stack.gofirst();
-    cs.displayx = db::stack.raw("alpha");
+    cs.display_text = db::stack.raw("alpha");
     plat().redraw();
     return;
   }

@@ -83,14 +83,14 @@ configwin::configwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::config]), c
   setObjectName(QStringLiteral("configwin"));
   setWindowTitle(kitcaption(sidewindow::config));
   setAttribute(Qt::WA_DeleteOnClose);
-  setbackpicture(this, cs.cfgchildpicture);
+  setbackpicture(this, cs.config_window_picture);
   auto* v = new QVBoxLayout(this);
   grid_ = new storegrid(new storemodel(db::config, {{"value", QStringLiteral("Value"), true},
                                                     {"comment", QStringLiteral("Comment"), true}}),
                         this);
   v->addWidget(grid_);
   auto* h = new QHBoxLayout;
-  gobox_ = new QLineEdit(QString::number(cs.mgotocfg), this);
+  gobox_ = new QLineEdit(QString::number(cs.goto_config_row), this);
   gobox_->setObjectName(QStringLiteral("mgotocfg"));
   gobox_->setValidator(new QIntValidator(1, 1000000, gobox_));
   gobox_->setMaximumWidth(70);
@@ -111,7 +111,7 @@ void configwin::go() {
   bool ok = false;
   int n = gobox_->text().toInt(&ok);
   if (!ok) return;
-  cs.mgotocfg = n;
+  cs.goto_config_row = n;
   int row = grid_->model()->rowof(n);
   if (row < 0) return;
   QModelIndex i = grid_->model()->index(row, 0);
@@ -121,20 +121,20 @@ void configwin::go() {
 }
 
 void configwin::choosefont() {
-  auto f = dialogs::font(this, {cs.mfontname, cs.mfontsize, cs.mfontstyle});
+  auto f = dialogs::font(this, {cs.display_font_name, cs.display_font_size, cs.display_font_style});
   if (!f) return;
   QFont font(latin(f->name), f->size);
   font.setBold(f->style.find('B') != std::string::npos);
   font.setItalic(f->style.find('I') != std::string::npos);
   grid_->view()->setFont(font);
-  cs.mfontname = f->name;
-  cs.mfontsize = f->size;
-  cs.mfontstyle = f->style;
+  cs.display_font_name = f->name;
+  cs.display_font_size = f->size;
+  cs.display_font_style = f->style;
 }
 
 void configwin::save() {
   // The file keeps the name as chosen; the message shows it in lower case.
-  kitsave(this, QStringLiteral("Save configuration"), cs.msavecfg + ".cfg", QStringLiteral("Configuration files (*.cfg)"),
+  kitsave(this, QStringLiteral("Save configuration"), cs.config_file_name + ".cfg", QStringLiteral("Configuration files (*.cfg)"),
           QString(), false, [](const std::string& path, std::string& err) {
             db::beginop();
             bool ok = saveconfigfile(path, err);
@@ -188,38 +188,38 @@ displaywin::displaywin(calcwin& calc) : flaggedwin(cs.open[sidewindow::display])
 
   grid->addWidget(new QLabel(QStringLiteral("Values in pixels"), this), row++, 0, 1, 3);
   // The exponent box follows the display's top and left.
-  addint("Display Top", "disp_top", &cs.disp_top, applynow);
+  addint("Display Top", "disp_top", &cs.display_box_top, applynow);
   {
-    auto oldleft = std::make_shared<int>(cs.disp_left);
-    addint("Display left", "disp_left", &cs.disp_left, [this, oldleft] {
-      cs.exp_left += cs.disp_left - *oldleft;
-      *oldleft = cs.disp_left;
+    auto oldleft = std::make_shared<int>(cs.display_box_left);
+    addint("Display left", "disp_left", &cs.display_box_left, [this, oldleft] {
+      cs.exponent_box_left += cs.display_box_left - *oldleft;
+      *oldleft = cs.display_box_left;
       apply();
     });
   }
-  addint("Display width", "disp_width", &cs.disp_width, applynow);
-  addint("Display Height", "disp_height", &cs.disp_height, applynow);
-  addcheck("Transparent display", "disp_transparent", &cs.disp_transparent);
-  addcheck("Display border", "disp_border", &cs.disp_border);
+  addint("Display width", "disp_width", &cs.display_box_width, applynow);
+  addint("Display Height", "disp_height", &cs.display_box_height, applynow);
+  addcheck("Transparent display", "disp_transparent", &cs.display_box_transparent);
+  addcheck("Display border", "disp_border", &cs.display_box_border);
   grid->addWidget(new QLabel(QStringLiteral("Colors between 0 and 16777215"), this), row++, 0, 1, 3);
-  addcolor("Foreground color", "dispforecolor", &cs.dispforecolor);
-  addcolor("Background color", "dispbackcolor", &cs.dispbackcolor);
+  addcolor("Foreground color", "dispforecolor", &cs.display_text_color);
+  addcolor("Background color", "dispbackcolor", &cs.display_back_color);
   grid->addWidget(button("Default", this, [this] { defaults(); }), row++, 1);
-  addcolor("Annunciators color", "dispannuncolor", &cs.dispannuncolor);
-  addint("Annunciators Top", "annun_top", &cs.annun_top, applynow);
-  addint("Exponent left", "exp_left", &cs.exp_left, applynow);
+  addcolor("Annunciators color", "dispannuncolor", &cs.annunciator_color);
+  addint("Annunciators Top", "annun_top", &cs.annunciators_top, applynow);
+  addint("Exponent left", "exp_left", &cs.exponent_box_left, applynow);
   {
-    auto oldwidth = std::make_shared<int>(cs.exp_width);
-    addint("Exponent width", "exp_width", &cs.exp_width, [this, oldwidth] {
+    auto oldwidth = std::make_shared<int>(cs.exponent_box_width);
+    addint("Exponent width", "exp_width", &cs.exponent_box_width, [this, oldwidth] {
       // The right edge stays where it was.
-      cs.exp_left -= cs.exp_width - *oldwidth;
-      *oldwidth = cs.exp_width;
+      cs.exponent_box_left -= cs.exponent_box_width - *oldwidth;
+      *oldwidth = cs.exponent_box_width;
       apply();
     });
   }
-  addcolor("Exponent color", "dispexpcolor", &cs.dispexpcolor);
-  addcheck("View exponent region (run mode)", "exp_grey", &cs.exp_grey);
-  addint("Scrolls alpha string for character strings greater than:", "scrollalpha", &cs.scrollalpha, [] {});
+  addcolor("Exponent color", "dispexpcolor", &cs.exponent_color);
+  addcheck("View exponent region (run mode)", "exp_grey", &cs.exponent_box_opaque);
+  addint("Scrolls alpha string for character strings greater than:", "scrollalpha", &cs.alpha_scroll_width, [] {});
 
   grid->addWidget(new QLabel(QStringLiteral("Exponent entry digits:"), this), row, 0);
   two_ = new QRadioButton(QStringLiteral("2"), this);
@@ -241,8 +241,8 @@ displaywin::displaywin(calcwin& calc) : flaggedwin(cs.open[sidewindow::display])
   connect(two_, &QRadioButton::clicked, this, [this] { setdigits(2); });
   connect(three_, &QRadioButton::clicked, this, [this] { setdigits(3); });
 
-  addint("Exponent Font Size (Edit it)", "expfontsize", &cs.expfontsize, [this] {
-    calc_.setexponentfontsize(cs.expfontsize);
+  addint("Exponent Font Size (Edit it)", "expfontsize", &cs.exponent_font_size, [this] {
+    calc_.setexponentfontsize(cs.exponent_font_size);
     operation([] { showdisplay(); });
   });
 
@@ -277,23 +277,23 @@ bool displaywin::threelabelsshown() const { return !threelabels_.empty() && thre
 
 void displaywin::showvalues() {
   const std::pair<const char*, int*> ints[] = {
-      {"disp_top", &cs.disp_top},         {"disp_left", &cs.disp_left},       {"disp_width", &cs.disp_width},
-      {"disp_height", &cs.disp_height},   {"dispforecolor", &cs.dispforecolor}, {"dispbackcolor", &cs.dispbackcolor},
-      {"dispannuncolor", &cs.dispannuncolor}, {"annun_top", &cs.annun_top},   {"exp_left", &cs.exp_left},
-      {"exp_width", &cs.exp_width},       {"dispexpcolor", &cs.dispexpcolor}, {"scrollalpha", &cs.scrollalpha},
-      {"expfontsize", &cs.expfontsize}};
+      {"disp_top", &cs.display_box_top},         {"disp_left", &cs.display_box_left},       {"disp_width", &cs.display_box_width},
+      {"disp_height", &cs.display_box_height},   {"dispforecolor", &cs.display_text_color}, {"dispbackcolor", &cs.display_back_color},
+      {"dispannuncolor", &cs.annunciator_color}, {"annun_top", &cs.annunciators_top},   {"exp_left", &cs.exponent_box_left},
+      {"exp_width", &cs.exponent_box_width},       {"dispexpcolor", &cs.exponent_color}, {"scrollalpha", &cs.alpha_scroll_width},
+      {"expfontsize", &cs.exponent_font_size}};
   for (auto [n, v] : ints)
     if (QLineEdit* e = field(n)) e->setText(QString::number(*v));
   const std::pair<const char*, bool*> bools[] = {
-      {"disp_transparent", &cs.disp_transparent}, {"disp_border", &cs.disp_border}, {"exp_grey", &cs.exp_grey}};
+      {"disp_transparent", &cs.display_box_transparent}, {"disp_border", &cs.display_box_border}, {"exp_grey", &cs.exponent_box_opaque}};
   for (auto [n, v] : bools)
     if (QCheckBox* c = check(n)) {
       QSignalBlocker b(c);
       c->setChecked(*v);
     }
-  fontname_->setText(latin(cs.mfontname));
-  fontsize_->setText(QString::number(cs.mfontsize));
-  fontstyle_->setText(latin(cs.mfontstyle));
+  fontname_->setText(latin(cs.display_font_name));
+  fontsize_->setText(QString::number(cs.display_font_size));
+  fontstyle_->setText(latin(cs.display_font_style));
 }
 
 void displaywin::apply() {
@@ -304,38 +304,38 @@ void displaywin::apply() {
 
 void displaywin::setdigits(int n) {
   if (n == 3) {
-    cs.max_e = 4;
-    cs.expfontsize = 16;
+    cs.exponent_width_max = 4;
+    cs.exponent_font_size = 16;
   } else {
-    cs.max_e = 3;
-    cs.expfontsize = calc_.displaybox()->font().pointSize();
+    cs.exponent_width_max = 3;
+    cs.exponent_font_size = calc_.displaybox()->font().pointSize();
   }
-  calc_.setexponentfontsize(cs.expfontsize);
+  calc_.setexponentfontsize(cs.exponent_font_size);
   (n == 3 ? three_ : two_)->setChecked(true);
   for (QLabel* l : threelabels_) l->setVisible(n == 3);
   showvalues();
 }
 
 void displaywin::defaults() {
-  cs.dispbackcolor = 9877107;  // red 115, green 182, blue 150
-  cs.disp_transparent = false;
+  cs.display_back_color = 9877107;  // red 115, green 182, blue 150
+  cs.display_box_transparent = false;
   apply();
 }
 
 void displaywin::choosecolor(const char* name) {
-  int* var = name == std::string("dispforecolor")   ? &cs.dispforecolor
-             : name == std::string("dispbackcolor") ? &cs.dispbackcolor
-             : name == std::string("dispannuncolor") ? &cs.dispannuncolor
-                                                    : &cs.dispexpcolor;
+  int* var = name == std::string("dispforecolor")   ? &cs.display_text_color
+             : name == std::string("dispbackcolor") ? &cs.display_back_color
+             : name == std::string("dispannuncolor") ? &cs.annunciator_color
+                                                    : &cs.exponent_color;
   int c = dialogs::color(this, *var);
   if (c < 0) return;
   *var = clampcolor(c);
-  if (var == &cs.dispbackcolor) cs.disp_transparent = false;
+  if (var == &cs.display_back_color) cs.display_box_transparent = false;
   apply();
 }
 
 void displaywin::choosefont() {
-  auto f = dialogs::font(this, {cs.mfontname, cs.mfontsize, cs.mfontstyle});
+  auto f = dialogs::font(this, {cs.display_font_name, cs.display_font_size, cs.display_font_style});
   if (!f) return;
   calc_.setdisplayfont(latin(f->name), f->size, f->style);
   operation([] { showdisplay(); });
@@ -402,8 +402,8 @@ backpictwin::backpictwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::backpic
   target_ = new QComboBox(this);
   target_->setObjectName(QStringLiteral("formname"));
   for (const char* f : kforms) target_->addItem(QString::fromLatin1(f));
-  target_->setCurrentText(latin(cs.formname));
-  connect(target_, &QComboBox::currentTextChanged, this, [](const QString& t) { cs.formname = latin(t); });
+  target_->setCurrentText(latin(cs.picture_target_window));
+  connect(target_, &QComboBox::currentTextChanged, this, [](const QString& t) { cs.picture_target_window = latin(t); });
   h->addWidget(target_);
   h->addWidget(button("Button picture", this, [this] { editnames(); }));
   h->addStretch();
@@ -413,11 +413,11 @@ backpictwin::backpictwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::backpic
 void backpictwin::pick(int k) {
   std::string file = pictname(k);
   if (file.empty()) return;
-  const std::string form = cs.formname;
+  const std::string form = cs.picture_target_window;
   operation([&] {
     auto tocalc = [&] {
       calc_.setbodypicture(file);
-      setconfigvalue(12, file);
+      setconfigvalue(cfg::calc_picture, file);
     };
     if (form == "Calculator") {
       tocalc();
@@ -430,7 +430,7 @@ void backpictwin::pick(int k) {
       for (auto& s : ksides)
         if (form == s.form) pictureto(s.window, file);
     }
-    cs.bkpictcalc = file;
+    cs.calc_background_picture = file;
     if (cs.open[sidewindow::status]) callwindow(sidewindow::status, windowaction::refresh);
   });
 }
@@ -449,18 +449,18 @@ void backpictwin::editnames() {
 
 namespace {
 
-struct textvar {
-  const char* name;
-  std::string* var;
-};
-struct intvar {
-  const char* name;
-  int* var;
-};
-struct boolvar {
-  const char* name;
-  bool* var;
-};
+// The variables the window shows, by the names it has always shown them
+// under; the state's table reads and writes them by those names, switches as
+// their words ("SI"/"NO", "YES"/"NO").
+const char* const ktexts[] = {"withindirect", "withstack", "entrandopar", "entrandonumero", "entrandoalfa", "msgsent"};
+const char* const kints[] = {"ancho", "anchoalfa", "anchomax", "anchomaxalfa"};
+const char* const kbools[] = {"inxeq", "ingto", "inlbl", "inasn", "msgstatus", "alphamode", "rpnmode", "usermode", "prgmmode"};
+
+std::string statetext(const char* name) {
+  std::string v;
+  calcstate_get(name, v);
+  return v;
+}
 
 }  // namespace
 
@@ -483,37 +483,28 @@ internalswin::internalswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::inter
   // X as a value, as the stack window's box writes it.
   addline("X:", "x", [](const std::string& v) { stackput("x", v); });
   addline("displayx:", "displayx", [this](const std::string& v) {
-    cs.displayx = v;
+    cs.display_text = v;
     calc_.refresh();
   });
-  const textvar texts[] = {{"withindirect", &cs.withindirect}, {"withstack", &cs.withstack},
-                           {"entrandopar", &cs.entrandopar},   {"entrandonumero", &cs.entrandonumero},
-                           {"entrandoalfa", &cs.entrandoalfa}, {"msgsent", &cs.msgsent}};
-  for (auto t : texts) addline(t.name, t.name, [v = t.var](const std::string& s) { *v = s; });
-  const intvar ints[] = {
-      {"ancho", &cs.ancho}, {"anchoalfa", &cs.anchoalfa}, {"anchomax", &cs.anchomax}, {"anchomaxalfa", &cs.anchomaxalfa}};
-  for (auto t : ints) {
-    std::string label = std::string(t.name) + (std::strcmp(t.name, "anchomaxalfa") ? ":" : "");
-    addline(label.c_str(), t.name, [v = t.var](const std::string& s) {
-      bool ok = false;
-      int n = QString::fromLatin1(s.c_str()).toInt(&ok);
-      if (ok) *v = n;
-    });
+  // A text a variable cannot take changes nothing; the box shows the value
+  // again at the next refresh.
+  for (const char* n : ktexts) addline(n, n, [n](const std::string& s) { calcstate_set(n, s); });
+  for (const char* n : kints) {
+    std::string label = std::string(n) + (std::strcmp(n, "anchomaxalfa") ? ":" : "");
+    addline(label.c_str(), n, [n](const std::string& s) { calcstate_set(n, s); });
     fields_.back().second->setValidator(new QIntValidator(-1000, 1000, fields_.back().second));
   }
-  const boolvar bools[] = {{"inxeq", &cs.inxeq},         {"ingto", &cs.ingto},         {"inlbl", &cs.inlbl},
-                           {"inasn", &cs.inasn},         {"msgstatus", &cs.msgstatus}, {"alphamode", &cs.alphamode},
-                           {"rpnmode", &cs.rpnmode},     {"usermode", &cs.usermode},   {"prgmmode", &cs.prgmmode}};
-  for (auto b : bools) {
-    auto* c = new QCheckBox(QString::fromLatin1(b.name), this);
-    c->setObjectName(QString::fromLatin1(b.name));
-    connect(c, &QCheckBox::toggled, this, [this, v = b.var](bool on) {
+  for (const char* n : kbools) {
+    auto* c = new QCheckBox(QString::fromLatin1(n), this);
+    c->setObjectName(QString::fromLatin1(n));
+    connect(c, &QCheckBox::toggled, this, [this, n](bool on) {
       if (showing_) return;
-      *v = on;
+      // The modes among them are flags of the flags store.
+      operation([&] { calcstate_set(n, on ? "true" : "false"); });
       calc_.refresh();
     });
     form->addRow(c);
-    checks_.emplace_back(b.name, c);
+    checks_.emplace_back(n, c);
   }
   showvalues();
 }
@@ -537,22 +528,11 @@ void internalswin::showvalues() {
     if (e && !e->hasFocus()) e->setText(latin(v));
   };
   put("x", stackget("x"));
-  put("displayx", cs.displayx);
-  put("withindirect", cs.withindirect);
-  put("withstack", cs.withstack);
-  put("entrandopar", cs.entrandopar);
-  put("entrandonumero", cs.entrandonumero);
-  put("entrandoalfa", cs.entrandoalfa);
-  put("msgsent", cs.msgsent);
-  put("ancho", std::to_string(cs.ancho));
-  put("anchoalfa", std::to_string(cs.anchoalfa));
-  put("anchomax", std::to_string(cs.anchomax));
-  put("anchomaxalfa", std::to_string(cs.anchomaxalfa));
-  const boolvar bools[] = {{"inxeq", &cs.inxeq},         {"ingto", &cs.ingto},         {"inlbl", &cs.inlbl},
-                           {"inasn", &cs.inasn},         {"msgstatus", &cs.msgstatus}, {"alphamode", &cs.alphamode},
-                           {"rpnmode", &cs.rpnmode},     {"usermode", &cs.usermode},   {"prgmmode", &cs.prgmmode}};
-  for (auto b : bools)
-    if (QCheckBox* c = check(b.name)) c->setChecked(*b.var);
+  put("displayx", cs.display_text);
+  for (const char* n : ktexts) put(n, statetext(n));
+  for (const char* n : kints) put(n, statetext(n));
+  for (const char* n : kbools)
+    if (QCheckBox* c = check(n)) c->setChecked(statetext(n) == "true");
   showing_ = false;
 }
 

@@ -74,24 +74,24 @@ void entrypair(QWidget* parent, QLineEdit*& dispx, QLineEdit*& dispe, bool* show
   calcwin* c = &calc;
   QObject::connect(dispx, &QLineEdit::editingFinished, parent, [dispx, showing, c] {
     if (*showing) return;
-    cs.displayx = kitlatin(dispx->text());
+    cs.display_text = kitlatin(dispx->text());
     c->refresh();
   });
   QObject::connect(dispe, &QLineEdit::editingFinished, parent, [dispe, showing, c] {
     if (*showing) return;
-    cs.disp_expo = kitlatin(dispe->text());
+    cs.exponent_text = kitlatin(dispe->text());
     c->refresh();
   });
 }
 
 void showentry(QLineEdit* x, QLineEdit* dispx, QLineEdit* dispe) {
-  bool keying = cs.entrandonumero == "SI";
+  bool keying = cs.entering_number;
   if (x) x->setVisible(!keying);
   dispx->setVisible(keying);
   dispe->setVisible(keying);
   if (keying) {
-    showtext(dispx, cs.displayx);
-    showtext(dispe, cs.disp_expo);
+    showtext(dispx, cs.display_text);
+    showtext(dispe, cs.exponent_text);
   }
 }
 
@@ -114,7 +114,7 @@ stackwin::stackwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::stack]), calc
   setObjectName(QStringLiteral("stackwin"));
   setWindowTitle(kitcaption(sidewindow::stack));
   setAttribute(Qt::WA_DeleteOnClose);
-  setbackpicture(this, cs.stkchildpicture);
+  setbackpicture(this, cs.stack_window_picture);
   auto* g = new QGridLayout(this);
   int row = 0;
   for (auto& b : kstackboxes) {
@@ -150,20 +150,13 @@ stackwin::stackwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::stack]), calc
     c->setObjectName(QString::fromLatin1(n));
     std::string which = n;
     connect(c, &QCheckBox::clicked, this, [this, which](bool on) {
-      bool fix = false, sci = false, eng = false;
-      if (on) {
-        fix = which == "Fix";
-        sci = which == "Sci";
-        eng = which == "Eng";
-      } else {
-        // Unticking FIX leaves SCI; unticking SCI or ENG leaves FIX.
-        sci = which == "Fix";
-        fix = !sci;
-      }
+      number_format f = number_format::fix;
+      if (on)
+        f = which == "Fix" ? number_format::fix : which == "Sci" ? number_format::sci : number_format::eng;
+      else if (which == "Fix")
+        f = number_format::sci;  // unticking FIX leaves SCI; unticking SCI or ENG leaves FIX
       kitoperation([&] {
-        cs.fix = fix;
-        cs.sci = sci;
-        cs.eng = eng;
+        set_display_format(f);
         showdisplay();
       });
       refresh();
@@ -199,16 +192,16 @@ stackwin::stackwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::stack]), calc
   g->addLayout(ch, row++, 0, 1, 2);
 
   g->addWidget(new QLabel(QStringLiteral("Edit fixed levels (From 4 to 100)"), this), row, 0);
-  auto* levels = new QLineEdit(QString::number(cs.mystack), this);
+  auto* levels = new QLineEdit(QString::number(cs.stack_levels), this);
   levels->setObjectName(QStringLiteral("levels"));
   levels->setValidator(new QIntValidator(-1000, 100000, levels));
   levels->setMaximumWidth(60);
   connect(levels, &QLineEdit::editingFinished, this, [this, levels] {
     if (showing_) return;
     int n = levels->text().toInt();
-    if (n == cs.mystack) return;
+    if (n == cs.stack_levels) return;
     kitoperation([&] { set_stack_levels(n); });
-    levels->setText(QString::number(cs.mystack));
+    levels->setText(QString::number(cs.stack_levels));
     // The extended stack window shows the new levels.
     if (g_xstack) {
       g_xstack->close();
@@ -250,12 +243,12 @@ void stackwin::entryboxes() {
 void stackwin::refresh() {
   showing_ = true;
   for (auto& b : kstackboxes) showtext(box(b[0]), field(b[0]));
-  showtext(box("numdec"), std::to_string(cs.numdec));
-  showtext(box("levels"), std::to_string(cs.mystack));
-  format("Fix")->setChecked(cs.fix);
-  format("Sci")->setChecked(cs.sci);
-  format("Eng")->setChecked(cs.eng);
-  formatname_->setText(cs.sci ? QStringLiteral("SCI") : cs.eng ? QStringLiteral("ENG") : QStringLiteral("FIX"));
+  showtext(box("numdec"), std::to_string(display_digits()));
+  showtext(box("levels"), std::to_string(cs.stack_levels));
+  format("Fix")->setChecked(display_format() == number_format::fix);
+  format("Sci")->setChecked(display_format() == number_format::sci);
+  format("Eng")->setChecked(display_format() == number_format::eng);
+  formatname_->setText(QString::fromLatin1(formatword(display_format())));
   showing_ = false;
   entryboxes();
 }
@@ -284,12 +277,12 @@ void stackwin::clear() {
   kitoperation([] {
     for (const char* f : {"x", "y", "z", "t", "l"}) stackput(f, "0.");
     db::stack.setat(1, db::stack.fieldindex("alpha"), "");
-    cs.displayx = "0.";
-    cs.entrandonumero = "NO";
-    cs.mantisa = 0;
-    cs.ancho = 0;
-    cs.exponent = "NO";
-    cs.dot = "NO";
+    cs.display_text = "0.";
+    cs.entering_number = false;
+    cs.mantissa_digits = 0;
+    cs.keyed_chars = 0;
+    cs.number_has_exponent = false;
+    cs.number_has_point = false;
     showdisplay();
   });
   refresh();
@@ -401,9 +394,9 @@ stack2dwin::stack2dwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::stack2d])
   auto* b = new QHBoxLayout;
   all_ = new QCheckBox(QStringLiteral("all"), this);
   all_->setObjectName(QStringLiteral("all"));
-  all_->setChecked(cs.allstack);
+  all_->setChecked(cs.stack2d_all_rows);
   connect(all_, &QCheckBox::clicked, this, [this](bool on) {
-    cs.allstack = on;
+    cs.stack2d_all_rows = on;
     refresh();
   });
   b->addWidget(all_);
@@ -428,10 +421,10 @@ void stack2dwin::refresh() {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) showtext(cells_[r][c], field(cellfield(r, c)));
   // Grey: the buttons move whole columns; blue: the X row only.
-  QString xrow = cs.allstack ? QStringLiteral("background: rgb(192,192,192); color: black;")
+  QString xrow = cs.stack2d_all_rows ? QStringLiteral("background: rgb(192,192,192); color: black;")
                              : QStringLiteral("background: rgb(0,0,255); color: white;");
   for (int c = 0; c < 4; ++c) cells_[0][c]->setStyleSheet(xrow);
-  all_->setChecked(cs.allstack);
+  all_->setChecked(cs.stack2d_all_rows);
   showing_ = false;
   entryboxes();
 }
@@ -439,7 +432,7 @@ void stack2dwin::refresh() {
 void stack2dwin::move(const std::string& which) {
   kitoperation([&] {
     end_number_entry();
-    int rows = cs.allstack ? 4 : 1;
+    int rows = cs.stack2d_all_rows ? 4 : 1;
     auto get = [](int r, int c) { return field(cellfield(r, c)); };
     auto put = [](int r, int c, const std::string& v) {
       db::stack.setat(1, db::stack.fieldindex(cellfield(r, c)), v);
@@ -460,7 +453,7 @@ void stack2dwin::move(const std::string& which) {
         for (int c = 0; c < 4; ++c) put(r, c, right ? v[(c + 3) % 4] : v[(c + 1) % 4]);
       }
     } else if (which == "row to column") {
-      if (cs.allstack) {
+      if (cs.stack2d_all_rows) {
         std::string v[4][4];
         for (int r = 0; r < 4; ++r)
           for (int c = 0; c < 4; ++c) v[r][c] = get(r, c);
@@ -475,7 +468,7 @@ void stack2dwin::move(const std::string& which) {
       }
     }
     if (which != "enter>") {
-      cs.displayx = get(0, 0);
+      cs.display_text = get(0, 0);
       showdisplay();
     }
   });

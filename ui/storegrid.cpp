@@ -58,15 +58,15 @@ void storegrid::setgridsize(QSize s) {
 }
 
 bool storegrid::choosefont() {
-  auto f = dialogs::font(this, {cs.mfontname, cs.mfontsize, cs.mfontstyle});
+  auto f = dialogs::font(this, {cs.display_font_name, cs.display_font_size, cs.display_font_style});
   if (!f) return false;
   QFont font(QString::fromLatin1(f->name.c_str()), f->size);
   font.setBold(f->style.find('B') != std::string::npos);
   font.setItalic(f->style.find('I') != std::string::npos);
   view_->setFont(font);
-  cs.mfontname = f->name;
-  cs.mfontsize = f->size;
-  cs.mfontstyle = f->style;
+  cs.display_font_name = f->name;
+  cs.display_font_size = f->size;
+  cs.display_font_style = f->style;
   return true;
 }
 

@@ -29,7 +29,7 @@ class storegrid : public QWidget {
   void setgridsize(QSize s);
 
   // The font chooser, applied to the grid; false when cancelled. The
-  // choice also goes to mfontname, mfontsize and mfontstyle.
+  // choice also goes to display_font_name, display_font_size and display_font_style.
   bool choosefont();
   // The colour chooser for the grid lines, for one column's text or
   // background; false when cancelled.

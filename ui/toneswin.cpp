@@ -53,8 +53,8 @@ toneswin::toneswin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window
   setWindowTitle(kitcaption(sidewindow::tones));
   setAttribute(Qt::WA_DeleteOnClose);
   // The tones background picture, when one is configured and can be read.
-  if (!cs.tonchildpicture.empty()) {
-    QString name = QString::fromStdString(latin1_to_utf8(cs.tonchildpicture));
+  if (!cs.tones_window_picture.empty()) {
+    QString name = QString::fromStdString(latin1_to_utf8(cs.tones_window_picture));
     for (QString p : {name, QString::fromStdString(wpath("")) + name, QString::fromStdString(wpath("bmps/")) + name}) {
       QPixmap pic;
       if (QFileInfo(p).isFile() && pic.load(p)) {
@@ -94,7 +94,7 @@ toneswin::toneswin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window
             if (rec) storeop(qp_, this, [rec] { db::tones.go(rec); });
           });
 
-  goto_ = new QLineEdit(QString::number(cs.mgototone), this);
+  goto_ = new QLineEdit(QString::number(cs.goto_tone_row), this);
   goto_->setObjectName(QStringLiteral("mgototone"));
   goto_->setValidator(new QIntValidator(0, 999999, goto_));
   goto_->setMaximumWidth(80);
@@ -135,7 +135,7 @@ void toneswin::gototone() {
   bool ok = false;
   int n = goto_->text().toInt(&ok);
   if (!ok || n < 0) return;
-  cs.mgototone = n;
+  cs.goto_tone_row = n;
   model_->refresh();
   // Tone n is record n+1; without it, the last tone.
   int row = model_->rowof(n + 1);

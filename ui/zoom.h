@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "state/instance.h"
+
 namespace zelvan {
 
 // The configuration record that remembers the zoom, in percent.
-constexpr int kzoomrecord = 34;
+inline constexpr cfg kzoomrecord = cfg::zoom;
 
 // 50 % to 300 %, smallest first.
 const std::vector<int>& zoomsteps();

@@ -73,17 +73,17 @@ displaytext fixform(const std::string& stored, int digits) {
     d = tosci(x);
   } else if (ax > 9999999999.0) {
     return tosci(x);
-  } else if (cuentadigitos(x) > 12 || int(x.size()) > cs.widthmax) {
+  } else if (cuentadigitos(x) > 12 || int(x.size()) > cs.display_chars) {
     if (hase) d = tosci(x);
     else d.line = fixed20(x, fixdecimals(x, digits));
   } else {
     std::string t = fixed20(x, fixdecimals(x, digits));
     // Rounding up to eleven digits (9999999999.7 in FIX 0) leaves FIX.
     if (cuentadigitos(t) > 10) return tosci(x);
-    if (int(t.size()) > cs.widthmax) {
+    if (int(t.size()) > cs.display_chars) {
       const size_t pt = t.find('.');
       if (t.find('E') == std::string::npos && pt != std::string::npos && t.back() != '.') {
-        const size_t w = size_t(cs.widthmax) + (t[0] == '-' ? 1 : 0);
+        const size_t w = size_t(cs.display_chars) + (t[0] == '-' ? 1 : 0);
         if (pt >= w) d = tosci(x);
         else d.line = t.substr(0, w);
       } else {
@@ -142,19 +142,19 @@ displaytext engform(const std::string& x, int digits) {
 
 // A message that reads as a number, in the current format.
 displaytext messagenumber(const std::string& m) {
-  if (cs.fix) {
+  if (display_format() == number_format::fix) {
     std::string t = fixed20(m, fixdecimals(m, displaydigits()));
     // A value the fixed text can only write with an exponent is shown with
     // the exponent box, as X would be.
     if (t.size() > 15 || t.find('E') != std::string::npos) return tosci(m);
     return {t, ""};
   }
-  return cs.sci ? tosci(m) : toeng(m);
+  return (display_format() == number_format::sci) ? tosci(m) : toeng(m);
 }
 
 }  // namespace
 
-int displaydigits() { return int(db::stack.numat(1, db::stack.fieldindex("decimals"))); }
+int displaydigits() { return display_digits(); }
 
 displaytext tosci(const std::string& x) {
   displaytext d;
@@ -170,46 +170,46 @@ displaytext toeng(const std::string& x) {
 
 displaytext composex(const std::string& x) {
   if (!isnumeric(x)) return {x, ""};
-  if (cs.sci) return tosci(x);
-  if (cs.eng) return engform(x, displaydigits());
+  if (display_format() == number_format::sci) return tosci(x);
+  if (display_format() == number_format::eng) return engform(x, displaydigits());
   return fixform(x, displaydigits());
 }
 
 displaytext composex() { return composex(stackfield("x")); }
 
 void showdisplay() {
-  if (cs.ingetkey) {
-    cs.displayx = cs.getkeynoprog ? "" : ">-";
-    cs.disp_expo = "";
+  if (cs.getkey_waiting) {
+    cs.display_text = cs.getkey_from_keyboard ? "" : ">-";
+    cs.exponent_text = "";
     return;
   }
   // The entry routines own the display while something is being keyed.
-  if (cs.entrandopar == "SI" || cs.entrandoalfa == "SI" || cs.entrandonumero == "SI") return;
-  if (cs.msgstatus) {
-    cs.displayx = cs.msgsent;
-    cs.disp_expo = "";
-    if (isnumeric(cs.msgsent)) {
-      displaytext d = messagenumber(trim(cs.msgsent));
-      cs.displayx = d.line;
-      cs.disp_expo = d.exponent;
+  if (cs.entering_parameter || cs.entering_alpha || cs.entering_number) return;
+  if (cs.message_shown) {
+    cs.display_text = cs.message_text;
+    cs.exponent_text = "";
+    if (isnumeric(cs.message_text)) {
+      displaytext d = messagenumber(trim(cs.message_text));
+      cs.display_text = d.line;
+      cs.exponent_text = d.exponent;
     }
     return;
   }
-  if (cs.prgmmode) {
+  if (program_mode()) {
     // The exponent box belongs to X; a program line has none.
-    cs.disp_expo = "";
-    cs.displayx = steptext();
+    cs.exponent_text = "";
+    cs.display_text = steptext();
     return;
   }
-  if (!cs.init_calc) cs.expo_visible = true;
-  if (cs.alphamode) {
-    cs.expo_visible = false;
-    cs.displayx = stackfield("alpha");
+  if (!cs.first_composition) cs.exponent_box_visible = true;
+  if (alpha_mode()) {
+    cs.exponent_box_visible = false;
+    cs.display_text = stackfield("alpha");
     return;
   }
   displaytext d = composex();
-  cs.displayx = d.line;
-  cs.disp_expo = d.exponent;
+  cs.display_text = d.line;
+  cs.exponent_text = d.exponent;
 }
 
 std::string annunciators::describe() const {
@@ -227,23 +227,24 @@ std::string annunciators::describe() const {
 
 displayoutput currentdisplay() {
   displayoutput o;
-  o.line = cs.displayx;
-  o.exponent = cs.disp_expo;
-  o.exponent_shown = cs.expo_visible;
+  o.line = cs.display_text;
+  o.exponent = cs.exponent_text;
+  o.exponent_shown = cs.exponent_box_visible;
   // Switched off, the calculator shows nothing at all.
-  if (cs.power != "ON") return o;
+  if (!cs.powered_on) return o;
   annunciators& a = o.ann;
-  a.shift = cs.shift;
-  a.user = cs.usermode;
-  a.prgm = cs.prgmmode;
-  a.alpha = cs.alphamode;
-  a.angle = cs.rad ? "RAD" : cs.grad ? "GRAD" : "";
+  a.shift = cs.shift_pending;
+  a.user = user_mode();
+  a.prgm = program_mode();
+  a.alpha = alpha_mode();
+  const angle_unit angle = angle_mode();
+  a.angle = angle == angle_unit::deg ? "" : angleword(angle);
   for (int i = 0; i < 5; ++i) a.flag[i] = flagset(i);
   return o;
 }
 
 void calcrefresh() {
-  if (cs.power == "OFF") return;
+  if (!cs.powered_on) return;
   // A cursor left past the end of its store (a program that ran past its
   // last step) comes back onto the last record, so the program window and
   // program mode show the last step.
@@ -252,16 +253,16 @@ void calcrefresh() {
     if (w.redrawn && cs.open[w.window]) plat().window(w.window, windowaction::refresh);
   // The program listing takes the keyboard focus from the windows redrawn
   // before it, unless a number is being keyed.
-  if (cs.open[sidewindow::program] && cs.entrandonumero != "SI")
+  if (cs.open[sidewindow::program] && !cs.entering_number)
     plat().window(sidewindow::program, windowaction::focus);
 }
 
-void view_lower() { cs.help_lower = !cs.help_lower; }
+void view_lower() { cs.hint_labels_shown = !cs.hint_labels_shown; }
 
 std::string convert(const std::string& text) {
   if (!isnumeric(text)) return text;
-  if (cs.sci) return tosci(text).line;
-  if (cs.eng) return toeng(text).line;
+  if (display_format() == number_format::sci) return tosci(text).line;
+  if (display_format() == number_format::eng) return toeng(text).line;
   return trim(fmtfixed(trim(text), 20, displaydigits()));
 }
 

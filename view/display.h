@@ -1,6 +1,6 @@
 // What the display box, the exponent box and the annunciators show. The view
 // reads the calculator state and the stores and writes nothing but the
-// display's own output (displayx, disp_expo and whether the exponent box is
+// display's own output (display_text, exponent_text and whether the exponent box is
 // shown): the stored X keeps the text its function wrote, whatever the
 // display makes of it.
 #pragma once
@@ -38,7 +38,7 @@ struct displayoutput {
   bool operator==(const displayoutput&) const = default;
 };
 
-// Composes displayx and disp_expo from the calculator state, after a key or
+// Composes display_text and exponent_text from the calculator state, after a key or
 // a function has done its work: a waiting GETKEY, a message, the program
 // line, the alpha register or X in the current format. While a number, a
 // parameter or alpha text is being keyed the entry routines own the display
@@ -52,21 +52,21 @@ void showdisplay();
 displayoutput currentdisplay();
 
 // The run-mode display of the value text `x` in the current format (FIX,
-// SCI or ENG with the stack record's digits), whatever else is on show:
+// SCI or ENG with the display digits), whatever else is on show:
 // alpha data comes back as written. Reads only.
 displaytext composex(const std::string& x);
 // The same for the X register.
 displaytext composex();
 
 // The SCI and ENG forms of a value text with the digits of the display
-// format (the stack record's `decimals`): the mantissa as the line, the
+// format (flags 36 to 39): the mantissa as the line, the
 // exponent text beside it. Reads only, so the printer, the trace and the
 // display may format any value without touching the exponent box.
 displaytext tosci(const std::string& x);
 displaytext toeng(const std::string& x);
 
-// The digits of the display format (FIX, SCI and ENG): the stack record's
-// `decimals`, which FIX, SCI, ENG and start-up keep equal to numdec.
+// The digits of the display format (FIX, SCI and ENG): flags 36 to 39, as
+// display_digits() reads them.
 int displaydigits();
 
 // The calculator window's redraw handler: the open side windows that

@@ -18,7 +18,7 @@
 // every event the state must still be sound: no crash or hang (every program
 // run is stopped by Escape after a few thousand steps), every stack level a
 // value text within the calculator's range and without an entry cursor,
-// allowedkeys 39 characters of 0 and 1, the entry counters in their ranges.
+// allowed_keys 39 characters of 0 and 1, the entry counters in their ranges.
 #include <unistd.h>
 
 #include <cmath>
@@ -57,7 +57,6 @@ void fail(const char* what, const std::string& detail) {
   std::abort();
 }
 
-bool yesno(const std::string& v, const char* a, const char* b) { return v == a || v == b; }
 
 void checkvalue(const std::string& field, const std::string& raw) {
   if (raw.find('_') != std::string::npos) fail("entry cursor in a stack level", field + "=" + raw);
@@ -82,27 +81,19 @@ void checkstate() {
   if (d < 0 || d > 9) fail("digits of the format", std::to_string(d));
   db::commitop();
 
-  if (cs.allowedkeys.size() != 39 || cs.allowedkeys.find_first_not_of("01") != std::string::npos)
-    fail("allowedkeys", cs.allowedkeys);
-  if (cs.numdec < 0 || cs.numdec > 9) fail("numdec", std::to_string(cs.numdec));
-  if (cs.ancho < 0 || cs.ancho > 40) fail("ancho", std::to_string(cs.ancho));
-  if (cs.mantisa < 0 || cs.mantisa > 40) fail("mantisa", std::to_string(cs.mantisa));
-  if (!yesno(cs.entrandonumero, "SI", "NO")) fail("entrandonumero", cs.entrandonumero);
-  if (!yesno(cs.entrandopar, "SI", "NO")) fail("entrandopar", cs.entrandopar);
-  if (!yesno(cs.disablestack, "SI", "NO")) fail("disablestack", cs.disablestack);
-  if (!yesno(cs.dot, "YES", "NO")) fail("dot", cs.dot);
-  if (!yesno(cs.exponent, "YES", "NO")) fail("exponent", cs.exponent);
-  if (!yesno(cs.power, "ON", "OFF")) fail("power", cs.power);
-  if (cs.alphamode == cs.rpnmode) fail("alphamode and rpnmode", "");
+  if (cs.allowed_keys.size() != 39 || cs.allowed_keys.find_first_not_of("01") != std::string::npos)
+    fail("allowedkeys", cs.allowed_keys);
+  if (display_digits() < 0 || display_digits() > 9) fail("numdec", std::to_string(display_digits()));
+  if (cs.keyed_chars < 0 || cs.keyed_chars > 40) fail("ancho", std::to_string(cs.keyed_chars));
+  if (cs.mantissa_digits < 0 || cs.mantissa_digits > 40) fail("mantisa", std::to_string(cs.mantissa_digits));
   {
     // Reading the display changes nothing of what it reads or shows.
-    const std::string x = db::stack.rawat(1, db::stack.fieldindex("x")), line = cs.displayx;
+    const std::string x = db::stack.rawat(1, db::stack.fieldindex("x")), line = cs.display_text;
     const displayoutput shown = currentdisplay();
     composex();
-    if (!(currentdisplay() == shown) || cs.displayx != line || db::stack.rawat(1, db::stack.fieldindex("x")) != x)
+    if (!(currentdisplay() == shown) || cs.display_text != line || db::stack.rawat(1, db::stack.fieldindex("x")) != x)
       fail("the display wrote what it read", "");
   }
-  if (cs.fix + cs.sci + cs.eng != 1) fail("display format", "");
 }
 
 // --- a fresh calculator for every input -------------------------------------
@@ -265,9 +256,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size > 0 && data[0] >= 0xF0) {
     // A first byte above 0xF0 chooses a configuration, read as at a start.
     db::beginop();
-    setconfigvalue(31, (data[0] & 1) ? "3" : "2");
-    setconfigvalue(25, (data[0] & 2) ? "8" : "12");
-    setconfigvalue(26, (data[0] & 4) ? "5" : "10");
+    setconfigvalue(cfg::exponent_digits, (data[0] & 1) ? "3" : "2");
+    setconfigvalue(cfg::display_chars, (data[0] & 2) ? "8" : "12");
+    setconfigvalue(cfg::mantissa_digits, (data[0] & 4) ? "5" : "10");
     readconfig();
     db::select(db::stack);
     db::commitop();

@@ -44,9 +44,9 @@ class TestCalcwinKeys : public QObject {
     QCOMPARE(w.exponentbox()->geometry().width(), 58);
     QCOMPARE(w.exponentbox()->geometry().top(), 32);
     QCOMPARE(w.findChild<QLabel*>("user")->geometry().top(), 78);
-    QCOMPARE(cs.disp_left, 36);
-    QCOMPARE(cs.annun_top, 78);
-    QCOMPARE(cs.exp_width, 58);
+    QCOMPARE(cs.display_box_left, 36);
+    QCOMPARE(cs.annunciators_top, 78);
+    QCOMPARE(cs.exponent_box_width, 58);
   }
 
   void displayGeometryComesFromTheConfiguration() {
@@ -172,17 +172,18 @@ class TestCalcwinKeys : public QObject {
     // A click, then the function key that stands for the same key.
     const Qt::Key fkey[] = {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5};
     for (int way = 0; way < 2; ++way) {
-      cs.power = poweron ? "ON" : "OFF";
-      cs.prgmmode = prgm;
-      cs.alphamode = alpha;
-      cs.expo_visible = before;
+      cs.powered_on = poweron;
+      set_program_mode(prgm);
+      set_alpha_mode(alpha);
+      cs.exponent_box_visible = before;
       if (way == 0) f->click(code);
       else f->pc(fkey[code - 1]);
       QCOMPARE(keyspy::presses[code], way + 1);
       QCOMPARE(keyspy::expoatpress[code], seen);
     }
-    cs.power = "ON";
-    cs.prgmmode = cs.alphamode = false;
+    cs.powered_on = true;
+    set_program_mode(false);
+    set_alpha_mode(false);
   }
 
   // The codes of the key events, as the PC keyboard gives them.
@@ -294,18 +295,18 @@ class TestCalcwinKeys : public QObject {
   }
 
   void tabTogglesTurboWithTheCaption() {
-    std::int64_t delay = cs.delaygto;
+    std::int64_t delay = cs.gto_pause;
     QWidget* ind = f->win().findChild<QWidget*>("turbo");
     f->pc(Qt::Key_Tab, "\t");
     QCOMPARE(f->win().windowTitle(), QStringLiteral("zelvan (Turbo mode)"));
-    QVERIFY(cs.turbomode);
+    QVERIFY(cs.turbo_mode);
     QVERIFY(ind->isVisible());
     f->pc(Qt::Key_Tab, "\t");
     // Not the caption the window opened with.
     QCOMPARE(f->win().windowTitle(), QStringLiteral("zelvan"));
-    QVERIFY(!cs.turbomode);
+    QVERIFY(!cs.turbo_mode);
     QVERIFY(!ind->isVisible());
-    QCOMPARE(cs.delaygto, delay);
+    QCOMPARE(cs.gto_pause, delay);
     // Tab never moves the focus away from the calculator.
     QCOMPARE(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == f->win().displaybox(), true);
   }

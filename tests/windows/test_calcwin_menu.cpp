@@ -118,15 +118,6 @@ class TestCalcwinMenu : public QObject {
     m->hide();
   }
 
-  void skinEntryFollowsThePlainSkin() {
-    QMenu* m = f->win().menu();
-    cs.plain_skin = true;
-    QTest::mousePress(&f->win(), Qt::RightButton, {}, QPoint(190, f->win().height() - 6));
-    QCOMPARE(describe(submenu(m, {"Configuration", "Skin"})), (QStringList{"Back picture or color"}));
-    m->hide();
-    cs.plain_skin = false;
-  }
-
   void menuEntriesOpenTheirWindowsByName_data() {
     QTest::addColumn<QStringList>("path");
     QTest::addColumn<QString>("opener");
@@ -229,7 +220,7 @@ class TestCalcwinMenu : public QObject {
         {"lowera", 11}, {"lowerb", 12}, {"lowerc", 13}, {"lowerd", 14}, {"lowere", 15}, {"fourcross", 23},
         {"minor", 24}, {"major", 25}, {"raise", 41}, {"currency", 43}, {"percentage", 22}, {"dot", 83}};
     trigger({"Configuration", "View/hide lowercase"});
-    QVERIFY(cs.help_lower);
+    QVERIFY(cs.hint_labels_shown);
     for (auto& [n, key] : hints) {
       QLabel* l = f->win().findChild<QLabel*>(n);
       QVERIFY2(l && l->isVisible(), n);
@@ -241,7 +232,7 @@ class TestCalcwinMenu : public QObject {
     }
     QCOMPARE(f->win().findChild<QLabel*>("minor")->text(), QStringLiteral("<"));
     trigger({"Configuration", "View/hide lowercase"});
-    QVERIFY(!cs.help_lower);
+    QVERIFY(!cs.hint_labels_shown);
     for (auto& h : hints) QVERIFY(!f->win().findChild<QLabel*>(h.first)->isVisible());
   }
 
@@ -277,15 +268,15 @@ class TestCalcwinMenu : public QObject {
     auto* b = t->findChild<QRadioButton*>(QStringLiteral("speed%1").arg(choice));
     QCOMPARE(b->text(), label);
     // From another speed, so that every choice changes something.
-    cs.delaygto = 123;
-    cs.turbomode = !turbo;
+    cs.gto_pause = 123;
+    cs.turbo_mode = !turbo;
     QTest::mouseClick(b, Qt::LeftButton);
-    QCOMPARE(qlonglong(cs.delaygto), delay);
-    QCOMPARE(cs.turbomode, turbo);
+    QCOMPARE(qlonglong(cs.gto_pause), delay);
+    QCOMPARE(cs.turbo_mode, turbo);
     QCOMPARE(f->win().windowTitle(), caption);
     QCOMPARE(f->win().findChild<QWidget*>("turbo")->isVisible(), turbo);
     // Nothing of it is written to the configuration.
-    QCOMPARE(configvalue(8), std::string("4000000"));
+    QCOMPARE(configvalue(cfg::gto_pause), std::string("4000000"));
     t->close();
     QVERIFY(!cs.open[sidewindow::turbo]);
   }
@@ -294,7 +285,7 @@ class TestCalcwinMenu : public QObject {
     trigger({"Turbo"});
     QPointer<turbowin> t = f->win().speedwindow();
     t->choose(3);
-    QCOMPARE(qlonglong(cs.delaygto), 500000LL);
+    QCOMPARE(qlonglong(cs.gto_pause), 500000LL);
     // Opening it again while it is open does nothing.
     trigger({"Turbo"});
     QCOMPARE(f->win().speedwindow(), t.data());
@@ -303,7 +294,7 @@ class TestCalcwinMenu : public QObject {
     trigger({"Turbo"});
     QVERIFY(f->win().speedwindow() && f->win().speedwindow() != t.data());
     QCOMPARE(f->win().speedwindow()->selected(), 0);
-    QCOMPARE(qlonglong(cs.delaygto), 500000LL);
+    QCOMPARE(qlonglong(cs.gto_pause), 500000LL);
     QCOMPARE(f->win().windowTitle(), QStringLiteral("zelvan (Turbo x 8)"));
   }
 

@@ -59,9 +59,9 @@ class TestModulewins : public QObject {
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Trace"));
     QVERIFY(cs.open[sidewindow::trace]);
-    QVERIFY(!cs.archtrace);
+    QVERIFY(!cs.trace_recording);
     w->activebox()->setChecked(true);
-    QVERIFY(cs.archtrace);
+    QVERIFY(cs.trace_recording);
     program({"LBL \"T\"", "2", "3", "+", "RTN"});
     f->click(32);  // XEQ "T"
     alphaname("T");
@@ -96,7 +96,7 @@ class TestModulewins : public QObject {
     callwindow(sidewindow::extmem);
     xmemwin* w = xmemwindow();
     QVERIFY(w);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Extended memory, file: ") + QString::fromStdString(cs.curfilextmem));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Extended memory, file: ") + QString::fromStdString(cs.current_xmem_file));
     QCOMPARE(w->windowTitle().toLower(), QStringLiteral("extended memory, file: abc.dat"));
     QVERIFY(cs.open[sidewindow::extmem]);
     storemodel* m = w->grid()->model();

@@ -71,7 +71,7 @@ class TestPeriphWindows : public QObject {
         db::stack.setat(1, db::stack.fieldindex(names[skip + i]), v);
         ++i;
       }
-      cs.hayerror = false;
+      cs.operation_failed = false;
       // As XEQ does: a number being keyed goes into X first.
       end_number_entry();
       callroutine(r);
@@ -130,7 +130,7 @@ class TestPeriphWindows : public QObject {
     QVERIFY(!printerwindow());
     run(rid::print_x);
     QVERIFY(filetext(print_file_path()).endsWith("\r\n2.0000"));
-    QVERIFY(!cs.hayerror);
+    QVERIFY(!cs.operation_failed);
     trigger({"Printer"});
     QVERIFY(printerwindow());
     QVERIFY(printerwindow()->lines().isEmpty());
@@ -237,7 +237,7 @@ class TestPeriphWindows : public QObject {
 
   void plotterClosedDrawsNothingAndReopensClean() {
     run(rid::plot_dot, {"10", "10"});
-    QVERIFY(!cs.hayerror);
+    QVERIFY(!cs.operation_failed);
     trigger({"Plotter"});
     run(rid::plot_dot, {"10", "10"});
     QCOMPARE(plotterwindow()->surface()->picture().pixelColor(10, 10), QColor(Qt::black));
@@ -344,7 +344,7 @@ class TestPeriphWindows : public QObject {
     QTest::mouseClick(w->findChild<QPushButton*>("go"), Qt::LeftButton);
     QCOMPARE(w->grid()->currentIndex().row(), 3);
     QCOMPARE(db::tones.recno(), 4);
-    QCOMPARE(cs.mgototone, 3);
+    QCOMPARE(cs.goto_tone_row, 3);
     box->setText("77");
     QTest::mouseClick(w->findChild<QPushButton*>("go"), Qt::LeftButton);
     QCOMPARE(w->grid()->currentIndex().row(), 9);
@@ -378,12 +378,12 @@ class TestPeriphWindows : public QObject {
       db::tones.setat(3, db::tones.fieldindex("file"), "sounds/none.wav");
       db::commitop();
     });
-    cs.preslinea = "TONE 2";
+    cs.command_text = "TONE 2";
     run(rid::sound_tone);
     QCOMPARE(played.size(), size_t(1));
     QVERIFY(f->qp().messages.empty());
-    QVERIFY(!cs.hayerror);
-    cs.preslinea = "TONE 7";
+    QVERIFY(!cs.operation_failed);
+    cs.command_text = "TONE 7";
     run(rid::sound_tone);
     QCOMPARE(played.size(), size_t(2));
     QVERIFY(QString::fromStdString(played[1]).endsWith("tone7.wav x1"));

@@ -191,7 +191,7 @@ class TestProgwin : public QObject {
   void newAndLoadRefusedWithSeveralInstances() {
     callwindow(sidewindow::program);
     db::beginop();
-    setconfigvalue(30, "2");
+    setconfigvalue(cfg::instance_count, "2");
     db::commitop();
     programwindow()->newprogram();
     programwindow()->load();
@@ -200,7 +200,7 @@ class TestProgwin : public QObject {
     QCOMPARE(dialogs::testing().shown[0], QStringLiteral("Option is not available with\n instances > 1"));
     QVERIFY(dialogs::testing().asked.empty());
     db::beginop();
-    setconfigvalue(30, "1");
+    setconfigvalue(cfg::instance_count, "1");
     db::commitop();
   }
 

@@ -69,7 +69,7 @@ class TestSettingswin : public QObject {
     w->gobox()->setText(QStringLiteral("30"));
     w->go();
     QCOMPARE(w->grid()->view()->currentIndex().row(), 29);
-    QCOMPARE(cs.mgotocfg, 30);
+    QCOMPARE(cs.goto_config_row, 30);
 
     // The size buttons: never below 30 pixels.
     QSize before = w->grid()->gridsize();
@@ -102,8 +102,8 @@ class TestSettingswin : public QObject {
     // Change two values, then load the file back: the store is as saved and
     // the window closes.
     db::beginop();
-    setconfigvalue(1, "SCI");
-    setconfigvalue(25, "7");
+    setconfigvalue(cfg::display_format, "SCI");
+    setconfigvalue(cfg::display_chars, "7");
     db::commitop();
     dialogs::testing().files.push_back(file);
     w->load();
@@ -135,7 +135,7 @@ class TestSettingswin : public QObject {
   void configurationLoadIsRefusedWithSeveralInstances() {
     callwindow(sidewindow::config);
     db::beginop();
-    setconfigvalue(30, "2");
+    setconfigvalue(cfg::instance_count, "2");
     db::commitop();
     const int records = db::config.reccount();
     dialogs::testing().files.push_back(QString::fromStdString(wpath("x.cfg")));
@@ -145,7 +145,7 @@ class TestSettingswin : public QObject {
     QCOMPARE(dialogs::testing().asked.size(), size_t(0));
     QCOMPARE(db::config.reccount(), records);
     db::beginop();
-    setconfigvalue(30, "1");
+    setconfigvalue(cfg::instance_count, "1");
     db::commitop();
   }
 
@@ -157,8 +157,8 @@ class TestSettingswin : public QObject {
     QVERIFY(w->digits(2)->isChecked());
     QVERIFY(!w->threelabelsshown());
     w->digits(3)->click();
-    QCOMPARE(cs.max_e, 4);
-    QCOMPARE(cs.expfontsize, 16);
+    QCOMPARE(cs.exponent_width_max, 4);
+    QCOMPARE(cs.exponent_font_size, 16);
     QVERIFY(w->threelabelsshown());
     QCOMPARE(f->win().exponentbox()->font().pointSize(), 16);
     f->clicks({72, 43});  // 1 EEX
@@ -168,7 +168,7 @@ class TestSettingswin : public QObject {
     // Reopened, the window shows "2" although three digits are in force.
     callwindow(sidewindow::display);
     QVERIFY(displaywindow()->digits(2)->isChecked());
-    QCOMPARE(cs.max_e, 4);
+    QCOMPARE(cs.exponent_width_max, 4);
   }
 
   void displayFieldsApplyAtOnce() {
@@ -176,37 +176,37 @@ class TestSettingswin : public QObject {
     displaywin* w = displaywindow();
     QLabel* box = f->win().displaybox();
     leave(w->field("disp_top"), QStringLiteral("44"));
-    QCOMPARE(cs.disp_top, 44);
+    QCOMPARE(cs.display_box_top, 44);
     QCOMPARE(box->y(), 44);
     // The display's left moves the exponent box by the same distance.
-    int expleft = cs.exp_left, left = cs.disp_left;
+    int expleft = cs.exponent_box_left, left = cs.display_box_left;
     leave(w->field("disp_left"), QString::number(left + 7));
-    QCOMPARE(cs.exp_left, expleft + 7);
+    QCOMPARE(cs.exponent_box_left, expleft + 7);
     QCOMPARE(f->win().exponentbox()->x(), expleft + 7);
     // The exponent width keeps the right edge.
-    int right = cs.exp_left + cs.exp_width;
-    leave(w->field("exp_width"), QString::number(cs.exp_width - 10));
-    QCOMPARE(cs.exp_left + cs.exp_width, right);
+    int right = cs.exponent_box_left + cs.exponent_box_width;
+    leave(w->field("exp_width"), QString::number(cs.exponent_box_width - 10));
+    QCOMPARE(cs.exponent_box_left + cs.exponent_box_width, right);
     // A background colour makes the display opaque; Default is 9877107.
     w->check("disp_transparent")->setChecked(true);
-    QVERIFY(cs.disp_transparent);
+    QVERIFY(cs.display_box_transparent);
     leave(w->field("dispbackcolor"), QStringLiteral("255"));
-    QCOMPARE(cs.dispbackcolor, 255);
+    QCOMPARE(cs.display_back_color, 255);
     buttonof(w, "Default")->click();
-    QCOMPARE(cs.dispbackcolor, 9877107);
-    QVERIFY(!cs.disp_transparent);
+    QCOMPARE(cs.display_back_color, 9877107);
+    QVERIFY(!cs.display_box_transparent);
     QVERIFY(box->styleSheet().contains("#73b696", Qt::CaseInsensitive) ||
             box->styleSheet().contains("115", Qt::CaseInsensitive));
     // Colours outside 0 to 16777215 are held to the range.
     leave(w->field("dispforecolor"), QStringLiteral("99999999"));
-    QCOMPARE(cs.dispforecolor, 16777215);
+    QCOMPARE(cs.display_text_color, 16777215);
     // A cancelled chooser changes nothing; a chosen colour is applied.
     dialogs::testing().colors.push_back(-1);
     w->choosecolor("dispexpcolor");
-    QCOMPARE(cs.dispexpcolor, 0);
+    QCOMPARE(cs.exponent_color, 0);
     dialogs::testing().colors.push_back(65280);
     w->choosecolor("dispexpcolor");
-    QCOMPARE(cs.dispexpcolor, 65280);
+    QCOMPARE(cs.exponent_color, 65280);
     QCOMPARE(w->field("dispexpcolor")->text(), QStringLiteral("65280"));
   }
 
@@ -219,9 +219,9 @@ class TestSettingswin : public QObject {
     QCOMPARE(f->win().displaybox()->font().family(), before);
     dialogs::testing().fonts.push_back(dialogs::fontchoice{"DejaVu Sans", 18, "B"});
     w->choosefont();
-    QCOMPARE(cs.mfontname, std::string("DejaVu Sans"));
-    QCOMPARE(cs.mfontsize, 18);
-    QCOMPARE(cs.mfontstyle, std::string("B"));
+    QCOMPARE(cs.display_font_name, std::string("DejaVu Sans"));
+    QCOMPARE(cs.display_font_size, 18);
+    QCOMPARE(cs.display_font_style, std::string("B"));
     QVERIFY(f->win().displaybox()->font().bold());
     QCOMPARE(f->win().exponentbox()->font().family(), f->win().displaybox()->font().family());
     QCOMPARE(w->findChild<QLineEdit*>("mfontname")->text(), QStringLiteral("DejaVu Sans"));
@@ -240,10 +240,10 @@ class TestSettingswin : public QObject {
     // name is taken.
     clearopenercalls();
     w->target()->setCurrentText(QStringLiteral("Program"));
-    QCOMPARE(cs.formname, std::string("Program"));
+    QCOMPARE(cs.picture_target_window, std::string("Program"));
     std::string record12 = configraw(12);
     w->pick(1);
-    QCOMPARE(cs.bkpictcalc, first);
+    QCOMPARE(cs.calc_background_picture, first);
     QCOMPARE(configraw(12), record12);
     for (const std::string& c : openercalls()) QVERIFY2(c.rfind("keyprg", 0) != 0, c.c_str());
     QVERIFY(!shownwindow(sidewindow::program));
@@ -286,7 +286,7 @@ class TestSettingswin : public QObject {
     leave(w->field("x"), QStringLiteral("77"));
     QCOMPARE(f->x(), std::string("77"));
     w->check("usermode")->setChecked(true);
-    QVERIFY(cs.usermode);
+    QVERIFY(user_mode());
   }
 
   void commandWindowRunsRoutinesByName() {

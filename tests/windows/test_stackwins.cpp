@@ -62,18 +62,18 @@ class TestStackwins : public QObject {
     stackwin* w = stackwindow();
     QVERIFY(w->format("Fix")->isChecked());
     w->format("Eng")->click();
-    QVERIFY(cs.eng);
-    QVERIFY(!cs.fix && !cs.sci);
+    QVERIFY(display_format() == number_format::eng);
+    QVERIFY((display_format() != number_format::fix) && (display_format() != number_format::sci));
     QVERIFY(!w->format("Fix")->isChecked());
     QCOMPARE(w->formatname(), QStringLiteral("ENG"));
     w->format("Sci")->click();
-    QVERIFY(cs.sci && !cs.eng);
+    QVERIFY((display_format() == number_format::sci) && (display_format() != number_format::eng));
     // Unticking SCI makes FIX the format.
     w->format("Sci")->click();
-    QVERIFY(cs.fix && !cs.sci && !cs.eng);
+    QVERIFY((display_format() == number_format::fix) && (display_format() != number_format::sci) && (display_format() != number_format::eng));
     // Unticking FIX makes SCI the format.
     w->format("Fix")->click();
-    QVERIFY(cs.sci && !cs.fix);
+    QVERIFY((display_format() == number_format::sci) && (display_format() != number_format::fix));
   }
 
   void rollsAndClear() {
@@ -87,7 +87,7 @@ class TestStackwins : public QObject {
     w->clear();
     for (const char* r : {"x", "y", "z", "t", "l"}) QCOMPARE(std::stod(field(r)), 0.0);
     QCOMPARE(field("alpha"), std::string(""));
-    QCOMPARE(cs.entrandonumero, std::string("NO"));
+    QVERIFY(!cs.entering_number);
     w->fontstep(1);
     QCOMPARE(w->fontsize(), 12);
     w->fontstep(1);
@@ -101,7 +101,7 @@ class TestStackwins : public QObject {
     QVERIFY(xstackwindow());
     QCOMPARE(xstackwindow()->levels(), 4);
     leave(stackwindow()->box("levels"), QStringLiteral("8"));
-    QCOMPARE(cs.mystack, 8);
+    QCOMPARE(cs.stack_levels, 8);
     QVERIFY(db::stack.hasfield("st07"));
     QVERIFY(!db::stack.hasfield("st08"));
     QTRY_VERIFY(xstackwindow());
@@ -114,7 +114,7 @@ class TestStackwins : public QObject {
     QCOMPARE(field("st07"), std::string("77"));
     // Held within 4 to 100.
     leave(stackwindow()->box("levels"), QStringLiteral("500"));
-    QCOMPARE(cs.mystack, 100);
+    QCOMPARE(cs.stack_levels, 100);
     QTRY_VERIFY(xstackwindow());
     QCOMPARE(xstackwindow()->levels(), 100);
   }
@@ -129,7 +129,7 @@ class TestStackwins : public QObject {
       for (int c = 0; c < 4; ++c) leave(w->cell(r, c), QString::number(10 * r + c + 1));
     const std::string start = block();
     QCOMPARE(start, std::string("1 2 3 4 11 12 13 14 21 22 23 24 31 32 33 34 "));
-    QVERIFY(cs.allstack);
+    QVERIFY(cs.stack2d_all_rows);
     w->move("row to column");
     QCOMPARE(block(), std::string("1 11 21 31 2 12 22 32 3 13 23 33 4 14 24 34 "));
     w->move("row to column");
@@ -146,7 +146,7 @@ class TestStackwins : public QObject {
     QCOMPARE(block(), std::string("1 1 2 3 11 11 12 13 21 21 22 23 31 31 32 33 "));
     // With "all" off only the X row moves.
     w->allbox()->click();
-    QVERIFY(!cs.allstack);
+    QVERIFY(!cs.stack2d_all_rows);
     w->move("swap>");
     QCOMPARE(block(), std::string("1 1 2 3 11 11 12 13 21 21 22 23 31 31 32 33 "));
     leave(w->cell(0, 1), QStringLiteral("9"));

@@ -108,15 +108,15 @@ class TestStatewins : public QObject {
     leave(w->field("green"), QStringLiteral("-4"));
     QCOMPARE(w->field("green")->text(), QStringLiteral("0"));
     w->apply();
-    QCOMPARE(config(13), std::string("255,0,") + std::to_string(cs.backblue));
-    QCOMPARE(f->win().bodycolor(), QColor(255, 0, cs.backblue));
+    QCOMPARE(config(13), std::string("255,0,") + std::to_string(cs.background_blue));
+    QCOMPARE(f->win().bodycolor(), QColor(255, 0, cs.background_blue));
     leave(w->field("picture"), QStringLiteral("  back41.bmp "));
     QCOMPARE(config(12), std::string("back41.bmp"));
-    QCOMPARE(cs.bkpictcalc, std::string("back41.bmp"));
+    QCOMPARE(cs.calc_background_picture, std::string("back41.bmp"));
     w->defaults();
     QCOMPARE(config(13), std::string("236,233,216"));
     QCOMPARE(config(12), std::string(""));
-    QVERIFY(cs.bkpictcalc.empty());
+    QVERIFY(cs.calc_background_picture.empty());
     QCOMPARE(f->win().bodycolor(), QColor(236, 233, 216));
   }
 
@@ -187,7 +187,7 @@ class TestStatewins : public QObject {
 
   void loadsAreRefusedWithSeveralInstances() {
     db::beginop();
-    setconfigvalue(30, "2");
+    setconfigvalue(cfg::instance_count, "2");
     db::commitop();
     callwindow(sidewindow::memory);
     callwindow(sidewindow::flags);
@@ -198,7 +198,7 @@ class TestStatewins : public QObject {
       QCOMPARE(s, QStringLiteral("Option is not available with\n instances > 1"));
     QVERIFY(dialogs::testing().asked.empty());
     db::beginop();
-    setconfigvalue(30, "1");
+    setconfigvalue(cfg::instance_count, "1");
     db::commitop();
   }
 

@@ -118,9 +118,9 @@ struct keyspy {
   template <int C>
   static void hit() {
     ++presses[C];
-    expoatpress[C] = cs.expo_visible;
+    expoatpress[C] = cs.exponent_box_visible;
     lastcode = C;
-    cs.displayx = "HIT " + std::to_string(C);
+    cs.display_text = "HIT " + std::to_string(C);
   }
   static keyhandler handlerfor(int c) {
     static const std::array<keyhandler, 85> table = [] {
