@@ -4,19 +4,19 @@
 
 namespace zelvan {
 
-clockreading headless::now() { return fixed ? *fixed : pcclock(); }
+clockreading headless::now() { return fixed_clock ? *fixed_clock : pc_clock(); }
 
-void headless::timer_start(timerid id, int ms) { timerms[int(id)] = ms > 0 ? ms : 1; }
-void headless::timer_stop(timerid id) { timerms[int(id)] = 0; }
-bool headless::timer_running(timerid id) { return timerms[int(id)] > 0; }
+void headless::timer_start(timerid id, int ms) { timer_ms[int(id)] = ms > 0 ? ms : 1; }
+void headless::timer_stop(timerid id) { timer_ms[int(id)] = 0; }
+bool headless::timer_running(timerid id) { return timer_ms[int(id)] > 0; }
 
 bool headless::escape_pressed() {
-  if (escapesteps < 0) return false;
-  if (escapesteps == 0) {
-    escapesteps = -1;
+  if (escape_after_steps < 0) return false;
+  if (escape_after_steps == 0) {
+    escape_after_steps = -1;
     return true;
   }
-  --escapesteps;
+  --escape_after_steps;
   return false;
 }
 

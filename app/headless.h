@@ -14,7 +14,7 @@ namespace zelvan {
 class headless : public platform {
  public:
   clockreading now() override;
-  void pause_ns(std::int64_t ns) override { pausedns += ns; }
+  void pause_ns(std::int64_t ns) override { paused_ns += ns; }
   void timer_start(timerid id, int ms) override;
   void timer_stop(timerid id) override;
   bool timer_running(timerid id) override;
@@ -27,7 +27,7 @@ class headless : public platform {
     plays.push_back(times);
   }
   void printer_line(const std::string& line) override { printed.push_back(line); }
-  void plot(const plotcmd& c) override { plotted.push_back(c.describe()); }
+  void plot(const plot_command& c) override { plotted.push_back(c.describe()); }
   void open_document(const std::string& path) override { documents.push_back(path); }
   bool start_program(const std::string& name, const std::vector<std::string>& args) override {
     std::string s = name;
@@ -44,16 +44,16 @@ class headless : public platform {
   void window(sidewindow w, windowaction what) override { windowcalls.push_back({w, what}); }
   void toggle_front_buttons() override { ++frontbuttontoggles; }
 
-  void fixclock(const clockreading& c) { fixed = c; }
-  void realclock() { fixed.reset(); }
+  void fixclock(const clockreading& c) { fixed_clock = c; }
+  void realclock() { fixed_clock.reset(); }
   // The next run sees Escape before its step steps+1: escape_pressed() is
   // asked once before every step.
-  void escapeafter(long steps) { escapesteps = steps; }
+  void escapeafter(long steps) { escape_after_steps = steps; }
 
-  std::optional<clockreading> fixed;
-  std::int64_t pausedns = 0;
-  long escapesteps = -1;
-  int timerms[5] = {0, 0, 0, 0, 0};
+  std::optional<clockreading> fixed_clock;
+  std::int64_t paused_ns = 0;
+  long escape_after_steps = -1;
+  int timer_ms[5] = {0, 0, 0, 0, 0};
   std::vector<std::string> messages, sounds, printed, plotted, started, documents;
   std::vector<windowcall> windowcalls;
   int frontbuttontoggles = 0;

@@ -47,16 +47,16 @@ std::vector<std::string> words(const std::string& s) {
   return w;
 }
 
-std::string out(const std::string& latin1) { return latin1_to_utf8(rtrim(latin1)); }
+std::string output_text(const std::string& latin1) { return latin1_to_utf8(rtrim(latin1)); }
 
 
 std::string stackfield(const char* f) {
-  db::stack.gofirst();
-  return out(db::stack.raw(f));
+  db::stack.go_first();
+  return output_text(db::stack.raw(f));
 }
 
 // Register address "5", "05" or "5.03": row and column.
-bool parsereg(const std::string& s, int& row, int& col) {
+bool parse_register(const std::string& s, int& row, int& col) {
   size_t dot = s.find('.');
   long r = 0, c = 0;
   if (!parseint(s.substr(0, dot), r) || r < 0) return false;
@@ -72,7 +72,7 @@ bool parsereg(const std::string& s, int& row, int& col) {
 }
 
 // A run of 1 to `most` digits at p, then the separator `sep` (0: the end).
-bool digitsthen(const std::string& s, size_t& p, int most, char sep, int& v) {
+bool read_digits_then(const std::string& s, size_t& p, int most, char sep, int& v) {
   size_t q = p;
   while (q < s.size() && q - p < size_t(most) && s[q] >= '0' && s[q] <= '9') ++q;
   if (q == p) return false;
@@ -86,10 +86,10 @@ bool digitsthen(const std::string& s, size_t& p, int most, char sep, int& v) {
 bool parseclock(const std::string& s, clockreading& c) {
   int Y, M, D, h, m, sec, hs = 0;
   size_t p = 0;
-  bool withhs = s.find('.') != std::string::npos;
-  if (!(digitsthen(s, p, 4, '-', Y) && digitsthen(s, p, 2, '-', M) && digitsthen(s, p, 2, ' ', D) &&
-        digitsthen(s, p, 2, ':', h) && digitsthen(s, p, 2, ':', m) &&
-        digitsthen(s, p, 2, withhs ? '.' : '\0', sec) && (!withhs || digitsthen(s, p, 2, '\0', hs))))
+  bool with_hundredths = s.find('.') != std::string::npos;
+  if (!(read_digits_then(s, p, 4, '-', Y) && read_digits_then(s, p, 2, '-', M) && read_digits_then(s, p, 2, ' ', D) &&
+        read_digits_then(s, p, 2, ':', h) && read_digits_then(s, p, 2, ':', m) &&
+        read_digits_then(s, p, 2, with_hundredths ? '.' : '\0', sec) && (!with_hundredths || read_digits_then(s, p, 2, '\0', hs))))
     return false;
   // Only days of the calendar, in the years the date functions handle.
   if (Y < 1900 || Y > 9999 || !is_calendar_date(Y, M, D) || h > 23 || m > 59 || sec > 59) return false;
@@ -106,7 +106,7 @@ bool parseclock(const std::string& s, clockreading& c) {
 
 class runner {
  public:
-  runner(std::ostream& o, std::ostream& e, headless& h) : out_(o), err_(e), h_(h) {}
+  runner(std::ostream& o, std::ostream& e, headless& h) : out_(o), err_(e), host_(h) {}
 
   // Returns false with a reason for a malformed line.
   bool line(const std::string& raw, std::string& why) {
@@ -186,10 +186,10 @@ class runner {
       return true;
     }
     if (cmd == "clock") {
-      if (rest == "now") { h_.realclock(); return true; }
+      if (rest == "now") { host_.realclock(); return true; }
       clockreading c;
       if (!parseclock(rest, c)) { why = "clock needs YYYY-MM-DD HH:MM:SS.cc (a day of the calendar, years 1900 to 9999) or now"; return false; }
-      h_.fixclock(c);
+      host_.fixclock(c);
       return true;
     }
     if (cmd == "tick") {
@@ -199,10 +199,10 @@ class runner {
       if (args.size() != 1) { why = "tick needs a timer name"; return false; }
       for (auto& [n, id] : names)
         if (args[0] == n) {
-          if (h_.timer_running(id)) {
-            if (id == timerid::getkey) h_.timer_stop(id);
+          if (host_.timer_running(id)) {
+            if (id == timerid::getkey) host_.timer_stop(id);
             firetimer(id);
-            h_.redraw();
+            host_.redraw();
           }
           return true;
         }
@@ -215,7 +215,7 @@ class runner {
         why = "escape needs: after N";
         return false;
       }
-      h_.escapeafter(n);
+      host_.escapeafter(n);
       return true;
     }
     if (cmd == "trace") {
@@ -234,7 +234,7 @@ class runner {
       bool ok = cmd == "import" ? importprogram(file, msg) : exportprogram(file, msg);
       (void)ok;
       db::commitop();
-      h_.redraw();
+      host_.redraw();
       out_ << cmd << ": " << msg << "\n";
       out_.flush();
       return true;
@@ -299,7 +299,7 @@ class runner {
       if (!open && cs.open[sidewindow::printer]) close_printer();
     } else if (a[0] == "plotter") {
       if (open && !cs.open[sidewindow::plotter]) {
-        h_.plotted.clear();
+        host_.plotted.clear();
         open_plotter();
       }
       if (!open) close_plotter();
@@ -331,20 +331,20 @@ class runner {
     auto a = words(what);
     if (a.empty()) {
       const displayoutput d = currentdisplay();
-      print("display", out(d.line));
-      print("expo", out(d.exponent));
+      print("display", output_text(d.line));
+      print("expo", output_text(d.exponent));
       for (const char* f : {"x", "y", "z", "t", "l", "alpha"}) print(f, stackfield(f));
       print("annunciators", d.ann.describe());
       return true;
     }
     const std::string& n = a[0];
-    static const char* kfields[] = {"x", "y", "z", "t", "l", "m", "n", "o", "p", "alpha"};
+    static const char* kshown_fields[] = {"x", "y", "z", "t", "l", "m", "n", "o", "p", "alpha"};
     if (a.size() == 1) {
-      if (n == "display") { print(n, out(currentdisplay().line)); return true; }
-      if (n == "expo") { print(n, out(currentdisplay().exponent)); return true; }
-      for (const char* f : kfields)
+      if (n == "display") { print(n, output_text(currentdisplay().line)); return true; }
+      if (n == "expo") { print(n, output_text(currentdisplay().exponent)); return true; }
+      for (const char* f : kshown_fields)
         if (n == f) { print(n, stackfield(f)); return true; }
-      if (n == "step") { print(n, out(steptext())); return true; }
+      if (n == "step") { print(n, output_text(steptext())); return true; }
       if (n == "annunciators") { print(n, currentdisplay().ann.describe()); return true; }
       if (n == "trace") {
         out_ << "trace:\n";
@@ -358,44 +358,44 @@ class runner {
       }
       if (n == "plotted") {
         out_ << "plotted:\n";
-        for (auto& l : h_.plotted) out_ << out(l) << "\n";
+        for (auto& l : host_.plotted) out_ << output_text(l) << "\n";
         return true;
       }
       if (n == "prog") {
         out_ << "prog:\n";
         for (int k = 1, last = stepcount(); k <= last; ++k)
-          out_ << stepnumber(k) << " " << out(steplinetext(k)) << "\n";
+          out_ << stepnumber(k) << " " << output_text(steplinetext(k)) << "\n";
         return true;
       }
     }
     if (a.size() == 2) {
       if (n == "reg") {
         int row, col;
-        if (!parsereg(a[1], row, col)) { why = "bad register " + a[1]; return false; }
-        store& m = db::memoria;
-        if (row + 1 > m.reccount()) { why = "no register " + a[1] + " (SIZE " + std::to_string(m.reccount()) + ")"; return false; }
+        if (!parse_register(a[1], row, col)) { why = "bad register " + a[1]; return false; }
+        store& m = db::registers;
+        if (row + 1 > m.record_count()) { why = "no register " + a[1] + " (SIZE " + std::to_string(m.record_count()) + ")"; return false; }
         int f = m.fieldindex(col == 0 ? "mem" : "mem" + std::to_string(col));
-        print("reg " + a[1], out(m.rawat(row + 1, f)));
+        print("reg " + a[1], output_text(m.raw_in(row + 1, f)));
         return true;
       }
       if (n == "flag") {
         long k;
-        if (!parseint(a[1], k) || k < 0 || k + 1 > db::flags.reccount()) { why = "no flag " + a[1]; return false; }
+        if (!parseint(a[1], k) || k < 0 || k + 1 > db::flags.record_count()) { why = "no flag " + a[1]; return false; }
         int f = db::flags.fieldindex("status");
-        print("flag " + a[1], std::to_string(long(db::flags.numat(int(k) + 1, f))));
+        print("flag " + a[1], std::to_string(long(db::flags.number_in(int(k) + 1, f))));
         return true;
       }
       if (n == "config") {
         long k;
-        if (!parseint(a[1], k) || k < 1 || k > db::config.reccount()) { why = "no config record " + a[1]; return false; }
+        if (!parseint(a[1], k) || k < 1 || k > db::config.record_count()) { why = "no config record " + a[1]; return false; }
         int f = db::config.fieldindex("value");
-        print("config " + a[1], out(db::config.rawat(int(k), f)));
+        print("config " + a[1], output_text(db::config.raw_in(int(k), f)));
         return true;
       }
       if (n == "state") {
         std::string v;
         if (!calcstate_get(a[1], v)) { why = "no state variable " + a[1]; return false; }
-        print("state " + a[1], out(v));
+        print("state " + a[1], output_text(v));
         return true;
       }
     }
@@ -405,7 +405,7 @@ class runner {
 
   std::ostream& out_;
   std::ostream& err_;
-  headless& h_;
+  headless& host_;
   bool fatal_ = false;
 };
 
@@ -438,12 +438,12 @@ std::string printable(std::string_view t) {
 
 int runscript(std::istream& in, const std::string& folder, std::ostream& out, std::ostream& err) {
   headless h;
-  platform* before = &plat();
-  setplatform(&h);
+  platform* before = &current_host();
+  set_host(&h);
   std::string e;
   if (!startup(folder, e)) {
     err << "error: " << printable(e) << "\n";
-    setplatform(before);
+    set_host(before);
     return 1;
   }
   startup_finish();
@@ -473,18 +473,18 @@ int runscript(std::istream& in, const std::string& folder, std::ostream& out, st
   }
   out.flush();
   if (isstarted()) shutdown();
-  setplatform(before);
+  set_host(before);
   return status;
 }
 
 int runtransfer(bool import, const std::string& file, const std::string& folder) {
   headless h;
-  platform* before = &plat();
-  setplatform(&h);
+  platform* before = &current_host();
+  set_host(&h);
   std::string e;
   if (!startup(folder, e)) {
     std::cerr << "error: " << e << "\n";
-    setplatform(before);
+    set_host(before);
     return 1;
   }
   startup_finish();
@@ -496,7 +496,7 @@ int runtransfer(bool import, const std::string& file, const std::string& folder)
     msg = "the change could not be saved: " + db::lasterror();
   }
   shutdown();
-  setplatform(before);
+  set_host(before);
   (ok ? std::cout : std::cerr) << (ok ? "" : "error: ") << msg << "\n";
   return ok ? 0 : 1;
 }

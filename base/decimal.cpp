@@ -22,13 +22,13 @@ constexpr int kbias = 6176;
 constexpr int kminexp = -6176, kmaxexp = 6111;
 constexpr u64 kmask49 = (u64(1) << 49) - 1;
 
-BID_UINT128 B(const decimal& d) {
+BID_UINT128 to_bid(const decimal& d) {
   BID_UINT128 r;
   r.w[0] = d.lo_;
   r.w[1] = d.hi_;
   return r;
 }
-decimal D(BID_UINT128 b) {
+decimal from_bid(BID_UINT128 b) {
   decimal r;
   r.lo_ = b.w[0];
   r.hi_ = b.w[1];
@@ -82,7 +82,7 @@ const u128 kpow10[] = {
 };
 constexpr int kmaxpow = 38;
 
-int ndigits(u128 c) {
+int digit_count(u128 c) {
   if (c == 0) return 0;
   int n = 1;
   if (c >> 64) {
@@ -124,14 +124,14 @@ decimal build(bool neg, u128 coeff, long long exp) {
   if (e > 100000) e = 100000;
   std::snprintf(p, buf + sizeof buf - p, "%lld", e);
   _IDEC_flags f = 0;
-  return D(bid128_from_string(buf, BID_ROUNDING_TO_NEAREST, &f));
+  return from_bid(bid128_from_string(buf, BID_ROUNDING_TO_NEAREST, &f));
 }
 
 // Rounding a 34-digit result toward zero and marking it odd when inexact
 // ("round to odd") keeps enough of the exact value that one later rounding
 // to 10 digits is the rounding of the exact result itself.
-decimal toodd(BID_UINT128 r, _IDEC_flags f) {
-  decimal d = D(r);
+decimal round_to_odd(BID_UINT128 r, _IDEC_flags f) {
+  decimal d = from_bid(r);
   if (!(f & BID_INEXACT_EXCEPTION)) return d;
   unpacked u = unpack(d);
   if (!u.finite || (u.coeff & 1)) return d;
@@ -139,7 +139,7 @@ decimal toodd(BID_UINT128 r, _IDEC_flags f) {
 }
 
 bool isblank(char c) { return c == ' '; }
-bool isdig(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads the number at the start of `s` (no blanks skipped). Returns the
 // number of characters used, 0 when there is no number.
@@ -161,7 +161,7 @@ size_t scan(std::string_view s, decimal& out) {
       point = true;
       continue;
     }
-    if (!isdig(c)) break;
+    if (!is_digit(c)) break;
     ++ndig;
     if (kept == 0 && c == '0') {
       if (point) --shift;
@@ -189,7 +189,7 @@ size_t scan(std::string_view s, decimal& out) {
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) eneg = s[j++] == '-';
     size_t k = j;
     long long e = 0;
-    while (k < s.size() && isdig(s[k])) {
+    while (k < s.size() && is_digit(s[k])) {
       if (e < 1000000) e = e * 10 + (s[k] - '0');
       ++k;
     }
@@ -243,23 +243,23 @@ decimal decimal::pi() noexcept {
 
 decimal operator+(const decimal& a, const decimal& b) noexcept {
   _IDEC_flags f = 0;
-  BID_UINT128 r = bid128_add(B(a), B(b), BID_ROUNDING_TO_ZERO, &f);
-  return toodd(r, f);
+  BID_UINT128 r = bid128_add(to_bid(a), to_bid(b), BID_ROUNDING_TO_ZERO, &f);
+  return round_to_odd(r, f);
 }
 decimal operator-(const decimal& a, const decimal& b) noexcept {
   _IDEC_flags f = 0;
-  BID_UINT128 r = bid128_sub(B(a), B(b), BID_ROUNDING_TO_ZERO, &f);
-  return toodd(r, f);
+  BID_UINT128 r = bid128_sub(to_bid(a), to_bid(b), BID_ROUNDING_TO_ZERO, &f);
+  return round_to_odd(r, f);
 }
 decimal operator*(const decimal& a, const decimal& b) noexcept {
   _IDEC_flags f = 0;
-  BID_UINT128 r = bid128_mul(B(a), B(b), BID_ROUNDING_TO_ZERO, &f);
-  return toodd(r, f);
+  BID_UINT128 r = bid128_mul(to_bid(a), to_bid(b), BID_ROUNDING_TO_ZERO, &f);
+  return round_to_odd(r, f);
 }
 decimal operator/(const decimal& a, const decimal& b) noexcept {
   _IDEC_flags f = 0;
-  BID_UINT128 r = bid128_div(B(a), B(b), BID_ROUNDING_TO_ZERO, &f);
-  return toodd(r, f);
+  BID_UINT128 r = bid128_div(to_bid(a), to_bid(b), BID_ROUNDING_TO_ZERO, &f);
+  return round_to_odd(r, f);
 }
 decimal decimal::operator-() const noexcept {
   decimal r = *this;
@@ -269,11 +269,11 @@ decimal decimal::operator-() const noexcept {
 
 bool operator==(const decimal& a, const decimal& b) noexcept {
   _IDEC_flags f = 0;
-  return bid128_quiet_equal(B(a), B(b), &f) != 0;
+  return bid128_quiet_equal(to_bid(a), to_bid(b), &f) != 0;
 }
 bool operator<(const decimal& a, const decimal& b) noexcept {
   _IDEC_flags f = 0;
-  return bid128_quiet_less(B(a), B(b), &f) != 0;
+  return bid128_quiet_less(to_bid(a), to_bid(b), &f) != 0;
 }
 
 // The tests read the encoding's bits: they run on every result.
@@ -294,18 +294,18 @@ decimal decimal::abs() const noexcept {
 
 decimal decimal::trunc() const noexcept {
   _IDEC_flags f = 0;
-  return D(bid128_round_integral_zero(B(*this), &f));
+  return from_bid(bid128_round_integral_zero(to_bid(*this), &f));
 }
 decimal decimal::floor() const noexcept {
   _IDEC_flags f = 0;
-  return D(bid128_round_integral_negative(B(*this), &f));
+  return from_bid(bid128_round_integral_negative(to_bid(*this), &f));
 }
 decimal decimal::frac() const noexcept { return *this - trunc(); }
 bool decimal::isinteger() const noexcept { return finite() && trunc() == *this; }
 
 decimal decimal::rem(const decimal& m) const noexcept {
   _IDEC_flags f = 0;
-  return D(bid128_fmod(B(*this), B(m), &f));
+  return from_bid(bid128_fmod(to_bid(*this), to_bid(m), &f));
 }
 
 decimal decimal::roundplaces(int places) const noexcept {
@@ -314,7 +314,7 @@ decimal decimal::roundplaces(int places) const noexcept {
   const long long target = -static_cast<long long>(places);
   if (u.exp >= target) return *this;
   const long long k = target - u.exp;  // digits to drop
-  const int nd = ndigits(u.coeff);
+  const int nd = digit_count(u.coeff);
   if (k > nd) return build(u.neg, 0, target);
   u128 q, r, half;
   if (k == nd) {
@@ -333,7 +333,7 @@ decimal decimal::roundsig(int n) const noexcept {
   unpacked u = unpack(*this);
   if (!u.finite || u.coeff == 0) return *this;
   if (n < 1) n = 1;
-  const int nd = ndigits(u.coeff);
+  const int nd = digit_count(u.coeff);
   if (nd <= n) return *this;
   const int k = nd - n;
   u128 q, r;
@@ -358,7 +358,7 @@ decimal decimal::scale10(int n) const noexcept {
 int decimal::exponent() const noexcept {
   unpacked u = unpack(*this);
   if (!u.finite || u.coeff == 0) return 0;
-  return ndigits(u.coeff) - 1 + u.exp;
+  return digit_count(u.coeff) - 1 + u.exp;
 }
 
 long long decimal::toint() const noexcept {
@@ -376,7 +376,7 @@ long long decimal::toint() const noexcept {
 
 double decimal::todouble() const noexcept {
   _IDEC_flags f = 0;
-  return bid128_to_binary64(B(*this), BID_ROUNDING_TO_NEAREST, &f);
+  return bid128_to_binary64(to_bid(*this), BID_ROUNDING_TO_NEAREST, &f);
 }
 
 int decimal::digitsinto(char (&buf)[40], bool& negative, int& exponent10) const noexcept {
@@ -442,7 +442,7 @@ std::string decimal::str() const {
 #define ZELVAN_UNARY(name, fn)                               \
   decimal name(const decimal& x) noexcept {                  \
     _IDEC_flags f = 0;                                       \
-    return D(fn(B(x), BID_ROUNDING_TO_NEAREST, &f));         \
+    return from_bid(fn(to_bid(x), BID_ROUNDING_TO_NEAREST, &f));         \
   }
 ZELVAN_UNARY(exp, bid128_exp)
 ZELVAN_UNARY(expm1, bid128_expm1)
@@ -460,20 +460,20 @@ ZELVAN_UNARY(atan, bid128_atan)
 
 decimal sqrt(const decimal& x) noexcept {
   _IDEC_flags f = 0;
-  BID_UINT128 r = bid128_sqrt(B(x), BID_ROUNDING_TO_ZERO, &f);
-  return toodd(r, f);
+  BID_UINT128 r = bid128_sqrt(to_bid(x), BID_ROUNDING_TO_ZERO, &f);
+  return round_to_odd(r, f);
 }
 decimal pow(const decimal& y, const decimal& x) noexcept {
   _IDEC_flags f = 0;
-  return D(bid128_pow(B(y), B(x), BID_ROUNDING_TO_NEAREST, &f));
+  return from_bid(bid128_pow(to_bid(y), to_bid(x), BID_ROUNDING_TO_NEAREST, &f));
 }
 decimal atan2(const decimal& y, const decimal& x) noexcept {
   _IDEC_flags f = 0;
-  return D(bid128_atan2(B(y), B(x), BID_ROUNDING_TO_NEAREST, &f));
+  return from_bid(bid128_atan2(to_bid(y), to_bid(x), BID_ROUNDING_TO_NEAREST, &f));
 }
 decimal hypot(const decimal& x, const decimal& y) noexcept {
   _IDEC_flags f = 0;
-  return D(bid128_hypot(B(x), B(y), BID_ROUNDING_TO_NEAREST, &f));
+  return from_bid(bid128_hypot(to_bid(x), to_bid(y), BID_ROUNDING_TO_NEAREST, &f));
 }
 
 }  // namespace zelvan

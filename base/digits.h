@@ -11,16 +11,16 @@
 
 namespace zelvan {
 
-struct digitparts {
+struct split_number {
   bool negative = false;
   std::string whole;  // the integer part's digits, no leading zeros ("0" for none)
   std::string frac;   // exactly the decimals asked for
 };
 
 // The value of `text` rounded to `decimals` decimals and split at the point.
-inline digitparts splitdigits(const std::string& text, int decimals) {
-  digitparts p;
-  std::string t = trim(fmtfixed(text, 200, decimals));
+inline split_number split_at_point(const std::string& text, int decimals) {
+  split_number p;
+  std::string t = trim(format_fixed(text, 200, decimals));
   if (!t.empty() && t[0] == '-') {
     p.negative = true;
     t.erase(0, 1);
@@ -42,7 +42,7 @@ inline digitparts splitdigits(const std::string& text, int decimals) {
 }
 
 // The leading digits as a whole number, `cap` when there are more than fit.
-inline long digitsvalue(const std::string& d, long cap = 999999999) {
+inline long digits_as_long(const std::string& d, long cap = 999999999) {
   if (d.size() > 9) return cap;
   long v = 0;
   for (char c : d) v = v * 10 + (c - '0');

@@ -15,7 +15,7 @@ namespace {
 // own host: the PC clock, and nothing shown, sounded or timed.
 class quiethost : public platform {
  public:
-  clockreading now() override { return pcclock(); }
+  clockreading now() override { return pc_clock(); }
   void pause_ns(std::int64_t) override {}
   void timer_start(timerid, int) override {}
   void timer_stop(timerid) override {}
@@ -24,11 +24,11 @@ class quiethost : public platform {
   void message(const std::string&) override {}
 };
 
-platform* g_platform = nullptr;
+platform* g_host = nullptr;
 
 }  // namespace
 
-clockreading pcclock() {
+clockreading pc_clock() {
   using namespace std::chrono;
   auto t = system_clock::now();
   std::time_t tt = system_clock::to_time_t(t);
@@ -47,17 +47,17 @@ clockreading pcclock() {
   return c;
 }
 
-platform& plat() {
-  if (!g_platform) {
+platform& current_host() {
+  if (!g_host) {
     static quiethost fallback;
-    g_platform = &fallback;
+    g_host = &fallback;
   }
-  return *g_platform;
+  return *g_host;
 }
 
-void setplatform(platform* p) { g_platform = p; }
+void set_host(platform* p) { g_host = p; }
 
-std::string plotcmd::describe() const {
+std::string plot_command::describe() const {
   std::string s = op;
   for (double a : args) {
     char buf[32];
@@ -73,10 +73,10 @@ std::string plotcmd::describe() const {
   return s;
 }
 
-void delaypause(long long count) {
+void pause_for_count(long long count) {
   if (count <= 0) return;
   const long long limit = std::numeric_limits<long long>::max() / 10;
-  plat().pause_ns(count > limit ? limit * 10 : count * 10);
+  current_host().pause_ns(count > limit ? limit * 10 : count * 10);
 }
 
 }  // namespace zelvan

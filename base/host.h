@@ -24,7 +24,7 @@ enum class timerid { refresh = 1, clock = 2, stopwatch = 3, getkey = 4 };
 // from the stack and alpha and brought into range. `op` is the function's
 // name, except that RGBPEN and RGBBACK arrive as PENCOLOR and BACKCOLOR
 // with the colour number they make (red + 256 green + 65536 blue).
-struct plotcmd {
+struct plot_command {
   std::string op;
   std::vector<double> args;
   std::string text;  // TEXT and FONTNAME, Latin-1
@@ -70,7 +70,7 @@ class platform {
   // file is the core's business.
   virtual void printer_line(const std::string& line) { (void)line; }
   // A command for the plotter's surface (only sent while it is open).
-  virtual void plot(const plotcmd& command) { (void)command; }
+  virtual void plot(const plot_command& command) { (void)command; }
 
   // --- other programs ------------------------------------------------------------
   virtual void open_document(const std::string& path) { (void)path; }
@@ -84,11 +84,11 @@ class platform {
 };
 
 // The PC clock as the calculator reads it.
-clockreading pcclock();
+clockreading pc_clock();
 
-platform& plat();
+platform& current_host();
 // A pause given as a count of the old empty loop: 10 ns a count.
-void delaypause(long long count);
-void setplatform(platform* p);
+void pause_for_count(long long count);
+void set_host(platform* p);
 
 }  // namespace zelvan

@@ -16,46 +16,46 @@ namespace zelvan {
 // (sign included, never an exponent) and puts the exponent text ("05",
 // "-12", "100", "00" for zero) into `expo`. A carry out of the fraction
 // gives a mantissa of 10 with the exponent unchanged (9.9999, 2 -> 10.00).
-std::string tosci(const std::string& x, int decimals, std::string& expo);
+std::string format_sci(const std::string& x, int decimals, std::string& expo);
 
-// ENG form: like `tosci`, with the exponent lowered to a multiple of three
+// ENG form: like `format_sci`, with the exponent lowered to a multiple of three
 // and the point moved right to match.
-std::string toeng(const std::string& x, int decimals, std::string& expo);
+std::string format_eng(const std::string& x, int decimals, std::string& expo);
 
 // Last shaping of a FIX display text `built`, decided by the X text
 // `stackx`: cuts to ten digits, appends a missing point, and clears `expo`
 // where the value is shown in fixed form; leaves an SCI text alone where X
 // is too small to show a digit with `numdec` decimals.
-std::string tofix(const std::string& built, const std::string& stackx, int numdec,
+std::string finish_fix(const std::string& built, const std::string& stackx, int numdec,
                   std::string& expo);
 
 // One leading character, a point, the other digits, "E" and a whole-number
 // exponent (123.45 -> 1.2345E2, -0.5 -> -.5E0); "0" for zero. The mantissa
 // is cut to 15 characters.
-std::string to_normal(const std::string& x);
+std::string normalized_form(const std::string& x);
 
 // The number without the trailing zeros of its fraction (and without a
 // point left at the end): 12.500 -> 12.5, 1.500E+05 -> 1.5E05.
-std::string quitaceros(const std::string& x);
+std::string strip_trailing_zeros(const std::string& x);
 
 // Text after the first "E", one leading "+" removed, trimmed; "00" when the
 // text has no "E".
-std::string expon(const std::string& x);
+std::string exponent_text(const std::string& x);
 
 // Text before the first "E"; the whole text when there is none.
-std::string mantissa(const std::string& x);
+std::string mantissa_text(const std::string& x);
 
 // True when no character is one of 1 to 9 (empty text included).
-bool soloceros(const std::string& x);
+bool only_zeros(const std::string& x);
 
 // Number of characters 0 to 9, exponent digits included.
-int cuentadigitos(const std::string& x);
+int count_digits(const std::string& x);
 
 // Loose test used to decide whether alpha data must be kept between double
 // quotes: every character one of "1234567890.-E" with "-" only in front (the
-// empty text passes), or the text reads as a number (`isnumeric`), so that
+// empty text passes), or the text reads as a number (`is_number_text`), so that
 // 1E-5 and +5 are recognised as numbers too.
-bool isnumber(const std::string& x);
+bool looks_like_number(const std::string& x);
 
 // Decimal rounding of the digit string `digits` to its first `n` digits: a
 // first dropped digit of 5 or more adds one with carry. Returns the kept
@@ -63,24 +63,24 @@ bool isnumber(const std::string& x);
 // when the carry runs out of the front, the kept digits then all being "0".
 std::string rounddigits(const std::string& digits, int n, bool& carry);
 
-// The value of `value` (read like `val`) rounded decimally to `d` decimals,
+// The value of `value` (read like `text_to_double`) rounded decimally to `d` decimals,
 // "-" in front when the rounded value is negative, at least one digit before
 // the point, no point when `d` is 0, right-aligned in `w` characters. When
 // the text would be wider than `w`, as many decimals as fit are written; when
 // not even the integer part fits, the exponent form (mantissa, "E", signed
 // exponent, e.g. 1.2345678901E25) is written, fitted to `w` when possible.
 // `w` and `d` are limited to 0..200 and 0..100.
-std::string fmtfixed(const std::string& value, int w, int d);
+std::string format_fixed(const std::string& value, int w, int d);
 
 // The leading decimal number of the text after any leading blanks (optional
 // sign, digits, optional point and digits, optional "E" with an optionally
 // signed integer exponent); whatever follows is ignored and a text without
 // such a number reads as 0. Exponents beyond the double range give
 // +-infinity or 0.
-double val(const std::string& x);
+double text_to_double(const std::string& x);
 
 // True when the trimmed text is exactly a number: optional sign, at least
 // one digit with at most one point, optionally "E" and a signed exponent.
-bool isnumeric(const std::string& x);
+bool is_number_text(const std::string& x);
 
 }  // namespace zelvan

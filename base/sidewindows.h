@@ -28,8 +28,8 @@ namespace zelvan {
   W(stack, "keystk", "stack", "openstack", true)                                \
   W(stack2d, "keystk2d", "Stack-2d", "openstk2d", true)                         \
   W(flags, "keyflg", "Flags", "openflags", true)                                \
-  W(extmem, "keyextmem", "Extended memory", "openextmem", true)                 \
-  W(status, "keystatus", "Back picture/color", "openstatus", false)             \
+  W(xmem_file, "keyextmem", "Extended memory", "openextmem", true)                 \
+  W(background, "keystatus", "Back picture/color", "openstatus", false)             \
   W(usermap, "keyasi", "User map", "openusermap", false)                        \
   W(printer, "keypri", "Virtual Printer", "openprint", false)                   \
   W(plotter, "keyplot", "Plotter", "openplot", false)                           \
@@ -38,13 +38,13 @@ namespace zelvan {
   W(config, "keycfg", "Configuration", "openconfig", false)                     \
   W(display, "keydisp", "Display", "opendisplay", false)                        \
   W(internals, "keyinternals", "internals", "openinternals", false)             \
-  W(command, "keycmd", "Command", "opencmd", false)                             \
-  W(prgcolors, "keypco", "Dynamic program background color", "openprgcolors", false) \
+  W(command_line, "keycmd", "Command", "opencmd", false)                             \
+  W(program_colors, "keypco", "Dynamic program background color", "openprgcolors", false) \
   W(turbo, "keyturbo", "Turbo levels", "openturbo", false)                      \
   W(commands, "keycommands", "Commands", "opencommands", false)                 \
-  W(backpict, "keybackpict", "Back picture", "openbackpict", false)             \
+  W(background_pictures, "keybackpict", "Back picture", "openbackpict", false)             \
   W(dictionary, "showdictionary", "Dictionary", "opendictionary", false)        \
-  W(xtoa, "keyxtoa", "XTOA", "openxtoa", false)
+  W(character_table, "keyxtoa", "XTOA", "openxtoa", false)
 
 enum class sidewindow {
 #define ZELVAN_SIDEWINDOW_VALUE(value, opener, caption, flag, redrawn) value,

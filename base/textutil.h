@@ -6,21 +6,21 @@
 
 namespace zelvan {
 
-inline std::string_view ltrimv(std::string_view s) {
+inline std::string_view ltrim_view(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   return s.substr(i);
 }
-inline std::string_view rtrimv(std::string_view s) {
+inline std::string_view rtrim_view(std::string_view s) {
   size_t n = s.size();
   while (n > 0 && s[n - 1] == ' ') --n;
   return s.substr(0, n);
 }
-inline std::string trim(std::string_view s) { return std::string(rtrimv(ltrimv(s))); }
-inline std::string rtrim(std::string_view s) { return std::string(rtrimv(s)); }
-inline std::string ltrim(std::string_view s) { return std::string(ltrimv(s)); }
+inline std::string trim(std::string_view s) { return std::string(rtrim_view(ltrim_view(s))); }
+inline std::string rtrim(std::string_view s) { return std::string(rtrim_view(s)); }
+inline std::string ltrim(std::string_view s) { return std::string(ltrim_view(s)); }
 
-inline std::string upper(std::string_view s) {
+inline std::string to_upper(std::string_view s) {
   std::string r(s);
   for (char& c : r)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -29,7 +29,7 @@ inline std::string upper(std::string_view s) {
 
 // The calculator's "=" on texts: the left text equals every text that begins
 // with the right one (the right one "reaches" only so far).
-inline bool begins(std::string_view text, std::string_view start) {
+inline bool begins_with(std::string_view text, std::string_view start) {
   return text.size() >= start.size() && text.compare(0, start.size(), start) == 0;
 }
 

@@ -10,11 +10,11 @@ namespace zelvan {
 
 namespace {
 
-constexpr int krate = 44100;
+constexpr int ksample_rate = 44100;
 
 // The HP-41's tones climb from a low hum to a high whistle; these are the
 // pitches its handbook gives for TONE 0 to 9.
-constexpr double kpitches[10] = {87, 110, 139, 165, 220, 330, 440, 660, 880, 1320};
+constexpr double kpitches_hz[10] = {87, 110, 139, 165, 220, 330, 440, 660, 880, 1320};
 
 void put16(std::vector<std::uint8_t>& v, std::uint16_t x) {
   v.push_back(std::uint8_t(x & 0xff));
@@ -28,12 +28,12 @@ void puttag(std::vector<std::uint8_t>& v, const char* t) { v.insert(v.end(), t, 
 
 }  // namespace
 
-double tonepitch(int n) { return n >= 0 && n <= 9 ? kpitches[n] : 0; }
+double tonepitch(int n) { return n >= 0 && n <= 9 ? kpitches_hz[n] : 0; }
 
 std::vector<std::uint8_t> tonewave(double hz, int ms, int silencems) {
-  const int n = krate * std::max(ms, 0) / 1000;
-  const int quiet = krate * std::max(silencems, 0) / 1000;
-  const int fade = std::min(n / 2, krate * 5 / 1000);
+  const int n = ksample_rate * std::max(ms, 0) / 1000;
+  const int quiet = ksample_rate * std::max(silencems, 0) / 1000;
+  const int fade = std::min(n / 2, ksample_rate * 5 / 1000);
   const std::uint32_t bytes = std::uint32_t(n + quiet) * 2;
   std::vector<std::uint8_t> w;
   w.reserve(44 + bytes);
@@ -44,8 +44,8 @@ std::vector<std::uint8_t> tonewave(double hz, int ms, int silencems) {
   put32(w, 16);
   put16(w, 1);  // PCM
   put16(w, 1);  // mono
-  put32(w, krate);
-  put32(w, krate * 2);
+  put32(w, ksample_rate);
+  put32(w, ksample_rate * 2);
   put16(w, 2);
   put16(w, 16);
   puttag(w, "data");
@@ -55,7 +55,7 @@ std::vector<std::uint8_t> tonewave(double hz, int ms, int silencems) {
     double env = 1.0;
     if (i < fade) env = double(i) / fade;
     else if (i >= n - fade) env = double(n - 1 - i) / fade;
-    double s = std::sin(2 * pi * hz * i / krate) * env * 0.5;
+    double s = std::sin(2 * pi * hz * i / ksample_rate) * env * 0.5;
     put16(w, std::uint16_t(std::int16_t(std::lround(s * 32767))));
   }
   for (int i = 0; i < quiet; ++i) put16(w, 0);
@@ -67,7 +67,7 @@ bool installsounds(const std::string& folder, std::string& err) {
     return writenewfile(folder + "/sounds/" + name, data.data(), data.size(), err);
   };
   for (int n = 0; n <= 9; ++n)
-    if (!write("tone" + std::to_string(n) + ".wav", tonewave(kpitches[n], 250))) return false;
+    if (!write("tone" + std::to_string(n) + ".wav", tonewave(kpitches_hz[n], 250))) return false;
   // The beep: a short high note and a short rest, so that its three plays
   // are heard as three.
   return write("beep.wav", tonewave(1320, 90, 40));

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   if (n < 2) n = 2;
   auto dir = std::filesystem::temp_directory_path() / ("zelvan-bench-ic-" + std::to_string(getpid()));
   headless h;
-  setplatform(&h);
+  set_host(&h);
   std::string err;
   if (!startup(dir.string(), err)) {
     std::fprintf(stderr, "start-up failed: %s\n", err.c_str());
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   std::printf("importing the .raw file  %8.2f ms  (file, replace, commit)\n", median(impr));
   std::printf("ratio listing/.raw import  %.2f\n", median(impl) / median(impr));
   shutdown();
-  setplatform(nullptr);
+  set_host(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return 0;

@@ -58,7 +58,7 @@ double commitsper(double span) {
   auto t0 = clk::now();
   while (seconds(t0) < span) {
     db::beginop();
-    s.gofirst();
+    s.go_first();
     s.set("m", std::to_string(n));
     db::commitop();
     ++n;
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   std::string dir =
       std::filesystem::temp_directory_path() / ("zelvan-bench-keys-" + std::to_string(getpid()));
   headless h;
-  setplatform(&h);
+  set_host(&h);
   std::string err;
   if (!startup(dir, err)) {
     std::fprintf(stderr, "start-up failed: %s\n", err.c_str());
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   while (seconds(t0) < span) {
     for (int k : kmix) {
       if (keyhandler fn = getkeyhandler(k)) fn();
-      plat().redraw();
+      current_host().redraw();
     }
     inner += long(kmix.size());
   }
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   const double commits = commitsper(span);
   const std::string display = cs.display_text;
   shutdown();
-  setplatform(nullptr);
+  set_host(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 

@@ -36,7 +36,7 @@ namespace {
 double ms(clk::time_point a) { return std::chrono::duration<double, std::milli>(clk::now() - a).count(); }
 
 void setreg(int n, const std::string& v) {
-  db::memoria.setat(n + 1, db::memoria.fieldindex("mem"), v);
+  db::registers.set_in(n + 1, db::registers.fieldindex("mem"), v);
 }
 
 const std::vector<std::string> kloop = {"LBL 01", "RCL 01", "+", "ISG 02", "GTO 01", "GTO 01"};
@@ -47,9 +47,9 @@ double runloop(headless& h, long steps) {
   db::beginop();
   setreg(1, "1");
   setreg(2, "0");
-  db::stack.gofirst();
+  db::stack.go_first();
   db::stack.set("x", "0");
-  db::templ.go(1);
+  db::program.go(1);
   cs.program_running = true;
   cs.gto_pause = cs.view_pause = cs.cld_pause = cs.command_pause = 0;
   h.escapeafter(steps);
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   long steps = argc > 1 ? std::atol(argv[1]) : 5000000;
   std::string dir = std::filesystem::temp_directory_path() / ("zelvan-benchrun-" + std::to_string(getpid()));
   headless h;
-  setplatform(&h);
+  set_host(&h);
   std::string err;
   if (!startup(dir, err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
 
   // Insert and delete at the top.
   db::beginop();
-  db::templ.go(1);
-  db::templ.skip(-1);  // before the first step
+  db::program.go(1);
+  db::program.skip(-1);  // before the first step
   auto t0 = clk::now();
   insertstep("X<>Y");
   double ins = ms(t0);
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   db::commitop();
   double inscommit = ms(t0);
   db::beginop();
-  db::templ.go(1);
+  db::program.go(1);
   t0 = clk::now();
   deletesteps(1);
   double del = ms(t0);
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
 
   // A label search from near the end that wraps to step 1.
   db::beginop();
-  db::templ.go(kbig - 1);
+  db::program.go(kbig - 1);
   t0 = clk::now();
   int first = findlabel("01", true);
   double search1 = ms(t0);

@@ -27,14 +27,14 @@ void dropcursor(std::string& s) {
 // The alpha register as the operations read it: trailing blanks and the
 // entry cursor removed.
 std::string alpharegister() {
-  db::stack.gofirst();
+  db::stack.go_first();
   std::string a = rtrim(db::stack.raw("alpha"));
   dropcursor(a);
   return a;
 }
 
 void pause(std::int64_t count) {
-  if (count > 0) plat().pause_ns(count * 10);
+  if (count > 0) current_host().pause_ns(count * 10);
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ void disptoalpha() {
   std::string d = cs.display_text;
   dropcursor(d);
   std::string text = rtrim(cs.alpha_scrolled_out + d).substr(0, 24);
-  db::stack.gofirst();
+  db::stack.go_first();
   db::stack.set("alpha", text);
   cs.entering_alpha = false;
   cs.alpha_keyed_chars = 0;
@@ -121,7 +121,7 @@ void alfa() {
   if (int(a.size()) > w) {
     for (size_t i = 0; i + size_t(w) <= a.size(); ++i) {
       cs.display_text = a.substr(i, size_t(w));
-      plat().run_progress();
+      current_host().run_progress();
       pause(cs.command_pause);
     }
     pause(cs.command_pause);

@@ -96,10 +96,10 @@ bool pastednumber(const std::string& text, std::string& value) {
   size_t ep = t.find("E+");
   if (ep != std::string::npos) t.erase(ep + 1, 1);
   t = ungroup(t);
-  if (t.empty() || t[0] == '+' || !isnumeric(t)) return false;
+  if (t.empty() || t[0] == '+' || !is_number_text(t)) return false;
   // As the keys would have typed it: a digit before a leading point.
   if (t[0] == '.') t.insert(0, "0");
-  else if (begins(t, "-.")) t.insert(1, "0");
+  else if (begins_with(t, "-.")) t.insert(1, "0");
   value = t;
   return true;
 }
@@ -110,7 +110,7 @@ bool pastetext(const std::string& text) {
     return false;
   if (alpha_mode()) {
     disptoalpha();
-    db::stack.gofirst();
+    db::stack.go_first();
     std::string a = rtrim(db::stack.raw("alpha"));
     for (char c : text) {
       if (a.size() >= kalphamax) break;

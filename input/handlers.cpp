@@ -62,7 +62,7 @@ bool capturedbygetkey(int code) {
   if (!cs.getkey_waiting) return false;
   subestac();
   stackput("x", std::to_string(code));
-  plat().timer_stop(timerid::getkey);
+  current_host().timer_stop(timerid::getkey);
   cs.getkey_waiting = false;
   showdisplay();
   if (!cs.getkey_from_keyboard) runroutine(rid::key_run_stop, key_run_stop, argument{});
@@ -99,7 +99,7 @@ void endkey() {
 bool keyhasassignment(int code) {
   if (!user_mode()) return false;
   const std::string k = assignmentcode(code);
-  store& m = db::mapuser;
+  store& m = db::user_keys;
   if (!m.locate([&] { return m.text("keycod") == k; })) return false;
   const std::string p = m.text("keyproc");
   return !p.empty() && p != "NULL";
@@ -237,8 +237,8 @@ void runshiftedfunction(const char* prompt, int width, rid fn) {
 void completepromptiffull() {
   if (!cs.parameter_complete) return;
   remove_cursor();
-  plat().redraw();
-  delaypause(cs.command_pause);
+  current_host().redraw();
+  pause_for_count(cs.command_pause);
   complete_prompt();
   cs.parameter_complete = false;
 }
@@ -315,8 +315,8 @@ void switchoff() {
   cs.shift_pending = false;
   cs.message_shown = false;
   cs.stopwatch_running = false;
-  plat().timer_stop(timerid::stopwatch);
-  plat().timer_stop(timerid::clock);
+  current_host().timer_stop(timerid::stopwatch);
+  current_host().timer_stop(timerid::clock);
   cs.powered_on = false;
 }
 
@@ -341,18 +341,18 @@ void blankdisplayifoff() {
 
 outcome wait_for_key(const argument&) {
   cs.getkey_waiting = true;
-  plat().timer_start(timerid::getkey, kgetkeyms);
+  current_host().timer_start(timerid::getkey, kgetkeyms);
   return outcome::ok();
 }
 
 outcome end_key_wait(const argument&) {
-  plat().timer_stop(timerid::getkey);
+  current_host().timer_stop(timerid::getkey);
   if (!cs.getkey_waiting) return outcome::ok();
   cs.getkey_waiting = false;
   subestac();
   stackput("x", "0");
   showdisplay();
-  plat().redraw();
+  current_host().redraw();
   if (!cs.getkey_from_keyboard) runroutine(rid::key_run_stop, key_run_stop, argument{});
   cs.getkey_from_keyboard = false;
   return outcome::ok();
@@ -452,7 +452,7 @@ outcome key_alpha_mode(const argument&) {
     // AON by name, or a program run by the name whose last switch of alpha
     // mode (AON, SF 48) put it on: the mode stays on, with its flag.
     if (cs.alpha_switched_on || (alphaswitches() != switches && alpha_mode())) {
-      plat().redraw();
+      current_host().redraw();
       cs.alpha_switched_on = false;
       set_alpha_mode(true);
       return outcome::ok();
@@ -703,8 +703,8 @@ outcome key_back_arrow(const argument&) {
   cs.allowed_keys = ZELVAN_ALLKEYS;
   if (!poweredon()) return outcome::ok();
   if (capturedbygetkey(44)) return outcome::ok();
-  plat().timer_stop(timerid::clock);
-  plat().timer_stop(timerid::stopwatch);
+  current_host().timer_stop(timerid::clock);
+  current_host().timer_stop(timerid::stopwatch);
   if (cs.stopwatch_running) {
     if (cs.shift_pending) {
       cs.stopwatch_running = false;

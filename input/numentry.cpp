@@ -249,7 +249,7 @@ void end_number_entry() {
   remove_cursor();
   std::string e = trim(cs.exponent_text);
   if (cs.exponent_width_max == 4 && !e.empty()) {
-    if (e.size() == 4 && begins(e, "-0"))
+    if (e.size() == 4 && begins_with(e, "-0"))
       e.erase(1, 1);
     else if (e.size() == 3 && e[0] == '0')
       e.erase(0, 1);
@@ -357,7 +357,7 @@ void back_arrow_in_program_entry() {
     if (c == '.') ++points;
   }
   cs.keyed_chars = digits + points;
-  cs.mantissa_digits = digits + ((begins(body, "0.") || begins(body, "-0.")) ? 1 : 0);
+  cs.mantissa_digits = digits + ((begins_with(body, "0.") || begins_with(body, "-0.")) ? 1 : 0);
   cs.display_text = cs.display_text.substr(0, p0) + body + "_";
 }
 

@@ -51,6 +51,6 @@ int pckeytarget(int c) {
 
 void switchturbo() { cs.turbo_mode = !cs.turbo_mode; }
 
-void switchfrontbuttons() { plat().toggle_front_buttons(); }
+void switchfrontbuttons() { current_host().toggle_front_buttons(); }
 
 }  // namespace zelvan

@@ -37,11 +37,11 @@ bool promptopen() { return cs.entering_parameter; }
 bool alphanameentry() { return alpha_mode() && (cs.in_xeq_prompt || cs.in_gto_prompt || cs.in_lbl_prompt || cs.in_asn_prompt); }
 
 void markpromptkind(const std::string& n) {
-  if (begins(n, "STO")) cs.in_sto_prompt = true;
-  if (begins(n, "ASTO")) cs.in_asto_arcl_prompt = true;
-  if (begins(n, "GTO")) cs.in_gto_prompt = true;
-  if (begins(n, "XEQ")) cs.in_xeq_prompt = true;
-  if (begins(n, "LBL")) cs.in_lbl_prompt = true;
+  if (begins_with(n, "STO")) cs.in_sto_prompt = true;
+  if (begins_with(n, "ASTO")) cs.in_asto_arcl_prompt = true;
+  if (begins_with(n, "GTO")) cs.in_gto_prompt = true;
+  if (begins_with(n, "XEQ")) cs.in_xeq_prompt = true;
+  if (begins_with(n, "LBL")) cs.in_lbl_prompt = true;
 }
 
 void closeprompt() {
@@ -54,7 +54,7 @@ void closeprompt() {
   // A point or EEX typed among the digits must not block the next number.
   cs.number_has_point = false;
   cs.number_has_exponent = false;
-  if (cs.open[sidewindow::stack]) plat().window(sidewindow::stack, windowaction::refresh);
+  if (cs.open[sidewindow::stack]) current_host().window(sidewindow::stack, windowaction::refresh);
   if (!program_mode() && !alpha_mode()) cs.exponent_box_visible = true;
   defaultstatus();
   showdisplay();
@@ -118,7 +118,7 @@ const completion kcompletions[] = {
 
 void runcompletion(const std::string& text, bool stackform) {
   for (const completion& c : kcompletions)
-    if (begins(text, c.start)) {
+    if (begins_with(text, c.start)) {
       if (!(stackform && c.count)) c.run();
       return;
     }
@@ -136,13 +136,13 @@ void finishprompt(bool stackform) {
   }
   text = trim(text);
   if (program_mode()) {
-    if (begins(text, "GTO.")) {
+    if (begins_with(text, "GTO.")) {
       // GTO. moves the program pointer, in program mode as well: as a step it
       // would be a jump to a label that cannot exist.
       cs.command_text = text;
       runwithparameter(rid::go_to_step, go_to_step);
     } else if (cs.xeq_awaits_parameter) {
-      db::templ.set("line", text);
+      db::program.set("line", text);
       progchanged();
       cs.xeq_awaits_parameter = false;
     } else {
@@ -169,11 +169,11 @@ void start_parameter_digits(int width) {
 }
 
 void open_prompt(const std::string& name, int width) {
-  std::string n = upper(name);
+  std::string n = to_upper(name);
   markpromptkind(n);
-  if (begins(n, "STO"))
+  if (begins_with(n, "STO"))
     cs.allowed_keys = kmasksto;
-  else if (begins(n, "GTO") || begins(n, "XEQ") || begins(n, "LBL"))
+  else if (begins_with(n, "GTO") || begins_with(n, "XEQ") || begins_with(n, "LBL"))
     cs.allowed_keys = kmasklabel;
   else
     cs.allowed_keys = kmaskother;
@@ -184,7 +184,7 @@ void open_prompt(const std::string& name, int width) {
 }
 
 void continue_prompt(const std::string& name, int width) {
-  markpromptkind(upper(name));
+  markpromptkind(to_upper(name));
   start_parameter_digits(width);
 }
 
@@ -237,8 +237,8 @@ bool promptletter(char letter) {
   if (letter == '\0' || !std::strchr(kstackletters, letter)) return false;
   cs.display_text = withoutcursor(cs.display_text) + letter;
   if (std::strchr("LXYZ", letter)) {
-    plat().redraw();
-    plat().pause_ns(cs.command_pause * 10);
+    current_host().redraw();
+    current_host().pause_ns(cs.command_pause * 10);
   }
   complete_stack_prompt();
   cs.shift_pending = false;

@@ -81,7 +81,7 @@ bool runsbyxeq(const std::string& u) {
   return names.count(u) > 0;
 }
 
-store& keymap() { return db::mapuser; }
+store& keymap() { return db::user_keys; }
 
 bool findkeyrecord(const std::string& code) {
   store& m = keymap();
@@ -91,11 +91,11 @@ bool findkeyrecord(const std::string& code) {
 // The parameter digits of a dictionary name, compared exactly; -1 when the
 // dictionary does not hold it.
 int dictionarywidth(const std::string& name) {
-  store& d = db::prgdictionary;
+  store& d = db::function_dictionary;
   int kf = d.fieldindex("keycommand"), nf = d.fieldindex("nparameter");
   if (kf < 0) return -1;
-  for (int r = 1, n = d.reccount(); r <= n; ++r)
-    if (rtrimv(d.rawat(r, kf)) == name) return int(d.numat(r, nf));
+  for (int r = 1, n = d.record_count(); r <= n; ++r)
+    if (rtrim_view(d.raw_in(r, kf)) == name) return int(d.number_in(r, nf));
   return -1;
 }
 
@@ -132,8 +132,8 @@ void assign_to_pressed_key(int code) {
   cs.message_text = msg;
   cs.message_shown = true;
   showdisplay();
-  plat().redraw();
-  delaypause(cs.command_pause);
+  current_host().redraw();
+  pause_for_count(cs.command_pause);
   std::string name = msg.size() > 4 + c.size() ? trim(msg.substr(4, msg.size() - 4 - c.size())) : "";
   if (name.empty()) name = "NULL";
   if (findkeyrecord(c)) keymap().set("keyproc", name);
@@ -158,7 +158,7 @@ void run_key_assignment(const std::string& code) {
   const std::string name = rtrim(keymap().raw("keyproc"));
   if (name.empty() || name == "NULL") return;
   cs.key_was_assigned = true;
-  const std::string u = upper(name);
+  const std::string u = to_upper(name);
   if (among(kexact, name)) {
     run_xeq_name(name);
   } else if (u == "OFF") {
@@ -174,7 +174,7 @@ void run_key_assignment(const std::string& code) {
     run_label_of_key("\"" + name + "\"");
   }
   showdisplay();
-  plat().redraw();
+  current_host().redraw();
 }
 
 void insert_assigned_step() {
@@ -192,8 +192,8 @@ void insert_assigned_step() {
 outcome clear_key_assignments(const argument&) {
   store& m = keymap();
   const int f = m.fieldindex("keyproc");
-  for (int r = 1, n = m.reccount(); r <= n; ++r) m.setat(r, f, "NULL");
-  m.gofirst();
+  for (int r = 1, n = m.record_count(); r <= n; ++r) m.set_in(r, f, "NULL");
+  m.go_first();
   return outcome::ok();
 }
 
@@ -222,7 +222,7 @@ bool load_key_assignments(const std::string& path, std::string& err) {
     ++n;
     if (l.empty()) continue;
     const std::string where = path + ": line " + std::to_string(n);
-    bool bad = rtrimv(l).size() > w1 + w2;
+    bool bad = rtrim_view(l).size() > w1 + w2;
     for (char ch : l) bad = bad || static_cast<unsigned char>(ch) < 32;
     std::string code = trim(l.substr(0, w1));
     std::string proc = l.size() > w1 ? trim(l.substr(w1)) : "";

@@ -52,13 +52,13 @@ void leavealphamode() {
 // The parameter width the dictionary gives a name recorded as a bare step;
 // -1 when the dictionary does not hold it.
 int dictionarywidth(const std::string& name) {
-  store& d = db::prgdictionary;
+  store& d = db::function_dictionary;
   int kf = d.fieldindex("keycommand"), nf = d.fieldindex("nparameter");
   if (kf < 0) return -1;
-  int n = d.reccount();
-  std::string_view want = rtrimv(name);
+  int n = d.record_count();
+  std::string_view want = rtrim_view(name);
   for (int r = 1; r <= n; ++r)
-    if (rtrimv(d.rawat(r, kf)) == want) return int(d.numat(r, nf));
+    if (rtrim_view(d.raw_in(r, kf)) == want) return int(d.number_in(r, nf));
   return -1;
 }
 
@@ -99,7 +99,7 @@ void runprogramfilebyname(const std::string& name, const std::string& path) {
     closenameprompt();
     return;
   }
-  if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::close);
+  if (cs.open[sidewindow::program]) current_host().window(sidewindow::program, windowaction::close);
   // Return addresses into the program that was replaced mean nothing now.
   clear_return_stack();
   leavealphamode();
@@ -199,7 +199,7 @@ std::string programfile(const std::string& name) {
     return "";
   for (char c : name)
     if (static_cast<unsigned char>(c) < 32) return "";
-  std::string want = upper(latin1_to_utf8(name)) + ".PRG";
+  std::string want = to_upper(latin1_to_utf8(name)) + ".PRG";
   for (const std::string& dir : {workfolder(), wpath("programs")}) {
     std::string found = findinfolder(dir, want);
     if (found.empty()) continue;
@@ -281,7 +281,7 @@ outcome run_from_label(const argument&) {
 }
 
 void run_label_of_key(const std::string& label) {
-  store& t = db::templ;
+  store& t = db::program;
   if (stepcount() == 0) {
     cs.local_label_found = false;
     return;
@@ -292,7 +292,7 @@ void run_label_of_key(const std::string& label) {
   for (int r : labelsteps()) {
     if (found) break;
     const std::string& s = decodedstepat(r).text;
-    if (begins(s, "LBL " + label) || begins(s, "lbl " + label) || s == "LBL \"" + label + "\"")
+    if (begins_with(s, "LBL " + label) || begins_with(s, "lbl " + label) || s == "LBL \"" + label + "\"")
       found = r;
   }
   if (!found) {
@@ -328,7 +328,7 @@ outcome evaluate_alpha(const argument&) {
   if (cs.runner_active && programloads() != loads) {
     // The program this step stood in is gone: the run ends once the loaded
     // one has run.
-    db::select(db::templ);
+    db::select(db::program);
     return outcome::stoprun();
   }
   c.back();

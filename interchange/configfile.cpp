@@ -26,8 +26,8 @@ bool saveconfigfile(const std::string& path, std::string& err) {
   int vf = c.fieldindex("value"), cf = c.fieldindex("comment");
   std::string text;
   for (int n : visiblerecords(c)) {
-    std::string v = vf >= 0 ? rtrim(c.rawat(n, vf)) : "";
-    std::string m = cf >= 0 ? rtrim(c.rawat(n, cf)) : "";
+    std::string v = vf >= 0 ? rtrim(c.raw_in(n, vf)) : "";
+    std::string m = cf >= 0 ? rtrim(c.raw_in(n, cf)) : "";
     text += v + ' ' + m + "\r\n";
   }
   return writewholefile(path, text, err);

@@ -204,16 +204,16 @@ bool readaddress(std::string_view rest, int width, bool& ind, std::string& arg, 
   auto w = words(rest);
   size_t i = 0;
   ind = false;
-  if (i < w.size() && upper(w[i]) == "IND") {
+  if (i < w.size() && to_upper(w[i]) == "IND") {
     ind = true;
     ++i;
   }
-  if (i + 1 < w.size() && upper(w[i]) == "ST") ++i;
+  if (i + 1 < w.size() && to_upper(w[i]) == "ST") ++i;
   if (i + 1 != w.size()) {
     why = i >= w.size() ? "the parameter is missing" : "too much after the parameter";
     return false;
   }
-  std::string a = upper(w[i]);
+  std::string a = to_upper(w[i]);
   if (a.size() == 1 && kstack.find(a[0]) != std::string_view::npos && (ind || width >= 2)) {
     arg = a;
     return true;
@@ -273,7 +273,7 @@ bool readlabel(stepparts& p, std::string_view rest, std::string& why) {
     return true;
   }
   auto w = words(rest);
-  if (p.k != stepparts::kind::label && upper(w[0]) == "IND") {
+  if (p.k != stepparts::kind::label && to_upper(w[0]) == "IND") {
     p.ind = true;
     return readaddress(rest, 2, p.ind, p.arg, why);
   }
@@ -302,7 +302,7 @@ bool readmnemonic(std::string_view body, stepparts& p, bool frommemory, std::str
   // The name ends at a blank or at the quote of a label name («LBL"A"»).
   size_t e = 0;
   while (e < v.size() && v[e] != ' ' && v[e] != '"' && v[e] != '\'') ++e;
-  std::string name = upper(v.substr(0, e));
+  std::string name = to_upper(v.substr(0, e));
   std::string_view rest = trimblanks(v.substr(e));
   const cmdrow* row = findname(name);
   if (!row && name.size() > 1 && name[0] == '-') {
@@ -312,8 +312,8 @@ bool readmnemonic(std::string_view body, stepparts& p, bool frommemory, std::str
   if (!row && !islabelword(name)) {
     // A name written in two words ("LAST X").
     auto w = words(rest);
-    if (!w.empty() && (row = findname(name + upper(w[0])))) {
-      name += upper(w[0]);
+    if (!w.empty() && (row = findname(name + to_upper(w[0])))) {
+      name += to_upper(w[0]);
       rest = trimblanks(rest.substr(rest.find(w[0]) + w[0].size()));
     }
   }
@@ -345,7 +345,7 @@ bool readmnemonic(std::string_view body, stepparts& p, bool frommemory, std::str
     while (skip < orig.size() && orig[skip] != ' ' && orig[skip] != '\t' && orig[skip] != '"' &&
            orig[skip] != '\'')
       ++skip;
-    std::string_view labeltext = upper(orig.substr(0, skip)) == name ? orig.substr(skip) : rest;
+    std::string_view labeltext = to_upper(orig.substr(0, skip)) == name ? orig.substr(skip) : rest;
     if (!readlabel(p, labeltext, why)) return false;
     // XEQ of a function's name is the function, as keying it records.
     if (p.k == stepparts::kind::xeq && p.labelform == 'g' && !frommemory) {
@@ -388,22 +388,22 @@ int readtext(std::string_view s, stepparts& p, bool frommemory, std::string& why
     return 1;
   };
   for (const char* b : kbars)
-    if (begins(s, b)) return appendof(trimblanks(s.substr(std::string_view(b).size())));
-  if (begins(s, ">\"") || begins(s, "->\"") || begins(s, ">-\"") || begins(s, "->'") || begins(s, ">-'"))
+    if (begins_with(s, b)) return appendof(trimblanks(s.substr(std::string_view(b).size())));
+  if (begins_with(s, ">\"") || begins_with(s, "->\"") || begins_with(s, ">-\"") || begins_with(s, "->'") || begins_with(s, ">-'"))
     return appendof(s.substr(s[1] == '"' ? 1 : 2));
-  if (frommemory && (begins(s, "->") || begins(s, ">-"))) {
+  if (frommemory && (begins_with(s, "->") || begins_with(s, ">-"))) {
     p.k = stepparts::kind::append;
     p.text = utf8_to_latin1(s.substr(2, 15));
     return 1;
   }
-  if (begins(s, ">-")) {
+  if (begins_with(s, ">-")) {
     p.k = stepparts::kind::append;
     p.text = quotedtext(s.substr(2));
     return 1;
   }
   if (frommemory && s[0] == '^') {
     p.k = stepparts::kind::text;
-    p.text = quotedtext(rtrimv(s.substr(1, 15)));
+    p.text = quotedtext(rtrim_view(s.substr(1, 15)));
     return 1;
   }
   if (s[0] != '"' && s[0] != '\'') return 0;
@@ -415,15 +415,15 @@ int readtext(std::string_view s, stepparts& p, bool frommemory, std::string& why
   std::string_view inner = s.substr(1, e - 1);
   p.k = stepparts::kind::text;
   for (const char* b : kbars)
-    if (begins(inner, b)) {
+    if (begins_with(inner, b)) {
       p.k = stepparts::kind::append;
       inner.remove_prefix(std::string_view(b).size());
       break;
     }
-  if (p.k == stepparts::kind::text && s[0] == '"' && begins(inner, "|")) {
+  if (p.k == stepparts::kind::text && s[0] == '"' && begins_with(inner, "|")) {
     // Zelvan's own append step is «"|ABC"»; listings write «"|-ABC"».
     p.k = stepparts::kind::append;
-    inner.remove_prefix(begins(inner, "|-") && !frommemory ? 2 : 1);
+    inner.remove_prefix(begins_with(inner, "|-") && !frommemory ? 2 : 1);
   }
   p.text = quotedtext(inner);
   return 1;
@@ -434,9 +434,9 @@ bool readbody(std::string_view body, stepparts& p, bool frommemory, std::string&
   // The label mark of printed listings: «♦LBL», «*LBL».
   for (std::string_view mark : {std::string_view("\xE2\x99\xA6"), std::string_view("\xE2\x97\x86"),
                                 std::string_view("*")}) {
-    if (begins(body, mark)) {
+    if (begins_with(body, mark)) {
       std::string_view after = trimblanks(body.substr(mark.size()));
-      if (upper(after.substr(0, 3)) == "LBL") body = after;
+      if (to_upper(after.substr(0, 3)) == "LBL") body = after;
     }
   }
   int t = readtext(body, p, frommemory, why);
@@ -473,7 +473,7 @@ std::string listingtext(std::string_view latin1) {
 std::string listingform(const stepparts& p) {
   switch (p.k) {
     case stepparts::kind::text:
-      if (begins(p.text, "|")) return "'" + listingtext(p.text) + "'";
+      if (begins_with(p.text, "|")) return "'" + listingtext(p.text) + "'";
       return "\"" + listingtext(p.text) + "\"";
     case stepparts::kind::append: return ">\"" + listingtext(p.text) + "\"";
     case stepparts::kind::label:
@@ -516,7 +516,7 @@ bool writefile(const std::string& path, const std::string& data, std::string& er
 
 std::string filename(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-std::string lowerext(const std::string& path) {
+std::string lower_extension(const std::string& path) {
   std::string e = std::filesystem::path(path).extension().string();
   for (char& c : e)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -547,7 +547,7 @@ std::string steptextof(const stepparts& p) {
     case K::number: return p.text;
     // A text that begins with the bar would read as an append between
     // double quotes; single quotes keep it a text.
-    case K::text: return begins(p.text, "|") ? "'" + p.text + "'" : "\"" + p.text + "\"";
+    case K::text: return begins_with(p.text, "|") ? "'" + p.text + "'" : "\"" + p.text + "\"";
     case K::append: return "\"|" + p.text + "\"";
     case K::func: return p.row->name;
     case K::param: return std::string(p.row->name) + " " + (p.ind ? "IND " : "") + p.arg;
@@ -592,7 +592,7 @@ bool readlistingline(std::string_view line, stepparts& p, bool& none, bool& endm
       }
     }
   }
-  if (trimblanks(body) == ".END." || upper(trimblanks(body)) == ".END.") {
+  if (trimblanks(body) == ".END." || to_upper(trimblanks(body)) == ".END.") {
     p = stepparts{};
     p.k = stepparts::kind::end;
     endmark = true;
@@ -610,7 +610,7 @@ bool splitstep(std::string_view step, stepparts& p) {
 
 bool readlisting(std::string_view text, std::vector<std::string>& steps, std::string& err) {
   steps.clear();
-  if (begins(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (begins_with(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<std::string> out;
   out.reserve(text.size() / 8);
   size_t pos = 0;
@@ -670,7 +670,7 @@ std::vector<std::string> programsteps() {
 }
 
 fileformat formatof(const std::string& path, std::string_view content) {
-  std::string e = lowerext(path);
+  std::string e = lower_extension(path);
   if (e == ".raw") return fileformat::raw;
   if (e == ".txt" || e == ".lst" || e == ".41") return fileformat::listing;
   return validutf8text(content) ? fileformat::listing : fileformat::raw;
@@ -715,7 +715,7 @@ bool exportprogram(const std::string& path, std::string& msg) {
     return false;
   }
   std::string data, err;
-  if (lowerext(path) == ".raw") {
+  if (lower_extension(path) == ".raw") {
     if (!encoderaw(steps, data, err)) {
       msg = err + "; nothing exported";
       return false;
@@ -742,17 +742,17 @@ bool pastelisting(std::string_view text, std::string& msg) {
     msg = "The clipboard holds no program steps";
     return false;
   }
-  store& t = db::templ;
+  store& t = db::program;
   int li = t.fieldindex("line"), si = t.fieldindex("step");
   int k = pointerstep();
-  int n = t.reccount();
+  int n = t.record_count();
   int m = int(steps.size());
   for (int i = 0; i < m; ++i) {
     t.appendblank();
-    t.setnum(si, double(n + 1 + i));
+    t.set_number(si, double(n + 1 + i));
   }
-  for (int r = n; r > k; --r) t.setat(r + m, li, t.rawat(r, li));
-  for (int i = 0; i < m; ++i) t.setat(k + 1 + i, li, steps[size_t(i)]);
+  for (int r = n; r > k; --r) t.set_in(r + m, li, t.raw_in(r, li));
+  for (int i = 0; i < m; ++i) t.set_in(k + 1 + i, li, steps[size_t(i)]);
   t.go(k + m);
   progchanged();
   showdisplay();

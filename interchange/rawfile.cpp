@@ -22,7 +22,7 @@ namespace zelvan {
 
 namespace {
 
-using K = stepparts::kind;
+using step_kind = stepparts::kind;
 
 struct onebyte {
   unsigned char code;
@@ -49,11 +49,11 @@ const onebyte konebyte[] = {
     {0x83, "ENTER"},  {0x74, "RUP"},
 };
 
-struct paramfn {
+struct parameter_function {
   unsigned char code;
   const char* name;
 };
-const paramfn kparam[] = {
+const parameter_function kparameter_functions[] = {
     {0x90, "RCL"},  {0x91, "STO"},  {0x92, "ST+"},  {0x93, "ST-"},  {0x94, "ST*"},  {0x95, "ST/"},
     {0x96, "ISG"},  {0x97, "DSE"},  {0x98, "VIEW"}, {0x99, "SREG"}, {0x9A, "ASTO"}, {0x9B, "ARCL"},
     {0x9C, "FIX"},  {0x9D, "SCI"},  {0x9E, "ENG"},  {0x9F, "TONE"}, {0xA8, "SF"},   {0xA9, "CF"},
@@ -63,11 +63,11 @@ const paramfn kparam[] = {
 // XROM numbers of the module functions Zelvan has: the X-Functions
 // (with the HP-41CX's additions) are module 25, the Time module 26, the
 // printer 29.
-struct xromfn {
+struct xrom_function {
   int module, fn;
   const char* name;
 };
-const xromfn kxrom[] = {
+const xrom_function kxrom[] = {
     {25, 1, "ALENG"},    {25, 2, "ANUM"},     {25, 3, "APPCHR"},  {25, 4, "APPREC"},
     {25, 5, "ARCLREC"},  {25, 6, "AROT"},     {25, 7, "ATOX"},    {25, 8, "CLFL"},
     {25, 9, "CLKEYS"},   {25, 10, "CRFLAS"},  {25, 11, "CRFLD"},  {25, 12, "DELCHR"},
@@ -106,7 +106,7 @@ const codes& table() {
       t.onebyte.emplace(o.name, o.code);
       if (!t.onebytename[o.code]) t.onebytename[o.code] = o.name;
     }
-    for (auto& p : kparam) {
+    for (auto& p : kparameter_functions) {
       t.param.emplace(p.name, p.code);
       t.paramname[p.code] = p.name;
     }
@@ -131,10 +131,10 @@ const cmdrow* rowof(const char* name) {
 
 // --- writing ------------------------------------------------------------------
 
-enum class ik { plain, number, global, end, shortgto, longgto, longxeq };
+enum class instruction_kind { plain, number, global, end, shortgto, longgto, longxeq };
 
-struct instr {
-  ik kind = ik::plain;
+struct instruction {
+  instruction_kind kind = instruction_kind::plain;
   std::string bytes;
   int label = -1;  // the local label a jump goes to, or a label defines
   size_t offset = 0;
@@ -171,7 +171,7 @@ int localcode(const stepparts& p) {
   return c >= 'A' && c <= 'J' ? 0x66 + (c - 'A') : 0x7B + (c - 'a');
 }
 
-std::string hptext(const std::string& latin1) {
+std::string hp41_text(const std::string& latin1) {
   std::string b = latin1;
   for (char& c : b)
     if (c == '\xA0') c = ' ';
@@ -219,23 +219,23 @@ bool numberbytes(const std::string& t, std::string& out) {
 }
 
 // One step as HP-41 bytes; jumps and chains are filled in afterwards.
-bool encodestep(const std::string& step, instr& in) {
+bool encodestep(const std::string& step, instruction& in) {
   const codes& c = table();
   stepparts p;
   if (!splitstep(step, p)) return false;
-  in = instr{};
+  in = instruction{};
   switch (p.k) {
-    case K::number:
-      in.kind = ik::number;
+    case step_kind::number:
+      in.kind = instruction_kind::number;
       return numberbytes(p.text, in.bytes);
-    case K::text:
-    case K::append: {
-      std::string t = (p.k == K::append ? "\x7F" : "") + hptext(p.text);
+    case step_kind::text:
+    case step_kind::append: {
+      std::string t = (p.k == step_kind::append ? "\x7F" : "") + hp41_text(p.text);
       if (t.size() > 15) return false;
       in.bytes = char(0xF0 | t.size()) + t;
       return true;
     }
-    case K::func: {
+    case step_kind::func: {
       auto o = c.onebyte.find(p.row->name);
       if (o != c.onebyte.end()) {
         in.bytes = char(o->second);
@@ -246,7 +246,7 @@ bool encodestep(const std::string& step, instr& in) {
       in.bytes = {char(x->second >> 8), char(x->second & 0xFF)};
       return true;
     }
-    case K::param: {
+    case step_kind::param: {
       auto f = c.param.find(p.row->name);
       if (f == c.param.end()) return false;
       int v = postfixof(p.ind, p.arg, p.row->width == 1 ? 9 : 99);
@@ -259,20 +259,20 @@ bool encodestep(const std::string& step, instr& in) {
       in.bytes = {char(f->second), char(v)};
       return true;
     }
-    case K::label:
+    case step_kind::label:
       if (p.labelform == 'g') {
-        std::string t = hptext(p.text);
+        std::string t = hp41_text(p.text);
         if (t.empty() || t.size() > 14) return false;
-        in.kind = ik::global;
+        in.kind = instruction_kind::global;
         in.bytes = std::string("\xC0\x00", 2) + char(0xF1 + t.size()) + '\0' + t;
         return true;
       }
       in.label = localcode(p);
       in.bytes = in.label <= 14 ? std::string(1, char(0x01 + in.label)) : std::string{'\xCF', char(in.label)};
       return true;
-    case K::gto:
-    case K::xeq: {
-      bool x = p.k == K::xeq;
+    case step_kind::gto:
+    case step_kind::xeq: {
+      bool x = p.k == step_kind::xeq;
       if (p.ind) {
         int v = postfixof(false, p.arg, 99);
         if (v < 0) return false;
@@ -280,30 +280,30 @@ bool encodestep(const std::string& step, instr& in) {
         return true;
       }
       if (p.labelform == 'g') {
-        std::string t = hptext(p.text);
+        std::string t = hp41_text(p.text);
         if (t.empty() || t.size() > 15) return false;
         in.bytes = std::string(1, x ? '\x1E' : '\x1D') + char(0xF0 | t.size()) + t;
         return true;
       }
       in.label = localcode(p);
       if (!x && in.label <= 14) {
-        in.kind = ik::shortgto;
+        in.kind = instruction_kind::shortgto;
         in.bytes = {char(0xB1 + in.label), '\0'};
       } else {
-        in.kind = x ? ik::longxeq : ik::longgto;
+        in.kind = x ? instruction_kind::longxeq : instruction_kind::longgto;
         in.bytes = {char(x ? 0xE0 : 0xD0), '\0', char(in.label)};
       }
       return true;
     }
-    case K::end:
-      in.kind = ik::end;
+    case step_kind::end:
+      in.kind = instruction_kind::end;
       in.bytes = std::string("\xC0\x00\x09", 3);
       return true;
   }
   return false;
 }
 
-bool islabeldef(const instr& in) {
+bool islabeldef(const instruction& in) {
   unsigned char b = in.bytes.empty() ? 0 : in.bytes[0];
   return in.label >= 0 && (b <= 0x0F || b == 0xCF);
 }
@@ -316,15 +316,15 @@ void distance(size_t from, size_t to, int& regs, int& bytes) {
   bytes = int(d % 7);
 }
 
-void compilejumps(std::vector<instr>& code) {
+void compilejumps(std::vector<instruction>& code) {
   size_t start = 0;
   for (size_t i = 0; i < code.size(); ++i) {
-    if (code[i].kind != ik::end) continue;
+    if (code[i].kind != instruction_kind::end) continue;
     // One program: start .. i. Local labels are looked for from the jump to
     // the END, then from the top of the program.
     for (size_t g = start; g < i; ++g) {
-      instr& j = code[g];
-      if (j.kind != ik::shortgto && j.kind != ik::longgto && j.kind != ik::longxeq) continue;
+      instruction& j = code[g];
+      if (j.kind != instruction_kind::shortgto && j.kind != instruction_kind::longgto && j.kind != instruction_kind::longxeq) continue;
       size_t found = SIZE_MAX;
       for (size_t k = g + 1; k < i && found == SIZE_MAX; ++k)
         if (islabeldef(code[k]) && code[k].label == j.label) found = k;
@@ -334,12 +334,12 @@ void compilejumps(std::vector<instr>& code) {
       int regs, bytes;
       distance(j.offset, code[found].offset, regs, bytes);
       bool forward = found > g;
-      if (j.kind == ik::shortgto) {
+      if (j.kind == instruction_kind::shortgto) {
         if (regs > 15) continue;
         j.bytes[1] = char((forward ? 0x80 : 0) | bytes << 4 | regs);
       } else {
         if (regs > 511) continue;
-        j.bytes[0] = char((j.kind == ik::longxeq ? 0xE0 : 0xD0) | bytes << 1 | regs >> 8);
+        j.bytes[0] = char((j.kind == instruction_kind::longxeq ? 0xE0 : 0xD0) | bytes << 1 | regs >> 8);
         j.bytes[1] = char(regs & 0xFF);
         j.bytes[2] = char((forward ? 0x80 : 0) | j.label);
       }
@@ -350,12 +350,12 @@ void compilejumps(std::vector<instr>& code) {
 
 // Each global label and END points back to the one before it; the first
 // points nowhere (0).
-bool chain(std::vector<instr>& code, std::vector<int>& stepof, std::string& err) {
+bool chain(std::vector<instruction>& code, std::vector<int>& stepof, std::string& err) {
   size_t prev = SIZE_MAX;
   int prevstep = 0;
   for (size_t i = 0; i < code.size(); ++i) {
-    instr& g = code[i];
-    if (g.kind != ik::global && g.kind != ik::end) continue;
+    instruction& g = code[i];
+    if (g.kind != instruction_kind::global && g.kind != instruction_kind::end) continue;
     if (prev != SIZE_MAX) {
       int regs, bytes;
       distance(g.offset, code[prev].offset, regs, bytes);
@@ -459,30 +459,30 @@ std::string numbertext(std::string_view digits) {
 std::vector<std::string> rawnames() {
   std::vector<std::string> r;
   for (auto& o : konebyte) r.push_back(o.name);
-  for (auto& p : kparam) r.push_back(p.name);
+  for (auto& p : kparameter_functions) r.push_back(p.name);
   for (auto& x : kxrom) r.push_back(x.name);
   return r;
 }
 
 bool encoderaw(const std::vector<std::string>& steps, std::string& bytes, std::string& err) {
-  std::vector<instr> code;
+  std::vector<instruction> code;
   std::vector<int> stepof;
   code.reserve(steps.size() + 1);
   for (size_t s = 0; s < steps.size(); ++s) {
-    instr in;
+    instruction in;
     if (!encodestep(steps[s], in)) {
       err = "Step " + std::to_string(s + 1) + " (" + latin1_to_utf8(trim(steps[s])) +
             ") has no HP-41 instruction and cannot be written to a .raw file";
       return false;
     }
     // Two numbers in a row are kept apart by a null, as keying them does.
-    if (in.kind == ik::number && !code.empty() && code.back().kind == ik::number) in.bytes.insert(0, 1, '\0');
+    if (in.kind == instruction_kind::number && !code.empty() && code.back().kind == instruction_kind::number) in.bytes.insert(0, 1, '\0');
     code.push_back(std::move(in));
     stepof.push_back(int(s + 1));
   }
-  if (code.empty() || code.back().kind != ik::end) {
-    instr e;
-    e.kind = ik::end;
+  if (code.empty() || code.back().kind != instruction_kind::end) {
+    instruction e;
+    e.kind = instruction_kind::end;
     e.bytes = std::string("\xC0\x00\x09", 3);
     code.push_back(std::move(e));
     stepof.push_back(int(steps.size() + 1));
@@ -490,17 +490,17 @@ bool encoderaw(const std::vector<std::string>& steps, std::string& bytes, std::s
   // The last END of memory is the .END.
   code.back().bytes[2] = '\x29';
   size_t off = 0;
-  for (instr& in : code) {
+  for (instruction& in : code) {
     // A null in front of a number is no part of the instruction the
     // distances are measured to.
-    in.offset = off + (in.kind == ik::number && in.bytes[0] == '\0' ? 1 : 0);
+    in.offset = off + (in.kind == instruction_kind::number && in.bytes[0] == '\0' ? 1 : 0);
     off += in.bytes.size();
   }
   compilejumps(code);
   if (!chain(code, stepof, err)) return false;
   bytes.clear();
   bytes.reserve(off);
-  for (const instr& in : code) bytes += in.bytes;
+  for (const instruction& in : code) bytes += in.bytes;
   return true;
 }
 
@@ -530,13 +530,13 @@ bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string&
       continue;
     }
     if (op <= 0x0F) {
-      p.k = K::label;
+      p.k = step_kind::label;
       postfixlabel(op - 1, p);
       i += 1;
     } else if (op <= 0x1C) {
       size_t e = i;
       while (e < n && byte(e) >= 0x10 && byte(e) <= 0x1C) ++e;
-      p.k = K::number;
+      p.k = step_kind::number;
       p.text = numbertext(b.substr(i, e - i));
       i = e;
     } else if (op == 0x1D || op == 0x1E) {
@@ -545,49 +545,49 @@ bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string&
       size_t len = f & 0x0F;
       if (f < 0xF0 || len == 0) return unknown(at, 2);
       if (i + 2 + len > n) return truncated(at);
-      p.k = op == 0x1D ? K::gto : K::xeq;
+      p.k = op == 0x1D ? step_kind::gto : step_kind::xeq;
       p.labelform = 'g';
       p.text = calctext(b.substr(i + 2, len));
       i += 2 + len;
     } else if (op >= 0x20 && op <= 0x3F) {
-      p.k = K::param;
+      p.k = step_kind::param;
       p.row = rowof(op < 0x30 ? "RCL" : "STO");
       char buf[4];
       std::snprintf(buf, sizeof buf, "%02u", op & 0x0F);
       p.arg = buf;
       i += 1;
     } else if (op >= 0x40 && op <= 0x8F) {
-      p.k = K::func;
+      p.k = step_kind::func;
       p.row = rowof(c.onebytename[op]);
       i += 1;
     } else if (c.paramname[op]) {
       if (i + 1 >= n) return truncated(at);
-      p.k = K::param;
+      p.k = step_kind::param;
       p.row = rowof(c.paramname[op]);
       if (!postfixaddress(byte(i + 1), p.row->width == 1, p)) return unknown(at, 2);
       i += 2;
     } else if (op == 0xCF) {
       if (i + 1 >= n) return truncated(at);
-      p.k = K::label;
+      p.k = step_kind::label;
       if (!postfixlabel(byte(i + 1), p)) return unknown(at, 2);
       i += 2;
     } else if (op >= 0xA0 && op <= 0xA7) {
       if (i + 1 >= n) return truncated(at);
       auto x = c.xromname.find(op << 8 | byte(i + 1));
       if (x == c.xromname.end()) return unknown(at, 2);
-      p.k = K::func;
+      p.k = step_kind::func;
       p.row = rowof(x->second);
       i += 2;
     } else if (op == 0xAE) {
       if (i + 1 >= n) return truncated(at);
       unsigned v = byte(i + 1);
-      p.k = v & 0x80 ? K::xeq : K::gto;
+      p.k = v & 0x80 ? step_kind::xeq : step_kind::gto;
       if (!postfixaddress(v & 0x7F, false, p)) return unknown(at, 2);
       p.ind = true;
       i += 2;
     } else if (op >= 0xB1 && op <= 0xBF) {
       if (i + 1 >= n) return truncated(at);
-      p.k = K::gto;
+      p.k = step_kind::gto;
       postfixlabel(op - 0xB1, p);
       i += 2;
     } else if (op >= 0xC0 && op <= 0xCD) {
@@ -597,27 +597,27 @@ bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string&
         size_t len = t & 0x0F;
         if (len == 0) return unknown(at, 3);
         if (i + 3 + len > n) return truncated(at);
-        p.k = K::label;
+        p.k = step_kind::label;
         p.labelform = 'g';
         p.text = calctext(b.substr(i + 4, len - 1));
         if (p.text.empty()) return unknown(at, 4);
         i += 3 + len;
       } else {
         i += 3;
-        p.k = K::end;
+        p.k = step_kind::end;
       }
     } else if (op >= 0xD0 && op <= 0xEF) {
       if (i + 2 >= n) return truncated(at);
-      p.k = op < 0xE0 ? K::gto : K::xeq;
+      p.k = op < 0xE0 ? step_kind::gto : step_kind::xeq;
       if (!postfixlabel(byte(i + 2) & 0x7F, p)) return unknown(at, 3);
       i += 3;
     } else if (op >= 0xF0) {
       size_t len = op & 0x0F;
       if (i + 1 + len > n) return truncated(at);
       std::string_view t = b.substr(i + 1, len);
-      p.k = K::text;
+      p.k = step_kind::text;
       if (!t.empty() && t[0] == '\x7F') {
-        p.k = K::append;
+        p.k = step_kind::append;
         t.remove_prefix(1);
       }
       p.text = calctext(t);
@@ -625,7 +625,7 @@ bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string&
     } else {
       return unknown(at, 1);
     }
-    if ((p.k == K::func || p.k == K::param) && !p.row) return unknown(at, i - at);
+    if ((p.k == step_kind::func || p.k == step_kind::param) && !p.row) return unknown(at, i - at);
     out.push_back(steptextof(p));
   }
   steps = std::move(out);

@@ -72,7 +72,7 @@ bool saveflagfile(const std::string& path, std::string& err) {
   int sf = f.fieldindex("status");
   std::string text;
   for (int n : visiblerecords(f)) {
-    text += f.numat(n, sf) != 0 ? "1" : "0";
+    text += f.number_in(n, sf) != 0 ? "1" : "0";
     text += "\r\n";
   }
   return writewholefile(path, text, err);
@@ -108,17 +108,17 @@ bool loadflagfile(const std::string& path, std::string& err) {
 }
 
 bool saveregisterfile(const std::string& path, std::string& err) {
-  store& m = db::memoria;
+  store& m = db::registers;
   const auto& fields = m.fields();
   std::string text;
   for (size_t f = 0; f < fields.size(); ++f) text += (f ? "," : "") + fields[f].name;
   text += "\r\n";
   int nf = m.fieldindex("memnumber");
   for (int n : visiblerecords(m)) {
-    text += std::to_string(int(m.numat(n, nf)));
+    text += std::to_string(int(m.number_in(n, nf)));
     for (size_t f = 0; f < fields.size(); ++f) {
       if (int(f) == nf) continue;
-      std::string v = rtrimmed(m.rawat(n, int(f)));
+      std::string v = rtrimmed(m.raw_in(n, int(f)));
       std::string q;
       for (char c : v) q += c == '"' ? std::string("\"\"") : std::string(1, c);
       text += ",\"" + q + "\"";
@@ -138,7 +138,7 @@ bool loadregisterfile(const std::string& path, std::string& err) {
     err = path + ": not a register file (no header line)";
     return false;
   }
-  store& m = db::memoria;
+  store& m = db::registers;
   const auto& fields = m.fields();
   int nf = m.fieldindex("memnumber");
   std::vector<std::vector<std::string>> rows;

@@ -51,17 +51,17 @@ bool register_named_by(const argument& a, regref& r) {
 
 }  // namespace
 
-std::string alpha_text() { return rtrim(db::stack.rawat(1, alpha_field_index())); }
+std::string alpha_text() { return rtrim(db::stack.raw_in(1, alpha_field_index())); }
 
-std::string alpha_trimmed() { return trim(db::stack.rawat(1, alpha_field_index())); }
+std::string alpha_trimmed() { return trim(db::stack.raw_in(1, alpha_field_index())); }
 
 std::string alpha_field() {
-  std::string a = db::stack.rawat(1, alpha_field_index()).substr(0, kalpha_register_size);
+  std::string a = db::stack.raw_in(1, alpha_field_index()).substr(0, kalpha_register_size);
   a.resize(kalpha_register_size, ' ');
   return a;
 }
 
-void set_alpha_text(const std::string& s) { db::stack.setat(1, alpha_field_index(), s.substr(0, kalpha_register_size)); }
+void set_alpha_text(const std::string& s) { db::stack.set_in(1, alpha_field_index(), s.substr(0, kalpha_register_size)); }
 
 void append_to_alpha(const std::string& s) { set_alpha_text(alpha_trimmed() + s); }
 
@@ -78,15 +78,15 @@ bool code_of_char(char c, int& code) {
     code = 32;
     return true;
   }
-  store& table = db::xtoa;
+  store& table = db::character_table;
   int char_field = table.fieldindex("ascii"), code_field = table.fieldindex("code");
   if (char_field < 0 || code_field < 0) return false;
-  for (int r = 1, n = table.reccount(); r <= n; ++r) {
-    const std::string& a = table.rawat(r, char_field);
+  for (int r = 1, n = table.record_count(); r <= n; ++r) {
+    const std::string& a = table.raw_in(r, char_field);
     // A one-character field: the blank of code 32 may come back trimmed.
     char have = a.empty() ? ' ' : a[0];
     if (have == c) {
-      code = int(table.numat(r, code_field));
+      code = int(table.number_in(r, code_field));
       return true;
     }
   }
@@ -98,12 +98,12 @@ bool char_of_code(int code, char& c) {
     c = kno_break_space;
     return true;
   }
-  store& table = db::xtoa;
+  store& table = db::character_table;
   int char_field = table.fieldindex("ascii"), code_field = table.fieldindex("code");
   if (char_field < 0 || code_field < 0) return false;
-  for (int r = 1, n = table.reccount(); r <= n; ++r)
-    if (table.numat(r, code_field) == code) {
-      const std::string& a = table.rawat(r, char_field);
+  for (int r = 1, n = table.record_count(); r <= n; ++r)
+    if (table.number_in(r, code_field) == code) {
+      const std::string& a = table.raw_in(r, char_field);
       c = a.empty() ? ' ' : a[0];
       return true;
     }
@@ -117,7 +117,7 @@ outcome store_alpha(const argument& a) {
   regref r;
   if (!register_named_by(a, r)) return outcome::fail(knonexistent);
   const std::string six = alpha_field().substr(0, 6);
-  bool quote = r.stack ? isnumeric(trim(six)) : isnumber(six);
+  bool quote = r.stack ? is_number_text(trim(six)) : looks_like_number(six);
   refput(r, quote ? quoted_form(six) : six);
   return outcome::ok();
 }
@@ -129,7 +129,7 @@ outcome append_register_to_alpha(const argument& a) {
   const std::string v = refget(r);
   // A number is appended in FIX with the display's digits, whatever the
   // display format.
-  std::string piece = isnumeric(v) ? trim(fmtfixed(trim(v), 20, display_digits())) : alpha_data_of(v);
+  std::string piece = is_number_text(v) ? trim(format_fixed(trim(v), 20, display_digits())) : alpha_data_of(v);
   set_alpha_text(alpha_text() + piece);
   return outcome::ok();
 }
@@ -144,7 +144,7 @@ outcome rotate_alpha(const argument&) {
   if (a.empty()) return outcome::ok();
   // The count's digits taken modulo the length: turning by the length is no
   // turn at all, so a huge count costs nothing and stays exact.
-  digitparts n = splitdigits(stackget("x"), 6);
+  split_number n = split_at_point(stackget("x"), 6);
   const long length = long(a.size());
   long turn = 0;
   for (char c : n.whole) turn = (turn * 10 + (c - '0')) % length;
@@ -155,7 +155,7 @@ outcome rotate_alpha(const argument&) {
 }
 
 outcome alpha_length(const argument&) {
-  const std::string count = fmtfixed(std::to_string(alpha_trimmed().size()), 20, 13);
+  const std::string count = format_fixed(std::to_string(alpha_trimmed().size()), 20, 13);
   stackput("l", stackget("x"));
   subestac();
   stackput("x", count);
@@ -184,7 +184,7 @@ outcome alpha_char_to_x(const argument&) {
 }
 
 outcome x_char_to_alpha(const argument&) {
-  double n = std::trunc(val(stackget("x")));
+  double n = std::trunc(text_to_double(stackget("x")));
   char c = 0;
   if (!(n >= 0 && n <= 255) || !char_of_code(int(n), c)) return outcome::ok();
   append_to_alpha(std::string(1, c));
@@ -194,8 +194,8 @@ outcome x_char_to_alpha(const argument&) {
 outcome position_in_alpha(const argument&) {
   const std::string x = trim(stackget("x"));
   const std::string a = alpha_trimmed();
-  if (isnumeric(x)) {
-    double n = val(x);
+  if (is_number_text(x)) {
+    double n = text_to_double(x);
     if (!(n >= 0 && n <= 255)) return outcome::ok();
     long at = -1;
     for (size_t i = 0; i < a.size() && at < 0; ++i) {
@@ -240,14 +240,14 @@ outcome alpha_number_to_x(const argument&) {
   }
   // What the scan leaves may end in an exponent mark or a sign ("1.5E" from
   // "1.5E3E"); only a text that reads as a number may stand in X.
-  while (!found.empty() && !isnumeric(found)) found.pop_back();
+  while (!found.empty() && !is_number_text(found)) found.pop_back();
   if (!found.empty()) stackput("x", found);
   return outcome::ok();
 }
 
 void clear_alpha_register() {
   store& s = db::stack;
-  s.gofirst();
+  s.go_first();
   for (const char* f : {"m", "n", "o", "p"}) s.set(f, "0");
   s.set("alpha", "");
   cs.display_text = "";

@@ -21,8 +21,8 @@ enum class rel { eq, ne, lt, le, gt, ge };
 // the register layer.
 std::string register_named_by_y() {
   const decimal n = decimal::read(stackget("y"));
-  if (n.negative() || !n.isinteger() || !(n < decimal(db::memoria.reccount()))) return "";
-  return db::memoria.rawat(static_cast<int>(n.toint()) + 1, db::memoria.fieldindex("mem"));
+  if (n.negative() || !n.isinteger() || !(n < decimal(db::registers.record_count()))) return "";
+  return db::registers.raw_in(static_cast<int>(n.toint()) + 1, db::registers.fieldindex("mem"));
 }
 
 bool ordered(rel r, const decimal& a, const decimal& b) {
@@ -51,13 +51,13 @@ bool against_zero(rel r) { return ordered(r, decimal::read(stackget("x")), decim
 
 bool against_y(rel r, bool programform) {
   std::string x = stackget("x"), y = stackget("y");
-  bool numeric = isnumeric(x) && (!programform || isnumeric(y));
+  bool numeric = is_number_text(x) && (!programform || is_number_text(y));
   return against(r, x, y, numeric);
 }
 
 bool against_register(rel r, bool programform) {
   std::string x = stackget("x");
-  bool numeric = isnumeric(x) && (!programform || isnumeric(stackget("y")));
+  bool numeric = is_number_text(x) && (!programform || is_number_text(stackget("y")));
   return against(r, x, register_named_by_y(), numeric);
 }
 

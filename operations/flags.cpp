@@ -18,7 +18,7 @@ namespace {
 // record the caller works on stay as they were.
 void write_flag(int n, int status) {
   store& f = db::flags;
-  if (n >= 0 && n < f.reccount()) f.setnumat(n + 1, f.fieldindex("status"), status);
+  if (n >= 0 && n < f.record_count()) f.set_number_in(n + 1, f.fieldindex("status"), status);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ void lower_flag(int n) { write_flag(n, 0); }
 bool flag_is_set(int n) {
   store& f = db::flags;
   int fi = f.fieldindex("status");
-  return n >= 0 && n < f.reccount() && f.numat(n + 1, fi) != 0;
+  return n >= 0 && n < f.record_count() && f.number_in(n + 1, fi) != 0;
 }
 
 namespace {
@@ -62,7 +62,7 @@ bool flag_number_of(const argument& a, const char* indletters, int& n) {
   double v = 0;
   char letter = 0;
   if (resolve_value(a, indletters, v, letter) == paramkind::number && v >= 0 &&
-      v == std::floor(v) && v < double(db::flags.reccount())) {
+      v == std::floor(v) && v < double(db::flags.record_count())) {
     n = int(v);
     return true;
   }
@@ -142,21 +142,21 @@ outcome skip_unless_flag_clear_then_clear(const argument& a) {
 outcome clear_all_flags(const argument&) {
   store& f = db::flags;
   int fi = f.fieldindex("status");
-  for (int r = 1; r <= f.reccount(); ++r)
-    if (!ismodeflag(r - 1)) f.setnumat(r, fi, 0);
-  f.gofirst();
+  for (int r = 1; r <= f.record_count(); ++r)
+    if (!ismodeflag(r - 1)) f.set_number_in(r, fi, 0);
+  f.go_first();
   return outcome::ok();
 }
 
 outcome swap_x_flags(const argument&) {
   store& s = db::stack;
   int fx = s.fieldindex("x");
-  double k = std::fabs(std::trunc(val(s.rawat(1, fx))));
+  double k = std::fabs(std::trunc(text_to_double(s.raw_in(1, fx))));
   if (!(k <= 255)) return outcome::fail(kdataerror);
   int bits = int(k), old = 0;
   for (int i = 0; i < 8; ++i)
     if (flag_is_set(i)) old |= 1 << i;
-  s.setat(1, fx, std::to_string(old));
+  s.set_in(1, fx, std::to_string(old));
   for (int i = 0; i < 8; ++i) write_flag(i, (bits >> i) & 1);
   return outcome::ok();
 }

@@ -17,7 +17,7 @@ namespace zelvan {
 //             beyond the tenth significant digit hold zeros
 //             ("     0.3333333333000", "     5.0000000000000");
 //  trimmed    the fixed text without its leading blanks;
-//  shortened  the trimmed text without trailing fraction zeros (quitaceros);
+//  shortened  the trimmed text without trailing fraction zeros (strip_trailing_zeros);
 //  exponent   mantissa, "E", exponent without leading zeros or "+", the
 //             mantissa's trailing zeros dropped ("3.333333333E-5", "1.5E12",
 //             "1E-20"); "0" for zero;

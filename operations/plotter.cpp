@@ -39,11 +39,11 @@ double rgb_colour() { return colour_part("z") + 256 * colour_part("y") + 65536 *
 // Every plotter function does nothing while the plotter window is closed.
 outcome send_to_plotter(const char* op, std::vector<double> args, std::string text = {}) {
   if (!cs.open[sidewindow::plotter]) return outcome::ok();
-  plotcmd c;
+  plot_command c;
   c.op = op;
   c.args = std::move(args);
   c.text = std::move(text);
-  plat().plot(c);
+  current_host().plot(c);
   return outcome::ok();
 }
 
@@ -126,7 +126,7 @@ outcome set_draw_cell(const argument&) {
   if (!n) return outcome::fail(kdataerror);
   if (!cs.open[sidewindow::draw]) return outcome::ok();
   g_cell_on[n] = rounded(stackval("x").todouble()) == 1;
-  plat().window(sidewindow::draw, windowaction::refresh);
+  current_host().window(sidewindow::draw, windowaction::refresh);
   return outcome::ok();
 }
 

@@ -38,13 +38,13 @@ void write_to_print_file(const std::string& line) {
 // Printing brings the paper forward, and the program window shows where a
 // running program has got to.
 void before_printing() {
-  if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::refresh);
-  plat().window(sidewindow::printer, windowaction::front);
+  if (cs.open[sidewindow::program]) current_host().window(sidewindow::program, windowaction::refresh);
+  current_host().window(sidewindow::printer, windowaction::front);
 }
 
 void print_line(const std::string& line) {
   write_to_print_file(line);
-  plat().printer_line(line);
+  current_host().printer_line(line);
 }
 
 // The keyed blank (code 160) prints as a blank.
@@ -73,19 +73,19 @@ bool written_exponent(const std::string& v, long& e) {
   return end && *end == 0;
 }
 
-std::string fixed_value(const std::string& v) { return trim(fmtfixed(v, 20, display_digits())); }
+std::string fixed_value(const std::string& v) { return trim(format_fixed(v, 20, display_digits())); }
 
 // The value in SCI or ENG; FIX is the caller's business.
 std::string exponent_value(const std::string& v) {
   std::string e;
-  std::string m = (display_format() == number_format::eng) ? toeng(v, display_digits(), e) : tosci(v, display_digits(), e);
+  std::string m = (display_format() == number_format::eng) ? format_eng(v, display_digits(), e) : format_sci(v, display_digits(), e);
   return trim(m) + "E" + trim(e);
 }
 
 // PRS writes its numbers in FIX without the exponent exception of PRX.
 std::string statistics_value(const std::string& v) {
   std::string t = trim(v);
-  if (!isnumeric(t)) return t;
+  if (!is_number_text(t)) return t;
   if ((display_format() == number_format::sci) || (display_format() == number_format::eng)) return exponent_value(t);
   return fixed_value(t);
 }
@@ -107,7 +107,7 @@ void open_printer() {
   cs.open[sidewindow::printer] = true;
   std::string path = print_file_path();
   g_print_file = std::fopen(path.c_str(), "wb");
-  if (!g_print_file) plat().message(utf8_to_latin1(path) + ": cannot be written; printing to the window only");
+  if (!g_print_file) current_host().message(utf8_to_latin1(path) + ": cannot be written; printing to the window only");
 }
 
 void close_printer() {
@@ -137,7 +137,7 @@ std::vector<std::string> printed_lines() {
 
 std::string printed_value(const std::string& v) {
   std::string t = trim(v);
-  if (!isnumeric(t)) return t;
+  if (!is_number_text(t)) return t;
   if ((display_format() == number_format::sci) || (display_format() == number_format::eng)) return exponent_value(t);
   long e;
   if (written_exponent(t, e) && e >= -30 && e <= -10) return t;
@@ -152,7 +152,7 @@ std::string register_line(int n, const std::string& v) {
 
 void show_last_print_session() {
   if (cs.open[sidewindow::printer]) return;
-  plat().open_document(print_file_path());
+  current_host().open_document(print_file_path());
 }
 
 void preview_three_columns() {
@@ -164,12 +164,12 @@ void preview_three_columns() {
   // half-way is not left for report3 to show.
   fs::remove(path, ec);
   store copy("report3");
-  bool ok = copy.create(path, db::templ.fields(), err) && copy.open(path, true, err);
+  bool ok = copy.create(path, db::program.fields(), err) && copy.open(path, true, err);
   if (ok) {
     const int step_field = copy.fieldindex("step"), line_field = copy.fieldindex("line");
     for (int k = 1, n = stepcount(); k <= n; ++k) {
       copy.appendblank();
-      if (step_field >= 0) copy.setnum(step_field, k);
+      if (step_field >= 0) copy.set_number(step_field, k);
       if (line_field >= 0) copy.set(line_field, steplinetext(k));
     }
     ok = copy.flush(err);
@@ -177,11 +177,11 @@ void preview_three_columns() {
   copy.close();
   if (!ok) {
     fs::remove(path, ec);
-    plat().message("report3.41c: " + err);
+    current_host().message("report3.41c: " + err);
     return;
   }
-  if (!plat().start_program("report3", {path}))
-    plat().message("report3 is not installed beside this program");
+  if (!current_host().start_program("report3", {path}))
+    current_host().message("report3 is not installed beside this program");
 }
 
 // Every print function does nothing while the printer window is closed; a

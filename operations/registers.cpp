@@ -27,18 +27,18 @@ std::string stack_field_of(char letter) { return std::string(1, char(letter - 'A
 
 std::string stack_text(const std::string& field) {
   store& s = db::stack;
-  return s.rawat(1, s.fieldindex(field));
+  return s.raw_in(1, s.fieldindex(field));
 }
 
-fieldref fmem(db::memoria, "mem"), fx(db::stack, "x");
+fieldref fmem(db::registers, "mem"), fx(db::stack, "x");
 
 // The data registers' own column is read on every RCL, STO and ISG.
 int register_field(const std::string& field) {
-  return field == "mem" ? fmem.index() : db::memoria.fieldindex(field);
+  return field == "mem" ? fmem.index() : db::registers.fieldindex(field);
 }
 
 const std::string& register_text(int reg, const std::string& field) {
-  return db::memoria.rawat(reg + 1, register_field(field));
+  return db::registers.raw_in(reg + 1, register_field(field));
 }
 
 // A register value taken as an address: blanks (a register emptied by the
@@ -49,8 +49,8 @@ bool address_value(const std::string& text, double& v) {
     v = 0;
     return true;
   }
-  if (!isnumeric(t)) return false;
-  v = val(t);
+  if (!is_number_text(t)) return false;
+  v = text_to_double(t);
   return std::isfinite(v);
 }
 
@@ -60,7 +60,7 @@ bool whole_register(double a) { return a >= 0 && a == std::floor(a) && a < doubl
 // of their fraction, alpha data as it is.
 std::string stored_form(const std::string& text) {
   std::string t = trim(text);
-  return isnumeric(t) ? quitaceros(t) : t;
+  return is_number_text(t) ? strip_trailing_zeros(t) : t;
 }
 
 std::string x_text() { return stack_text("x"); }
@@ -69,7 +69,7 @@ decimal x_value() { return decimal::read(x_text()); }
 
 }  // namespace
 
-int regcount() { return db::memoria.reccount(); }
+int regcount() { return db::registers.record_count(); }
 
 paramkind resolvevalue(const std::string& text, size_t pos, const char* indletters, double& value,
                        char& letter) {
@@ -81,14 +81,14 @@ paramkind resolvevalue(const std::string& text, size_t pos, const char* indlette
     return paramkind::number;
   }
   std::string two = text.substr(pos, 2);
-  if (isnumeric(two)) {
-    value = val(two);
+  if (is_number_text(two)) {
+    value = text_to_double(two);
     return paramkind::number;
   }
   if (text.compare(pos, 4, "IND ") == 0) {
     std::string nn = text.size() > pos + 4 ? text.substr(pos + 4, 2) : "";
-    if (isnumeric(nn)) {
-      double r = val(nn);
+    if (is_number_text(nn)) {
+      double r = text_to_double(nn);
       if (!whole_register(r)) return paramkind::none;
       return address_value(register_text(int(r), "mem"), value) ? paramkind::number
                                                                 : paramkind::none;
@@ -196,9 +196,9 @@ std::string refget(const regref& r) {
 void refput(const regref& r, const std::string& value) {
   if (r.stack) {
     store& s = db::stack;
-    s.setat(1, s.fieldindex(r.field), value);
+    s.set_in(1, s.fieldindex(r.field), value);
   } else {
-    db::memoria.setat(r.reg + 1, register_field(r.field), value);
+    db::registers.set_in(r.reg + 1, register_field(r.field), value);
   }
 }
 
@@ -219,7 +219,7 @@ outcome recall_register(const argument& a) {
   // Read before the lift: RCL T recalls the old T, RCL X duplicates X.
   std::string v = stored_form(refget(r));
   lift_stack();
-  db::stack.setat(1, fx, v);
+  db::stack.set_in(1, fx, v);
   return outcome::ok();
 }
 
@@ -289,8 +289,8 @@ namespace {
 // has it open keeps it shared and the size unchanged (the refusal is a
 // message box, with the error state set and the lift as it was).
 outcome resize_registers(int n) {
-  if (cs.open[sidewindow::memory]) plat().window(sidewindow::memory, windowaction::close);
-  store& m = db::memoria;
+  if (cs.open[sidewindow::memory]) current_host().window(sidewindow::memory, windowaction::close);
+  store& m = db::registers;
   std::string err;
   if (!m.reopen(true, err)) {
     instancesmessage();
@@ -307,12 +307,12 @@ outcome resize_registers(int n) {
     int fn = m.fieldindex("memnumber"), fm = m.fieldindex("mem");
     for (int k = have; k < n; ++k) {
       m.appendblank();
-      m.setnum(fn, k);
+      m.set_number(fn, k);
       m.set(fm, "0");
     }
   }
   if (!m.reopen(false, err)) return outcome::fail(err);
-  m.gofirst();
+  m.go_first();
   cs.lift_enabled = true;
   return outcome::ok();
 }
@@ -322,7 +322,7 @@ outcome resize_registers(int n) {
 outcome set_size(const argument& a) {
   // Up to five digits; a fraction or anything else is no size.
   std::string n = trim(a.text.substr(0, 5));
-  if (!isnumeric(n)) return outcome::fail(kdataerror);
+  if (!is_number_text(n)) return outcome::fail(kdataerror);
   const decimal v = decimal::read(n);
   if (v.negative() || !v.isinteger()) return outcome::fail(kdataerror);
   if (v > decimal(kmaxsize)) return outcome::fail("NO ROOM");
@@ -340,10 +340,10 @@ outcome size_from_x(const argument&) {
 }
 
 outcome size_query(const argument&) {
-  int n = db::memoria.count();
+  int n = db::registers.count();
   lift_stack();
   store& s = db::stack;
-  s.setat(1, s.fieldindex("x"), fixedtext(decimal(n)));
+  s.set_in(1, s.fieldindex("x"), fixedtext(decimal(n)));
   return outcome::ok();
 }
 // --- clearing and moving register_blocks ---------------------------------------------------
@@ -354,7 +354,7 @@ namespace {
 // `decimals` digits of the fraction. False when the whole part is too large
 // to name any register.
 bool x_digit_groups(long& whole, std::string& frac, int decimals) {
-  std::string t = trim(fmtfixed(trim(x_text()), 200, 12));
+  std::string t = trim(format_fixed(trim(x_text()), 200, 12));
   if (!t.empty() && t[0] == '-') t.erase(0, 1);
   if (t.find('E') != std::string::npos) return false;
   size_t dot = t.find('.');
@@ -368,8 +368,8 @@ bool x_digit_groups(long& whole, std::string& frac, int decimals) {
 }
 
 void set_register(int reg, const std::string& value) {
-  store& m = db::memoria;
-  m.setat(reg + 1, m.fieldindex("mem"), value);
+  store& m = db::registers;
+  m.set_in(reg + 1, m.fieldindex("mem"), value);
 }
 
 }  // namespace
@@ -377,7 +377,7 @@ void set_register(int reg, const std::string& value) {
 outcome clear_registers(const argument&) {
   int n = regcount();
   for (int k = 0; k < n; ++k) set_register(k, "0");
-  db::memoria.gofirst();
+  db::registers.go_first();
   return outcome::ok();
 }
 
@@ -393,7 +393,7 @@ outcome clear_register_block(const argument&) {
     if (last >= regcount()) return outcome::fail(knonexistent);
     for (long k = b; k <= e; k += step) set_register(int(k), "0");
   }
-  db::memoria.gofirst();
+  db::registers.go_first();
   return outcome::ok();
 }
 

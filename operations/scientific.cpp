@@ -355,13 +355,13 @@ outcome fraction_part(const argument&) {
 
 outcome absolute_value(const argument&) {
   std::string xt = trim(stackget("x"));
-  if (has_exponent(xt)) return replace_x(begins(xt, "-") ? xt.substr(1) : xt);
+  if (has_exponent(xt)) return replace_x(begins_with(xt, "-") ? xt.substr(1) : xt);
   return result_to_x(decimal::read(xt).abs(), form::shortened);
 }
 
 outcome sign_of_x(const argument&) {
   std::string xt = stackget("x");
-  int s = !isnumeric(xt) ? 0 : decimal::read(xt).negative() ? -1 : 1;
+  int s = !is_number_text(xt) ? 0 : decimal::read(xt).negative() ? -1 : 1;
   return result_to_x(decimal(s), form::fixed);
 }
 

@@ -24,7 +24,7 @@ namespace zelvan {
 namespace {
 
 store& stack_record() {
-  db::stack.gofirst();
+  db::stack.go_first();
   return db::stack;
 }
 

@@ -22,11 +22,11 @@ const char* const knonexistent = "NONEXISTENT";
 // of memoria, its value the field "mem". Kept in this one place so it can
 // follow the register layer.
 namespace reg {
-int count() { return db::memoria.reccount(); }
+int count() { return db::registers.record_count(); }
 bool exists(int n) { return n >= 0 && n < count(); }
-std::string get(int n) { return db::memoria.rawat(n + 1, db::memoria.fieldindex("mem")); }
+std::string get(int n) { return db::registers.raw_in(n + 1, db::registers.fieldindex("mem")); }
 void put(int n, const std::string& value) {
-  db::memoria.setat(n + 1, db::memoria.fieldindex("mem"), value);
+  db::registers.set_in(n + 1, db::registers.fieldindex("mem"), value);
 }
 }  // namespace reg
 

@@ -49,12 +49,12 @@ struct date_fields {
 };
 
 date_fields split_date_number(const std::string& x) {
-  digitparts d = splitdigits(x, 6);
+  split_number d = split_at_point(x, 6);
   date_fields f;
   f.negative = d.negative;
-  f.first = digitsvalue(d.whole);
-  f.second = digitsvalue(d.frac.substr(0, 2));
-  f.year = digitsvalue(d.frac.substr(2, 4));
+  f.first = digits_as_long(d.whole);
+  f.second = digits_as_long(d.frac.substr(0, 2));
+  f.year = digits_as_long(d.frac.substr(2, 4));
   return f;
 }
 
@@ -157,7 +157,7 @@ std::string clock_display_text(const clockreading& r) {
 }
 
 long long hundredths_since_midnight() {
-  clockreading r = plat().now();
+  clockreading r = current_host().now();
   return ((r.hour * 60LL + r.minute) * 60 + r.second) * 100 + r.hundredths;
 }
 
@@ -179,9 +179,9 @@ std::string seconds_text(long long h) {
 
 // A count of seconds in X as hundredths; negative counts start at zero.
 long long hundredths_in(const std::string& x) {
-  digitparts d = splitdigits(x, 2);
+  split_number d = split_at_point(x, 2);
   if (d.negative) return 0;
-  return digitsvalue(d.whole) * 100LL + digitsvalue(d.frac);
+  return digits_as_long(d.whole) * 100LL + digits_as_long(d.frac);
 }
 
 // The stopwatch's elapsed time; a start before midnight counts on past it.
@@ -213,8 +213,8 @@ bool shown_stopwatch_time(long long& h) {
 // gone from alpha by then all the same.
 outcome append_time(bool twelve) {
   drop_alpha_cursor();
-  digitparts d = splitdigits(stackget("x"), 6);
-  long h = digitsvalue(d.whole);
+  split_number d = split_at_point(stackget("x"), 6);
+  long h = digits_as_long(d.whole);
   if (d.whole.size() > 2 || h >= 100) return outcome::fail(kdataerror);
   const std::string rest = ":" + d.frac.substr(0, 2) + ":" + d.frac.substr(2, 2) + "." + d.frac.substr(4, 2);
   std::string t;
@@ -243,7 +243,7 @@ int weekday_of(long y, long m, long d) { return weekday(calendar_day{y, m, d}); 
 // DATE, TIME, DOW, DATE+, DDAYS and SECONDS lift the stack whatever the
 // lift says.
 outcome recall_date(const argument&) {
-  clockreading r = plat().now();
+  clockreading r = current_host().now();
   calendar_day c = today(r);
   show_message(date_text(c) + ":" + kday_names[weekday(c)]);
   subestac();
@@ -255,7 +255,7 @@ outcome recall_date(const argument&) {
 }
 
 outcome recall_time(const argument&) {
-  clockreading r = plat().now();
+  clockreading r = current_host().now();
   subestac();
   stackput("x", two_digits(r.hour) + "." + two_digits(r.minute) + two_digits(r.second));
   show_message(time_message(r));
@@ -275,8 +275,8 @@ outcome day_of_week(const argument&) {
 outcome add_days_to_date(const argument&) {
   calendar_day c;
   if (!day_named_by(stackget("y"), c)) return outcome::fail(kdataerror);
-  digitparts d = splitdigits(stackget("x"), 6);
-  long long days = digitsvalue(d.whole);
+  split_number d = split_at_point(stackget("x"), 6);
+  long long days = digits_as_long(d.whole);
   if (d.negative) days = -days;
   calendar_day r = day_of_number(day_number(c) + days);
   if (d.whole.size() > 7 || r.year < 1 || r.year > 9999) return outcome::fail(kdataerror);
@@ -346,21 +346,21 @@ outcome recall_seconds_since_midnight(const argument&) {
 }
 
 outcome start_clock_display(const argument& a) {
-  plat().timer_start(timerid::clock, kclock_interval_ms);
+  current_host().timer_start(timerid::clock, kclock_interval_ms);
   return tick_clock_display(a);
 }
 
 outcome tick_clock_display(const argument&) {
   if (!cs.powered_on) {
-    plat().timer_stop(timerid::clock);
+    current_host().timer_stop(timerid::clock);
     return outcome::ok();
   }
-  cs.display_text = clock_display_text(plat().now());
+  cs.display_text = clock_display_text(current_host().now());
   return outcome::ok();
 }
 
 outcome enter_stopwatch_mode(const argument&) {
-  plat().timer_stop(timerid::stopwatch);
+  current_host().timer_stop(timerid::stopwatch);
   cs.stopwatch_running = true;
   cs.next_split_register = 0;
   cs.stopwatch_offset_seconds = 0;
@@ -371,8 +371,8 @@ outcome enter_stopwatch_mode(const argument&) {
 }
 
 outcome start_or_stop_stopwatch(const argument&) {
-  if (plat().timer_running(timerid::stopwatch)) {
-    plat().timer_stop(timerid::stopwatch);
+  if (current_host().timer_running(timerid::stopwatch)) {
+    current_host().timer_stop(timerid::stopwatch);
     long long e = stopwatch_elapsed();
     stackput("x", seconds_text(e));
     show_stopwatch(stopwatch_text(e));
@@ -381,14 +381,14 @@ outcome start_or_stop_stopwatch(const argument&) {
   long long start = hundredths_in(stackget("x"));
   cs.stopwatch_offset_seconds = double(start) / 100;
   cs.stopwatch_start_seconds = double(hundredths_since_midnight() - start) / 100;
-  plat().timer_start(timerid::stopwatch, kstopwatch_interval_ms);
+  current_host().timer_start(timerid::stopwatch, kstopwatch_interval_ms);
   show_stopwatch(stopwatch_text(start));
   return outcome::ok();
 }
 
 outcome tick_stopwatch(const argument&) {
   if (!cs.stopwatch_running || !cs.powered_on) {
-    plat().timer_stop(timerid::stopwatch);
+    current_host().timer_stop(timerid::stopwatch);
     return outcome::ok();
   }
   show_stopwatch(stopwatch_text(stopwatch_elapsed()));
@@ -397,7 +397,7 @@ outcome tick_stopwatch(const argument&) {
 
 outcome store_split_time(const argument&) {
   long long h;
-  if (plat().timer_running(timerid::stopwatch)) {
+  if (current_host().timer_running(timerid::stopwatch)) {
     h = stopwatch_elapsed();
   } else if (!shown_stopwatch_time(h)) {
     h = hundredths_in(stackget("x"));
@@ -415,8 +415,8 @@ outcome store_split_time(const argument&) {
   // 00:01:15.50 is kept as 00.011550.
   std::string v = t.substr(0, t.find(':')) + "." + t.substr(t.size() - 8, 2) + t.substr(t.size() - 5, 2) +
                   t.substr(t.size() - 2, 2);
-  store& m = db::memoria;
-  m.setat(cs.next_split_register + 1, m.fieldindex("mem"), v);
+  store& m = db::registers;
+  m.set_in(cs.next_split_register + 1, m.fieldindex("mem"), v);
   ++cs.next_split_register;
   cs.exponent_text = "R" + two_digits(cs.next_split_register);
   return outcome::ok();

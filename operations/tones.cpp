@@ -45,7 +45,7 @@ bool tone_number_of(const argument& a, double& number) {
 
 outcome sound_beep(const argument&) {
   if (!sound_allowed()) return outcome::ok();
-  plat().sound(sound_file_path("sounds/" + cs.beep_sound_file), 3);
+  current_host().sound(sound_file_path("sounds/" + cs.beep_sound_file), 3);
   cs.lift_enabled = true;
   return outcome::ok();
 }
@@ -54,15 +54,15 @@ int tone_record(int n) {
   store& t = db::tones;
   const int number_field = t.fieldindex("number");
   if (number_field < 0 || n < 0) return 0;
-  auto is_tone_n = [&] { return t.num(number_field) == n; };
-  const int save = t.recno();
+  auto is_tone_n = [&] { return t.number(number_field) == n; };
+  const int save = t.record_number();
   int found = 0;
   if (t.go(n + 1) && is_tone_n()) {
     found = n + 1;
   } else {
-    for (t.gofirst(); !t.eof(); t.skip(1))
+    for (t.go_first(); !t.at_end(); t.skip(1))
       if (is_tone_n()) {
-        found = t.recno();
+        found = t.record_number();
         break;
       }
   }
@@ -70,7 +70,7 @@ int tone_record(int n) {
   if (save >= 1) {
     t.go(save);
   } else {
-    t.gofirst();
+    t.go_first();
     t.skip(-1);
   }
   return found;
@@ -90,12 +90,12 @@ outcome sound_tone(const argument& a) {
   int record = std::isfinite(v) && v >= 0 && v < 1e6 ? tone_record(int(v)) : 0;
   if (!record) return outcome::fail(knonexistent);
   store& t = db::tones;
-  plat().sound(sound_file_path(t.rawat(record, t.fieldindex("file"))), 1);
+  current_host().sound(sound_file_path(t.raw_in(record, t.fieldindex("file"))), 1);
   cs.lift_enabled = true;
   // Tones in a program follow one another; from the keyboard nothing waits.
   if (cs.runner_active) {
-    double delay = t.numat(record, t.fieldindex("delay"));
-    if (std::isfinite(delay) && delay > 0) plat().pause_ns(std::int64_t(std::min(delay, 1e10)) * 10);
+    double delay = t.number_in(record, t.fieldindex("delay"));
+    if (std::isfinite(delay) && delay > 0) current_host().pause_ns(std::int64_t(std::min(delay, 1e10)) * 10);
   }
   return outcome::ok();
 }

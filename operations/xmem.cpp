@@ -74,12 +74,12 @@ std::string files_folder() { return wpath("extendedmem"); }
 // to case; "" when there is none.
 std::string find_file(const std::string& name, const std::string& extension) {
   if (!is_valid_file_name(name)) return "";
-  const std::string wanted = upper(latin1_to_utf8(name) + extension);
+  const std::string wanted = to_upper(latin1_to_utf8(name) + extension);
   std::error_code ec;
   for (fs::directory_iterator it(files_folder(), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string n = it->path().filename().string();
     // Only a regular file, and a link only when it stays inside the folder.
-    if (upper(n) == wanted && !fileinside(files_folder(), n).empty()) return it->path().string();
+    if (to_upper(n) == wanted && !fileinside(files_folder(), n).empty()) return it->path().string();
   }
   return "";
 }
@@ -89,9 +89,9 @@ bool is_file_store(store& s) {
 }
 
 void close_file_window() {
-  if (!cs.open[sidewindow::extmem]) return;
-  plat().window(sidewindow::extmem, windowaction::close);
-  cs.open[sidewindow::extmem] = false;
+  if (!cs.open[sidewindow::xmem_file]) return;
+  current_host().window(sidewindow::xmem_file, windowaction::close);
+  cs.open[sidewindow::xmem_file] = false;
 }
 
 // Makes the file at `path` the current file under the name `current`
@@ -107,8 +107,8 @@ outcome make_current(const std::string& path, const std::string& current) {
   std::string err;
   // Opening closes the previous file, which would drop what it has not
   // written yet.
-  if (db::extmem.isopen() && !db::extmem.flush(err)) return outcome::fail(knonexistent);
-  if (!db::extmem.open(path, false, err)) {
+  if (db::xmem_file.isopen() && !db::xmem_file.flush(err)) return outcome::fail(knonexistent);
+  if (!db::xmem_file.open(path, false, err)) {
     cs.current_xmem_file = "";
     setconfigvalue(cfg::xmem_file, "");
     return outcome::fail(knonexistent);
@@ -121,7 +121,7 @@ outcome make_current(const std::string& path, const std::string& current) {
 // --- the current file -------------------------------------------------------
 
 struct current_file {
-  store& file = db::extmem;
+  store& file = db::xmem_file;
   int register_field = -1, length_field = -1, data_field = -1;
   std::vector<int> records;  // store record numbers: records[0] is the header
 
@@ -133,20 +133,20 @@ struct current_file {
     length_field = file.fieldindex("length");
     data_field = file.fieldindex("data");
     if (register_field < 0 || length_field < 0 || data_field < 0) return false;
-    for (file.gofirst(); !file.eof(); file.skip()) records.push_back(file.recno());
+    for (file.go_first(); !file.at_end(); file.skip()) records.push_back(file.record_number());
     return !records.empty();
   }
 
   int record_count() const { return int(records.size()) - 1; }
   std::string kind() const {
     const std::string& n = cs.current_xmem_file;
-    return upper(n.size() >= 3 ? n.substr(n.size() - 3) : "");
+    return to_upper(n.size() >= 3 ? n.substr(n.size() - 3) : "");
   }
   bool is_ascii() const { return kind() == "ASC"; }
   bool is_data() const { return kind() == "DAT"; }
 
-  std::string pointer_text() { return file.rawat(records[0], data_field); }
-  void set_pointer(const std::string& p) { file.setat(records[0], data_field, p); }
+  std::string pointer_text() { return file.raw_in(records[0], data_field); }
+  void set_pointer(const std::string& p) { file.set_in(records[0], data_field, p); }
 
   // The position (1-based among the numbered records) of record `n`, 0
   // when there is none.
@@ -154,31 +154,31 @@ struct current_file {
     if (n < 0 || n >= kmax_records) return 0;
     const std::string wanted = three_digits(n);
     for (int i = 1; i < int(records.size()); ++i)
-      if (trim(file.rawat(records[i], register_field)) == wanted) return i;
+      if (trim(file.raw_in(records[i], register_field)) == wanted) return i;
     return 0;
   }
 
-  long number_at(int i) { return digitsvalue(trim(file.rawat(records[i], register_field))); }
-  std::string data_at(int i) { return file.rawat(records[i], data_field); }
+  long number_at(int i) { return digits_as_long(trim(file.raw_in(records[i], register_field))); }
+  std::string data_at(int i) { return file.raw_in(records[i], data_field); }
   std::string text_at(int i) { return trim(data_at(i)); }
   // An ASCII record's text, with its length.
   void set_text(int i, const std::string& t) {
     std::string v = t.substr(0, kmax_text);
-    file.setat(records[i], data_field, v);
-    file.setat(records[i], length_field, three_digits(long(v.size())));
+    file.set_in(records[i], data_field, v);
+    file.set_in(records[i], length_field, three_digits(long(v.size())));
   }
-  void set_data(int i, const std::string& v) { file.setat(records[i], data_field, v); }
+  void set_data(int i, const std::string& v) { file.set_in(records[i], data_field, v); }
 
   void append(long number, const std::string& length, const std::string& value) {
     file.appendblank();
     file.set(register_field, three_digits(number));
     file.set(length_field, length);
     file.set(data_field, value);
-    records.push_back(file.recno());
+    records.push_back(file.record_number());
   }
 
   void renumber_from(int from) {
-    for (int i = from; i < int(records.size()); ++i) file.setat(records[i], register_field, three_digits(i - 1));
+    for (int i = from; i < int(records.size()); ++i) file.set_in(records[i], register_field, three_digits(i - 1));
   }
 
   void remove_at(int i) {
@@ -209,10 +209,10 @@ struct file_pointer {
 
 file_pointer read_pointer(const std::string& text) {
   file_pointer p;
-  digitparts d = splitdigits(text, 9);
+  split_number d = split_at_point(text, 9);
   if (d.negative) return p;
-  p.record = digitsvalue(d.whole);
-  p.character = int(digitsvalue(d.frac.substr(0, 3)));
+  p.record = digits_as_long(d.whole);
+  p.character = int(digits_as_long(d.frac.substr(0, 3)));
   return p;
 }
 
@@ -228,7 +228,7 @@ bool name_from_alpha(std::string& name) {
 }
 
 long count_from_x() {
-  double x = val(stackget("x"));
+  double x = text_to_double(stackget("x"));
   if (!(x >= 1)) return 0;
   return x >= 2e9 ? 2000000000L : long(std::floor(x));
 }
@@ -330,13 +330,13 @@ outcome copy_whole_file(bool saving) {
   if (ready.failed()) return named ? fail_enabling_lift(ready.message) : ready;
   current_file f;
   f.load();
-  store& m = db::memoria;
+  store& m = db::registers;
   const int mem_field = m.fieldindex("mem");
   const int registers = regcount();
   if (saving) {
-    for (int k = 0; k < registers; ++k) f.set_data(k + 1, trim(m.rawat(k + 1, mem_field)));
+    for (int k = 0; k < registers; ++k) f.set_data(k + 1, trim(m.raw_in(k + 1, mem_field)));
   } else {
-    for (int k = 0; k < f.record_count() && k < registers; ++k) m.setat(k + 1, mem_field, f.text_at(k + 1));
+    for (int k = 0; k < f.record_count() && k < registers; ++k) m.set_in(k + 1, mem_field, f.text_at(k + 1));
   }
   f.set_pointer(std::to_string(f.record_count()));
   return outcome::ok();
@@ -347,19 +347,19 @@ outcome copy_register_block(bool to_file) {
   current_file f;
   if (!f.load()) return outcome::fail(knonexistent);
   if (!f.is_data()) return outcome::fail(kwrong_file_type);
-  digitparts d = splitdigits(stackget("x"), 9);
-  long first = d.negative ? 0 : digitsvalue(d.whole);
-  long last = d.negative ? -1 : digitsvalue(d.frac.substr(0, 3));
+  split_number d = split_at_point(stackget("x"), 9);
+  long first = d.negative ? 0 : digits_as_long(d.whole);
+  long last = d.negative ? -1 : digits_as_long(d.frac.substr(0, 3));
   int i = f.position_of(read_pointer(f.pointer_text()).record);
-  store& m = db::memoria;
+  store& m = db::registers;
   const int mem_field = m.fieldindex("mem");
   const long registers = regcount();
   for (long n = first, reg = first; n <= last && i >= 1 && i <= f.record_count() && reg < registers;
        ++n, ++i, ++reg) {
     if (to_file)
-      f.set_data(i, trim(m.rawat(int(reg) + 1, mem_field)));
+      f.set_data(i, trim(m.raw_in(int(reg) + 1, mem_field)));
     else
-      m.setat(int(reg) + 1, mem_field, f.text_at(i));
+      m.set_in(int(reg) + 1, mem_field, f.text_at(i));
   }
   return outcome::ok();
 }
@@ -421,8 +421,8 @@ void reopen_current_file() {
     if (fileinside(files_folder(), latin1_to_utf8(name)).empty()) path.clear();
   }
   std::string err;
-  if (path.empty() || !db::extmem.open(path, false, err) || !is_file_store(db::extmem)) {
-    db::extmem.close();
+  if (path.empty() || !db::xmem_file.open(path, false, err) || !is_file_store(db::xmem_file)) {
+    db::xmem_file.close();
     cs.current_xmem_file = "";
   }
 }
@@ -451,9 +451,9 @@ outcome purge_file(const argument&) {
   for (const std::string& p : found) {
     // The current file goes with its store: nothing may be written to a
     // file that no longer exists.
-    if (db::extmem.isopen() && fs::equivalent(p, db::extmem.path(), ec)) {
+    if (db::xmem_file.isopen() && fs::equivalent(p, db::xmem_file.path(), ec)) {
       close_file_window();
-      db::extmem.close();
+      db::xmem_file.close();
       cs.current_xmem_file = "";
       setconfigvalue(cfg::xmem_file, "");
     }
@@ -574,8 +574,8 @@ outcome insert_record(const argument&) {
   // place back into it.
   f.append(f.record_count(), "000", "");
   for (int k = f.record_count(); k > i; --k) {
-    f.file.setat(f.records[k], f.data_field, f.file.rawat(f.records[k - 1], f.data_field));
-    f.file.setat(f.records[k], f.length_field, f.file.rawat(f.records[k - 1], f.length_field));
+    f.file.set_in(f.records[k], f.data_field, f.file.raw_in(f.records[k - 1], f.data_field));
+    f.file.set_in(f.records[k], f.length_field, f.file.raw_in(f.records[k - 1], f.length_field));
   }
   f.set_text(i, alpha_trimmed());
   f.renumber_from(i);
@@ -627,7 +627,7 @@ outcome delete_characters(const argument&) {
   if (found.failed()) return fail_enabling_lift(found.message);
   if (!i) return outcome::ok();
   std::string t = f.text_at(i);
-  double count = std::floor(val(stackget("x")));
+  double count = std::floor(text_to_double(stackget("x")));
   if (count > 0 && size_t(p.character) < t.size())
     t.erase(size_t(p.character), size_t(std::min<double>(count, double(t.size()))));
   f.set_text(i, t);
@@ -657,11 +657,11 @@ outcome find_in_file(const argument&) {
 outcome load_file_as_program(const argument&) {
   current_file f;
   if (!f.load()) return outcome::fail(knonexistent);
-  store& t = db::templ;
+  store& t = db::program;
   int n = stepcount();
   int from = 0;
   for (int k = n; k >= 1 && !from; --k)
-    if (begins(upper(steplinetext(k)), "LBL \"")) from = k;
+    if (begins_with(to_upper(steplinetext(k)), "LBL \"")) from = k;
   if (from == 0) from = 1;
   if (n >= from) {
     t.go(from);
@@ -673,7 +673,7 @@ outcome load_file_as_program(const argument&) {
     if (last > 0) t.go(last);
     insertstep(text);
   };
-  std::string name = upper(cs.current_xmem_file);
+  std::string name = to_upper(cs.current_xmem_file);
   name = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
   append_step("LBL \"" + name + "\"");
   const int label = stepcount();
@@ -687,7 +687,7 @@ outcome load_file_as_program(const argument&) {
 // calculator error.
 outcome pack_program_memory(const argument&) {
   if (refusedwithinstances()) return outcome::ok();
-  store& t = db::templ;
+  store& t = db::program;
   std::string err;
   if (!t.flush(err) || !t.reopen(true, err)) {
     instancesmessage();
@@ -696,10 +696,10 @@ outcome pack_program_memory(const argument&) {
   t.compact();
   bool packed = t.flush(err);
   if (!packed) t.discard();
-  if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::close);
+  if (cs.open[sidewindow::program]) current_host().window(sidewindow::program, windowaction::close);
   cs.display_text = "PACKING";
-  plat().redraw();
-  plat().pause_ns(cs.command_pause * 10);
+  current_host().redraw();
+  current_host().pause_ns(cs.command_pause * 10);
   std::string reopen_err;
   t.reopen(false, reopen_err);
   t.go(1);

@@ -30,7 +30,7 @@ std::string column_field(const char* row, int c) { return c == 0 ? std::string(r
 const char* const krow_names[] = {"x", "y", "z", "t"};
 
 void refresh_column_window() {
-  if (cs.open[sidewindow::stack2d]) plat().window(sidewindow::stack2d, windowaction::refresh);
+  if (cs.open[sidewindow::stack2d]) current_host().window(sidewindow::stack2d, windowaction::refresh);
 }
 
 // ENTER> and SWAP> first end a number being keyed, as any function does.
@@ -65,7 +65,7 @@ bool set_stack_levels(int levels) {
   for (int n = have; n > wanted; --n) s.dropfield(level_field_name(n));
   cs.stack_levels = wanted + 1;
   if (!s.reopen(false, err)) {
-    plat().message("The stack store: " + err);
+    current_host().message("The stack store: " + err);
     return false;
   }
   return true;
@@ -85,7 +85,7 @@ outcome set_stack_depth(const argument&) {
 outcome shift_columns_right(const argument&) {
   finish_number_entry();
   store& s = db::stack;
-  s.gofirst();
+  s.go_first();
   for (int r = 0, rows = rows_moved(); r < rows; ++r)
     for (int c = 3; c >= 1; --c) s.set(column_field(krow_names[r], c), s.raw(column_field(krow_names[r], c - 1)));
   refresh_column_window();
@@ -95,14 +95,14 @@ outcome shift_columns_right(const argument&) {
 outcome swap_first_columns(const argument&) {
   finish_number_entry();
   store& s = db::stack;
-  s.gofirst();
+  s.go_first();
   for (int r = 0, rows = rows_moved(); r < rows; ++r) {
     std::string first = s.raw(column_field(krow_names[r], 0)), second = s.raw(column_field(krow_names[r], 1));
     s.set(column_field(krow_names[r], 0), second);
     s.set(column_field(krow_names[r], 1), first);
   }
   refresh_column_window();
-  if (cs.open[sidewindow::stack]) plat().window(sidewindow::stack, windowaction::refresh);
+  if (cs.open[sidewindow::stack]) current_host().window(sidewindow::stack, windowaction::refresh);
   return outcome::ok();
 }
 
@@ -122,7 +122,7 @@ outcome alpha_mode_on(const argument&) {
   set_alpha_mode(true);
   cs.exponent_box_visible = false;
   notealphaswitch();
-  db::stack.gofirst();
+  db::stack.go_first();
   cs.display_text = rtrim(db::stack.raw("alpha"));
   return outcome::ok();
 }

@@ -31,8 +31,8 @@ std::string quoted(const std::string& s, size_t from) {
 // The command text of a stored step: upper case, except that the last
 // character of an LBL, GTO or XEQ step keeps its case (local labels a to e).
 std::string commandtextof(const std::string& text) {
-  bool keeplast = begins(text, "LBL") || begins(text, "GTO") || begins(text, "XEQ");
-  std::string u = upper(text);
+  bool keeplast = begins_with(text, "LBL") || begins_with(text, "GTO") || begins_with(text, "XEQ");
+  std::string u = to_upper(text);
   if (keeplast && !text.empty()) u.back() = text.back();
   return u;
 }
@@ -46,17 +46,17 @@ bool hasparameter(const std::string& text, const char* name) {
 // The alpha-text forms of a step; false when the step is none of them.
 bool decodetext(decodedstep& d) {
   const std::string& t = d.commandtext;
-  if (begins(t, "\"|")) {
+  if (begins_with(t, "\"|")) {
     d.append = true;
     d.value = quoted(t, 2);
-  } else if (begins(t, "^")) {
+  } else if (begins_with(t, "^")) {
     d.value = rtrim(rtrim(t.substr(1)).substr(0, 15));
-  } else if (begins(t, "\"") || begins(t, "'")) {
+  } else if (begins_with(t, "\"") || begins_with(t, "'")) {
     d.value = quoted(t, 1);
-  } else if (begins(t, "->") || begins(t, ">-")) {
+  } else if (begins_with(t, "->") || begins_with(t, ">-")) {
     d.append = true;
     d.value = t.size() > 2 && (t[2] == '"' || t[2] == '\'') ? quoted(t, 3) : t.substr(2, 15);
-  } else if (begins(t, ">\"")) {
+  } else if (begins_with(t, ">\"")) {
     d.append = true;
     d.value = quoted(t, 2);
   } else {
@@ -69,13 +69,13 @@ bool decodetext(decodedstep& d) {
 // GTO and XEQ: the label keeps the case it was keyed in, like the LBL it
 // names. An indirect label is read from its register when the step runs.
 void decodejump(decodedstep& d, stepkind kind) {
-  if (begins(d.commandtext, "GTO.")) {
+  if (begins_with(d.commandtext, "GTO.")) {
     // A step number is no label: such a step can never jump.
     d.kind = stepkind::unrunnable;
     return;
   }
   d.kind = kind;
-  d.indirect = begins(upper(trim(d.stored.size() > 4 ? std::string_view(d.stored).substr(4) : "")), "IND");
+  d.indirect = begins_with(to_upper(trim(d.stored.size() > 4 ? std::string_view(d.stored).substr(4) : "")), "IND");
   if (d.indirect) return;
   d.target = readlabel(d.text);
   if (!d.target.ok) d.kind = stepkind::unrunnable;
@@ -103,7 +103,7 @@ struct slot {
   std::unique_ptr<decodedstep> step;
 };
 std::vector<slot> g_slots;
-fieldref g_line(db::templ, "line");
+fieldref g_line(db::program, "line");
 
 }  // namespace
 
@@ -125,7 +125,7 @@ decodedstep decodestep(std::string_view stored) {
     decodelabel(d);
     return d;
   }
-  if (!t.empty() && isnumeric(t)) {
+  if (!t.empty() && is_number_text(t)) {
     d.kind = stepkind::number;
     d.value = numberstepvalue(t);
     return d;
@@ -184,7 +184,7 @@ bool bringuptodate(slot& s, int rec, std::uint64_t v, bool labelsonly, int linef
   if (s.version == v) return true;
   // Program memory changed somewhere: this step needs decoding again only
   // when its own text is no longer what it was decoded from.
-  const std::string& raw = db::templ.rawat(rec, linefield);
+  const std::string& raw = db::program.raw_in(rec, linefield);
   if (!s.step || s.step->stored != raw) {
     if (labelsonly && !islabeltext(raw)) return false;
     if (s.step)

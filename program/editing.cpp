@@ -22,7 +22,7 @@ namespace zelvan {
 namespace {
 
 void movepointerto(int n) {
-  store& t = db::templ;
+  store& t = db::program;
   if (n >= 1 && n <= stepcount())
     t.go(n);
   else
@@ -55,11 +55,11 @@ labelref keyedlabel(const argument& a) {
       v = stackget(f);
     }
   } else if (a.number >= 0) {
-    if (a.number + 1 <= db::memoria.reccount()) v = db::memoria.rawat(a.number + 1, db::memoria.fieldindex("mem"));
+    if (a.number + 1 <= db::registers.record_count()) v = db::registers.raw_in(a.number + 1, db::registers.fieldindex("mem"));
   }
-  if (isnumeric(v)) {
+  if (is_number_text(v)) {
     char buf[24];
-    long long w = (long long)std::min(std::max(val(v), -1e9), 1e9);
+    long long w = (long long)std::min(std::max(text_to_double(v), -1e9), 1e9);
     std::snprintf(buf, sizeof buf, "%02lld", w < 0 ? -w : w);
     l.label = buf;
     l.numeric = true;
@@ -99,7 +99,7 @@ outcome go_to_label(const argument& label) {
   if (r == 0) return outcome::fail("NONEXISTENT");
   // Moving the pointer by hand abandons the calls that were pending.
   clear_return_stack();
-  db::templ.go(r);
+  db::program.go(r);
   return outcome::ok();
 }
 
@@ -121,7 +121,7 @@ outcome delete_steps(const argument& count) {
 outcome clear_program(const argument&) {
   if (refusedwithinstances()) return outcome::ok();
   replaceprogram({});
-  if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::close);
+  if (cs.open[sidewindow::program]) current_host().window(sidewindow::program, windowaction::close);
   movepointerto(0);
   return outcome::ok();
 }

@@ -37,7 +37,7 @@ std::string findinfolder(const std::string& dir, const std::string& upname) {
     l.byname.clear();
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-      l.byname.emplace(upper(it->path().filename().string()), it->path().string());
+      l.byname.emplace(to_upper(it->path().filename().string()), it->path().string());
     l.mtime = st.st_mtim;
     l.valid = true;
   }

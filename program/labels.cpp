@@ -105,32 +105,32 @@ labelref readlabel(std::string_view text) { return labelof(text.size() > 4 ? tex
 labelref labelof(std::string_view rest) {
   labelref l;
   std::string two(rest.substr(0, 2));
-  if (isnumeric(two)) {
+  if (is_number_text(two)) {
     l.ok = true;
     l.numeric = true;
     l.label = two;
     return l;
   }
-  if (rest.size() >= 3 && upper(rest.substr(0, 3)) == "IND") {
+  if (rest.size() >= 3 && to_upper(rest.substr(0, 3)) == "IND") {
     std::string v;
     std::string_view a = rest.size() > 4 ? rest.substr(4) : std::string_view();
     std::string nn(a.substr(0, 2));
-    if (isnumeric(nn)) {
-      double r = val(nn);
-      if (r < 0 || r != std::floor(r) || r >= db::memoria.reccount()) return l;
-      v = db::memoria.rawat(int(r) + 1, db::memoria.fieldindex("mem"));
+    if (is_number_text(nn)) {
+      double r = text_to_double(nn);
+      if (r < 0 || r != std::floor(r) || r >= db::registers.record_count()) return l;
+      v = db::registers.raw_in(int(r) + 1, db::registers.fieldindex("mem"));
     } else if (!a.empty() && std::string_view("XYZTLMNOP").find(char(std::toupper((unsigned char)a[0]))) !=
                                  std::string_view::npos) {
       char f[2] = {char(std::tolower((unsigned char)a[0])), 0};
-      v = db::stack.rawat(1, db::stack.fieldindex(f));
+      v = db::stack.raw_in(1, db::stack.fieldindex(f));
     } else {
       return l;
     }
     v = trim(v);
     if (v.empty()) return l;
     l.ok = true;
-    if (isnumeric(v)) {
-      double d = std::trunc(val(v));
+    if (is_number_text(v)) {
+      double d = std::trunc(text_to_double(v));
       char buf[32];
       if (std::fabs(d) < 1e9)
         std::snprintf(buf, sizeof buf, "%02d", int(d));
@@ -159,7 +159,7 @@ bool gotolabel(const labelref& l, bool fromtop) {
     actonoutcome(rid::none, outcome::fail("NONEXISTENT"));
     return false;
   }
-  db::templ.go(r);
+  db::program.go(r);
   return true;
 }
 

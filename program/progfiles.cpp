@@ -30,7 +30,7 @@ namespace {
 std::uint64_t g_loads = 0;
 
 int linewidth() {
-  store& t = db::templ;
+  store& t = db::program;
   int f = t.fieldindex("line");
   return f < 0 ? 0 : t.fields()[size_t(f)].width;
 }
@@ -51,7 +51,7 @@ std::vector<fs::path> folderfiles(const std::string& dir) {
     if (it->is_regular_file(e2)) r.push_back(it->path());
   }
   std::sort(r.begin(), r.end(), [](const fs::path& a, const fs::path& b) {
-    std::string ua = upper(a.filename().string()), ub = upper(b.filename().string());
+    std::string ua = to_upper(a.filename().string()), ub = to_upper(b.filename().string());
     return ua != ub ? ua < ub : a.filename().string() < b.filename().string();
   });
   return r;
@@ -73,8 +73,8 @@ void showentries(const std::vector<catentry>& entries, bool withexpo) {
       cs.exponent_text = e.expo;
       cs.exponent_box_visible = true;
     }
-    plat().run_progress();
-    delaypause(cs.catalogue_pause);
+    current_host().run_progress();
+    pause_for_count(cs.catalogue_pause);
   }
 }
 
@@ -109,12 +109,12 @@ std::string findfile(const std::string& folder, const std::string& name, const s
                      bool& exists) {
   exists = false;
   std::string file = latin1_to_utf8(name) + "." + ext;
-  std::string want = upper(file);
+  std::string want = to_upper(file);
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code e2;
     if (!it->is_regular_file(e2)) continue;
-    if (upper(it->path().filename().string()) == want) {
+    if (to_upper(it->path().filename().string()) == want) {
       exists = true;
       return it->path().string();
     }
@@ -149,7 +149,7 @@ bool readprogramfile(const std::string& path, std::vector<std::string>& lines, s
 }
 
 bool writeprogramfile(const std::string& path, std::string& err) {
-  store& t = db::templ;
+  store& t = db::program;
   const int li = t.fieldindex("line");
   if (li < 0) {
     err = "program memory has no step field";
@@ -159,7 +159,7 @@ bool writeprogramfile(const std::string& path, std::string& err) {
   std::string data;
   const int n = stepcount();
   for (int r = 1; r <= n; ++r) {
-    std::string s = t.rawat(r, li).substr(0, size_t(width));
+    std::string s = t.raw_in(r, li).substr(0, size_t(width));
     s.resize(size_t(width), ' ');
     data += latin1_to_utf8(s);
     data += "\r\n";
@@ -174,15 +174,15 @@ loadresult loadsteps(const std::vector<std::string>& steps, bool refuseinstances
   }
   const int width = linewidth();
   for (size_t i = 0; i < steps.size(); ++i)
-    if (width > 0 && int(rtrimv(steps[i]).size()) > width) {
+    if (width > 0 && int(rtrim_view(steps[i]).size()) > width) {
       err = "step " + std::to_string(i + 1) + " is longer than " + std::to_string(width) + " characters";
       return loadresult::failed;
     }
-  store& t = db::templ;
+  store& t = db::program;
   // Pending changes go out first: reopening keeps the records, but a store
   // held by this instance alone must start from what is on disk.
   if (!t.flush(err)) return loadresult::failed;
-  const int keep = t.recno();
+  const int keep = t.record_number();
   if (!t.reopen(true, err)) {
     t.go(keep);
     return loadresult::locked;
@@ -204,7 +204,7 @@ loadresult loadsteps(const std::vector<std::string>& steps, bool refuseinstances
   t.go(1);
   progchanged();
   ++g_loads;
-  if (cs.open[sidewindow::program]) plat().window(sidewindow::program, windowaction::close);
+  if (cs.open[sidewindow::program]) current_host().window(sidewindow::program, windowaction::close);
   return loadresult::loaded;
 }
 
@@ -230,7 +230,7 @@ void enablelift() { cs.lift_enabled = true; }
 outcome get_program(const argument&) {
   const std::string name = alphaname();
   if (name.empty()) {
-    plat().message("Alpha Empty");
+    current_host().message("Alpha Empty");
     return outcome::ok();
   }
   if (!plainfilename(name)) return outcome::fail("NAME ERR");
@@ -242,7 +242,7 @@ outcome get_program(const argument&) {
     case loadresult::loaded:
       // A new program starts with no return addresses into the old one.
       clear_return_stack();
-      if (cs.open[sidewindow::subroutines]) plat().window(sidewindow::subroutines, windowaction::refresh);
+      if (cs.open[sidewindow::subroutines]) current_host().window(sidewindow::subroutines, windowaction::refresh);
       break;
     case loadresult::locked:
       // Another instance holds program memory: the reason in a message box,
@@ -260,12 +260,12 @@ outcome get_program(const argument&) {
 outcome save_program(const argument&) {
   std::string name = alphaname();
   if (name.empty()) {
-    plat().message("Alpha Empty");
+    current_host().message("Alpha Empty");
     return outcome::ok();
   }
   if (name[0] == ',') name = trim(name.substr(1));
   if (name.empty()) {
-    plat().message("Alpha Empty");
+    current_host().message("Alpha Empty");
     return outcome::ok();
   }
   if (!plainfilename(name)) return outcome::fail("NAME ERR");
@@ -286,16 +286,16 @@ std::vector<catentry> catalogentries(int n) {
     case 1:
       for (const std::string& dir : {workfolder(), wpath("programs")})
         for (const fs::path& p : folderfiles(dir))
-          if (upper(p.extension().string()) == ".PRG") r.push_back({stem(p), ""});
+          if (to_upper(p.extension().string()) == ".PRG") r.push_back({stem(p), ""});
       break;
     case 2:
     case 3:
     case 7: {
-      store& d = db::prgdictionary;
+      store& d = db::function_dictionary;
       int kf = d.fieldindex("keycommand"), cf = d.fieldindex("catalog");
       if (kf < 0 || cf < 0) break;
       for (int k : visiblerecords(d))
-        if (int(d.numat(k, cf)) == n) r.push_back({trim(d.rawat(k, kf)), ""});
+        if (int(d.number_in(k, cf)) == n) r.push_back({trim(d.raw_in(k, kf)), ""});
       break;
     }
     case 4:
@@ -303,17 +303,17 @@ std::vector<catentry> catalogentries(int n) {
         std::string f = p.filename().string();
         if (helperfile(f)) continue;
         std::string ext = p.extension().string();
-        std::string letter = ext.size() > 1 ? upper(ext.substr(1, 1)) : "";
+        std::string letter = ext.size() > 1 ? to_upper(ext.substr(1, 1)) : "";
         r.push_back({stem(p), "  " + letter});
       }
       break;
     case 6: {
-      store& m = db::mapuser;
+      store& m = db::user_keys;
       int cf = m.fieldindex("keycod"), pf = m.fieldindex("keyproc");
       if (cf < 0 || pf < 0) break;
       for (int k : visiblerecords(m)) {
-        std::string proc = trim(m.rawat(k, pf));
-        if (!proc.empty() && proc != "NULL") r.push_back({proc, trim(m.rawat(k, cf))});
+        std::string proc = trim(m.raw_in(k, pf));
+        if (!proc.empty() && proc != "NULL") r.push_back({proc, trim(m.raw_in(k, cf))});
       }
       break;
     }

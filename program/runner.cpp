@@ -46,7 +46,7 @@ bool g_paused = false;
 
 void pausecount(std::int64_t count) {
   if (count <= 0) return;
-  plat().pause_ns(count * 10);
+  current_host().pause_ns(count * 10);
   g_paused = true;
 }
 
@@ -57,7 +57,7 @@ void showrunning() {
 
 void redrawrun() {
   showdisplay();
-  plat().run_progress();
+  current_host().run_progress();
 }
 
 // A step that cannot do its work fails as a routine does.
@@ -66,11 +66,11 @@ void fail(const char* message) { actonoutcome(rid::none, outcome::fail(message))
 // --- alpha register text steps ------------------------------------------------
 
 std::string alphatext() {
-  return rtrim(db::stack.rawat(1, db::stack.fieldindex("alpha")));
+  return rtrim(db::stack.raw_in(1, db::stack.fieldindex("alpha")));
 }
 
 void setalpha(const std::string& s) {
-  db::stack.setat(1, db::stack.fieldindex("alpha"), s.substr(0, 24));
+  db::stack.set_in(1, db::stack.fieldindex("alpha"), s.substr(0, 24));
 }
 
 after textstep(const decodedstep& p) {
@@ -115,7 +115,7 @@ bool jump(const decodedstep& p, const labelref& l) {
   if (p.indirect) return gotolabel(l);
   const int from = pointerstep();
   if (p.jumpversion == progversion() && p.jumpfrom == from) {
-    db::templ.go(p.jumpto);
+    db::program.go(p.jumpto);
     return true;
   }
   if (!gotolabel(l)) return false;
@@ -150,17 +150,17 @@ const char* const kreturnfields[] = {"sub1", "sub2", "sub3", "sub4", "sub5", "su
 
 void pushreturn(int rec) {
   store& s = db::stack;
-  s.gofirst();
-  for (int i = 5; i > 0; --i) s.setnum(kreturnfields[i], s.num(kreturnfields[i - 1]));
-  s.setnum("sub1", rec);
+  s.go_first();
+  for (int i = 5; i > 0; --i) s.set_number(kreturnfields[i], s.number(kreturnfields[i - 1]));
+  s.set_number("sub1", rec);
 }
 
 int popreturn() {
   store& s = db::stack;
-  s.gofirst();
-  double top = s.num("sub1");
-  for (int i = 0; i < 5; ++i) s.setnum(kreturnfields[i], s.num(kreturnfields[i + 1]));
-  s.setnum("sub6", 0);
+  s.go_first();
+  double top = s.number("sub1");
+  for (int i = 0; i < 5; ++i) s.set_number(kreturnfields[i], s.number(kreturnfields[i + 1]));
+  s.set_number("sub6", 0);
   // Only a whole record number is an address; anything else ends the run.
   if (!(top >= 1 && top == std::floor(top) && top < 2e9)) return 0;
   return int(top);
@@ -181,14 +181,14 @@ after rtnstep() {
   cs.skip_next_trace = true;
   if (cs.return_record == 0) return after::stopstay;
   // A return address that no longer names a step ends the run after the end.
-  db::templ.go(cs.return_record);
+  db::program.go(cs.return_record);
   return after::next;
 }
 
 after getkeystep() {
   cs.getkey_from_keyboard = false;
   cs.getkey_waiting = true;
-  plat().timer_start(timerid::getkey, 10000);
+  current_host().timer_start(timerid::getkey, 10000);
   showdisplay();
   return after::stopnext;
 }
@@ -231,7 +231,7 @@ after aviewstep(const decodedstep& p) {
   callstep(p);
   showdisplay();
   pausecount(cs.view_pause);
-  plat().run_progress();
+  current_host().run_progress();
   return after::next;
 }
 
@@ -332,7 +332,7 @@ void setcommitinterval(int ms) { g_commitevery = std::chrono::milliseconds(ms); 
 void skip_next_step() {
   write_trace_line();
   cs.skip_next_trace = true;
-  db::templ.skip(1);
+  db::program.skip(1);
 }
 
 void start_run() {
@@ -348,25 +348,25 @@ void run_program() {
   static int depth = 0;
   bool outerprompt = g_stopped_by_prompt, outeroff = g_stopped_by_off;
   ++depth;
-  store& t = db::templ;
+  store& t = db::program;
   cs.stop_requested = false;
   cs.operation_failed = false;
   cs.runner_active = true;
   cs.view_shown = false;
   g_stopped_by_prompt = g_stopped_by_off = false;
-  if (!cs.program_running) t.gofirst();
+  if (!cs.program_running) t.go_first();
   auto lastcommit = clk::now();
   int untilclock = 16;
   bool passedend = false;
   for (;;) {
-    if (t.bof() || t.eof()) {
+    if (t.at_begin() || t.at_end()) {
       passedend = true;
       break;
     }
-    if (plat().escape_pressed()) cs.stop_requested = true;
+    if (current_host().escape_pressed()) cs.stop_requested = true;
     if (cs.stop_requested) break;
     db::select(t);
-    const decodedstep& p = decodedstepat(t.recno());
+    const decodedstep& p = decodedstepat(t.record_number());
     // What the routines not yet in the typed form read.
     cs.command_text = p.commandtext;
     after a = runstep(p);
@@ -375,7 +375,7 @@ void run_program() {
     if (a == after::stopstay) break;
     if (a == after::stopnext) {
       t.skip(1);
-      if (t.eof()) t.golast();
+      if (t.at_end()) t.go_last();
       break;
     }
     if (a == after::stopafter) {
@@ -384,7 +384,7 @@ void run_program() {
     }
     if (a == after::next) t.skip(1);
     if (cs.single_step) {
-      passedend = t.bof() || t.eof();
+      passedend = t.at_begin() || t.at_end();
       break;
     }
     if (--untilclock <= 0 || g_paused) {
@@ -455,7 +455,7 @@ outcome view_register(const argument& reg) {
   showdisplay();
   if (cs.runner_active) {
     pausecount(cs.view_pause);
-    plat().run_progress();
+    current_host().run_progress();
   }
   return outcome::ok();
 }
@@ -472,7 +472,7 @@ outcome prompt_alpha(const argument&) {
   }
   for (size_t i = 0; i + 14 <= a.size(); ++i) {
     cs.display_text = a.substr(i, 14);
-    plat().run_progress();
+    current_host().run_progress();
     pausecount(10000000);
   }
   return outcome::ok();
@@ -485,7 +485,7 @@ outcome pause_run(const argument&) {
     redrawrun();
   }
   if (cs.pse_ms > 0) {
-    plat().pause_ns(std::int64_t(cs.pse_ms) * 1000000);
+    current_host().pause_ns(std::int64_t(cs.pse_ms) * 1000000);
     g_paused = true;
   }
   if (!cs.view_shown) {
@@ -499,7 +499,7 @@ outcome call_label(const argument& label) {
   pushreturn(pointerstep());
   const int r = labelrecord(labelof(label.text));
   if (r == 0) return outcome::fail("NONEXISTENT");
-  db::templ.go(r);
+  db::program.go(r);
   return outcome::ok();
 }
 
@@ -507,7 +507,7 @@ outcome return_from_call(const argument&) {
   write_trace_line();
   cs.return_record = popreturn();
   cs.skip_next_trace = true;
-  if (cs.return_record != 0) db::templ.go(cs.return_record);
+  if (cs.return_record != 0) db::program.go(cs.return_record);
   return outcome::ok();
 }
 

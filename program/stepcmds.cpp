@@ -17,20 +17,20 @@ namespace zelvan {
 
 namespace {
 
-int linefield() { return db::templ.fieldindex("line"); }
-int stepfield() { return db::templ.fieldindex("step"); }
+int linefield() { return db::program.fieldindex("line"); }
+int stepfield() { return db::program.fieldindex("step"); }
 
 // The record of the step numbered n, searched from the first step; 0 when
 // there is none.
 int stepnumbered(double n) {
-  store& t = db::templ;
+  store& t = db::program;
   const int count = stepcount();
   if (!(n >= 1 && n <= count) || n != std::floor(n)) return 0;
   const int sf = stepfield();
   const int r = int(n);
-  if (t.numat(r, sf) == n) return r;
+  if (t.number_in(r, sf) == n) return r;
   for (int k = 1; k <= count; ++k)
-    if (t.numat(k, sf) == n) return k;
+    if (t.number_in(k, sf) == n) return k;
   return 0;
 }
 
@@ -49,7 +49,7 @@ outcome store_alpha_in_step(const argument&) {
     stackput("alpha", a);
   }
   if (int r = stepnumbered(xasstepnumber())) {
-    db::templ.setat(r, linefield(), a);
+    db::program.set_in(r, linefield(), a);
     progchanged();
   }
   c.back();
@@ -66,10 +66,10 @@ outcome recall_step_to_alpha(const argument&) {
 
 outcome append_alpha_step(const argument&) {
   callerplace c;
-  store& t = db::templ;
+  store& t = db::program;
   const int n = stepcount();
   t.appendblank();
-  t.setnum(stepfield(), n + 1);
+  t.set_number(stepfield(), n + 1);
   t.set(linefield(), alphatext());
   progchanged();
   c.back();
@@ -78,7 +78,7 @@ outcome append_alpha_step(const argument&) {
 
 outcome delete_step_x(const argument&) {
   callerplace c;
-  store& t = db::templ;
+  store& t = db::program;
   if (int r = stepnumbered(xasstepnumber())) {
     t.go(r);
     deletesteps(1);
@@ -90,7 +90,7 @@ outcome delete_step_x(const argument&) {
 
 outcome insert_alpha_step(const argument&) {
   callerplace c;
-  store& t = db::templ;
+  store& t = db::program;
   const double n = xasstepnumber();
   const int count = stepcount();
   const int li = linefield();
@@ -98,16 +98,16 @@ outcome insert_alpha_step(const argument&) {
   if (count == 0) {
     if (n <= 0) {
       t.appendblank();
-      t.setnum(stepfield(), 1);
+      t.set_number(stepfield(), 1);
       t.set(li, a);
       t.go(1);
       progchanged();
     }
   } else if (int k = stepnumbered(n)) {
     t.appendblank();
-    t.setnum(stepfield(), count + 1);
-    for (int r = count; r >= k; --r) t.setat(r + 1, li, t.rawat(r, li));
-    t.setat(k, li, a);
+    t.set_number(stepfield(), count + 1);
+    for (int r = count; r >= k; --r) t.set_in(r + 1, li, t.raw_in(r, li));
+    t.set_in(k, li, a);
     t.go(k);
     progchanged();
   }

@@ -15,16 +15,16 @@ namespace zelvan {
 // left it.
 struct callerplace {
   store* s = db::current();
-  int rec = s ? s->recno() : 0;
+  int rec = s ? s->record_number() : 0;
 
   void back() const {
     if (!s) return;
     db::select(*s);
-    if (s != &db::templ || cs.runner_active) {
-      if (rec >= 1 && rec <= s->reccount())
+    if (s != &db::program || cs.runner_active) {
+      if (rec >= 1 && rec <= s->record_count())
         s->go(rec);
-      else if (s == &db::templ)
-        s->go(s->reccount() + 1);
+      else if (s == &db::program)
+        s->go(s->record_count() + 1);
     }
   }
 };

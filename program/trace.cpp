@@ -61,13 +61,13 @@ void write_trace_line() {
     return;
   }
   if (!cs.trace_recording) return;
-  store& t = db::templ;
+  store& t = db::program;
   const int r = pointerstep();
   if (r > 0) {
     store& tr = db::trace;
     tr.appendblank();
-    tr.set("row", std::to_string(tr.reccount()));
-    tr.setnum("step", t.numat(r, t.fieldindex("step")));
+    tr.set("row", std::to_string(tr.record_count()));
+    tr.set_number("step", t.number_in(r, t.fieldindex("step")));
     // The step's text as users see it, from its decoded form.
     tr.set("line", decodedstepat(r).text);
     for (const char* f : {"x", "y", "z", "t"}) tr.set(f, convert(trim(stackget(f))));
@@ -87,10 +87,10 @@ std::string tracefileline(int n) {
       const fielddef& fd = tr.fields()[size_t(f)];
       if (fd.kind == fieldkind::number) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.*f", fd.decimals, tr.numat(n, f));
+        std::snprintf(buf, sizeof buf, "%.*f", fd.decimals, tr.number_in(n, f));
         v = buf;
       } else {
-        v = trim(tr.rawat(n, f));
+        v = trim(tr.raw_in(n, f));
       }
     }
     if (i < kbeforeline)

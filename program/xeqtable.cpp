@@ -298,7 +298,7 @@ std::vector<const cmdrow*> xeqrows() {
 }
 
 const cmdrow* findxeq(std::string_view name) {
-  name = rtrimv(name);
+  name = rtrim_view(name);
   auto& m = xeqindex();
   auto it = m.find(name);
   return it == m.end() ? nullptr : it->second;
@@ -308,7 +308,7 @@ const cmdrow* matchstep(std::string_view prepared) {
   if (prepared.empty()) return nullptr;
   for (const cmdrow* row : runbucket(static_cast<unsigned char>(prepared[0]))) {
     std::string_view p = row->prefix;
-    if (begins(prepared, p)) return row;
+    if (begins_with(prepared, p)) return row;
     // A prefix that ends in a blank also matches the whole text.
     if (p.back() == ' ' && prepared == p.substr(0, p.size() - 1)) return row;
   }

@@ -17,7 +17,7 @@ template <class act>
 void operation(act&& work) {
   if (!startop()) return;
   work();
-  plat().redraw();
+  current_host().redraw();
   endop();
 }
 
@@ -29,13 +29,13 @@ bool presskey(int code) {
   return true;
 }
 
-void presspckey(int nkeycode, int nshiftaltctrl) {
-  (void)nshiftaltctrl;
-  if (int key = pckeytarget(nkeycode)) {
+void presspckey(int pc_code, int modifiers) {
+  (void)modifiers;
+  if (int key = pckeytarget(pc_code)) {
     presskey(key);
-  } else if (nkeycode == pckey::tab) {
+  } else if (pc_code == pckey::tab) {
     operation(switchturbo);
-  } else if (nkeycode == pckey::f9) {
+  } else if (pc_code == pckey::f9) {
     // The front buttons are the window's, no calculator state: nothing to
     // lock or commit.
     switchfrontbuttons();

@@ -16,6 +16,6 @@ bool presskey(int code);
 // operation of its own; F9 shows or hides the front buttons. Other codes do
 // nothing. The state of Shift, Ctrl and Alt is not looked at: the
 // calculator's own shift decides between a capital and a small letter.
-void presspckey(int nkeycode, int nshiftaltctrl);
+void presspckey(int pc_code, int modifiers);
 
 }  // namespace zelvan

@@ -25,7 +25,7 @@ outcome untyped(const argument&) {
 }
 
 // Indexed by rid, in the order of the enumeration.
-const routinefn ktable[] = {
+const routinefn kroutines[] = {
     nullptr,
 #define COMMAND(layer, fn, name, arg, lift) &fn,
 #define ROUTINE(layer, n) &untyped<&n>,
@@ -39,7 +39,7 @@ const routinefn ktable[] = {
 }  // namespace
 
 void bindcommandtable() {
-  bindroutines(ktable, int(sizeof ktable / sizeof ktable[0]));
+  bindroutines(kroutines, int(sizeof kroutines / sizeof kroutines[0]));
   // The calls the lower layers make upward.
   setskiphandler(skip_next_step);
   setfinishentryhandler(end_number_entry);

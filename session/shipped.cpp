@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fielddef C(const char* n, int w) { return {n, fieldkind::text, w, 0}; }
-fielddef N(const char* n, int w, int d = 0) { return {n, fieldkind::number, w, d}; }
+fielddef text_field(const char* n, int w) { return {n, fieldkind::text, w, 0}; }
+fielddef number_field(const char* n, int w, int d = 0) { return {n, fieldkind::number, w, d}; }
 
 struct table {
   std::vector<fielddef> fields;
@@ -48,7 +48,7 @@ bool parsetable(std::string_view text, table& t, std::string& err) {
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
-    if (begins(line, "@fields")) {
+    if (begins_with(line, "@fields")) {
       std::istringstream ws(line.substr(7));
       std::string def;
       while (ws >> def) {
@@ -121,7 +121,7 @@ void removeleftovers(const std::string& path) {
   std::error_code ec;
   std::vector<fs::path> old;
   for (fs::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec))
-    if (begins(it->path().filename().string(), stem)) old.push_back(it->path());
+    if (begins_with(it->path().filename().string(), stem)) old.push_back(it->path());
   for (auto& o : old) fs::remove(o, ec);
 }
 
@@ -147,13 +147,13 @@ class buildlock {
 
 table stacktable() {
   table t;
-  for (const char* n : {"x", "y", "z", "t", "l"}) t.fields.push_back(C(n, 24));
-  t.fields.push_back(C("alpha", 26));
-  t.fields.push_back(N("decimals", 1));
-  for (const char* n : {"m", "n", "o", "p"}) t.fields.push_back(C(n, 24));
-  for (const char* n : {"sub1", "sub2", "sub3", "sub4", "sub5", "sub6"}) t.fields.push_back(N(n, 6));
+  for (const char* n : {"x", "y", "z", "t", "l"}) t.fields.push_back(text_field(n, 24));
+  t.fields.push_back(text_field("alpha", 26));
+  t.fields.push_back(number_field("decimals", 1));
+  for (const char* n : {"m", "n", "o", "p"}) t.fields.push_back(text_field(n, 24));
+  for (const char* n : {"sub1", "sub2", "sub3", "sub4", "sub5", "sub6"}) t.fields.push_back(number_field(n, 6));
   for (const char* n : {"x1", "y1", "z1", "t1", "x2", "y2", "z2", "t2", "x3", "y3", "z3", "t3"})
-    t.fields.push_back(C(n, 24));
+    t.fields.push_back(text_field(n, 24));
   std::vector<std::string> row;
   for (auto& f : t.fields) row.push_back(f.name == "alpha" ? "" : f.name == "decimals" ? "4" : "0");
   t.rows.push_back(row);
@@ -162,8 +162,8 @@ table stacktable() {
 
 table memtable() {
   table t;
-  t.fields.push_back(N("memnumber", 5));
-  t.fields.push_back(C("mem", 24));
+  t.fields.push_back(number_field("memnumber", 5));
+  t.fields.push_back(text_field("mem", 24));
   for (int i = 1; i <= 25; ++i) {
     std::string n = "mem" + std::to_string(i);
     t.fields.push_back({n, fieldkind::text, 24, 0});
@@ -177,13 +177,13 @@ table memtable() {
 }
 
 table flagtable() {
-  table t{{N("flagnumber", 3), N("status", 1)}, {}};
+  table t{{number_field("flagnumber", 3), number_field("status", 1)}, {}};
   for (int i = 0; i <= 55; ++i) t.rows.push_back({std::to_string(i), i == 26 ? "1" : "0"});
   return t;
 }
 
 table mapusertable() {
-  table t{{C("keycod", 4), C("keyproc", 15)}, {}};
+  table t{{text_field("keycod", 4), text_field("keyproc", 15)}, {}};
   const int rows[][5] = {{11, 12, 13, 14, 15}, {21, 22, 23, 24, 25}, {32, 33, 34, 35, 0},
                          {41, 42, 43, 44, 0},  {51, 52, 53, 54, 0},  {61, 62, 63, 64, 0},
                          {71, 72, 73, 74, 0},  {81, 82, 83, 84, 0}};
@@ -206,7 +206,7 @@ const storefile kstores[] = {
     {"dat/stack.41c", nullptr, stacktable},
     {"mem.41c", nullptr, memtable},
     // A step's number is its record number: inserting a step renumbers nothing.
-    {"template.41c", nullptr, [] { return table{{{"step", fieldkind::number, 5, 0, true}, C("line", 48)}, {}}; }},
+    {"template.41c", nullptr, [] { return table{{{"step", fieldkind::number, 5, 0, true}, text_field("line", 48)}, {}}; }},
     {"dat/flags.41c", nullptr, flagtable},
     {"dat/mapuser.41c", nullptr, mapusertable},
     {"dat/tones.41c", "stores/tones.txt", nullptr},
@@ -214,12 +214,12 @@ const storefile kstores[] = {
     {"dat/prgdictionary.41c", "stores/prgdictionary.txt", nullptr},
     {"dat/trace.41c", nullptr,
      [] {
-       return table{{C("row", 6), N("step", 5), C("x", 24), C("y", 24), C("z", 24), C("t", 24),
-                     C("alpha", 26), C("line", 48)},
+       return table{{text_field("row", 6), number_field("step", 5), text_field("x", 24), text_field("y", 24), text_field("z", 24), text_field("t", 24),
+                     text_field("alpha", 26), text_field("line", 48)},
                     {}};
      }},
     {"dat/xtoa.41c", "stores/xtoa.txt", nullptr},
-    {"dat/objects.41c", nullptr, [] { return table{{C("object", 40)}, {}}; }},
+    {"dat/objects.41c", nullptr, [] { return table{{text_field("object", 40)}, {}}; }},
     {"dat/config.41c", "stores/config.txt", nullptr},
     {"dat/back_picts.41c", "stores/back_picts.txt", nullptr},
     {"dat/xeqcommands.41c", "stores/xeqcommands.txt", nullptr},
@@ -304,7 +304,7 @@ std::string checkstorecontents(const std::string& rel, store& s) {
 
 bool installshippeddocs(const std::string& folder, std::string& err) {
   for (auto& [name, text] : shipped_files()) {
-    if (!begins(name, "docs/")) continue;
+    if (!begins_with(name, "docs/")) continue;
     if (!writenewfile(folder + "/" + std::string(name), text.data(), text.size(), err)) return false;
   }
   return true;

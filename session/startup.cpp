@@ -34,21 +34,21 @@ namespace {
 
 bool g_started = false;
 
-struct slot {
+struct store_file {
   store* s;
   const char* rel;
 };
 
-const slot kslots[] = {
-    {&db::stack, "dat/stack.41c"},       {&db::memoria, "mem.41c"},
-    {&db::templ, "template.41c"},        {&db::flags, "dat/flags.41c"},
-    {&db::mapuser, "dat/mapuser.41c"},   {&db::tones, "dat/tones.41c"},
-    {&db::prgcolors, "dat/prgcolors.41c"}, {&db::prgdictionary, "dat/prgdictionary.41c"},
-    {&db::trace, "dat/trace.41c"},       {&db::xtoa, "dat/xtoa.41c"},
-    {&db::obj, "dat/objects.41c"},
+const store_file kstore_files[] = {
+    {&db::stack, "dat/stack.41c"},       {&db::registers, "mem.41c"},
+    {&db::program, "template.41c"},        {&db::flags, "dat/flags.41c"},
+    {&db::user_keys, "dat/mapuser.41c"},   {&db::tones, "dat/tones.41c"},
+    {&db::program_colors, "dat/prgcolors.41c"}, {&db::function_dictionary, "dat/prgdictionary.41c"},
+    {&db::trace, "dat/trace.41c"},       {&db::character_table, "dat/xtoa.41c"},
+    {&db::objects, "dat/objects.41c"},
 };
 
-int toint(const std::string& s, int fallback = 0) {
+int config_int(const std::string& s, int fallback = 0) {
   std::string t = trim(s);
   double d = 0;
   auto r = std::from_chars(t.data(), t.data() + t.size(), d);
@@ -58,7 +58,7 @@ int toint(const std::string& s, int fallback = 0) {
   return int(d);
 }
 
-std::int64_t tocount(const std::string& s) {
+std::int64_t config_count(const std::string& s) {
   std::string t = trim(s);
   double d = 0;
   auto r = std::from_chars(t.data(), t.data() + t.size(), d);
@@ -67,7 +67,7 @@ std::int64_t tocount(const std::string& s) {
 }
 
 // The instance count is written back as a whole number of at most 2 digits.
-std::string counttext(int n) {
+std::string instance_count_text(int n) {
   n = std::clamp(n, 0, 99);
   return std::to_string(n);
 }
@@ -105,7 +105,7 @@ namespace {
 // under a lock beside the configuration store, from what the file holds at
 // that moment, and committed before the lock is let go: instances starting
 // or ending together each count. `reset` starts from 0 (the only instance).
-bool changecount(int delta, bool reset, std::string& err) {
+bool change_instance_count(int delta, bool reset, std::string& err) {
   store& c = db::config;
   // This operation's own changes first: the store then reloads whatever
   // other instances committed.
@@ -119,18 +119,18 @@ bool changecount(int delta, bool reset, std::string& err) {
   }
   c.invalidate();
   int n = reset ? 0 : instances();
-  setconfigvalue(cfg::instance_count, counttext(n + delta));
+  setconfigvalue(cfg::instance_count, instance_count_text(n + delta));
   bool ok = c.flush(err);
   ::close(fd);
   return ok;
 }
 
-void closeall() {
+void close_all_stores() {
   for (store* s : db::all()) s->close();
 }
 
 // A store that lacks what the calculator reads stops the start, untouched.
-bool checkcontents(const char* rel, store& s, std::string& err) {
+bool require_store_contents(const char* rel, store& s, std::string& err) {
   std::string why = checkstorecontents(rel, s);
   if (why.empty()) return true;
   err = wpath(rel) + ": " + why;
@@ -145,14 +145,14 @@ void initsets() {
   // these are how the store layer and the text helpers already behave.
 }
 
-bool initdbfs(std::string& err) {
+bool open_stores(std::string& err) {
   for (store* s : db::all()) s->close();
-  for (auto& sl : kslots)
+  for (auto& sl : kstore_files)
     if (!sl.s->open(wpath(sl.rel), false, err)) return false;
   return true;
 }
 
-void initforms() {
+void reset_window_state() {
   cs.picture_target_window = "Calculator";
   cs.open = {};
   cs.goto_program_row = cs.goto_register_row = cs.goto_tone_row = cs.goto_config_row = cs.goto_color_row = cs.goto_trace_row = 1;
@@ -165,7 +165,7 @@ void initforms() {
   cs.trace_file_name = "trace41";
 }
 
-void initinternals() {
+void reset_internal_state() {
   // Everything but what start-up has already decided goes back to its start
   // value.
   calcstate fresh;
@@ -187,24 +187,24 @@ void readconfig() {
   // the calculator as it stands. The digits go into the stack record too.
   if (cs.first_instance) {
     number_format f = number_format::fix;
-    formatofword(upper(rec(cfg::display_format)), f);
+    formatofword(to_upper(rec(cfg::display_format)), f);
     set_display_format(f);
-    set_display_digits(std::clamp(toint(rec(cfg::display_digits), 4), 0, 9));
+    set_display_digits(std::clamp(config_int(rec(cfg::display_digits), 4), 0, 9));
     angle_unit u = angle_unit::deg;
-    angleofword(upper(rec(cfg::angle_mode)), u);
+    angleofword(to_upper(rec(cfg::angle_mode)), u);
     set_angle_mode(u);
     set_program_mode(false);
     set_alpha_mode(false);
   }
 
-  cs.stats_origin = std::max(0, toint(rec(cfg::stats_origin), 11));
+  cs.stats_origin = std::max(0, config_int(rec(cfg::stats_origin), 11));
   cs.beep_sound_file = rec(cfg::beep_sound);
   cs.running_indicator = rec(cfg::running_indicator).substr(0, 2);
-  cs.command_pause = tocount(rec(cfg::command_pause));
-  cs.gto_pause = tocount(rec(cfg::gto_pause));
-  cs.view_pause = tocount(rec(cfg::view_pause));
-  cs.cld_pause = tocount(rec(cfg::cld_pause));
-  cs.catalogue_pause = tocount(rec(cfg::catalogue_pause));
+  cs.command_pause = config_count(rec(cfg::command_pause));
+  cs.gto_pause = config_count(rec(cfg::gto_pause));
+  cs.view_pause = config_count(rec(cfg::view_pause));
+  cs.cld_pause = config_count(rec(cfg::cld_pause));
+  cs.catalogue_pause = config_count(rec(cfg::catalogue_pause));
   cs.calc_background_picture = rec(cfg::calc_picture);
   {
     std::string rgb = rec(cfg::calc_color);
@@ -212,7 +212,7 @@ void readconfig() {
     size_t p = 0;
     for (int i = 0; i < 3 && p <= rgb.size(); ++i) {
       size_t q = rgb.find(',', p);
-      parts[i] = std::clamp(toint(rgb.substr(p, q == std::string::npos ? std::string::npos : q - p), parts[i]), 0, 255);
+      parts[i] = std::clamp(config_int(rgb.substr(p, q == std::string::npos ? std::string::npos : q - p), parts[i]), 0, 255);
       if (q == std::string::npos) break;
       p = q + 1;
     }
@@ -231,21 +231,21 @@ void readconfig() {
   cs.prgcolors_window_picture = rec(cfg::prgcolors_window_picture);
   cs.subroutines_window_picture = rec(cfg::subroutines_window_picture);
   cs.set_flag_color = rec(cfg::set_flag_color);
-  cs.display_chars = std::clamp(toint(rec(cfg::display_chars), 12), 1, 40);
+  cs.display_chars = std::clamp(config_int(rec(cfg::display_chars), 12), 1, 40);
   cs.keyed_chars_max = cs.display_chars;
-  cs.mantissa_digits_max = std::clamp(toint(rec(cfg::mantissa_digits), 10), 1, 15);
+  cs.mantissa_digits_max = std::clamp(config_int(rec(cfg::mantissa_digits), 10), 1, 15);
   cs.display_font_name = rec(cfg::display_font_name);
-  cs.display_font_size = toint(rec(cfg::display_font_size), 20);
-  cs.display_font_style = begins(upper(rec(cfg::display_font_bold)), "YES") ? "B" : "N";
-  cs.exponent_width_max = std::clamp(toint(rec(cfg::exponent_digits), 2), 2, 3) + 1;
-  cs.pse_ms = std::max(0, toint(rec(cfg::pse_ms), 1000));
+  cs.display_font_size = config_int(rec(cfg::display_font_size), 20);
+  cs.display_font_style = begins_with(to_upper(rec(cfg::display_font_bold)), "YES") ? "B" : "N";
+  cs.exponent_width_max = std::clamp(config_int(rec(cfg::exponent_digits), 2), 2, 3) + 1;
+  cs.pse_ms = std::max(0, config_int(rec(cfg::pse_ms), 1000));
   cs.current_xmem_file = rec(cfg::xmem_file);
   reopen_current_file();
-  c.gofirst();
+  c.go_first();
   db::select(c);
 }
 
-void initflags() {
+void set_start_flags() {
   for (int n = 12; n <= 20; ++n) lower_flag(n);
   lower_flag(22);
   lower_flag(23);
@@ -267,7 +267,7 @@ bool startup(const std::string& folder, std::string& err) {
   setdefaultrunprog([] { runroutine(rid::run_from_label, run_from_label, argument{}); });
 
   // The operations of all instances on this folder run one after another.
-  db::setoplock(wpath("dat/operations.lock"));
+  db::set_operation_lock(wpath("dat/operations.lock"));
   db::beginop();
   // 1.
   cs = calcstate{};
@@ -275,73 +275,73 @@ bool startup(const std::string& folder, std::string& err) {
   cs.stack2d_all_rows = true;
   // 2.
   initsets();
-  if (!initdbfs(err)) {
-    closeall();
+  if (!open_stores(err)) {
+    close_all_stores();
     return false;
   }
-  for (auto& sl : kslots)
-    if (!checkcontents(sl.rel, *sl.s, err)) {
-      closeall();
+  for (auto& sl : kstore_files)
+    if (!require_store_contents(sl.rel, *sl.s, err)) {
+      close_all_stores();
       return false;
     }
   // 3. The levels beyond T are the fields st04 ... st99.
   {
     int extra = 0;
     for (auto& f : db::stack.fields())
-      if (f.name.size() == 4 && begins(f.name, "st") && std::isdigit((unsigned char)f.name[2])) ++extra;
+      if (f.name.size() == 4 && begins_with(f.name, "st") && std::isdigit((unsigned char)f.name[2])) ++extra;
     cs.stack_levels = 4 + extra;
   }
   // 4. Instance probe: the exclusive open only succeeds when no other
   // instance has the configuration store open.
   cs.first_instance = true;
   {
-    std::string perr;
+    std::string probe_error;
     const std::string path = wpath("dat/config.41c");
-    const bool only = db::config.open(path, true, perr);
+    const bool only = db::config.open(path, true, probe_error);
     if (!only) cs.first_instance = false;
-    if ((!only && !db::config.open(path, false, err)) || !checkcontents("dat/config.41c", db::config, err)) {
-      closeall();
+    if ((!only && !db::config.open(path, false, err)) || !require_store_contents("dat/config.41c", db::config, err)) {
+      close_all_stores();
       return false;
     }
     // No other instance holds the folder: a count left by instances that
     // were killed starts again from 0. Then back to shared use.
-    if (only && !(changecount(0, true, err) && db::config.reopen(false, err))) {
-      closeall();
+    if (only && !(change_instance_count(0, true, err) && db::config.reopen(false, err))) {
+      close_all_stores();
       return false;
     }
   }
   // 5.
-  initforms();
-  initinternals();
+  reset_window_state();
+  reset_internal_state();
   readconfig();
   // 6.
-  if (!changecount(1, false, err)) {
-    closeall();
+  if (!change_instance_count(1, false, err)) {
+    close_all_stores();
     return false;
   }
   // 7.
   clear_return_stack();
   db::config.go(1);
-  db::stack.gofirst();
+  db::stack.go_first();
   db::select(db::stack);
   // 8.
   cs.first_composition = true;
   showdisplay();
   cs.first_composition = false;
   // 9.
-  initflags();
+  set_start_flags();
   // The annunciators follow the state from the start, as after every key.
   calcrefresh();
   // 10.
-  if (!db::back_picts.open(wpath("dat/back_picts.41c"), false, err) ||
-      !checkcontents("dat/back_picts.41c", db::back_picts, err)) {
+  if (!db::background_pictures.open(wpath("dat/back_picts.41c"), false, err) ||
+      !require_store_contents("dat/back_picts.41c", db::background_pictures, err)) {
     // This instance will not run: it must not stay counted.
     std::string e2;
-    changecount(-1, false, e2);
-    closeall();
+    change_instance_count(-1, false, e2);
+    close_all_stores();
     return false;
   }
-  db::back_picts.gofirst();
+  db::background_pictures.go_first();
   g_started = true;
   db::commitop();
   return true;
@@ -355,7 +355,7 @@ void startup_finish() {
   if (flag_is_set(11)) {
     callroutine(rid::sound_beep);
     runprog();
-    plat().redraw();
+    current_host().redraw();
   }
   lower_flag(11);
   db::commitop();
@@ -365,10 +365,10 @@ void shutdown() {
   if (!g_started) return;
   db::beginop();
   std::string err;
-  changecount(-1, false, err);
+  change_instance_count(-1, false, err);
   db::commitop();
-  plat().window(sidewindow::display, windowaction::close);
-  plat().window(sidewindow::command, windowaction::close);
+  current_host().window(sidewindow::display, windowaction::close);
+  current_host().window(sidewindow::command_line, windowaction::close);
   // Whatever the windows did, the print file ends with this instance.
   close_printer();
   for (store* s : db::all()) s->close();

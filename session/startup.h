@@ -30,11 +30,11 @@ bool isstarted();
 
 // The steps of start-up, by their names.
 void initsets();
-bool initdbfs(std::string& err);
-void initforms();
-void initinternals();
+bool open_stores(std::string& err);
+void reset_window_state();
+void reset_internal_state();
 void readconfig();
-void initflags();
+void set_start_flags();
 
 
 

@@ -46,7 +46,7 @@ std::string fileinside(const std::string& dir, const std::string& name) {
 
 std::string configrecord(int n) {
   store& c = db::config;
-  int save = c.recno();
+  int save = c.record_number();
   std::string v;
   if (c.go(n)) v = c.text("value");
   c.go(save);
@@ -55,8 +55,8 @@ std::string configrecord(int n) {
 
 void setconfigrecord(int n, const std::string& value) {
   store& c = db::config;
-  int save = c.recno();
-  while (c.reccount() < n) c.appendblank();
+  int save = c.record_number();
+  while (c.record_count() < n) c.appendblank();
   if (c.go(n)) c.set("value", value);
   c.go(save);
 }
@@ -66,7 +66,7 @@ void setconfigvalue(cfg record, const std::string& value) { setconfigrecord(int(
 
 int instances() { return toint(configvalue(cfg::instance_count)); }
 
-void instancesmessage() { plat().message("Option is not available with\n instances > 1"); }
+void instancesmessage() { current_host().message("Option is not available with\n instances > 1"); }
 
 bool refusedwithinstances() {
   if (instances() <= 1) return false;

@@ -17,7 +17,7 @@ int statusfield() {
 // record the caller works on stay as they were.
 void writeflag(int n, bool on) {
   store& f = db::flags;
-  if (n >= 0 && n < f.reccount()) f.setnumat(n + 1, statusfield(), on ? 1 : 0);
+  if (n >= 0 && n < f.record_count()) f.set_number_in(n + 1, statusfield(), on ? 1 : 0);
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ void clearflag(int n) { writeflag(n, false); }
 
 bool flagset(int n) {
   store& f = db::flags;
-  return n >= 0 && n < f.reccount() && f.numat(n + 1, statusfield()) != 0;
+  return n >= 0 && n < f.record_count() && f.number_in(n + 1, statusfield()) != 0;
 }
 
 bool ismodeflag(int n) {
@@ -64,7 +64,7 @@ void set_display_digits(int digits) {
   const int n = std::clamp(digits, 0, 9);
   for (int i = 0; i < 4; ++i) writeflag(kflagdigits + i, (n >> (3 - i)) & 1);
   store& s = db::stack;
-  if (s.reccount() >= 1) s.setnumat(1, s.fieldindex("decimals"), n);
+  if (s.record_count() >= 1) s.set_number_in(1, s.fieldindex("decimals"), n);
 }
 
 angle_unit angle_mode() {

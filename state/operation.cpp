@@ -28,7 +28,7 @@ void showstorefailure(const std::string& message) {
   // Shown as it stands: composing the display could write X again, into
   // the store that just failed.
   cs.display_text = message;
-  plat().redraw();
+  current_host().redraw();
 }
 
 bool startop() {

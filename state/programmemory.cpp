@@ -14,18 +14,18 @@ namespace {
 std::uint64_t g_version = 1;
 std::uint64_t g_seengen = 0;
 
-int linefield() { return db::templ.fieldindex("line"); }
-int stepfield() { return db::templ.fieldindex("step"); }
+int linefield() { return db::program.fieldindex("line"); }
+int stepfield() { return db::program.fieldindex("step"); }
 
 // Every step's number is its record number; the editing routines keep it so.
 void renumber(int from) {
-  store& t = db::templ;
+  store& t = db::program;
   int si = stepfield();
   // A step field that is the record number keeps itself.
   if (si < 0 || t.fields()[size_t(si)].recno) return;
-  int n = t.reccount();
+  int n = t.record_count();
   for (int r = std::max(from, 1); r <= n; ++r)
-    if (t.numat(r, si) != r) t.setnumat(r, si, r);
+    if (t.number_in(r, si) != r) t.set_number_in(r, si, r);
 }
 
 }  // namespace
@@ -42,30 +42,30 @@ std::string steptext() {
   if (r == 0) {
     s = "00 REG 999";
   } else {
-    store& t = db::templ;
-    int n = int(t.numat(r, stepfield()));
-    s = stepnumber(n > 0 ? n : r) + " " + trim(t.rawat(r, linefield()));
+    store& t = db::program;
+    int n = int(t.number_in(r, stepfield()));
+    s = stepnumber(n > 0 ? n : r) + " " + trim(t.raw_in(r, linefield()));
   }
   if (cs.xeq_awaits_parameter) s += " _";
   return s;
 }
 
 int pointerstep() {
-  store& t = db::templ;
-  if (t.bof() || t.eof()) return 0;
-  return t.recno();
+  store& t = db::program;
+  if (t.at_begin() || t.at_end()) return 0;
+  return t.record_number();
 }
 
-int stepcount() { return db::templ.reccount(); }
+int stepcount() { return db::program.record_count(); }
 
 std::string steplinetext(int n) {
-  store& t = db::templ;
-  if (n < 1 || n > t.reccount()) return "";
-  return rtrim(t.rawat(n, linefield()));
+  store& t = db::program;
+  if (n < 1 || n > t.record_count()) return "";
+  return rtrim(t.raw_in(n, linefield()));
 }
 
 void insertstep(std::string_view text) {
-  store& t = db::templ;
+  store& t = db::program;
   int k = pointerstep();
   // One new record between its neighbours: the steps after it move down
   // without a write.
@@ -77,9 +77,9 @@ void insertstep(std::string_view text) {
 }
 
 void deletesteps(int count) {
-  store& t = db::templ;
+  store& t = db::program;
   int k = pointerstep();
-  int n = t.reccount();
+  int n = t.record_count();
   if (k == 0 || count <= 0 || n == 0) return;
   int last = std::min(n, k + count - 1);
   for (int r = k; r <= last; ++r) {
@@ -88,7 +88,7 @@ void deletesteps(int count) {
   }
   t.compact();
   renumber(k);
-  n = t.reccount();
+  n = t.record_count();
   if (n == 0) {
     t.go(1);  // end-of-store: before the first step
   } else {
@@ -98,12 +98,12 @@ void deletesteps(int count) {
 }
 
 void replaceprogram(const std::vector<std::string>& lines) {
-  store& t = db::templ;
+  store& t = db::program;
   int li = linefield(), si = stepfield();
   t.empty();
   for (size_t i = 0; i < lines.size(); ++i) {
     t.appendblank();
-    t.setnum(si, double(i + 1));
+    t.set_number(si, double(i + 1));
     t.set(li, lines[i]);
   }
   t.go(1);
@@ -115,7 +115,7 @@ void progchanged() { ++g_version; }
 std::uint64_t progversion() {
   // Any change of program memory, another instance's included, moves the
   // store's generation.
-  std::uint64_t gen = db::templ.generation();
+  std::uint64_t gen = db::program.generation();
   if (gen != g_seengen) {
     g_seengen = gen;
     ++g_version;
@@ -125,15 +125,15 @@ std::uint64_t progversion() {
 
 std::string nextstepprefix() {
   int r = pointerstep();
-  int n = r == 0 ? 1 : int(db::templ.numat(r, stepfield())) + 1;
+  int n = r == 0 ? 1 : int(db::program.number_in(r, stepfield())) + 1;
   if (r != 0 && n <= 1) n = r + 1;
   return stepnumber(n) + " ";
 }
 
 void clear_return_stack() {
   store& s = db::stack;
-  s.gofirst();
-  for (const char* f : {"sub1", "sub2", "sub3", "sub4", "sub5", "sub6"}) s.setnum(f, 0);
+  s.go_first();
+  for (const char* f : {"sub1", "sub2", "sub3", "sub4", "sub5", "sub6"}) s.set_number(f, 0);
 }
 
 }  // namespace zelvan

@@ -17,7 +17,7 @@ namespace zelvan {
 
 namespace db {
 
-std::uint64_t opcounter = 1;
+std::uint64_t operation_counter = 1;
 
 namespace {
 
@@ -64,7 +64,7 @@ void record_failure(const std::string& message) {
 
 }  // namespace
 
-void setoplock(const std::string& path) {
+void set_operation_lock(const std::string& path) {
   if (path == lock_path && lock_owner == getpid()) return;
   close_lock_files();
   lock_path = path;
@@ -72,7 +72,7 @@ void setoplock(const std::string& path) {
 }
 
 bool beginop() {
-  ++db::opcounter;
+  ++db::operation_counter;
   if (lock_path.empty()) return true;
   if (lock_owner != getpid()) {
     close_lock_files();
@@ -134,7 +134,7 @@ bool commitop() {
   }
   if (!ok) record_failure(err);
   // The next operation looks again for other instances' writes.
-  ++db::opcounter;
+  ++db::operation_counter;
   return ok;
 }
 
@@ -149,7 +149,7 @@ bool takefailure(std::string& message) {
 
 bool failurepending() { return !pending_failure.empty(); }
 
-std::uint64_t opseq() { return db::opcounter; }
+std::uint64_t opseq() { return db::operation_counter; }
 
 }  // namespace db
 

@@ -11,11 +11,11 @@ namespace db {
 
 // Moves at every operation boundary; a store looks for other instances'
 // commits once per value (kept here so that the check is inline).
-extern std::uint64_t opcounter;
+extern std::uint64_t operation_counter;
 
 // The working folder's operation lock, a file beside the stores; "" for none
 // (stores used on their own, as the tests of this layer do).
-void setoplock(const std::string& path);
+void set_operation_lock(const std::string& path);
 // Operation boundaries. beginop() waits at most 5 s for another instance's
 // operation to end; false (and nothing may change) when it does not.
 bool beginop();

@@ -141,8 +141,8 @@ bool store::open(const std::string& path, bool exclusive, std::string& err) {
     close();
     return false;
   }
-  checked_at_operation_ = db::opcounter;
-  gofirst();
+  checked_at_operation_ = db::operation_counter;
+  go_first();
   std::int64_t cur = query_int(connection_, "SELECT cursor FROM _state WHERE id = 1");
   if (cur >= 0) cursor_ = int(std::clamp<std::int64_t>(cur, 0, std::int64_t(records_.size()) + 1));
   committed_cursor_ = cursor_;
@@ -337,7 +337,7 @@ bool store::load_records(std::string& err) {
 }
 
 void store::reload_if_others_committed() {
-  checked_at_operation_ = db::opcounter;
+  checked_at_operation_ = db::operation_counter;
   // Changes not yet written stay; they are laid over others' writes at the
   // commit.
   if (has_changes_ || in_transaction_ || !read_data_version_) return;

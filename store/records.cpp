@@ -28,10 +28,10 @@ inline std::uint32_t hash_field_name(std::string_view name) {
 // number, or for a logical true on the words that mean yes.
 double number_from_text(fieldkind kind, std::string_view text) {
   if (kind == fieldkind::logical) {
-    std::string v = upper(trim(text));
+    std::string v = to_upper(trim(text));
     return (v == "T" || v == "TRUE" || v == "Y" || v == "1" || v == ".T.") ? 1 : 0;
   }
-  return val(std::string(text));
+  return text_to_double(std::string(text));
 }
 
 // A number written into a text field.
@@ -77,13 +77,13 @@ bool store::go(int n) {
   return false;
 }
 
-void store::gofirst() {
+void store::go_first() {
   see_other_commits();
   cursor_ = 1;
   while (cursor_ <= int(records_.size()) && records_[cursor_ - 1].deleted) ++cursor_;
 }
 
-void store::golast() {
+void store::go_last() {
   see_other_commits();
   int p = int(records_.size());
   while (p >= 1 && records_[p - 1].deleted) --p;
@@ -140,14 +140,14 @@ double store::number_at(int index, int field) const {
   const fielddef& f = fields_[field];
   if (f.recno) return index + 1;
   const cell& c = records_[index].cells[field];
-  return f.kind == fieldkind::text ? val(c.text) : c.number;
+  return f.kind == fieldkind::text ? text_to_double(c.text) : c.number;
 }
 
 const std::string& store::raw(int field) {
   cell* c = current_cell(field);
   return c && fields_[field].kind == fieldkind::text ? c->text : empty_text_;
 }
-double store::num(int field) {
+double store::number(int field) {
   cell* c = current_cell(field);
   return c ? number_at(cursor_ - 1, field) : 0;
 }
@@ -160,8 +160,8 @@ std::string store::text(std::string_view field) {
   }
   return trim(raw(f));
 }
-double store::num(std::string_view field) { return num(fieldindex(field)); }
-bool store::logical(std::string_view field) { return num(fieldindex(field)) != 0; }
+double store::number(std::string_view field) { return number(fieldindex(field)); }
+bool store::logical(std::string_view field) { return number(fieldindex(field)) != 0; }
 
 // Called before a change of field f (-1: the deleted mark) of r: keeps what
 // a failed commit puts back, and marks what the next commit writes.
@@ -193,7 +193,7 @@ bool store::would_change(int f, const cell& c, std::string_view value) const {
   return c.number != number_from_text(fd.kind, value);
 }
 
-void store::setat(int n, int field, std::string_view value) {
+void store::set_in(int n, int field, std::string_view value) {
   see_other_commits();
   if (n < 1 || n > int(records_.size()) || field < 0 || field >= int(fields_.size())) return;
   record& r = records_[n - 1];
@@ -206,17 +206,17 @@ void store::setat(int n, int field, std::string_view value) {
   } else if (fd.kind == fieldkind::logical) {
     c.number = c.number != 0 ? 0 : 1;  // it differs, and a logical has two values
   } else {
-    c.number = val(std::string(value));
+    c.number = text_to_double(std::string(value));
   }
 }
 
-void store::setnumat(int n, int field, double value) {
+void store::set_number_in(int n, int field, double value) {
   see_other_commits();
   if (n < 1 || n > int(records_.size()) || field < 0 || field >= int(fields_.size())) return;
   const fielddef& fd = fields_[field];
   if (fd.recno) return;
   if (fd.kind == fieldkind::text) {
-    setat(n, field, number_as_text(value));
+    set_in(n, field, number_as_text(value));
     return;
   }
   if (fd.kind == fieldkind::logical) value = value != 0 ? 1 : 0;
@@ -227,21 +227,21 @@ void store::setnumat(int n, int field, double value) {
 }
 
 void store::set(int field, std::string_view value) {
-  if (current_cell(field)) setat(cursor_, field, value);
+  if (current_cell(field)) set_in(cursor_, field, value);
 }
-void store::setnum(int field, double value) {
-  if (current_cell(field)) setnumat(cursor_, field, value);
+void store::set_number(int field, double value) {
+  if (current_cell(field)) set_number_in(cursor_, field, value);
 }
 void store::set(std::string_view field, std::string_view value) { set(fieldindex(field), value); }
-void store::setnum(std::string_view field, double value) { setnum(fieldindex(field), value); }
-void store::setlogical(std::string_view field, bool value) { setnum(fieldindex(field), value ? 1 : 0); }
+void store::set_number(std::string_view field, double value) { set_number(fieldindex(field), value); }
+void store::setlogical(std::string_view field, bool value) { set_number(fieldindex(field), value ? 1 : 0); }
 
-const std::string& store::rawat(int n, int field) {
+const std::string& store::raw_in(int n, int field) {
   see_other_commits();
   if (n < 1 || n > int(records_.size()) || field < 0 || field >= int(fields_.size())) return empty_text_;
   return records_[n - 1].cells[field].text;
 }
-double store::numat(int n, int field) {
+double store::number_in(int n, int field) {
   see_other_commits();
   if (n < 1 || n > int(records_.size()) || field < 0 || field >= int(fields_.size())) return 0;
   return number_at(n - 1, field);

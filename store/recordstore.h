@@ -65,19 +65,19 @@ class store {
   const std::string& name() const { return name_; }
 
   // --- current record ----------------------------------------------------
-  // Records count from 1. recno() is 0 at begin-of-store and reccount()+1 at
+  // Records count from 1. record_number() is 0 at begin-of-store and record_count()+1 at
   // end-of-store. Deleted records are passed over as if absent.
   bool go(int n);  // false (and end-of-store) when n names no visible record
-  void gofirst();
-  void golast();
+  void go_first();
+  void go_last();
   void skip(int k = 1);
-  int recno() { see_other_commits(); return cursor_; }
-  bool bof() { see_other_commits(); return cursor_ == 0; }
-  bool eof() { see_other_commits(); return cursor_ > int(records_.size()); }
+  int record_number() { see_other_commits(); return cursor_; }
+  bool at_begin() { see_other_commits(); return cursor_ == 0; }
+  bool at_end() { see_other_commits(); return cursor_ > int(records_.size()); }
   // Visible records.
   int count();
   // Record numbers in use, deleted records included.
-  int reccount() { see_other_commits(); return int(records_.size()); }
+  int record_count() { see_other_commits(); return int(records_.size()); }
 
   // --- fields ------------------------------------------------------------
   const std::vector<fielddef>& fields() { see_other_commits(); return fields_; }
@@ -89,30 +89,30 @@ class store {
   // unknown field, they give the empty text, 0 or false.
   const std::string& raw(std::string_view field);  // as stored
   std::string text(std::string_view field);        // trimmed
-  double num(std::string_view field);
+  double number(std::string_view field);
   bool logical(std::string_view field);
   const std::string& raw(int field);
-  double num(int field);
+  double number(int field);
 
   // Writers of the current record; ignored at begin- or end-of-store. Texts
   // longer than the field are cut to its width. Setting a number field from
   // text takes the leading number of the text.
   void set(std::string_view field, std::string_view value);
-  void setnum(std::string_view field, double value);
+  void set_number(std::string_view field, double value);
   void setlogical(std::string_view field, bool value);
   void set(int field, std::string_view value);
-  void setnum(int field, double value);
+  void set_number(int field, double value);
 
   // Reads and writes of record n without moving the cursor (n counted from 1,
   // deleted records included). Out-of-range records read as empty.
-  const std::string& rawat(int n, int field);
-  double numat(int n, int field);
-  void setat(int n, int field, std::string_view value);
-  void setnumat(int n, int field, double value);
+  const std::string& raw_in(int n, int field);
+  double number_in(int n, int field);
+  void set_in(int n, int field, std::string_view value);
+  void set_number_in(int n, int field, double value);
 
   // --- records -----------------------------------------------------------
   void appendblank();  // a new last record; the cursor moves to it
-  // A new blank record at position n (1 to reccount()+1); the records from n
+  // A new blank record at position n (1 to record_count()+1); the records from n
   // on move down by one. The cursor moves to it.
   void insertblank(int n);
   void remove();       // marks the current record deleted; cursor stays put
@@ -163,7 +163,7 @@ class store {
   // a field index looked up by name stays right for.
   std::uint64_t schemageneration() { see_other_commits(); return schema_generation_; }
   // The SQLite result code of the last failure (SQLITE_BUSY and the like).
-  int lastcode() const { return last_code_; }
+  int last_sqlite_code() const { return last_code_; }
 
  private:
   struct cell {
@@ -196,7 +196,7 @@ class store {
 
   // Once per operation: reloads when another instance committed meanwhile.
   void see_other_commits() {
-    if (checked_at_operation_ != db::opcounter && connection_) reload_if_others_committed();
+    if (checked_at_operation_ != db::operation_counter && connection_) reload_if_others_committed();
   }
 
   // records.cpp: records, cursor and fields in memory.

@@ -4,18 +4,18 @@ namespace zelvan {
 
 namespace db {
 
-store stack("stack"), memoria("memoria"), templ("template"), flags("flags"),
-    mapuser("mapuser"), tones("tones"), prgcolors("prgcolors"),
-    prgdictionary("prgdictionary"), trace("trace"), xtoa("xtoa"), obj("obj"),
-    extmem("extmem"), config("config"), back_picts("back_picts");
+store stack("stack"), registers("memoria"), program("template"), flags("flags"),
+    user_keys("mapuser"), tones("tones"), program_colors("prgcolors"),
+    function_dictionary("prgdictionary"), trace("trace"), character_table("xtoa"), objects("obj"),
+    xmem_file("extmem"), config("config"), background_pictures("back_picts");
 
 namespace {
 store* current_store = &stack;
 }  // namespace
 
 std::vector<store*> all() {
-  return {&stack, &memoria, &templ, &flags, &mapuser, &tones, &prgcolors, &prgdictionary,
-          &trace, &xtoa, &obj, &extmem, &config, &back_picts};
+  return {&stack, &registers, &program, &flags, &user_keys, &tones, &program_colors, &function_dictionary,
+          &trace, &character_table, &objects, &xmem_file, &config, &background_pictures};
 }
 
 store* byname(std::string_view name) {

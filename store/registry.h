@@ -11,8 +11,8 @@ namespace zelvan {
 namespace db {
 
 // The stores of the calculator, by name.
-extern store stack, memoria, templ, flags, mapuser, tones, prgcolors, prgdictionary,
-    trace, xtoa, obj, extmem, config, back_picts;
+extern store stack, registers, program, flags, user_keys, tones, program_colors, function_dictionary,
+    trace, character_table, objects, xmem_file, config, background_pictures;
 
 // "template" is the store's name even though C++ reserves the word.
 store* byname(std::string_view name);

@@ -17,22 +17,22 @@ bool refill(store& s, const std::vector<std::vector<std::string>>& rows, std::st
   if (!ok) s.discard();
   std::string again;
   s.reopen(false, again);
-  s.gofirst();
+  s.go_first();
   return ok;
 }
 
 std::vector<int> visiblerecords(store& s) {
   std::vector<int> v;
-  int saved = s.recno();
-  int total = s.reccount();
+  int saved = s.record_number();
+  int total = s.record_count();
   for (int n = 1; n <= total; ++n)
     if (s.go(n)) v.push_back(n);
   if (saved >= 1 && saved <= total && s.go(saved)) {
   } else if (saved <= 0) {
-    s.gofirst();
+    s.go_first();
     s.skip(-1);
   } else {
-    s.golast();
+    s.go_last();
     s.skip(1);
   }
   return v;

@@ -176,7 +176,7 @@ bool store::appendfrom(const std::string& file, fileform form, std::string& err,
   if (in.bad()) { err = file + ": read error"; return false; }
   for (auto& values : rows) {
     appendblank();
-    for (size_t k = 0; k < values.size() && k < indexes.size(); ++k) setat(cursor_, indexes[k], values[k]);
+    for (size_t k = 0; k < values.size() && k < indexes.size(); ++k) set_in(cursor_, indexes[k], values[k]);
   }
   return true;
 }

@@ -438,18 +438,18 @@ class calcfolder {
 class livecalc {
  public:
   livecalc(const std::string& folder, headless& host) : h_(host), folder_(folder) {
-    before_ = &plat();
-    setplatform(&h_);
+    before_ = &current_host();
+    set_host(&h_);
     std::string err;
     if (!startup(folder, err)) {
-      setplatform(before_);
+      set_host(before_);
       throw std::runtime_error("start-up failed: " + err);
     }
     startup_finish();
   }
   ~livecalc() {
     if (isstarted()) shutdown();
-    setplatform(before_);
+    set_host(before_);
   }
   livecalc(const livecalc&) = delete;
   livecalc& operator=(const livecalc&) = delete;

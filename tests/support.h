@@ -169,7 +169,7 @@ namespace zelvan::testing {
 class calctest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setplatform(&h);
+    set_host(&h);
     std::string err;
     ASSERT_TRUE(startup(f.str(), err)) << err;
     startup_finish();
@@ -178,7 +178,7 @@ class calctest : public ::testing::Test {
   void TearDown() override {
     db::commitop();
     if (isstarted()) shutdown();
-    setplatform(nullptr);
+    set_host(nullptr);
   }
   headless h;
   tempfolder f;
@@ -276,14 +276,14 @@ class keyedcalc : public ::testing::Test {
   void TearDown() override { stop(); }
 
   void start() {
-    setplatform(&h);
+    set_host(&h);
     std::string err;
     ASSERT_TRUE(startup(f.str(), err)) << err;
     startup_finish();
   }
   void stop() {
     if (isstarted()) shutdown();
-    setplatform(nullptr);
+    set_host(nullptr);
   }
   // What the script's "restart" line does: the stores are what the next
   // start reads.
@@ -322,7 +322,7 @@ class keyedcalc : public ::testing::Test {
     bool ok = false;
     inop([&] {
       ok = pastetext(text);
-      plat().redraw();
+      current_host().redraw();
     });
     return ok;
   }
@@ -345,7 +345,7 @@ class keyedcalc : public ::testing::Test {
     inop([&] {
       loaded = loadprogramfile(path, err) == loadresult::loaded;
       if (loaded) clear_return_stack();
-      plat().redraw();
+      current_host().redraw();
     });
     ASSERT_TRUE(loaded) << err;
   }
@@ -382,7 +382,7 @@ class keyedcalc : public ::testing::Test {
   // session, another instance or an old file left it; the calculator reads
   // it at its next start (restart).
   void storestack(const std::string& field, const std::string& text) {
-    inop([&] { db::stack.setat(1, db::stack.fieldindex(field), text); });
+    inop([&] { db::stack.set_in(1, db::stack.fieldindex(field), text); });
   }
 
   // --- what the user sees ("show display", "show expo", ...) ---
@@ -410,19 +410,19 @@ class keyedcalc : public ::testing::Test {
   // A stack register or alpha as stored ("show x"): trailing blanks removed.
   std::string stacktext(const std::string& field) {
     std::string v;
-    inop([&] { v = rtrim(db::stack.rawat(1, db::stack.fieldindex(field))); });
+    inop([&] { v = rtrim(db::stack.raw_in(1, db::stack.fieldindex(field))); });
     return v;
   }
   decimal value(const std::string& field) { return valueof(stacktext(field)); }
   // A data register as stored ("show reg 05"), trailing blanks removed.
   std::string reg(int n) {
     std::string v;
-    inop([&] { v = rtrim(db::memoria.rawat(n + 1, db::memoria.fieldindex("mem"))); });
+    inop([&] { v = rtrim(db::registers.raw_in(n + 1, db::registers.fieldindex("mem"))); });
     return v;
   }
   bool flag(int n) {
     bool set = false;
-    inop([&] { set = db::flags.numat(n + 1, db::flags.fieldindex("status")) != 0; });
+    inop([&] { set = db::flags.number_in(n + 1, db::flags.fieldindex("status")) != 0; });
     return set;
   }
   // The step at the pointer as program mode shows it ("show step").

@@ -112,10 +112,10 @@ TEST(Alpha, EnteringShowsALongRegisterScrolling) {
   headless h;
   {
     livecalc c(f.str(), h);
-    h.pausedns = 0;
+    h.paused_ns = 0;
     c.keys("4");
     // Seven windows of 14, each with the command pause of 40 ms, then one more.
-    EXPECT_EQ(h.pausedns, 8 * 40000000LL);
+    EXPECT_EQ(h.paused_ns, 8 * 40000000LL);
     EXPECT_EQ(livecalc::display(), "ABCDEFGHIJKLMNOPQRST");
     // No entry is open: a letter starts a new text.
     c.keys("11 4");
@@ -123,9 +123,9 @@ TEST(Alpha, EnteringShowsALongRegisterScrolling) {
   EXPECT_VALUE(f.stack("alpha"), "A");
   f.setstack("alpha", "SHORT");
   livecalc c(f.str(), h);
-  h.pausedns = 0;
+  h.paused_ns = 0;
   c.keys("4");
-  EXPECT_EQ(h.pausedns, 0);
+  EXPECT_EQ(h.paused_ns, 0);
 }
 
 // --- by keystrokes -------------------------------------------------------------

@@ -70,11 +70,11 @@ const decodecase kdecoded[] = {
 
 class DecodedSteps : public zelvan::testing::calctest {
  protected:
-  void setreg(int n, const std::string& v) { db::memoria.setat(n + 1, db::memoria.fieldindex("mem"), v); }
-  std::string x() { return trim(db::stack.rawat(1, db::stack.fieldindex("x"))); }
-  int sub1() { return int(db::stack.numat(1, db::stack.fieldindex("sub1"))); }
+  void setreg(int n, const std::string& v) { db::registers.set_in(n + 1, db::registers.fieldindex("mem"), v); }
+  std::string x() { return trim(db::stack.raw_in(1, db::stack.fieldindex("x"))); }
+  int sub1() { return int(db::stack.number_in(1, db::stack.fieldindex("sub1"))); }
   void runfrom(int n) {
-    db::templ.go(n);
+    db::program.go(n);
     cs.program_running = true;
     cs.operation_failed = false;
     cs.gto_pause = 0;
@@ -128,13 +128,13 @@ TEST_F(DecodedSteps, ADecodedStepFollowsItsTextInPlace) {
   EXPECT_EQ(before.text, "COS");
   // Written behind the editing routines' back: the store's generation
   // still tells, and the step is decoded again where it was.
-  db::templ.setat(2, db::templ.fieldindex("line"), "STO 07");
+  db::program.set_in(2, db::program.fieldindex("line"), "STO 07");
   const decodedstep& after = decodedstepat(2);
   EXPECT_EQ(&after, &before);
   EXPECT_EQ(after.kind, stepkind::call);
   EXPECT_EQ(after.arg.number, 7);
   // Inserting before it moves it to record 3.
-  db::templ.go(1);
+  db::program.go(1);
   insertstep("TAN");
   EXPECT_EQ(decodedstepat(2).text, "TAN");
   EXPECT_EQ(decodedstepat(3).text, "STO 07");
@@ -143,14 +143,14 @@ TEST_F(DecodedSteps, ADecodedStepFollowsItsTextInPlace) {
 TEST_F(DecodedSteps, TheLabelIndexComesFromTheDecodedSteps) {
   replaceprogram({"LBL 01", "SIN", "lbl \"AB\"", "COS", "LBL 01"});
   EXPECT_EQ(labelsteps(), (std::vector<int>{1, 3, 5}));
-  db::templ.go(1);
+  db::program.go(1);
   EXPECT_EQ(findlabel("01", true), 5);
   EXPECT_EQ(findlabel("\"AB\"", false), 3);
   // A step that becomes a label, and one that stops being one.
-  db::templ.setat(2, db::templ.fieldindex("line"), "LBL 02");
-  db::templ.setat(5, db::templ.fieldindex("line"), "TAN");
+  db::program.set_in(2, db::program.fieldindex("line"), "LBL 02");
+  db::program.set_in(5, db::program.fieldindex("line"), "TAN");
   EXPECT_EQ(labelsteps(), (std::vector<int>{1, 2, 3}));
-  db::templ.go(1);
+  db::program.go(1);
   EXPECT_EQ(findlabel("01", true), 1);
   EXPECT_EQ(findlabel("02", true), 2);
 }

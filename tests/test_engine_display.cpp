@@ -239,7 +239,7 @@ TEST_F(EngineDisplay, RefreshSetsFlagAndAngleAnnunciators) {
   press("01");
   EXPECT_EQ(annunciators(), "");
   press("61");
-  inop([] { plat().redraw(); });
+  inop([] { current_host().redraw(); });
   EXPECT_EQ(annunciators(), "");
   press("01");
   EXPECT_EQ(annunciators(), "1 3");
@@ -247,19 +247,19 @@ TEST_F(EngineDisplay, RefreshSetsFlagAndAngleAnnunciators) {
 
 TEST_F(EngineDisplay, RefreshRedrawsTheOpenSideWindowsInOrder) {
   using call = headless::windowcall;
-  inop([] { plat().redraw(); });
+  inop([] { current_host().redraw(); });
   EXPECT_TRUE(h.windowcalls.empty());
   // The window layer keeps these open flags; set as it sets them.
   for (const char* open : {"openflags", "openstack", "opentrace", "openprogram", "openextmem", "opentones"})
     ASSERT_TRUE(calcstate_set(open, "true")) << open;
-  inop([] { plat().redraw(); });
+  inop([] { current_host().redraw(); });
   // The tones window does not follow the calculator; the listing takes the
   // focus after the others are redrawn.
   EXPECT_EQ(h.windowcalls, (std::vector<call>{{sidewindow::trace, windowaction::refresh},
                                               {sidewindow::program, windowaction::refresh},
                                               {sidewindow::stack, windowaction::refresh},
                                               {sidewindow::flags, windowaction::refresh},
-                                              {sidewindow::extmem, windowaction::refresh},
+                                              {sidewindow::xmem_file, windowaction::refresh},
                                               {sidewindow::program, windowaction::focus}}));
   // No focus for the listing while a number is being keyed.
   h.windowcalls.clear();

@@ -374,7 +374,7 @@ TEST_F(EngineKeys, GetkeyCapturesTheNextKey) {
   // Ten seconds without a key give 0.
   ASSERT_TRUE(paste("9"));
   xeq("GETKEY");
-  EXPECT_EQ(h.timerms[int(timerid::getkey)], 10000);
+  EXPECT_EQ(h.timer_ms[int(timerid::getkey)], 10000);
   firetimer(timerid::getkey);
   EXPECT_TRUE(value("x").iszero());
   EXPECT_EQ(value("y"), valueof("9"));

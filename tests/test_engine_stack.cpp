@@ -41,7 +41,7 @@ class EngineStack : public zelvan::testing::keyedcalc {
     inop([&] { n = laststlevel(); });
     return n;
   }
-  bool showsanumber() { return isnumeric(display()); }
+  bool showsanumber() { return is_number_text(display()); }
 };
 
 struct arith {

@@ -73,7 +73,7 @@ class Flags : public zelvan::testing::keyedcalc {
     std::vector<int> v;
     inop([&] {
       const int fi = db::flags.fieldindex("status");
-      for (int n = 1; n <= db::flags.reccount(); ++n) v.push_back(db::flags.numat(n, fi) != 0);
+      for (int n = 1; n <= db::flags.record_count(); ++n) v.push_back(db::flags.number_in(n, fi) != 0);
     });
     return v;
   }
@@ -83,7 +83,7 @@ class Flags : public zelvan::testing::keyedcalc {
     inop([&] {
       store& tr = db::trace;
       const int fi = tr.fieldindex("line");
-      for (int n = 1; n <= tr.reccount(); ++n) v.push_back(trim(tr.rawat(n, fi)));
+      for (int n = 1; n <= tr.record_count(); ++n) v.push_back(trim(tr.raw_in(n, fi)));
     });
     return v;
   }
@@ -321,7 +321,7 @@ TEST_F(Flags, ClflagsClearsEveryFlagButNoMode) {
   type("Q");
   EXPECT_EQ(display(), "Q_") << "alpha mode stays";
   int recno = 0;
-  inop([&] { recno = db::flags.recno(); });
+  inop([&] { recno = db::flags.record_number(); });
   EXPECT_EQ(recno, 1);
 }
 
@@ -384,10 +384,10 @@ TEST_F(Flags, XSwapFExchangesTheLowByte) {
 class FlagWriters : public zelvan::testing::calctest {
  protected:
   void steps(const std::vector<std::string>& lines) {
-    store& t = db::templ;
+    store& t = db::program;
     for (size_t i = 0; i < lines.size(); ++i) {
       t.appendblank();
-      t.setnum("step", double(i + 1));
+      t.set_number("step", double(i + 1));
       t.set("line", lines[i]);
     }
     progchanged();
@@ -395,16 +395,16 @@ class FlagWriters : public zelvan::testing::calctest {
 };
 
 TEST_F(FlagWriters, KeepTheCallersStoreAndRecord) {
-  db::select(db::templ);
+  db::select(db::program);
   steps({"A", "B", "C"});
-  db::templ.go(2);
+  db::program.go(2);
   db::flags.go(20);
   setflag(3);
   clearflag(4);
   setflag(200);  // no such flag: nothing
-  EXPECT_EQ(db::current(), &db::templ);
-  EXPECT_EQ(db::templ.recno(), 2);
-  EXPECT_EQ(db::flags.recno(), 20);
+  EXPECT_EQ(db::current(), &db::program);
+  EXPECT_EQ(db::program.record_number(), 2);
+  EXPECT_EQ(db::flags.record_number(), 20);
   EXPECT_TRUE(flagset(3));
   EXPECT_FALSE(flagset(200));
 }
@@ -417,18 +417,18 @@ TEST_F(Flags, RefreshShowsFlagsZeroToFour) {
 }
 
 TEST_F(FlagWriters, RefreshBringsAnEndCursorBack) {
-  db::select(db::templ);
+  db::select(db::program);
   steps({"A", "B", "C"});
-  db::templ.go(3);
-  db::templ.skip(1);
-  ASSERT_TRUE(db::templ.eof());
+  db::program.go(3);
+  db::program.skip(1);
+  ASSERT_TRUE(db::program.at_end());
   calcrefresh();
-  EXPECT_EQ(db::templ.recno(), 3);
-  EXPECT_EQ(db::current(), &db::templ);
+  EXPECT_EQ(db::program.record_number(), 3);
+  EXPECT_EQ(db::current(), &db::program);
   // A cursor on a record stays there.
-  db::templ.go(2);
+  db::program.go(2);
   calcrefresh();
-  EXPECT_EQ(db::templ.recno(), 2);
+  EXPECT_EQ(db::program.record_number(), 2);
 }
 
 TEST_F(Flags, RowColoursOfTheFlagsWindow) {

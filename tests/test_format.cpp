@@ -28,9 +28,9 @@ double pow10(int e) { return std::pow(10.0, e); }
 
 }  // namespace
 
-// ---------------------------------------------------------------- quitaceros
+// ---------------------------------------------------------------- strip_trailing_zeros
 
-TEST(Quitaceros, TrailingFractionZerosGo) {
+TEST(StripTrailingZeros, TrailingFractionZerosGo) {
     const std::vector<TextCase> cases = {
         {"12.500", "12.5"},       {"3.000", "3"},     {"0.000", "0"},
         {"-0.50", "-0.5"},        {"1.500E+05", "1.5E05"},
@@ -42,68 +42,68 @@ TEST(Quitaceros, TrailingFractionZerosGo) {
         {"3.000E-4", "3E-4"},
         {"100.", "100"},
     };
-    for (const auto& c : cases) EXPECT_EQ(quitaceros(c.in), c.out) << "argument " << c.in;
+    for (const auto& c : cases) EXPECT_EQ(strip_trailing_zeros(c.in), c.out) << "argument " << c.in;
 }
 
-TEST(Quitaceros, ExponentWithoutPointKeepsItsPlus) {
-    EXPECT_EQ(quitaceros("1E+05"), "1E+05");
-    EXPECT_EQ(quitaceros("1000E+05"), "1000E+05");
+TEST(StripTrailingZeros, ExponentWithoutPointKeepsItsPlus) {
+    EXPECT_EQ(strip_trailing_zeros("1E+05"), "1E+05");
+    EXPECT_EQ(strip_trailing_zeros("1000E+05"), "1000E+05");
     // zeros of the exponent are not fraction zeros
-    EXPECT_EQ(quitaceros("1.20E10"), "1.2E10");
+    EXPECT_EQ(strip_trailing_zeros("1.20E10"), "1.2E10");
 }
 
-// ---------------------------------------------------------- expon, mantissa
+// ---------------------------------------------------------- exponent_text, mantissa
 
-TEST(ExponMantissa, SplitAtFirstE) {
-    EXPECT_EQ(expon("1.5E-12"), "-12");
-    EXPECT_EQ(expon("2E+05"), "05");
-    EXPECT_EQ(expon("123.45"), "00");
-    EXPECT_EQ(expon(""), "00");
-    EXPECT_EQ(expon("1E 7 "), "7");
-    EXPECT_EQ(expon("1E"), "");
-    EXPECT_EQ(expon("1e5"), "00") << "only a capital E starts an exponent";
-    EXPECT_EQ(mantissa("1.5E-12"), "1.5");
-    EXPECT_EQ(mantissa("-2.5E+100"), "-2.5");
-    EXPECT_EQ(mantissa("123.45"), "123.45");
-    EXPECT_EQ(mantissa("E5"), "");
-    EXPECT_EQ(mantissa("1E2E3"), "1");
-    EXPECT_EQ(expon("1E2E3"), "2E3");
+TEST(ExponentAndMantissaText, SplitAtFirstE) {
+    EXPECT_EQ(exponent_text("1.5E-12"), "-12");
+    EXPECT_EQ(exponent_text("2E+05"), "05");
+    EXPECT_EQ(exponent_text("123.45"), "00");
+    EXPECT_EQ(exponent_text(""), "00");
+    EXPECT_EQ(exponent_text("1E 7 "), "7");
+    EXPECT_EQ(exponent_text("1E"), "");
+    EXPECT_EQ(exponent_text("1e5"), "00") << "only a capital E starts an exponent";
+    EXPECT_EQ(mantissa_text("1.5E-12"), "1.5");
+    EXPECT_EQ(mantissa_text("-2.5E+100"), "-2.5");
+    EXPECT_EQ(mantissa_text("123.45"), "123.45");
+    EXPECT_EQ(mantissa_text("E5"), "");
+    EXPECT_EQ(mantissa_text("1E2E3"), "1");
+    EXPECT_EQ(exponent_text("1E2E3"), "2E3");
 }
 
-// ------------------------------------------- soloceros, cuentadigitos, isnumber
+// ------------------------------------------- only_zeros, count_digits, looks_like_number
 
-TEST(TextTests, SoloCeros) {
+TEST(TextTests, OnlyZeros) {
     for (const char* z : {"0", "0.000", "-0", "", "  0.0E00", "-.0"})
-        EXPECT_TRUE(soloceros(z)) << z;
-    for (const char* nz : {"1", "0.001", "-0.5", "0E1", "9"}) EXPECT_FALSE(soloceros(nz)) << nz;
+        EXPECT_TRUE(only_zeros(z)) << z;
+    for (const char* nz : {"1", "0.001", "-0.5", "0E1", "9"}) EXPECT_FALSE(only_zeros(nz)) << nz;
 }
 
-TEST(TextTests, CuentaDigitos) {
-    EXPECT_EQ(cuentadigitos("-1.5E-12"), 4);
-    EXPECT_EQ(cuentadigitos(""), 0);
-    EXPECT_EQ(cuentadigitos("ABC"), 0);
-    EXPECT_EQ(cuentadigitos("3.14159265358979"), 15);
-    EXPECT_EQ(cuentadigitos("     0.5000000000000"), 14);
+TEST(TextTests, CountDigits) {
+    EXPECT_EQ(count_digits("-1.5E-12"), 4);
+    EXPECT_EQ(count_digits(""), 0);
+    EXPECT_EQ(count_digits("ABC"), 0);
+    EXPECT_EQ(count_digits("3.14159265358979"), 15);
+    EXPECT_EQ(count_digits("     0.5000000000000"), 14);
 }
 
-TEST(TextTests, IsNumber) {
+TEST(TextTests, LooksLikeNumber) {
     for (const char* t : {"", "   ", "12", "-12.5", "12E", "1..2", "E", ".", "-", " 42 ", "1E5"})
-        EXPECT_TRUE(isnumber(t)) << '"' << t << '"';
+        EXPECT_TRUE(looks_like_number(t)) << '"' << t << '"';
     for (const char* t : {"1-2", "A1", "ABC", "1,5", "--1", "1 2", "\"12\"", "1E5X"})
-        EXPECT_FALSE(isnumber(t)) << '"' << t << '"';
+        EXPECT_FALSE(looks_like_number(t)) << '"' << t << '"';
 }
 
-TEST(TextTests, IsNumberCatchesTextsThatReadAsNumbers) {
+TEST(TextTests, LooksLikeNumberCatchesTextsThatReadAsNumbers) {
     // Stored unquoted, these would come back as numbers instead of alpha data.
     for (const char* t : {"1E-5", "+5", "-1E-2", "+1.5E+3"}) {
-        EXPECT_TRUE(isnumeric(t)) << t;
-        EXPECT_TRUE(isnumber(t)) << t;
+        EXPECT_TRUE(is_number_text(t)) << t;
+        EXPECT_TRUE(looks_like_number(t)) << t;
     }
 }
 
-// ----------------------------------------------------------------- to_normal
+// ----------------------------------------------------------------- normalized_form
 
-TEST(ToNormal, WorkedTable) {
+TEST(NormalizedForm, WorkedTable) {
     const std::vector<TextCase> cases = {
         {"123.45", "1.2345E2"},
         {"-123.45", "-.12345E3"},
@@ -113,10 +113,10 @@ TEST(ToNormal, WorkedTable) {
         {"1.23456789012345678", "1.2345678901234E0"},
         {"0", "0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(to_normal(c.in), c.out) << "argument " << c.in;
+    for (const auto& c : cases) EXPECT_EQ(normalized_form(c.in), c.out) << "argument " << c.in;
 }
 
-TEST(ToNormal, MoreShapes) {
+TEST(NormalizedForm, MoreShapes) {
     const std::vector<TextCase> cases = {
         {"5", "5.0E0"},
         {"0.5", "5.E-1"},
@@ -133,19 +133,19 @@ TEST(ToNormal, MoreShapes) {
         {"00000000000001.5", "1.5E0"},
         {"-0003", "-.30E1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(to_normal(c.in), c.out) << "argument " << c.in;
+    for (const auto& c : cases) EXPECT_EQ(normalized_form(c.in), c.out) << "argument " << c.in;
 }
 
-TEST(ToNormal, ResultsReadBackAsTheSameNumber) {
+TEST(NormalizedForm, ResultsReadBackAsTheSameNumber) {
     for (const char* t : {"123.45", "-123.45", "-0.5", "0.05", "12.5E3", "0.000123", "-4.5E-7",
                           "987654.321", "1E10"}) {
-        const double a = val(t);
-        const double b = val(to_normal(t));
-        EXPECT_NEAR(b, a, std::abs(a) * 1e-12) << t << " -> " << to_normal(t);
+        const double a = text_to_double(t);
+        const double b = text_to_double(normalized_form(t));
+        EXPECT_NEAR(b, a, std::abs(a) * 1e-12) << t << " -> " << normalized_form(t);
     }
 }
 
-// ------------------------------------------------------------ tosci / toeng
+// ------------------------------------------------------------ format_sci / format_eng
 
 TEST(SciEng, WorkedTableSci) {
     const std::vector<DisplayCase> cases = {
@@ -159,7 +159,7 @@ TEST(SciEng, WorkedTableSci) {
     };
     for (const auto& c : cases) {
         std::string expo = "stale";
-        EXPECT_EQ(tosci(c.in, c.d, expo), c.mant) << "SCI " << c.d << " of " << c.in;
+        EXPECT_EQ(format_sci(c.in, c.d, expo), c.mant) << "SCI " << c.d << " of " << c.in;
         EXPECT_EQ(expo, c.expo) << "SCI " << c.d << " of " << c.in;
     }
 }
@@ -179,7 +179,7 @@ TEST(SciEng, WorkedTableEng) {
     };
     for (const auto& c : cases) {
         std::string expo = "stale";
-        EXPECT_EQ(toeng(c.in, c.d, expo), c.mant) << "ENG " << c.d << " of " << c.in;
+        EXPECT_EQ(format_eng(c.in, c.d, expo), c.mant) << "ENG " << c.d << " of " << c.in;
         EXPECT_EQ(expo, c.expo) << "ENG " << c.d << " of " << c.in;
     }
 }
@@ -193,7 +193,7 @@ TEST(SciEng, ExponentTexts) {
     };
     for (const auto& c : cases) {
         std::string expo;
-        EXPECT_EQ(tosci(c.in, c.d, expo), c.mant) << c.in;
+        EXPECT_EQ(format_sci(c.in, c.d, expo), c.mant) << c.in;
         EXPECT_EQ(expo, c.expo) << c.in;
     }
 }
@@ -217,7 +217,7 @@ TEST(SciEng, SciAcceptsLooseNumberTexts) {
     };
     for (const auto& c : cases) {
         std::string expo;
-        EXPECT_EQ(tosci(c.in, c.d, expo), c.mant) << "SCI " << c.d << " of " << c.in;
+        EXPECT_EQ(format_sci(c.in, c.d, expo), c.mant) << "SCI " << c.d << " of " << c.in;
         EXPECT_EQ(expo, c.expo) << "SCI " << c.d << " of " << c.in;
     }
 }
@@ -238,7 +238,7 @@ TEST(SciEng, EngShiftsAndNegativeExponents) {
     };
     for (const auto& c : cases) {
         std::string expo;
-        EXPECT_EQ(toeng(c.in, c.d, expo), c.mant) << "ENG " << c.d << " of " << c.in;
+        EXPECT_EQ(format_eng(c.in, c.d, expo), c.mant) << "ENG " << c.d << " of " << c.in;
         EXPECT_EQ(expo, c.expo) << "ENG " << c.d << " of " << c.in;
     }
 }
@@ -250,36 +250,36 @@ TEST(SciEng, MantissaAndExponentGiveTheValueBack) {
     for (const auto& v : values) {
         for (int d = 0; d <= 9; ++d) {
             std::string e1, e2;
-            const std::string s = tosci(v, d, e1);
-            const std::string g = toeng(v, d, e2);
-            const double x = val(v);
-            const double back_s = val(s) * pow10(static_cast<int>(val(e1)));
-            const double back_g = val(g) * pow10(static_cast<int>(val(e2)));
+            const std::string s = format_sci(v, d, e1);
+            const std::string g = format_eng(v, d, e2);
+            const double x = text_to_double(v);
+            const double back_s = text_to_double(s) * pow10(static_cast<int>(text_to_double(e1)));
+            const double back_g = text_to_double(g) * pow10(static_cast<int>(text_to_double(e2)));
             // d fraction digits in SCI keep d+1 significant digits
             const double tol = std::abs(x) * 0.5 * pow10(-d) * 1.0000001;
             EXPECT_NEAR(back_s, x, tol) << "SCI " << d << " of " << v << " = " << s << " E" << e1;
             EXPECT_NEAR(back_g, x, tol * 1.0000001) << "ENG " << d << " of " << v << " = " << g
                                                     << " E" << e2;
-            EXPECT_EQ(std::abs(static_cast<long>(val(e2))) % 3, 0) << "ENG exponent " << e2;
+            EXPECT_EQ(std::abs(static_cast<long>(text_to_double(e2))) % 3, 0) << "ENG exponent " << e2;
         }
     }
 }
 
 TEST(SciEng, NegativeDigitCountIsTakenAsZero) {
     std::string expo;
-    EXPECT_EQ(tosci("12.5", -3, expo), "1.");
+    EXPECT_EQ(format_sci("12.5", -3, expo), "1.");
     EXPECT_EQ(expo, "01");
 }
 
-// --------------------------------------------------------------------- tofix
+// --------------------------------------------------------------------- finish_fix
 
-TEST(ToFix, SmallValueWithExponentKeepsTheSciForm) {
+TEST(FinishFix, SmallValueWithExponentKeepsTheSciForm) {
     std::string expo = "-03";
-    EXPECT_EQ(tofix("1.50", "1.5E-3", 2, expo), "1.50");
+    EXPECT_EQ(finish_fix("1.50", "1.5E-3", 2, expo), "1.50");
     EXPECT_EQ(expo, "-03");
 }
 
-TEST(ToFix, ExponentXIsRewrittenInFixedForm) {
+TEST(FinishFix, ExponentXIsRewrittenInFixedForm) {
     struct Case {
         std::string built, x;
         int numdec;
@@ -298,12 +298,12 @@ TEST(ToFix, ExponentXIsRewrittenInFixedForm) {
     };
     for (const auto& c : cases) {
         std::string expo = "10";
-        EXPECT_EQ(tofix(c.built, c.x, c.numdec, expo), c.out) << c.x << " FIX " << c.numdec;
+        EXPECT_EQ(finish_fix(c.built, c.x, c.numdec, expo), c.out) << c.x << " FIX " << c.numdec;
         EXPECT_EQ(expo, c.expo) << c.x << " FIX " << c.numdec;
     }
 }
 
-TEST(ToFix, PlainTextIsCutToTenDigitsWithoutRounding) {
+TEST(FinishFix, PlainTextIsCutToTenDigitsWithoutRounding) {
     struct Case {
         std::string built, out;
     };
@@ -323,14 +323,14 @@ TEST(ToFix, PlainTextIsCutToTenDigitsWithoutRounding) {
     };
     for (const auto& c : cases) {
         std::string expo = "05";
-        EXPECT_EQ(tofix(c.built, "3", 4, expo), c.out) << c.built;
+        EXPECT_EQ(finish_fix(c.built, "3", 4, expo), c.out) << c.built;
         EXPECT_EQ(expo, "") << c.built;
     }
 }
 
-TEST(ToFix, SciTextWithExponentIsLeftAlone) {
+TEST(FinishFix, SciTextWithExponentIsLeftAlone) {
     std::string expo = "-05";
-    EXPECT_EQ(tofix("1.2340E-05", "0.00001234", 4, expo), "1.2340E-05");
+    EXPECT_EQ(finish_fix("1.2340E-05", "0.00001234", 4, expo), "1.2340E-05");
     EXPECT_EQ(expo, "-05");
 }
 
@@ -356,9 +356,9 @@ TEST(RoundDigits, DecimalWithCarry) {
     }
 }
 
-// ------------------------------------------------------------------ fmtfixed
+// ------------------------------------------------------------------ format_fixed
 
-TEST(FmtFixed, RoundsOnTheDecimalText) {
+TEST(FormatFixed, RoundsOnTheDecimalText) {
     struct Case {
         std::string v;
         int d;
@@ -384,27 +384,27 @@ TEST(FmtFixed, RoundsOnTheDecimalText) {
         {"123", 0, "123"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(fmtfixed(c.v, 20, c.d), std::string(20 - c.out.size(), ' ') + c.out)
+        EXPECT_EQ(format_fixed(c.v, 20, c.d), std::string(20 - c.out.size(), ' ') + c.out)
             << c.v << " with " << c.d << " decimals";
         // a field exactly as wide as the text takes no blanks
         const int w = static_cast<int>(c.out.size());
-        EXPECT_EQ(fmtfixed(c.v, w, c.d), c.out) << c.v << " in " << w;
+        EXPECT_EQ(format_fixed(c.v, w, c.d), c.out) << c.v << " in " << w;
     }
 }
 
-TEST(FmtFixed, FixedTextOfTheEngine) {
-    EXPECT_EQ(fmtfixed("0.5", 20, 13), "     0.5000000000000");
-    EXPECT_EQ(fmtfixed("-0.5", 20, 13), "    -0.5000000000000");
-    EXPECT_EQ(fmtfixed("3", 20, 13), "     3.0000000000000");
-    EXPECT_EQ(fmtfixed("0.1", 20, 13), "     0.1000000000000");
-    EXPECT_EQ(fmtfixed("3.333333333333E-1", 20, 13), "     0.3333333333333");
-    EXPECT_EQ(fmtfixed("1E-14", 20, 13), "     0.0000000000000");
-    EXPECT_EQ(fmtfixed("5E-14", 20, 13), "     0.0000000000001");
-    EXPECT_EQ(fmtfixed("3", 8, 2), "    3.00");
-    EXPECT_EQ(fmtfixed("12.3456", 10, 2).size(), 10u);
+TEST(FormatFixed, FixedTextOfTheEngine) {
+    EXPECT_EQ(format_fixed("0.5", 20, 13), "     0.5000000000000");
+    EXPECT_EQ(format_fixed("-0.5", 20, 13), "    -0.5000000000000");
+    EXPECT_EQ(format_fixed("3", 20, 13), "     3.0000000000000");
+    EXPECT_EQ(format_fixed("0.1", 20, 13), "     0.1000000000000");
+    EXPECT_EQ(format_fixed("3.333333333333E-1", 20, 13), "     0.3333333333333");
+    EXPECT_EQ(format_fixed("1E-14", 20, 13), "     0.0000000000000");
+    EXPECT_EQ(format_fixed("5E-14", 20, 13), "     0.0000000000001");
+    EXPECT_EQ(format_fixed("3", 8, 2), "    3.00");
+    EXPECT_EQ(format_fixed("12.3456", 10, 2).size(), 10u);
 }
 
-TEST(FmtFixed, WideValuesLoseDecimalsThenGoToExponentForm) {
+TEST(FormatFixed, WideValuesLoseDecimalsThenGoToExponentForm) {
     struct Case {
         std::string v;
         std::string out;
@@ -423,19 +423,19 @@ TEST(FmtFixed, WideValuesLoseDecimalsThenGoToExponentForm) {
         {"-9.99999999999999999E99", "              -1E100"},
     };
     for (const auto& c : cases) {
-        const std::string got = fmtfixed(c.v, 20, 13);
+        const std::string got = format_fixed(c.v, 20, 13);
         EXPECT_EQ(got, c.out) << c.v;
         EXPECT_EQ(got.size(), 20u) << c.v;
-        const double x = val(c.v);
+        const double x = text_to_double(c.v);
         if (std::isfinite(x)) {
-            EXPECT_NEAR(val(got), x, std::abs(x) * 1e-13) << c.v << " -> " << got;
+            EXPECT_NEAR(text_to_double(got), x, std::abs(x) * 1e-13) << c.v << " -> " << got;
         }
     }
 }
 
-// ----------------------------------------------------------- val, isnumeric
+// ----------------------------------------------------------- val, is_number_text
 
-TEST(Val, ReadsTheLeadingNumber) {
+TEST(TextToDouble, ReadsTheLeadingNumber) {
     struct Case {
         std::string text;
         double v;
@@ -470,36 +470,36 @@ TEST(Val, ReadsTheLeadingNumber) {
         {"\"12\"", 0},
         {"1E-999999", 0},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.v) << '"' << c.text << '"';
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(text_to_double(c.text), c.v) << '"' << c.text << '"';
 }
 
-TEST(Val, OutOfRangeExponents) {
-    EXPECT_EQ(val("1E999999"), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(val("-1E999999"), -std::numeric_limits<double>::infinity());
-    EXPECT_EQ(val("0E999999"), 0.0);
-    EXPECT_EQ(val("1E99999999999999999999999999"), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(val("1E-99999999999999999999999999"), 0.0);
-    EXPECT_EQ(val("0.00001E309"), 1e304);
-    EXPECT_DOUBLE_EQ(val("1.7976931348623157E308"), std::numeric_limits<double>::max());
+TEST(TextToDouble, OutOfRangeExponents) {
+    EXPECT_EQ(text_to_double("1E999999"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(text_to_double("-1E999999"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(text_to_double("0E999999"), 0.0);
+    EXPECT_EQ(text_to_double("1E99999999999999999999999999"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(text_to_double("1E-99999999999999999999999999"), 0.0);
+    EXPECT_EQ(text_to_double("0.00001E309"), 1e304);
+    EXPECT_DOUBLE_EQ(text_to_double("1.7976931348623157E308"), std::numeric_limits<double>::max());
 }
 
-TEST(Val, ManyDigits) {
+TEST(TextToDouble, ManyDigits) {
     const std::string big = "1" + std::string(399, '0');  // 1E399
-    EXPECT_EQ(val(big), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(text_to_double(big), std::numeric_limits<double>::infinity());
     const std::string small = "0." + std::string(399, '0') + "1";
-    EXPECT_EQ(val(small), 0.0);
+    EXPECT_EQ(text_to_double(small), 0.0);
     const std::string longmant = "1." + std::string(400, '3');
-    EXPECT_DOUBLE_EQ(val(longmant), 1.0 + 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(text_to_double(longmant), 1.0 + 1.0 / 3.0);
 }
 
-TEST(IsNumeric, WholeTextMustBeANumber) {
+TEST(IsNumberText, WholeTextMustBeANumber) {
     for (const char* t : {"12.5", "-0.0003", "1.5E-12", "2E05", "+5", ".5", "5.", " 42 ",
                           "     0.5000000000000", "1E+5", "-.5E-3"})
-        EXPECT_TRUE(isnumeric(t)) << '"' << t << '"';
+        EXPECT_TRUE(is_number_text(t)) << '"' << t << '"';
     for (const char* t : {"", "   ", ".", "-", "E5", "12E", "1E-", "1.2.3", "1-2", "A1", "ABC",
                           "12.5abc", "1e5", "--5", "\"12\"", "1 2", "inf", "\t5",
                           "\xA0" "5"})  // a keyed blank (code 160) is not a blank
-        EXPECT_FALSE(isnumeric(t)) << '"' << t << '"';
+        EXPECT_FALSE(is_number_text(t)) << '"' << t << '"';
 }
 
 // -------------------------------------------------------------- odd inputs
@@ -519,39 +519,39 @@ TEST(Robustness, OddInputsNeverBreakAnyRoutine) {
     for (const auto& x : odd) {
         for (int d : {-5, 0, 2, 9, 13, 1000}) {
             std::string e1 = "?", e2 = "?", e3 = "?";
-            const std::string s = tosci(x, d, e1);
-            const std::string g = toeng(x, d, e2);
-            EXPECT_TRUE(isnumeric(s)) << "SCI " << d << " of [" << x << "] = [" << s << "]";
-            EXPECT_TRUE(isnumeric(g)) << "ENG " << d << " of [" << x << "] = [" << g << "]";
-            EXPECT_TRUE(isnumeric(e1) && e1.find('.') == std::string::npos && e1.size() >= 2)
+            const std::string s = format_sci(x, d, e1);
+            const std::string g = format_eng(x, d, e2);
+            EXPECT_TRUE(is_number_text(s)) << "SCI " << d << " of [" << x << "] = [" << s << "]";
+            EXPECT_TRUE(is_number_text(g)) << "ENG " << d << " of [" << x << "] = [" << g << "]";
+            EXPECT_TRUE(is_number_text(e1) && e1.find('.') == std::string::npos && e1.size() >= 2)
                 << "SCI exponent of [" << x << "] = [" << e1 << "]";
-            EXPECT_TRUE(isnumeric(e2) && e2.find('.') == std::string::npos && e2.size() >= 2)
+            EXPECT_TRUE(is_number_text(e2) && e2.find('.') == std::string::npos && e2.size() >= 2)
                 << "ENG exponent of [" << x << "] = [" << e2 << "]";
             EXPECT_LE(s.size(), 105u);
             EXPECT_LE(g.size(), 105u);
 
-            const std::string f = fmtfixed(x, 20, d);
+            const std::string f = format_fixed(x, 20, d);
             EXPECT_EQ(f.size(), 20u) << "fixed of [" << x << "] = [" << f << "]";
-            EXPECT_TRUE(isnumeric(f)) << "fixed of [" << x << "] = [" << f << "]";
+            EXPECT_TRUE(is_number_text(f)) << "fixed of [" << x << "] = [" << f << "]";
 
-            const std::string t = tofix(f, x, d, e3);
+            const std::string t = finish_fix(f, x, d, e3);
             EXPECT_LE(t.size(), 22u) << "FIX of [" << x << "] = [" << t << "]";
         }
-        const std::string n = to_normal(x);
+        const std::string n = normalized_form(x);
         EXPECT_TRUE(n == "0" || n.find('E') != std::string::npos) << "[" << x << "] -> " << n;
-        EXPECT_LE(mantissa(n).size(), 15u) << "[" << x << "] -> " << n;
-        EXPECT_LE(quitaceros(x).size(), x.size());
-        EXPECT_LE(cuentadigitos(x), static_cast<int>(x.size()));
-        const std::string ex = expon(x);
+        EXPECT_LE(mantissa_text(n).size(), 15u) << "[" << x << "] -> " << n;
+        EXPECT_LE(strip_trailing_zeros(x).size(), x.size());
+        EXPECT_LE(count_digits(x), static_cast<int>(x.size()));
+        const std::string ex = exponent_text(x);
         EXPECT_TRUE(ex == "00" || ex.size() < x.size()) << "[" << x << "] -> " << ex;
-        EXPECT_EQ(soloceros(x), x.find_first_of("123456789") == std::string::npos);
-        const double v = val(x);
+        EXPECT_EQ(only_zeros(x), x.find_first_of("123456789") == std::string::npos);
+        const double v = text_to_double(x);
         EXPECT_FALSE(std::isnan(v)) << "[" << x << "]";
-        if (isnumeric(x)) {
-            EXPECT_TRUE(isnumber(x)) << "[" << x << "]";
+        if (is_number_text(x)) {
+            EXPECT_TRUE(looks_like_number(x)) << "[" << x << "]";
             // the normalised text is the same number
             if (std::isfinite(v) && std::abs(v) > 1e-300 && std::abs(v) < 1e300) {
-                EXPECT_NEAR(val(to_normal(x)), v, std::abs(v) * 1e-12) << "[" << x << "]";
+                EXPECT_NEAR(text_to_double(normalized_form(x)), v, std::abs(v) * 1e-12) << "[" << x << "]";
             }
         }
     }

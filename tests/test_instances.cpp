@@ -86,16 +86,16 @@ TEST_P(TakingTurns, NoInstanceLosesAnOperation) {
       ASSERT_TRUE(s.create(f.file("dat/appends.41c"), {{"who", fieldkind::number, 2, 0}, {"n", fieldkind::number, 4, 0}}, err));
     }
     ASSERT_TRUE(inprocesses(4, [&](int k) {
-      db::setoplock(f.file("dat/operations.lock"));
+      db::set_operation_lock(f.file("dat/operations.lock"));
       store s("appends");
       std::string e;
       if (!s.open(f.file("dat/appends.41c"), false, e)) return 3;
       for (int i = 1; i <= 300; ++i) {
         if (!db::beginop()) return 4;
-        s.golast();
+        s.go_last();
         s.appendblank();
-        s.setnum("who", k);
-        s.setnum("n", i);
+        s.set_number("who", k);
+        s.set_number("n", i);
         if (!s.flush(e)) return 5;
         db::commitop();
       }
@@ -103,13 +103,13 @@ TEST_P(TakingTurns, NoInstanceLosesAnOperation) {
     }));
     store s("appends");
     ASSERT_TRUE(s.open(f.file("dat/appends.41c"), false, err)) << err;
-    ASSERT_EQ(s.reccount(), 1200) << "round " << round;
+    ASSERT_EQ(s.record_count(), 1200) << "round " << round;
     // Each process's records are all there, in the order it appended them.
     int next[4] = {1, 1, 1, 1};
-    for (s.gofirst(); !s.eof(); s.skip()) {
-      int k = int(s.num("who"));
+    for (s.go_first(); !s.at_end(); s.skip()) {
+      int k = int(s.number("who"));
       ASSERT_TRUE(k >= 0 && k < 4);
-      ASSERT_EQ(s.num("n"), next[k]++);
+      ASSERT_EQ(s.number("n"), next[k]++);
     }
   }
 }
@@ -149,9 +149,9 @@ TEST(Instances, AKilledRunningProgramLeavesWholeStores) {
     ASSERT_EQ(r.status, 0) << "kill " << kill << ": " << r.err;
     ASSERT_EQ(r.out.substr(r.out.find("prog:")), listing) << "kill " << kill;
     std::string r1 = shown(r.out, "reg 1");
-    ASSERT_TRUE(isnumeric(r1)) << r1;
-    EXPECT_GE(val(r1), last) << "R01 only grows";
-    last = val(r1);
+    ASSERT_TRUE(is_number_text(r1)) << r1;
+    EXPECT_GE(text_to_double(r1), last) << "R01 only grows";
+    last = text_to_double(r1);
   }
   sqlite3_close(mem);
   EXPECT_GT(last, 0);

@@ -213,12 +213,12 @@ struct Paste : testing::calctest {};
 
 TEST_F(Paste, StepsGoInAfterTheCurrentStep) {
   replaceprogram({"A", "B", "C"});
-  db::templ.go(1);
+  db::program.go(1);
   std::string msg;
   ASSERT_TRUE(pastelisting("01 SIN\n02 X\xE2\x87\x84Y\n", msg)) << msg;
   EXPECT_EQ(programsteps(), (std::vector<std::string>{"A", "SIN", "X<>Y", "B", "C"}));
   EXPECT_EQ(pointerstep(), 3);
-  for (int k = 1; k <= 5; ++k) EXPECT_EQ(db::templ.numat(k, db::templ.fieldindex("step")), k);
+  for (int k = 1; k <= 5; ++k) EXPECT_EQ(db::program.number_in(k, db::program.fieldindex("step")), k);
   // A line that cannot be read changes nothing.
   EXPECT_FALSE(pastelisting("COS\nWHAT\n", msg));
   EXPECT_NE(msg.find("Line 2"), std::string::npos) << msg;
@@ -226,7 +226,7 @@ TEST_F(Paste, StepsGoInAfterTheCurrentStep) {
   EXPECT_EQ(pointerstep(), 3);
   // Into empty memory the steps come first.
   replaceprogram({});
-  db::templ.go(1);
+  db::program.go(1);
   ASSERT_TRUE(pastelisting("LBL 01\nGTO 01\n", msg)) << msg;
   EXPECT_EQ(programsteps(), (std::vector<std::string>{"LBL 01", "GTO 01"}));
   EXPECT_EQ(pointerstep(), 2);

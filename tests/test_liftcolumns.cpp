@@ -92,14 +92,14 @@ const char* describe(liftkind k) {
 class LiftColumns : public ::testing::Test {
  protected:
   void SetUp() override {
-    setplatform(&h);
+    set_host(&h);
     std::string err;
     ASSERT_TRUE(startup(f.str(), err)) << err;
     startup_finish();
   }
   void TearDown() override {
     if (isstarted()) shutdown();
-    setplatform(nullptr);
+    set_host(nullptr);
   }
   template <class F>
   auto inop(F fn) {
@@ -123,11 +123,11 @@ class LiftColumns : public ::testing::Test {
   // block R11 to R16 two points, so that MEAN and SDEV have something.
   void registers() {
     inop([] {
-      store& m = db::memoria;
+      store& m = db::registers;
       const int f = m.fieldindex("mem");
-      for (int r = 0; r <= 10; ++r) m.setat(r + 1, f, "0");
+      for (int r = 0; r <= 10; ++r) m.set_in(r + 1, f, "0");
       const char* block[] = {"4", "10", "6", "20", "14", "2"};
-      for (int k = 0; k < 6; ++k) m.setat(11 + k + 1, f, block[k]);
+      for (int k = 0; k < 6; ++k) m.set_in(11 + k + 1, f, block[k]);
       return 0;
     });
   }

@@ -50,8 +50,8 @@ TEST_F(Modes, TheSettersWriteTheHp41Flags) {
     EXPECT_EQ(display_format(), r.format);
     EXPECT_EQ(display_digits(), r.digits);
     EXPECT_EQ(angle_mode(), r.angle);
-    db::stack.gofirst();
-    EXPECT_EQ(db::stack.num("decimals"), r.digits) << "the stack record keeps its copy";
+    db::stack.go_first();
+    EXPECT_EQ(db::stack.number("decimals"), r.digits) << "the stack record keeps its copy";
   }
   // Digits the four flags make above 9 count as 9.
   for (int n = 36; n <= 39; ++n) setflag(n);
@@ -71,7 +71,7 @@ TEST_F(Modes, AFlagWrittenDirectlyIsTheMode) {
   EXPECT_EQ(currentdisplay().ann.describe(), "USER RAD") << "the annunciators follow the flags";
   clearflag(kflagfix);
   setflag(kflageng);
-  db::stack.gofirst();
+  db::stack.go_first();
   db::stack.set("x", "12345");
   showdisplay();
   EXPECT_EQ(cs.display_text, "12.345");

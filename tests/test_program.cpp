@@ -47,8 +47,8 @@ std::string keynumbers(int n) {
 class Memory : public ::testing::Test {
  protected:
   void SetUp() override {
-    before_ = &plat();
-    setplatform(&h_);
+    before_ = &current_host();
+    set_host(&h_);
     std::string err;
     ASSERT_TRUE(startup(f_.str(), err)) << err;
     db::beginop();
@@ -56,12 +56,12 @@ class Memory : public ::testing::Test {
   void TearDown() override {
     db::commitop();
     shutdown();
-    setplatform(before_);
+    set_host(before_);
   }
   std::vector<std::string> steps() {
     std::vector<std::string> v;
     for (int r = 1; r <= stepcount(); ++r) {
-      EXPECT_EQ(db::templ.numat(r, db::templ.fieldindex("step")), r);
+      EXPECT_EQ(db::program.number_in(r, db::program.fieldindex("step")), r);
       v.push_back(steplinetext(r));
     }
     return v;
@@ -79,12 +79,12 @@ TEST_F(Memory, InsertAfterThePointerRenumbers) {
   insertstep("X<>Y");
   EXPECT_EQ(steps(), (std::vector<std::string>{"A", "X<>Y", "B", "C"}));
   EXPECT_EQ(pointerstep(), 2);
-  db::templ.go(4);
+  db::program.go(4);
   insertstep("END");
   EXPECT_EQ(steps(), (std::vector<std::string>{"A", "X<>Y", "B", "C", "END"}));
   EXPECT_EQ(pointerstep(), 5);
   // Before the first step the new step becomes step 1.
-  db::templ.go(6);
+  db::program.go(6);
   EXPECT_EQ(steptext(), "00 REG 999");
   insertstep("TOP");
   EXPECT_EQ(steps(), (std::vector<std::string>{"TOP", "A", "X<>Y", "B", "C", "END"}));
@@ -93,11 +93,11 @@ TEST_F(Memory, InsertAfterThePointerRenumbers) {
 
 TEST_F(Memory, DeleteRenumbersAndMovesBack) {
   replaceprogram({"A", "B", "C", "D"});
-  db::templ.go(3);
+  db::program.go(3);
   deletesteps(1);
   EXPECT_EQ(steps(), (std::vector<std::string>{"A", "B", "D"}));
   EXPECT_EQ(pointerstep(), 2);
-  db::templ.go(1);
+  db::program.go(1);
   deletesteps(1);
   EXPECT_EQ(steps(), (std::vector<std::string>{"B", "D"}));
   EXPECT_EQ(pointerstep(), 1);
@@ -112,14 +112,14 @@ TEST_F(Memory, DeleteRenumbersAndMovesBack) {
 
 TEST_F(Memory, LabelSearchWrapsAndEndsWhereItStarted) {
   replaceprogram({"LBL 05", "LBL \"ABCD\"", "X", "LBL 05", "Y", "lbl \"abc\"", "LBL A", "LBL a"});
-  db::templ.go(2);
+  db::program.go(2);
   EXPECT_EQ(findlabel("05", true), 4);
-  db::templ.go(5);
+  db::program.go(5);
   EXPECT_EQ(findlabel("05", true), 1);  // wraps
-  db::templ.go(4);
+  db::program.go(4);
   EXPECT_EQ(findlabel("05", true), 1);  // the start step is examined last
   replaceprogram({"X", "LBL 07"});
-  db::templ.go(2);
+  db::program.go(2);
   EXPECT_EQ(findlabel("07", true), 2);
   replaceprogram({"LBL 05", "LBL \"ABCD\"", "X", "lbl \"abc\"", "LBL A", "LBL a"});
   EXPECT_EQ(findlabel("\"ABC\"", false), 0);

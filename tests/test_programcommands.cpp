@@ -19,9 +19,9 @@ namespace {
 
 class ProgramCommands : public zelvan::testing::calctest {
  protected:
-  void setreg(int n, const std::string& v) { db::memoria.setat(n + 1, db::memoria.fieldindex("mem"), v); }
-  std::string reg(int n) { return trim(db::memoria.rawat(n + 1, db::memoria.fieldindex("mem"))); }
-  void set(const char* f, const std::string& v) { db::stack.setat(1, db::stack.fieldindex(f), v); }
+  void setreg(int n, const std::string& v) { db::registers.set_in(n + 1, db::registers.fieldindex("mem"), v); }
+  std::string reg(int n) { return trim(db::registers.raw_in(n + 1, db::registers.fieldindex("mem"))); }
+  void set(const char* f, const std::string& v) { db::stack.set_in(1, db::stack.fieldindex(f), v); }
 };
 
 struct liftcase {
@@ -52,7 +52,7 @@ TEST_F(ProgramCommands, EachLeavesTheLiftAsItsColumnSays) {
   for (const liftcase& c : klifts) {
     SCOPED_TRACE(std::string(c.routine) + " " + c.command + " alpha " + c.alpha);
     replaceprogram({"LBL 01", "SIN", "COS"});
-    db::templ.go(1);
+    db::program.go(1);
     setreg(1, "1.005");
     set("x", "11");
     set("alpha", c.alpha);
@@ -86,5 +86,5 @@ TEST_F(ProgramCommands, EveryKeyIsACommandByItsCode) {
   for (const char* name : {"key72", "key73", "key83", "key74"}) ASSERT_TRUE(callroutine(std::string_view(name)));
   EXPECT_EQ(cs.display_text, "12.3_");
   ASSERT_TRUE(callroutine(std::string_view("key41")));
-  EXPECT_EQ(trim(db::stack.rawat(1, db::stack.fieldindex("y"))), "12.3");
+  EXPECT_EQ(trim(db::stack.raw_in(1, db::stack.fieldindex("y"))), "12.3");
 }

@@ -376,17 +376,17 @@ TEST_F(Prompts, LetterKeysCompleteTheStackForm) {
   std::string delay;
   inop([&] { delay = configvalue(cfg::command_pause); });
   press("33 83");
-  h.pausedns = 0;
+  h.paused_ns = 0;
   press("71");  // Y
   EXPECT_EQ(value("y"), valueof("7"));
   EXPECT_TRUE(atrest());
   // The full prompt stays on show for the command delay.
-  EXPECT_EQ(h.pausedns, std::stoll(delay) * 10);
+  EXPECT_EQ(h.paused_ns, std::stoll(delay) * 10);
   // T shows no pause; a letter key with no ST waiting is its own key.
   press("34 83");
-  h.pausedns = 0;
+  h.paused_ns = 0;
   press("54");  // T
-  EXPECT_EQ(h.pausedns, 0);
+  EXPECT_EQ(h.paused_ns, 0);
   EXPECT_TRUE(atrest());
   press("64");
   EXPECT_EQ(display(), "6_");

@@ -54,7 +54,7 @@ class Runner : public zelvan::testing::keyedcalc {
   // Return address k of the return stack (the stack record's sub1 ... sub6).
   int sub(int k) {
     int v = 0;
-    inop([&] { v = int(db::stack.numat(1, db::stack.fieldindex("sub" + std::to_string(k)))); });
+    inop([&] { v = int(db::stack.number_in(1, db::stack.fieldindex("sub" + std::to_string(k)))); });
     return v;
   }
   bool error() { return state("hayerror") == "true"; }
@@ -182,7 +182,7 @@ TEST_P(Counters, CountAndSkip) {
   const countercase& c = GetParam();
   load({std::string(c.op) + " 05", "7", "STOP"});
   if (c.stored) {
-    inop([&] { db::memoria.setat(6, db::memoria.fieldindex("mem"), c.start); });
+    inop([&] { db::registers.set_in(6, db::registers.fieldindex("mem"), c.start); });
     restart();
   } else {
     setreg(5, c.start);
@@ -288,17 +288,17 @@ TEST_F(Runner, GtoPausesAtTheProgramSpeed) {
   config(8, "4000000");  // 40 ms each
   restart();
   gotostep(1);
-  h.pausedns = 0;
+  h.paused_ns = 0;
   h.escapeafter(1 + 5);
   press("84");
-  EXPECT_EQ(h.pausedns, 5 * 40000000LL);
+  EXPECT_EQ(h.paused_ns, 5 * 40000000LL);
   config(8, "0");
   restart();
   gotostep(1);
-  h.pausedns = 0;
+  h.paused_ns = 0;
   h.escapeafter(2 * 5);
   press("84");
-  EXPECT_EQ(h.pausedns, 0);
+  EXPECT_EQ(h.paused_ns, 0);
 }
 
 TEST_F(Runner, ViewStaysOnShowAfterTheRun) {
@@ -307,10 +307,10 @@ TEST_F(Runner, ViewStaysOnShowAfterTheRun) {
   config(9, "30000000");
   restart();
   gotostep(1);
-  h.pausedns = 0;
+  h.paused_ns = 0;
   press("84");
   EXPECT_EQ(display(), "42.0000");
-  EXPECT_EQ(h.pausedns, 300000000LL);
+  EXPECT_EQ(h.paused_ns, 300000000LL);
   EXPECT_EQ(value("x"), valueof("2"));
   // The message goes with the next key.
   press("31");
@@ -334,11 +334,11 @@ TEST_F(Runner, PromptStopsWithTheAlphaRegisterOnShow) {
 TEST_F(Runner, LongPromptScrollsThenStops) {
   load({"\"ABCDEFGHIJKLMNO\"", "PROMPT"});
   gotostep(1);
-  h.pausedns = 0;
+  h.paused_ns = 0;
   h.painted.clear();
   press("84");
   // 15 characters: two windows of 14, each 10,000,000 counts.
-  EXPECT_EQ(h.pausedns, 2 * 100000000LL);
+  EXPECT_EQ(h.paused_ns, 2 * 100000000LL);
   ASSERT_GE(h.painted.size(), 2u);
   EXPECT_EQ(h.painted[h.painted.size() - 2], "ABCDEFGHIJKLMN");
   EXPECT_EQ(h.painted.back(), "BCDEFGHIJKLMNO");
@@ -348,10 +348,10 @@ TEST_F(Runner, LongPromptScrollsThenStops) {
 TEST_F(Runner, PseShowsXForItsTimeThenTheIndicator) {
   load({"PSE", "1"});
   gotostep(1);
-  h.pausedns = 0;
+  h.paused_ns = 0;
   h.painted.clear();
   press("84");
-  EXPECT_EQ(h.pausedns, 1000000000LL);  // configuration record 32: 1000 ms
+  EXPECT_EQ(h.paused_ns, 1000000000LL);  // configuration record 32: 1000 ms
   EXPECT_EQ(h.painted, (std::vector<std::string>{">-", "0.0000", ">-"}));
   EXPECT_EQ(value("x"), valueof("1"));
 }
@@ -390,7 +390,7 @@ TEST_F(Runner, FormatStepsWriteTheConfiguration) {
   EXPECT_EQ(expo(), "");
   EXPECT_EQ(record(2), "2");
   double decimals = 0;
-  inop([&] { decimals = db::stack.numat(1, db::stack.fieldindex("decimals")); });
+  inop([&] { decimals = db::stack.number_in(1, db::stack.fieldindex("decimals")); });
   EXPECT_EQ(decimals, 2);
   // The format is the one a new start begins with.
   restart();
@@ -417,7 +417,7 @@ TEST_F(Runner, UnreadableStepsStopOrDoNothing) {
     EXPECT_EQ(display(), "NONEXISTENT") << bad;
     EXPECT_EQ(pointer(), 2) << bad;
     int size = 0;
-    inop([&] { size = db::memoria.reccount(); });
+    inop([&] { size = db::registers.record_count(); });
     EXPECT_GT(size, 0) << bad;
     press("44");
   }
@@ -448,7 +448,7 @@ TEST_F(Runner, GetpThatLoadsNothingDoesNotLoop) {
   h.escapeafter(100);
   run(1);
   // The run ended by itself: Escape, asked before every step, never came.
-  EXPECT_GT(h.escapesteps, 0);
+  EXPECT_GT(h.escape_after_steps, 0);
 }
 
 TEST_F(Runner, StepsDispatchToTheirRoutines) {
@@ -466,7 +466,7 @@ TEST_F(Runner, ChangedStepIsParsedAgain) {
   run(1);
   EXPECT_EQ(value("x"), valueof("2"));
   // Rewritten in the store, as another instance sharing it would.
-  inop([] { db::templ.setat(2, db::templ.fieldindex("line"), "+"); });
+  inop([] { db::program.set_in(2, db::program.fieldindex("line"), "+"); });
   run(1);
   EXPECT_EQ(value("x"), valueof("3"));
 }
@@ -477,8 +477,8 @@ TEST_F(Runner, LabelsMovedByAnotherWriterAreFound) {
   EXPECT_EQ(value("x"), valueof("5"));
   // Rewritten behind the programming routines' back, then announced.
   inop([] {
-    db::templ.setat(3, db::templ.fieldindex("line"), "6");
-    db::templ.setat(5, db::templ.fieldindex("line"), "LBL 02");
+    db::program.set_in(3, db::program.fieldindex("line"), "6");
+    db::program.set_in(5, db::program.fieldindex("line"), "LBL 02");
     progchanged();
   });
   ASSERT_TRUE(paste("0"));

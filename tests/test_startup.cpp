@@ -49,7 +49,7 @@ std::string showline(const std::string& folder, const std::string& what) {
 struct started {
   headless h;
   explicit started(const std::string& folder) {
-    setplatform(&h);
+    set_host(&h);
     std::string err;
     ok = startup(folder, err);
     error = err;
@@ -57,7 +57,7 @@ struct started {
   }
   ~started() {
     if (isstarted()) shutdown();
-    setplatform(nullptr);
+    set_host(nullptr);
   }
   bool ok;
   std::string error;
@@ -75,22 +75,22 @@ TEST(Startup, AFirstStartCreatesAndFillsTheWorkingFolder) {
   EXPECT_TRUE(fs::exists(f.p / "mem.41c"));
   EXPECT_TRUE(fs::exists(f.p / "template.41c"));
   EXPECT_TRUE(fs::exists(f.p / "dat/stack.41c"));
-  EXPECT_EQ(db::memoria.reccount(), 100);
-  db::memoria.go(100);
-  EXPECT_EQ(db::memoria.num("memnumber"), 99);
-  EXPECT_EQ(db::memoria.text("mem25"), "0");
-  EXPECT_EQ(db::flags.reccount(), 56);
+  EXPECT_EQ(db::registers.record_count(), 100);
+  db::registers.go(100);
+  EXPECT_EQ(db::registers.number("memnumber"), 99);
+  EXPECT_EQ(db::registers.text("mem25"), "0");
+  EXPECT_EQ(db::flags.record_count(), 56);
   EXPECT_TRUE(flagset(26));
   EXPECT_FALSE(flagset(11));
-  EXPECT_EQ(db::mapuser.reccount(), 68);
-  EXPECT_TRUE(db::mapuser.locate([] { return db::mapuser.text("keycod") == "-84"; }));
-  EXPECT_EQ(db::mapuser.text("keyproc"), "NULL");
-  EXPECT_EQ(db::templ.reccount(), 0);
-  EXPECT_EQ(db::xtoa.reccount(), 256);
-  EXPECT_EQ(db::tones.reccount(), 10);
-  EXPECT_GE(db::back_picts.reccount(), 21);
-  EXPECT_GT(db::prgdictionary.reccount(), 100);
-  db::stack.gofirst();
+  EXPECT_EQ(db::user_keys.record_count(), 68);
+  EXPECT_TRUE(db::user_keys.locate([] { return db::user_keys.text("keycod") == "-84"; }));
+  EXPECT_EQ(db::user_keys.text("keyproc"), "NULL");
+  EXPECT_EQ(db::program.record_count(), 0);
+  EXPECT_EQ(db::character_table.record_count(), 256);
+  EXPECT_EQ(db::tones.record_count(), 10);
+  EXPECT_GE(db::background_pictures.record_count(), 21);
+  EXPECT_GT(db::function_dictionary.record_count(), 100);
+  db::stack.go_first();
   for (const char* fld : {"x", "y", "z", "t", "l", "m", "n", "o", "p", "x3", "t3"})
     EXPECT_EQ(db::stack.text(fld), "0") << fld;
   EXPECT_EQ(db::stack.text("alpha"), "");
@@ -158,8 +158,8 @@ TEST(Startup, ConfigurationValuesAreReadAsWritten) {
   {
     started s(f.str());
     ASSERT_TRUE(s.ok);
-    db::stack.gofirst();
-    EXPECT_EQ(db::stack.num("decimals"), 7);
+    db::stack.go_first();
+    EXPECT_EQ(db::stack.number("decimals"), 7);
   }
 }
 
@@ -263,16 +263,16 @@ TEST(Startup, AMissingStoreIsRecreatedAndTheOthersKeepTheirContents) {
     started s(f.str());
     ASSERT_TRUE(s.ok);
     db::beginop();
-    db::memoria.go(6);
-    db::memoria.set("mem", "42");
+    db::registers.go(6);
+    db::registers.set("mem", "42");
     db::commitop();
   }
   fs::remove(f.p / "dat/mapuser.41c");
   started s(f.str());
   ASSERT_TRUE(s.ok) << s.error;
-  EXPECT_EQ(db::mapuser.reccount(), 68);
-  db::memoria.go(6);
-  EXPECT_EQ(db::memoria.text("mem"), "42");
+  EXPECT_EQ(db::user_keys.record_count(), 68);
+  db::registers.go(6);
+  EXPECT_EQ(db::registers.text("mem"), "42");
 }
 
 TEST(Startup, TheExtendedMemoryFileNeverReachesOutsideItsFolder) {
@@ -281,12 +281,12 @@ TEST(Startup, TheExtendedMemoryFileNeverReachesOutsideItsFolder) {
   {
     started s(f.str());
     ASSERT_TRUE(s.ok);
-    EXPECT_FALSE(db::extmem.isopen());
+    EXPECT_FALSE(db::xmem_file.isopen());
     EXPECT_EQ(cs.current_xmem_file, "");
   }
   script(f.str(), "config 33\n");
   started s(f.str());
-  EXPECT_FALSE(db::extmem.isopen()) << "blank: no file open";
+  EXPECT_FALSE(db::xmem_file.isopen()) << "blank: no file open";
 }
 
 // Two processes on one folder, each answering before the other goes on.

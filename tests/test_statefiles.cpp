@@ -27,7 +27,7 @@ std::string slurp(const std::string& path) {
 
 void spit(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::string reg(int n) { return trim(db::memoria.rawat(n + 1, db::memoria.fieldindex("mem"))); }
+std::string reg(int n) { return trim(db::registers.raw_in(n + 1, db::registers.fieldindex("mem"))); }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ TEST_F(StateFiles, FlagSetRoundTrip) {
   EXPECT_TRUE(flagset(40));
   EXPECT_FALSE(flagset(26));
   int fn = db::flags.fieldindex("flagnumber");
-  for (int n = 1; n <= db::flags.reccount(); ++n) EXPECT_EQ(db::flags.numat(n, fn), n - 1);
+  for (int n = 1; n <= db::flags.record_count(); ++n) EXPECT_EQ(db::flags.number_in(n, fn), n - 1);
 }
 
 TEST_F(StateFiles, BadFlagFilesChangeNothing) {
@@ -77,17 +77,17 @@ TEST_F(StateFiles, BadFlagFilesChangeNothing) {
 
 TEST_F(StateFiles, ThreeRegistersRoundTrip) {
   // SIZE 003 holding 1, 2 and an empty value.
-  store& m = db::memoria;
+  store& m = db::registers;
   while (m.count() > 3) {
-    m.golast();
+    m.go_last();
     m.remove();
   }
   m.compact();
   int fm = m.fieldindex("mem");
-  m.setat(1, fm, "1");
-  m.setat(2, fm, "2");
-  m.setat(3, fm, "");
-  m.setat(2, m.fieldindex("mem3"), "A\"B");
+  m.set_in(1, fm, "1");
+  m.set_in(2, fm, "2");
+  m.set_in(3, fm, "");
+  m.set_in(2, m.fieldindex("mem3"), "A\"B");
   std::string err, file = f.file("three.mem");
   ASSERT_TRUE(saveregisterfile(file, err)) << err;
   std::string text = slurp(file);
@@ -97,19 +97,19 @@ TEST_F(StateFiles, ThreeRegistersRoundTrip) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
   EXPECT_NE(text.find("\r\n2,\"\",\"0\""), std::string::npos) << text;
 
-  m.setat(1, fm, "99");
+  m.set_in(1, fm, "99");
   ASSERT_TRUE(loadregisterfile(file, err)) << err;
   EXPECT_EQ(m.count(), 3);
   EXPECT_EQ(reg(0), "1");
   EXPECT_EQ(reg(1), "2");
   EXPECT_EQ(reg(2), "");
-  EXPECT_EQ(trim(m.rawat(2, m.fieldindex("mem3"))), "A\"B");
+  EXPECT_EQ(trim(m.raw_in(2, m.fieldindex("mem3"))), "A\"B");
   int fn = m.fieldindex("memnumber");
-  for (int n = 1; n <= 3; ++n) EXPECT_EQ(m.numat(n, fn), n - 1);
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(m.number_in(n, fn), n - 1);
 }
 
 TEST_F(StateFiles, BadRegisterFilesChangeNothing) {
-  const int before = db::memoria.count();
+  const int before = db::registers.count();
   std::string many = "memnumber,mem\r\n0";
   for (int i = 0; i < 30; ++i) many += ",\"1\"";
   struct bad {
@@ -125,7 +125,7 @@ TEST_F(StateFiles, BadRegisterFilesChangeNothing) {
     spit(file, c.text);
     EXPECT_FALSE(loadregisterfile(file, err)) << c.text;
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
-    EXPECT_EQ(db::memoria.count(), before);
+    EXPECT_EQ(db::registers.count(), before);
   }
 }
 

@@ -30,7 +30,7 @@ std::vector<fielddef> stepfields() {
 void fill(store& s, int n) {
   for (int i = 1; i <= n; ++i) {
     s.appendblank();
-    s.setnum("step", i);
+    s.set_number("step", i);
     s.set("line", "L" + std::to_string(i));
   }
   std::string err;
@@ -52,32 +52,32 @@ TEST(Store, CursorMovesOverRecordsAndStopsAtBothEnds) {
   store s("t");
   ASSERT_TRUE(s.create(d.file("a.41c"), stepfields(), err)) << err;
   ASSERT_TRUE(s.open(d.file("a.41c"), false, err)) << err;
-  EXPECT_TRUE(s.eof()) << "an empty store has its cursor at end-of-store";
+  EXPECT_TRUE(s.at_end()) << "an empty store has its cursor at end-of-store";
   fill(s, 3);
-  s.gofirst();
-  EXPECT_EQ(s.recno(), 1);
+  s.go_first();
+  EXPECT_EQ(s.record_number(), 1);
   EXPECT_EQ(s.text("line"), "L1");
   s.skip();
   s.skip();
-  EXPECT_EQ(s.num("step"), 3);
+  EXPECT_EQ(s.number("step"), 3);
   s.skip();
-  EXPECT_TRUE(s.eof());
-  EXPECT_EQ(s.recno(), 4);
+  EXPECT_TRUE(s.at_end());
+  EXPECT_EQ(s.record_number(), 4);
   EXPECT_EQ(s.text("line"), "") << "end-of-store reads as blank";
   s.set("line", "lost");  // ignored: no record there
   s.skip(-1);
-  EXPECT_EQ(s.recno(), 3);
-  s.gofirst();
+  EXPECT_EQ(s.record_number(), 3);
+  s.go_first();
   s.skip(-1);
-  EXPECT_TRUE(s.bof());
-  EXPECT_EQ(s.recno(), 0);
+  EXPECT_TRUE(s.at_begin());
+  EXPECT_EQ(s.record_number(), 0);
   s.skip();
-  EXPECT_EQ(s.recno(), 1);
+  EXPECT_EQ(s.record_number(), 1);
   EXPECT_FALSE(s.go(7));
-  EXPECT_TRUE(s.eof());
+  EXPECT_TRUE(s.at_end());
   EXPECT_TRUE(s.go(2));
-  s.golast();
-  EXPECT_EQ(s.recno(), 3);
+  s.go_last();
+  EXPECT_EQ(s.record_number(), 3);
   EXPECT_EQ(s.count(), 3);
 }
 
@@ -94,7 +94,7 @@ TEST(Store, TextsAreCutToTheirWidthAndReadersTrim) {
   s.set("line", "123456789012345678901234567890");
   EXPECT_EQ(s.raw("line"), "12345678901234567890");
   s.set("step", "  42abc");
-  EXPECT_EQ(s.num("step"), 42);
+  EXPECT_EQ(s.number("step"), 42);
 }
 
 TEST(Store, DeletedRecordsAreHiddenUntilCompaction) {
@@ -109,15 +109,15 @@ TEST(Store, DeletedRecordsAreHiddenUntilCompaction) {
   s.go(1);
   s.remove();
   EXPECT_EQ(s.count(), 2);
-  EXPECT_EQ(s.reccount(), 4) << "record numbers stay fixed until compaction";
-  s.gofirst();
-  EXPECT_EQ(s.recno(), 3);
+  EXPECT_EQ(s.record_count(), 4) << "record numbers stay fixed until compaction";
+  s.go_first();
+  EXPECT_EQ(s.record_number(), 3);
   s.skip(-1);
-  EXPECT_TRUE(s.bof()) << "skipping back passes over deleted records";
+  EXPECT_TRUE(s.at_begin()) << "skipping back passes over deleted records";
   EXPECT_FALSE(s.go(2));
   EXPECT_FALSE(s.locate([&] { return s.text("line") == "L2"; }));
   EXPECT_TRUE(s.locate([&] { return s.text("line") == "L4"; }));
-  EXPECT_EQ(s.recno(), 4);
+  EXPECT_EQ(s.record_number(), 4);
   ASSERT_TRUE(s.flush(err)) << err;
 
   // Another connection sees the deletions too.
@@ -128,14 +128,14 @@ TEST(Store, DeletedRecordsAreHiddenUntilCompaction) {
 
   s.go(4);
   s.compact();
-  EXPECT_EQ(s.reccount(), 2);
-  EXPECT_EQ(s.recno(), 2) << "the cursor keeps its record through compaction";
-  s.gofirst();
+  EXPECT_EQ(s.record_count(), 2);
+  EXPECT_EQ(s.record_number(), 2) << "the cursor keeps its record through compaction";
+  s.go_first();
   EXPECT_EQ(s.text("line"), "L3");
   ASSERT_TRUE(s.flush(err)) << err;
   s.close();
   ASSERT_TRUE(s.open(d.file("a.41c"), false, err));
-  EXPECT_EQ(s.reccount(), 2);
+  EXPECT_EQ(s.record_count(), 2);
   s.go(2);
   EXPECT_EQ(s.text("line"), "L4");
 }
@@ -153,9 +153,9 @@ TEST(Store, LocateFromTheCurrentRecord) {
   s.set("line", "LBL");
   s.go(4);
   ASSERT_TRUE(s.locate([&] { return s.text("line") == "LBL"; }, true));
-  EXPECT_EQ(s.recno(), 5);
+  EXPECT_EQ(s.record_number(), 5);
   ASSERT_TRUE(s.locate([&] { return s.text("line") == "LBL"; }, false));
-  EXPECT_EQ(s.recno(), 3);
+  EXPECT_EQ(s.record_number(), 3);
 }
 
 TEST(Store, FieldsAddedAndDroppedKeepTheirOrderAndValues) {
@@ -182,7 +182,7 @@ TEST(Store, FieldsAddedAndDroppedKeepTheirOrderAndValues) {
   std::vector<std::string> names;
   for (auto& f : s.fields()) names.push_back(f.name);
   EXPECT_EQ(names, (std::vector<std::string>{"x", "y", "st04", "st05", "st06"}));
-  s.gofirst();
+  s.go_first();
   EXPECT_EQ(s.text("x"), "1");
   EXPECT_EQ(s.text("st04"), "0");
   EXPECT_EQ(s.text("st06"), "6");
@@ -238,11 +238,11 @@ TEST(Store, TextFilesInTheThreeFormsRoundTrip) {
   s.appendblank();
   s.set("keycod", "-12");
   s.set("keyproc", "SIN");
-  s.setnum("n", 1.5);
+  s.set_number("n", 1.5);
   s.appendblank();
   s.set("keycod", "84");
   s.set("keyproc", "A,B");
-  s.setnum("n", -20);
+  s.set_number("n", -20);
   s.appendblank();
   s.remove();  // a deleted record is not written
 
@@ -263,7 +263,7 @@ TEST(Store, TextFilesInTheThreeFormsRoundTrip) {
     t.go(2);
     EXPECT_EQ(t.text("keycod"), "84");
     EXPECT_EQ(t.text("keyproc"), "A,B");
-    EXPECT_EQ(t.num("n"), -20);
+    EXPECT_EQ(t.number("n"), -20);
   }
 
   // Blank-separated: words go into the fields in turn; the last may take the rest.
@@ -297,7 +297,7 @@ TEST(Store, CommittedWritesAreSeenByAnotherConnection) {
   ASSERT_TRUE(a.flush(err));
   db::beginop();
   EXPECT_EQ(b.text("line"), "changed");
-  EXPECT_EQ(b.recno(), 2) << "a reload keeps the cursor";
+  EXPECT_EQ(b.record_number(), 2) << "a reload keeps the cursor";
   // Appends by both sides are all kept.
   db::beginop();
   a.appendblank();
@@ -307,7 +307,7 @@ TEST(Store, CommittedWritesAreSeenByAnotherConnection) {
   ASSERT_TRUE(a.flush(err));
   ASSERT_TRUE(b.flush(err));
   db::beginop();
-  EXPECT_EQ(a.reccount(), 4);
+  EXPECT_EQ(a.record_count(), 4);
   a.go(3);
   EXPECT_EQ(a.text("line"), "from a");
   a.go(4);
@@ -318,14 +318,14 @@ TEST(Store, CommittedWritesAreSeenByAnotherConnection) {
   a.go(1);
   b.go(1);
   a.set("line", "line by a");
-  a.setnum("step", 10);
-  b.setnum("step", 20);
+  a.set_number("step", 10);
+  b.set_number("step", 20);
   ASSERT_TRUE(a.flush(err));
   ASSERT_TRUE(b.flush(err));
   db::beginop();
   a.go(1);
   EXPECT_EQ(a.text("line"), "line by a");
-  EXPECT_EQ(a.num("step"), 20);
+  EXPECT_EQ(a.number("step"), 20);
   EXPECT_EQ(b.text("line"), "line by a");
 }
 
@@ -356,7 +356,7 @@ TEST(Store, ExclusiveOpenFailsWhileAnotherHoldsTheStore) {
   a.set("line", "still shared");
   ASSERT_TRUE(a.flush(err)) << err;
   db::beginop();
-  b.golast();
+  b.go_last();
   EXPECT_EQ(b.text("line"), "still shared");
   b.close();
   EXPECT_TRUE(a.reopen(true, err)) << err;
@@ -411,7 +411,7 @@ TEST(Store, AKilledProcessLeavesWholeOperations) {
         db::beginop();
         s.go(1);
         s.set("line", std::to_string(i));
-        s.setnum("step", double(i));
+        s.set_number("step", double(i));
         s.go(2);
         s.set("line", std::to_string(i));
         s.appendblank();
@@ -433,12 +433,12 @@ TEST(Store, AKilledProcessLeavesWholeOperations) {
     ASSERT_TRUE(s.open(d.file("k.41c"), false, err)) << err;
     s.go(1);
     std::string a = s.text("line");
-    double n = s.num("step");
+    double n = s.number("step");
     s.go(2);
     EXPECT_EQ(s.text("line"), a) << "round " << round;
     EXPECT_EQ(std::to_string(long(n)), a);
-    s.golast();
-    if (s.recno() > 2) EXPECT_EQ(s.text("line"), a);
+    s.go_last();
+    if (s.record_number() > 2) EXPECT_EQ(s.text("line"), a);
   }
 }
 
@@ -456,13 +456,13 @@ TEST(Store, TheCurrentRecordSurvivesAReopen) {
   }
   store s("t");
   ASSERT_TRUE(s.open(d.file("a.41c"), false, err));
-  EXPECT_EQ(s.recno(), 4);
+  EXPECT_EQ(s.record_number(), 4);
   s.skip();
   s.skip();
   ASSERT_TRUE(s.flush(err));
   s.close();
   ASSERT_TRUE(s.open(d.file("a.41c"), false, err));
-  EXPECT_TRUE(s.eof()) << "end-of-store is a position like any other";
+  EXPECT_TRUE(s.at_end()) << "end-of-store is a position like any other";
 }
 
 // Two processes writing the same store at once, each its own records: no
@@ -488,8 +488,8 @@ TEST(Store, TwoWritersAtOnceLoseNothing) {
       for (int i = 1; i <= rounds; ++i) {
         db::beginop();
         s.go(k + 1);
-        s.setnum("step", i);
-        s.golast();
+        s.set_number("step", i);
+        s.go_last();
         s.appendblank();
         s.set("line", "w" + std::to_string(k));
         if (!s.flush(e)) _exit(4);
@@ -504,13 +504,13 @@ TEST(Store, TwoWritersAtOnceLoseNothing) {
   }
   store s("t");
   ASSERT_TRUE(s.open(d.file("w.41c"), false, err));
-  EXPECT_EQ(s.reccount(), 2 + 2 * rounds);
+  EXPECT_EQ(s.record_count(), 2 + 2 * rounds);
   s.go(1);
-  EXPECT_EQ(s.num("step"), rounds);
+  EXPECT_EQ(s.number("step"), rounds);
   s.go(2);
-  EXPECT_EQ(s.num("step"), rounds);
+  EXPECT_EQ(s.number("step"), rounds);
   int w0 = 0, w1 = 0;
-  for (s.go(3); !s.eof(); s.skip()) {
+  for (s.go(3); !s.at_end(); s.skip()) {
     w0 += s.text("line") == "w0";
     w1 += s.text("line") == "w1";
   }

@@ -68,7 +68,7 @@ std::vector<fielddef> stepfields() {
 
 std::vector<std::string> lines(store& s) {
   std::vector<std::string> v;
-  for (int r = 1; r <= s.reccount(); ++r) v.push_back(s.rawat(r, s.fieldindex("line")));
+  for (int r = 1; r <= s.record_count(); ++r) v.push_back(s.raw_in(r, s.fieldindex("line")));
   return v;
 }
 
@@ -117,7 +117,7 @@ TEST(StoreLayout, RegistersAndStepsReadWithPlainSql) {
                     "key 03 72 41 73 03\nshow reg 1\nshow reg 3\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string r1 = shown(r.out, "reg 1"), r3 = shown(r.out, "reg 3");
-  ASSERT_EQ(zelvan::val(r1), 0.5);
+  ASSERT_EQ(zelvan::text_to_double(r1), 0.5);
   sqlfile mem(f.file("mem.41c"));
   EXPECT_EQ(mem.one("PRAGMA user_version"), "2");
   auto all = mem.rows("SELECT * FROM mem ORDER BY _order");
@@ -168,7 +168,7 @@ TEST(StoreLayout, InsertingWritesOneRowAndKeysSpreadOnlyWhenTheyRunOut) {
   auto after = f.rows("SELECT _order FROM template WHERE line <> 'TOP' ORDER BY _order");
   EXPECT_EQ(after, keys) << "the other rows keep their keys";
   s.go(2);
-  EXPECT_EQ(s.num("step"), 2) << "the step number follows the position";
+  EXPECT_EQ(s.number("step"), 2) << "the step number follows the position";
 
   // Many inserts at one place use up the keys between two records; the
   // neighbours are given new keys and the order holds.
@@ -203,11 +203,11 @@ TEST(StoreLayout, AnOldFileIsConvertedOnceAndKeepsItsRecordsAndCursor) {
   std::string err;
   store s("template");
   ASSERT_TRUE(s.open(d.file("template.41c"), false, err)) << err;
-  EXPECT_EQ(s.reccount(), 150);
-  EXPECT_EQ(s.recno(), 42);
+  EXPECT_EQ(s.record_count(), 150);
+  EXPECT_EQ(s.record_number(), 42);
   s.go(150);
   EXPECT_EQ(s.text("line"), "S150");
-  EXPECT_EQ(s.num("step"), 150);
+  EXPECT_EQ(s.number("step"), 150);
   EXPECT_TRUE(s.fields()[0].recno) << "program steps are numbered by position";
   EXPECT_FALSE(fs::exists(d.file("template.41c.bak"))) << "the old file goes once the new one is in place";
   s.close();
@@ -233,19 +233,19 @@ TEST(StoreLayout, SettingAFieldToItsValueMarksNothing) {
   ASSERT_TRUE(s.open(d.file("t.41c"), false, err));
   s.appendblank();
   s.set("x", "1.5");
-  s.setnum("n", 2.5);
+  s.set_number("n", 2.5);
   s.setlogical("b", true);
   ASSERT_TRUE(s.flush(err));
   std::uint64_t g = s.generation();
   s.set("x", "1.5");
   s.set("n", "2.5");
-  s.setnum("n", 2.5);
+  s.set_number("n", 2.5);
   s.setlogical("b", true);
   s.set("b", "T");
   EXPECT_FALSE(s.needsflush());
   EXPECT_EQ(s.generation(), g) << "nothing changed";
   s.set("x", "1.5 and more text than the field can hold");  // cut to 20: differs
-  s.setnum("n", 2.75);
+  s.set_number("n", 2.75);
   EXPECT_TRUE(s.dirty());
   EXPECT_NE(s.generation(), g);
 }
@@ -283,7 +283,7 @@ TEST(StoreLayout, AFailedCommitPutsMemoryBackToTheFile) {
   EXPECT_FALSE(s.flush(err));
   EXPECT_NE(err.find("no more rows"), std::string::npos) << err;
   EXPECT_EQ(lines(s), before);
-  EXPECT_EQ(s.recno(), 2);
+  EXPECT_EQ(s.record_number(), 2);
   EXPECT_FALSE(s.needsflush());
   // The store works on: changes the file accepts go through.
   s.go(4);

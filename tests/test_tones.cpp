@@ -183,19 +183,19 @@ TEST_F(Tones, ParameterForms) {
 TEST_F(Tones, PauseOnlyAsAProgramStep) {
   tones().set(6, "delay", "1234");
   // What the keys and the run cost without a tone: FIX 4 instead of TONE 5.
-  h.pausedns = 0;
+  h.paused_ns = 0;
   c_->xeq("FIX");
   c_->keys("62");
-  const auto keyed = h.pausedns;
-  h.pausedns = 0;
+  const auto keyed = h.paused_ns;
+  h.paused_ns = 0;
   play("5");
-  EXPECT_EQ(h.pausedns, keyed) << "no pause from the keyboard";
-  h.pausedns = 0;
+  EXPECT_EQ(h.paused_ns, keyed) << "no pause from the keyboard";
+  h.paused_ns = 0;
   run({"FIX 4"});
-  const auto stepped = h.pausedns;
-  h.pausedns = 0;
+  const auto stepped = h.paused_ns;
+  h.paused_ns = 0;
   run({"TONE 5"});
-  EXPECT_EQ(h.pausedns - stepped, 12340) << "1234 counts of 10 ns as a step";
+  EXPECT_EQ(h.paused_ns - stepped, 12340) << "1234 counts of 10 ns as a step";
 }
 
 TEST_F(Tones, RecordsFoundByNumberWhenRenumbered) {
@@ -226,10 +226,10 @@ TEST_F(Tones, RecordsFoundByNumberWhenRenumbered) {
 
 TEST_F(Tones, ProgramWaitsForEachTone) {
   clear();
-  h.pausedns = 0;
+  h.paused_ns = 0;
   run({"LBL \"TT\"", "TONE 5", "TONE 3", "RTN"});
   EXPECT_EQ(errorshown(livecalc::display()), "");
   EXPECT_EQ(sounds(), (std::vector<std::string>{tonefile(5), tonefile(3)}));
   // The shipped delay of every tone is 25000000 counts of 10 ns.
-  EXPECT_GE(h.pausedns, 2 * 250000000LL);
+  EXPECT_GE(h.paused_ns, 2 * 250000000LL);
 }

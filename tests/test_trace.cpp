@@ -139,7 +139,7 @@ class TraceFile : public zelvan::testing::calctest {
     std::vector<std::string> r;
     for (auto& name : tracefields()) {
       int f = db::trace.fieldindex(name);
-      r.push_back(name == "step" ? std::to_string(int(db::trace.numat(n, f))) : rtrim(db::trace.rawat(n, f)));
+      r.push_back(name == "step" ? std::to_string(int(db::trace.number_in(n, f))) : rtrim(db::trace.raw_in(n, f)));
     }
     return r;
   }
@@ -157,9 +157,9 @@ TEST_F(TraceFile, SavedAndLoadedBack) {
             "1 4 1.0000 \"A\xC2\xA0" "B\" 0.0000 0.0000  STO 05\r\n"
             "2 12 2.5000 0.0000 0.0000 0.0000 HI\xC2\xA0THERE GTO \"AB C\"\r\n");
   ASSERT_TRUE(cleartrace(err)) << err;
-  EXPECT_EQ(db::trace.reccount(), 0);
+  EXPECT_EQ(db::trace.record_count(), 0);
   ASSERT_TRUE(loadtrace(file, err)) << err;
-  ASSERT_EQ(db::trace.reccount(), 2);
+  ASSERT_EQ(db::trace.record_count(), 2);
   // A blank inside a field before the step text comes back as the
   // calculator's own blank.
   EXPECT_EQ(rec(1), (std::vector<std::string>{"1", "4", "1.0000", "\"A\xA0" "B\"", "0.0000", "0.0000", "", "STO 05"}));
@@ -187,7 +187,7 @@ TEST_F(TraceFile, AFileThatCannotBeReadChangesNothing) {
   for (auto& c : cases) {
     writefile(file, c.data);
     EXPECT_FALSE(loadtrace(file, err)) << c.what;
-    ASSERT_EQ(db::trace.reccount(), 1) << c.what;
+    ASSERT_EQ(db::trace.record_count(), 1) << c.what;
     EXPECT_EQ(rec(1)[7], "SIN") << c.what;
   }
   writefile(file, good);
@@ -202,7 +202,7 @@ TEST_F(TraceFile, LoadAndNewAreRefusedWithSeveralInstances) {
   setconfigvalue(cfg::instance_count, "2");
   EXPECT_FALSE(loadtrace(f.file("t.trc"), err));
   EXPECT_FALSE(cleartrace(err));
-  EXPECT_EQ(db::trace.reccount(), 1);
+  EXPECT_EQ(db::trace.record_count(), 1);
   EXPECT_EQ(h.messages, (std::vector<std::string>(2, "Option is not available with\n instances > 1")));
   setconfigvalue(cfg::instance_count, "1");
 }

@@ -37,14 +37,14 @@ std::string stores() {
   std::string s;
   for (store* st : db::all()) {
     if (!st->isopen()) continue;
-    s += "[" + std::to_string(st->recno()) + "/" + std::to_string(st->reccount()) + "]";
+    s += "[" + std::to_string(st->record_number()) + "/" + std::to_string(st->record_count()) + "]";
     const auto& fields = st->fields();
-    for (int n = 1; n <= st->reccount(); ++n)
+    for (int n = 1; n <= st->record_count(); ++n)
       for (int f = 0; f < int(fields.size()); ++f)
-        s += (fields[f].kind == fieldkind::text ? st->rawat(n, f) : std::to_string(st->numat(n, f))) + "|";
+        s += (fields[f].kind == fieldkind::text ? st->raw_in(n, f) : std::to_string(st->number_in(n, f))) + "|";
   }
   for (store* st : db::all())
-    if (st == db::current()) s += "current " + std::to_string(st->recno());
+    if (st == db::current()) s += "current " + std::to_string(st->record_number());
   return s;
 }
 
@@ -67,8 +67,8 @@ class View : public zelvan::testing::calctest {
     if (kind == 'S') set_display_format(number_format::sci);
     if (kind == 'E') set_display_format(number_format::eng);
     set_display_digits(digits);
-    db::stack.gofirst();
-    db::stack.setnum("decimals", digits);
+    db::stack.go_first();
+    db::stack.set_number("decimals", digits);
   }
 };
 
@@ -96,7 +96,7 @@ TEST_F(View, ComposingTwiceGivesTheSameDisplayAndWritesOnlyTheDisplay) {
        }},
       {"program mode", [] {
          replaceprogram({"LBL \"A\"", "1.50", "RTN"});
-         db::templ.go(2);
+         db::program.go(2);
          set_program_mode(true);
        }},
       {"a GETKEY waiting", [] { cs.getkey_waiting = true; }},
@@ -129,8 +129,8 @@ TEST_F(View, ComposingTwiceGivesTheSameDisplayAndWritesOnlyTheDisplay) {
     const displaytext x = composex();
     EXPECT_EQ(composex(), x);
     copyx();
-    tosci("12345.678");
-    toeng("0.000123");
+    format_sci("12345.678");
+    format_eng("0.000123");
     convert("1.5E-12");
     EXPECT_EQ(state(true), all);
     EXPECT_EQ(stores(), before);
@@ -162,17 +162,17 @@ TEST_F(View, TheRunModeDisplayOfXIsWhatRunModeShows) {
 TEST_F(View, SciAndEngFormsTakeTheFormatsDigitsAndTouchNothing) {
   format('F', 3);
   cs.exponent_text = "";
-  EXPECT_EQ(tosci("12345.678"), (displaytext{"1.235", "04"}));
-  EXPECT_EQ(toeng("0.000123"), (displaytext{"123.0", "-06"}));
+  EXPECT_EQ(format_sci("12345.678"), (displaytext{"1.235", "04"}));
+  EXPECT_EQ(format_eng("0.000123"), (displaytext{"123.0", "-06"}));
   EXPECT_EQ(cs.exponent_text, "");
   // The digits are the format's, flags 36 to 39; the stack record's copy is
   // not what the display reads.
   set_display_digits(1);
   EXPECT_EQ(displaydigits(), 1);
-  EXPECT_EQ(tosci("12345.678"), (displaytext{"1.2", "04"}));
-  db::stack.setnum("decimals", 5);
+  EXPECT_EQ(format_sci("12345.678"), (displaytext{"1.2", "04"}));
+  db::stack.set_number("decimals", 5);
   EXPECT_EQ(displaydigits(), 1);
-  EXPECT_EQ(tosci("12345.678"), (displaytext{"1.2", "04"}));
+  EXPECT_EQ(format_sci("12345.678"), (displaytext{"1.2", "04"}));
 }
 
 TEST_F(View, PrintingInSciLeavesTheExponentBox) {

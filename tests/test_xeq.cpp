@@ -28,17 +28,17 @@ namespace {
 std::map<std::string, int> shippeddictionary() {
   folder f;
   headless h;
-  platform* before = &plat();
-  setplatform(&h);
+  platform* before = &current_host();
+  set_host(&h);
   std::string err;
   std::map<std::string, int> d;
   if (startup(f.str(), err)) {
-    store& s = db::prgdictionary;
+    store& s = db::function_dictionary;
     int kf = s.fieldindex("keycommand"), nf = s.fieldindex("nparameter");
-    for (int r = 1; r <= s.reccount(); ++r) d[rtrim(s.rawat(r, kf))] = int(s.numat(r, nf));
+    for (int r = 1; r <= s.record_count(); ++r) d[rtrim(s.raw_in(r, kf))] = int(s.number_in(r, nf));
     shutdown();
   }
-  setplatform(before);
+  set_host(before);
   return d;
 }
 

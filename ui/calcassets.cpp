@@ -16,7 +16,7 @@ namespace {
 
 const QString kresource = QStringLiteral(":/bmps/");
 
-QString bmppath(const QString& file) {
+QString picture_path(const QString& file) {
   return QString::fromStdString(wpath("bmps/")) + file;
 }
 
@@ -24,7 +24,7 @@ QString bmppath(const QString& file) {
 // user replaced shows at the next opening of the window.
 QPixmap readpixmap(const QString& file) {
   QImage img;
-  if (QFileInfo::exists(bmppath(file))) img.load(bmppath(file));
+  if (QFileInfo::exists(picture_path(file))) img.load(picture_path(file));
   if (img.isNull() && QFileInfo::exists(kresource + file)) img.load(kresource + file);
   return img.isNull() ? QPixmap() : QPixmap::fromImage(img);
 }
@@ -91,7 +91,7 @@ calcpicture loadpicture(const QString& file) {
 std::vector<placement> loadlayout() {
   std::vector<pictures::Placement> places;
   std::string error;
-  for (const QString& path : {bmppath(QStringLiteral("layout.txt")), kresource + QStringLiteral("layout.txt")}) {
+  for (const QString& path : {picture_path(QStringLiteral("layout.txt")), kresource + QStringLiteral("layout.txt")}) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) continue;
     if (pictures::parseLayout(f.readAll().toStdString(), places, error) && !places.empty()) break;

@@ -47,12 +47,12 @@ namespace zelvan {
 namespace {
 
 // The body picture's size when there is no picture at all.
-constexpr int kbodyw = 380;
-constexpr int kbodyh = 700;
+constexpr int kbody_width = 380;
+constexpr int kbody_height = 700;
 
 QColor colourof(int rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
 
-QString cssof(int rgb) {
+QString css_color(int rgb) {
   QColor c = colourof(rgb);
   return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
@@ -88,11 +88,11 @@ calcpicture stand_in(int code, QSize size) {
   return p;
 }
 
-struct annuncdef {
+struct annunciator_label {
   const char* name;
   const char* text;
 };
-const annuncdef kannunc[] = {{"shift", "SHIFT"}, {"user", "USER"}, {"prgm", "PRGM"},
+const annunciator_label kannunciators[] = {{"shift", "SHIFT"}, {"user", "USER"}, {"prgm", "PRGM"},
                              {"alpha", "ALPHA"}, {"angle", "GRAD"}, {"flag0", "0"},
                              {"flag1", "1"},     {"flag2", "2"},     {"flag3", "3"},
                              {"flag4", "4"}};
@@ -255,7 +255,7 @@ void frontbutton::mousePressEvent(QMouseEvent* e) {
 
 // --- the window -----------------------------------------------------------
 
-calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window), qp_(qp) {
+calcwin::calcwin(qtplatform& platform, QWidget* parent) : QWidget(parent, Qt::Window), platform_(platform) {
   setObjectName(QStringLiteral("calcwin"));
   setWindowTitle(QStringLiteral("rizorod"));
   setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -263,7 +263,7 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
 
   // 1. The body picture, behind everything.
   body_ = loadpicture(QStringLiteral("back41.bmp"));
-  QSize sz = body_.isnull() ? QSize(kbodyw, kbodyh) : body_.size();
+  QSize sz = body_.isnull() ? QSize(kbody_width, kbody_height) : body_.size();
   setFixedSize(sz);
   setWindowIcon(QIcon(QPixmap::fromImage(pictures::renderIcon(256))));
 
@@ -271,9 +271,9 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
   buildlabels();
   buildfront();
   buildmenu();
-  acceptprogramdrops(this, qp_);
+  acceptprogramdrops(this, platform_);
   // USER sits in front of everything else.
-  annun_[1]->raise();
+  annunciators_[1]->raise();
 
   // 2. The display font from the configuration.
   applydisplayfont();
@@ -297,10 +297,10 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
   // 4 and 5. The display geometry, records 74 to 80 read in their order.
   {
     store& c = db::config;
-    int save = c.recno();
+    int save = c.record_number();
     int v[7] = {30, 36, 40, 246, 78, 286, 58};
     c.go(int(cfg::display_box_top));
-    for (int i = 0; i < 7 && !c.eof(); ++i, c.skip(1)) {
+    for (int i = 0; i < 7 && !c.at_end(); ++i, c.skip(1)) {
       bool ok = false;
       int n = QString::fromStdString(c.text("value")).toInt(&ok);
       if (ok && n >= 0 && n <= 4000) v[i] = n;
@@ -320,7 +320,7 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
   if (!cs.calc_background_picture.empty()) setbodypicture(cs.calc_background_picture);
 
   // The stopwatch counts from the moment the window opened.
-  cs.stopwatch_start_seconds = plat().now().secondsofday() + cs.stopwatch_offset_seconds;
+  cs.stopwatch_start_seconds = current_host().now().secondsofday() + cs.stopwatch_offset_seconds;
   settimerhandler(timerid::refresh, refreshtick);
   registerwindow(
       sidewindow::turbo,
@@ -335,44 +335,44 @@ calcwin::calcwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window),
     refresh();
   });
   installsidewindows(*this);
-  qp_.onredraw = [this] { refresh(); };
+  platform_.onredraw = [this] { refresh(); };
   // HP-41 users stop a program with R/S (or ON): both work as Escape does,
   // the pointer left on the step not yet executed.
-  qp_.stopsrun = [](QObject* watched, QEvent* e) {
+  platform_.stopsrun = [](QObject* watched, QEvent* e) {
     auto stopkey = [](int k) { return k == 84 || k == 1; };
     if (e->type() == QEvent::MouseButtonPress) {
       auto* kp = qobject_cast<keypicture*>(watched);
       return kp && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && stopkey(kp->code());
     }
     if (e->type() == QEvent::KeyPress) {
-      std::optional<int> code = pccode(*static_cast<QKeyEvent*>(e));
+      std::optional<int> code = pc_key_code(*static_cast<QKeyEvent*>(e));
       return code && stopkey(pckeytarget(*code));
     }
     return false;
   };
-  qp_.onidle = [this] {
+  platform_.onidle = [this] {
     if (closepending_) {
       closepending_ = false;
       close();
     }
   };
   // Several instances on one folder: this one shows what the others write.
-  if (instances() > 1) plat().timer_start(timerid::refresh, 1000);
+  if (instances() > 1) current_host().timer_start(timerid::refresh, 1000);
   syncrefresh();
   display_->setFocus();
   refresh();
 }
 
 calcwin::~calcwin() {
-  qp_.onredraw = nullptr;
-  qp_.stopsrun = nullptr;
-  qp_.onidle = nullptr;
+  platform_.onredraw = nullptr;
+  platform_.stopsrun = nullptr;
+  platform_.onidle = nullptr;
   unregisterwindow(sidewindow::turbo);
   unregistercommand(windowcommand::switchfront);
   unregistercommand(windowcommand::viewlower);
   removesidewindows();
   settimerhandler(timerid::refresh, nullptr);
-  for (timerid t : {timerid::refresh, timerid::clock, timerid::stopwatch, timerid::getkey}) qp_.timer_stop(t);
+  for (timerid t : {timerid::refresh, timerid::clock, timerid::stopwatch, timerid::getkey}) platform_.timer_stop(t);
 }
 
 void calcwin::buildkeys() {
@@ -426,13 +426,13 @@ void calcwin::buildkeys() {
     basefont(t, tf);
     t->setAlignment(Qt::AlignCenter);
     t->setAttribute(Qt::WA_TransparentForMouseEvents);
-    turboind_ = t;
+    turbo_indicator_ = t;
   } else {
-    turboind_ = new pictureview(add, &zoom_, this);
+    turbo_indicator_ = new pictureview(add, &zoom_, this);
   }
-  turboind_->setObjectName(QStringLiteral("turbo"));
-  place(turboind_, r);
-  turboind_->hide();
+  turbo_indicator_->setObjectName(QStringLiteral("turbo"));
+  place(turbo_indicator_, r);
+  turbo_indicator_->hide();
 }
 
 void calcwin::buildlabels() {
@@ -444,24 +444,24 @@ void calcwin::buildlabels() {
   // A text label would take Ctrl+A and Ctrl+C for selecting and copying its
   // own text; the keys belong to the calculator.
   display_->setTextInteractionFlags(Qt::NoTextInteraction);
-  expo_ = new inertlabel(this);
-  expo_->setObjectName(QStringLiteral("exponent"));
-  expo_->setFocusPolicy(Qt::NoFocus);
-  expo_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  expo_->setTextFormat(Qt::PlainText);
-  expo_->setTextInteractionFlags(Qt::NoTextInteraction);
+  exponent_box_ = new inertlabel(this);
+  exponent_box_->setObjectName(QStringLiteral("exponent"));
+  exponent_box_->setFocusPolicy(Qt::NoFocus);
+  exponent_box_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  exponent_box_->setTextFormat(Qt::PlainText);
+  exponent_box_->setTextInteractionFlags(Qt::NoTextInteraction);
 
   QFont af(QStringLiteral("DejaVu Sans"));
   af.setPixelSize(10);
   af.setBold(true);
-  annfont_ = af;
-  for (auto& a : kannunc) {
+  annunciator_font_ = af;
+  for (auto& a : kannunciators) {
     auto* l = new QLabel(QString::fromLatin1(a.text), this);
     l->setObjectName(QString::fromLatin1(a.name));
     basefont(l, af);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     l->hide();
-    annun_.push_back(l);
+    annunciators_.push_back(l);
   }
 
   QFont hf(QStringLiteral("DejaVu Sans"));
@@ -514,7 +514,7 @@ void calcwin::buildfront() {
   };
   // In a row over the name plate, between the slide switches and the keys.
   const int n = int(std::size(defs));
-  const int bodyw = body_.isnull() ? kbodyw : body_.size().width();
+  const int bodyw = body_.isnull() ? kbody_width : body_.size().width();
   const int left = 28, right = bodyw - 28, gap = 3, top = 151, h = 18;
   const int w = (right - left - (n - 1) * gap) / n;
   // A strip of bare body under the buttons, so the name plate does not show
@@ -577,7 +577,7 @@ void calcwin::buildmenu() {
   opener(menu_, "View extended stack", sidewindow::stackext);
   opener(menu_, "Memory", sidewindow::memory);
   opener(menu_, "Program", sidewindow::program);
-  addinterchangemenu(menu_, this, qp_);
+  addinterchangemenu(menu_, this, platform_);
   opener(menu_, "Flags", sidewindow::flags);
   opener(menu_, "Printer", sidewindow::printer);
   opener(menu_, "Plotter", sidewindow::plotter);
@@ -585,30 +585,30 @@ void calcwin::buildmenu() {
   opener(menu_, "Assigned keys", sidewindow::usermap);
   opener(menu_, "Trace", sidewindow::trace);
   opener(menu_, "Subroutines", sidewindow::subroutines);
-  once(menu_, "Extended memory", sidewindow::extmem);
+  once(menu_, "Extended memory", sidewindow::xmem_file);
   menu_->addSeparator();
 
-  QMenu* conf = menu_->addMenu(QStringLiteral("Configuration"));
-  conf->setObjectName(QStringLiteral("configuration"));
-  opener(conf, "Main", sidewindow::config);
+  QMenu* config_menu = menu_->addMenu(QStringLiteral("Configuration"));
+  config_menu->setObjectName(QStringLiteral("configuration"));
+  opener(config_menu, "Main", sidewindow::config);
   // The key legends are part of the pictures in bmps/, as the gold and blue
   // printing is part of the HP-41's case; only the body picture or colour
   // is chosen here.
-  QMenu* skin = conf->addMenu(QStringLiteral("Skin"));
+  QMenu* skin = config_menu->addMenu(QStringLiteral("Skin"));
   skin->setObjectName(QStringLiteral("skin"));
-  skinback_ = once(skin, "Back picture or color", sidewindow::status);
-  opener(conf, "Tones", sidewindow::tones);
-  opener(conf, "Display", sidewindow::display);
-  QMenu* pri = conf->addMenu(QStringLiteral("Printer"));
-  pri->setObjectName(QStringLiteral("printer"));
-  command(pri, "Foreground Color", windowcommand::printerforecolor);
-  command(pri, "Back Color", windowcommand::printerbackcolor);
-  command(pri, "Font", windowcommand::printerfont);
-  command(pri, "Preview 3 columns", windowcommand::preview3);
-  opener(conf, "Program Colors", sidewindow::prgcolors);
-  conf->addSeparator();
-  entry(conf, "Show/hide front buttons", [this] { switchfront(); });
-  entry(conf, "View/hide lowercase", [this] {
+  skinback_ = once(skin, "Back picture or color", sidewindow::background);
+  opener(config_menu, "Tones", sidewindow::tones);
+  opener(config_menu, "Display", sidewindow::display);
+  QMenu* printer_menu = config_menu->addMenu(QStringLiteral("Printer"));
+  printer_menu->setObjectName(QStringLiteral("printer"));
+  command(printer_menu, "Foreground Color", windowcommand::printerforecolor);
+  command(printer_menu, "Back Color", windowcommand::printerbackcolor);
+  command(printer_menu, "Font", windowcommand::printerfont);
+  command(printer_menu, "Preview 3 columns", windowcommand::preview3);
+  opener(config_menu, "Program Colors", sidewindow::program_colors);
+  config_menu->addSeparator();
+  entry(config_menu, "Show/hide front buttons", [this] { switchfront(); });
+  entry(config_menu, "View/hide lowercase", [this] {
     view_lower();
     refresh();
   });
@@ -617,26 +617,26 @@ void calcwin::buildmenu() {
   QMenu* other = menu_->addMenu(QStringLiteral("From other calculator instances"));
   other->setObjectName(QStringLiteral("instances"));
   // The check mark tells whether another instance's changes will appear.
-  refreshon_ = entry(other, "Enable refresh", [this] {
-    plat().timer_start(timerid::refresh, 1000);
+  refresh_action_ = entry(other, "Enable refresh", [this] {
+    current_host().timer_start(timerid::refresh, 1000);
     syncrefresh();
   });
-  refreshon_->setCheckable(true);
+  refresh_action_->setCheckable(true);
   entry(other, "Disable refresh", [this] {
-    plat().timer_stop(timerid::refresh);
+    current_host().timer_stop(timerid::refresh);
     syncrefresh();
   });
   connect(other, &QMenu::aboutToShow, this, &calcwin::syncrefresh);
   QMenu* internals = menu_->addMenu(QStringLiteral("Internals"));
   internals->setObjectName(QStringLiteral("internals"));
-  opener(internals, "Command", sidewindow::command);
+  opener(internals, "Command", sidewindow::command_line);
   entry(internals, "Dictionary", [] {
-    db::select(db::prgdictionary);
+    db::select(db::function_dictionary);
     callwindow(sidewindow::dictionary);
   });
   entry(internals, "xtoa conversion", [] {
-    db::select(db::xtoa);
-    callwindow(sidewindow::xtoa);
+    db::select(db::character_table);
+    callwindow(sidewindow::character_table);
   });
   menu_->addSeparator();
   once(menu_, "Experimental stack2d", sidewindow::stack2d);
@@ -677,17 +677,17 @@ void calcwin::buildmenu() {
 void calcwin::applydisplayfont() {
   // Bold only for "YES" as written: "yes" sets the bold style for other
   // windows but leaves these two boxes alone.
-  bool bold = begins(configvalue(cfg::display_font_bold), "YES");
+  bool bold = begins_with(configvalue(cfg::display_font_bold), "YES");
   int size = 20;
   {
     bool ok = false;
     int n = QString::fromStdString(configvalue(cfg::display_font_size)).toInt(&ok);
     if (ok && n > 0 && n <= 200) size = n;
   }
-  dispfont_ = displayfont(QString::fromLatin1(configvalue(cfg::display_font_name).c_str()), size, bold);
-  expofont_ = dispfont_;
-  display_->setFont(zoomed(dispfont_));
-  expo_->setFont(zoomed(expofont_));
+  display_font_ = displayfont(QString::fromLatin1(configvalue(cfg::display_font_name).c_str()), size, bold);
+  exponent_font_ = display_font_;
+  display_->setFont(zoomed(display_font_));
+  exponent_box_->setFont(zoomed(exponent_font_));
 }
 
 void calcwin::place(QWidget* w, const QRect& base) {
@@ -711,7 +711,7 @@ void calcwin::setzoom(int percent, bool remember) {
   const auto& steps = zoomsteps();
   if (std::find(steps.begin(), steps.end(), percent) == steps.end()) return;
   zoom_ = percent;
-  QSize body = body_.isnull() ? QSize(kbodyw, kbodyh) : body_.size();
+  QSize body = body_.isnull() ? QSize(kbody_width, kbody_height) : body_.size();
   setFixedSize(zoomrect(QRect(QPoint(0, 0), body), percent).size());
   for (auto& [w, r] : placed_) w->setGeometry(zoomrect(r, percent));
   for (auto& [c, k] : keys_) k->setzoom(percent);
@@ -725,23 +725,23 @@ void calcwin::setzoom(int percent, bool remember) {
 void calcwin::applygeometry() {
   place(display_, QRect(cs.display_box_left, cs.display_box_top, std::max(1, cs.display_box_width), std::max(1, cs.display_box_height)));
   int etop = cs.display_box_top + (cs.display_box_border ? 2 : 0);
-  place(expo_, QRect(cs.exponent_box_left, etop, std::max(1, cs.exponent_box_width), std::max(1, cs.display_box_height)));
+  place(exponent_box_, QRect(cs.exponent_box_left, etop, std::max(1, cs.exponent_box_width), std::max(1, cs.display_box_height)));
   auto px = [this](int n) { return QString::number(std::max(1, int(std::lround(n * zoom_ / 100.0)))); };
-  QString dispbg = cs.display_box_transparent ? QStringLiteral("transparent") : cssof(cs.display_back_color);
+  QString dispbg = cs.display_box_transparent ? QStringLiteral("transparent") : css_color(cs.display_back_color);
   display_->setStyleSheet(QStringLiteral("QLabel { background:%1; color:%2; border:%3; padding-left:%4px; padding-right:%5px; }")
-                              .arg(dispbg, cssof(cs.display_text_color),
+                              .arg(dispbg, css_color(cs.display_text_color),
                                    cs.display_box_border ? QStringLiteral("1px solid black") : QStringLiteral("none"),
                                    px(4), px(2)));
-  expo_->setStyleSheet(QStringLiteral("QLabel { background:%1; color:%2; border:none; padding-right:%3px; }")
+  exponent_box_->setStyleSheet(QStringLiteral("QLabel { background:%1; color:%2; border:none; padding-right:%3px; }")
                            .arg(cs.exponent_box_opaque ? QStringLiteral("white") : QStringLiteral("transparent"),
-                                cssof(cs.exponent_color), px(3)));
+                                css_color(cs.exponent_color), px(3)));
 
   // The annunciators in the order of the calculator's display, spread over
   // the width of the display and exponent boxes.
-  QString ann = QStringLiteral("QLabel { color:%1; background:transparent; }").arg(cssof(cs.annunciator_color));
-  for (auto* l : annun_) l->setStyleSheet(ann);
+  QString ann = QStringLiteral("QLabel { color:%1; background:transparent; }").arg(css_color(cs.annunciator_color));
+  for (auto* l : annunciators_) l->setStyleSheet(ann);
   // Laid out at 100 % and scaled, so the row keeps its shape at every zoom.
-  QFontMetrics fm(annfont_);
+  QFontMetrics fm(annunciator_font_);
   auto w = [&](const char* t) { return fm.horizontalAdvance(QString::fromLatin1(t)) + 2; };
   const int flaggap = 3;
   int flagswidth = 5 * w("0") + 4 * flaggap;
@@ -753,25 +753,25 @@ void calcwin::applygeometry() {
   int gap = std::max(4, (right - left - total) / 5);
   int x = left, h = fm.height() + 2, top = cs.annunciators_top;
   auto place = [&](QLabel* l, int width) { this->place(l, QRect(x, top, width, h)); };
-  place(annun_[1], widths[0]);
+  place(annunciators_[1], widths[0]);
   x += widths[0] + gap;
-  place(annun_[4], widths[1]);
+  place(annunciators_[4], widths[1]);
   x += widths[1] + gap;
-  place(annun_[0], widths[2]);
+  place(annunciators_[0], widths[2]);
   x += widths[2] + gap;
   for (int i = 0; i < 5; ++i) {
-    place(annun_[5 + i], w("0"));
+    place(annunciators_[5 + i], w("0"));
     x += w("0") + (i < 4 ? flaggap : gap);
   }
-  place(annun_[2], widths[4]);
+  place(annunciators_[2], widths[4]);
   x += widths[4] + gap;
-  place(annun_[3], widths[5]);
+  place(annunciators_[3], widths[5]);
   fitdisplay();
 }
 
 // A text wider than its box is drawn smaller rather than cut off.
 void calcwin::fitdisplay() {
-  for (auto [box, base] : {std::pair{display_, &dispfont_}, std::pair{expo_, &expofont_}}) {
+  for (auto [box, base] : {std::pair{display_, &display_font_}, std::pair{exponent_box_, &exponent_font_}}) {
     QFont f = zoomed(*base);
     QString t = box->text();
     int room = box->contentsRect().width() - 2;
@@ -797,20 +797,20 @@ void calcwin::refresh() {
     display_->setText(dt);
     fitdisplay();
   }
-  QString et = lcdtext(trim(out.exponent), issegmentfont(expo_->font()));
-  if (expo_->text() != et) {
-    expo_->setText(et);
+  QString et = lcdtext(trim(out.exponent), issegmentfont(exponent_box_->font()));
+  if (exponent_box_->text() != et) {
+    exponent_box_->setText(et);
     fitdisplay();
   }
-  expo_->setVisible(out.exponent_shown);
+  exponent_box_->setVisible(out.exponent_shown);
 
   const annunciators& a = out.ann;
   const bool on[10] = {a.shift, a.user, a.prgm, a.alpha, !a.angle.empty(),
                        a.flag[0], a.flag[1], a.flag[2], a.flag[3], a.flag[4]};
-  for (int i = 0; i < 10; ++i) annun_[i]->setVisible(on[i]);
-  annun_[4]->setText(QString::fromLatin1(a.angle.c_str()));
+  for (int i = 0; i < 10; ++i) annunciators_[i]->setVisible(on[i]);
+  annunciators_[4]->setText(QString::fromLatin1(a.angle.c_str()));
   for (auto* h : hints_) h->setVisible(cs.hint_labels_shown);
-  turboind_->setVisible(cs.turbo_mode);
+  turbo_indicator_->setVisible(cs.turbo_mode);
   refreshsidewindows();
   // The switches stand where the modes are.
   keys_[1]->setlit(cs.powered_on);
@@ -820,13 +820,13 @@ void calcwin::refresh() {
 }
 
 void calcwin::syncrefresh() {
-  if (refreshon_) refreshon_->setChecked(plat().timer_running(timerid::refresh));
+  if (refresh_action_) refresh_action_->setChecked(current_host().timer_running(timerid::refresh));
 }
 
 // --- what the elements do ------------------------------------------------------
 
 void calcwin::act(const std::function<void()>& fn) {
-  qp_.operation([&] {
+  platform_.operation([&] {
     db::beginop();
     fn();
     db::commitop();
@@ -842,14 +842,14 @@ void calcwin::run(windowcommand c) {
 }
 
 void calcwin::clickkey(int code) {
-  if (qp_.busy()) return;
-  qp_.operation([code] { presskey(code); });
+  if (platform_.busy()) return;
+  platform_.operation([code] { presskey(code); });
 }
 
 void calcwin::pckey(int code, int modifiers) {
-  if (qp_.busy()) return;
+  if (platform_.busy()) return;
   const bool turbo = cs.turbo_mode;
-  qp_.operation([code, modifiers] { presspckey(code, modifiers); });
+  platform_.operation([code, modifiers] { presspckey(code, modifiers); });
   // Tab's turbo mode shows in the caption too, which is the window's (a Tab
   // refused by a busy store leaves the caption of the speed chosen).
   if (cs.turbo_mode != turbo)
@@ -868,7 +868,7 @@ void calcwin::setspeed(int choice) {
   cs.gto_pause = s.delaygto;
   cs.turbo_mode = s.turbo;
   setWindowTitle(QString::fromLatin1(s.caption));
-  act([] { plat().redraw(); });
+  act([] { current_host().redraw(); });
 }
 
 void calcwin::keyturbo() {
@@ -880,7 +880,7 @@ void calcwin::keyturbo() {
 }
 
 void calcwin::showmenu(const QPoint& global) {
-  if (qp_.busy()) return;
+  if (platform_.busy()) return;
   menu_->popup(global);
 }
 
@@ -913,7 +913,7 @@ void calcwin::showabout() {
 
 void calcwin::showhelp() {
   const std::string path = wpath("docs/HELP.htm");
-  if (!qp_.startbrowser(path)) openhelpwindow(QString::fromStdString(path));
+  if (!platform_.startbrowser(path)) openhelpwindow(QString::fromStdString(path));
 }
 
 void calcwin::openhelpwindow(const QString& path) {
@@ -946,17 +946,17 @@ void calcwin::copyx() {
 void calcwin::paste() {
   // In program mode the clipboard holds a listing: its steps go in after
   // the current one.
-  if (program_mode() && !qp_.busy() && pasteprogram(this, qp_)) return;
+  if (program_mode() && !platform_.busy() && pasteprogram(this, platform_)) return;
   QClipboard* c = QGuiApplication::clipboard();
   pastetext(c ? c->text() : QString());
 }
 
 void calcwin::pastetext(const QString& text) {
-  if (qp_.busy()) return;
+  if (platform_.busy()) return;
   std::string t = tolatin1(text);
   act([&] {
     zelvan::pastetext(t);
-    plat().redraw();
+    current_host().redraw();
   });
 }
 
@@ -966,30 +966,30 @@ void calcwin::choosefont() {
                                 std::string(cur.bold() ? "B" : "") + (cur.italic() ? "I" : "")});
   if (!f) return;
   setdisplayfont(QString::fromLatin1(f->name.c_str()), f->size, f->style);
-  act([] { plat().redraw(); });
+  act([] { current_host().redraw(); });
 }
 
 void calcwin::setdisplayfont(const QString& family, int points, const std::string& style) {
-  QFont f(family, points > 0 ? points : dispfont_.pointSize());
+  QFont f(family, points > 0 ? points : display_font_.pointSize());
   f.setBold(style.find('B') != std::string::npos);
   f.setItalic(style.find('I') != std::string::npos);
-  dispfont_ = f;
+  display_font_ = f;
   display_->setFont(zoomed(f));
   cs.display_font_name = family.toLatin1().toStdString();
   cs.display_font_size = f.pointSize();
   cs.display_font_style = style.empty() ? "N" : style;
   // The exponent box takes the same font at its own size.
-  int esize = expofont_.pointSize();
-  expofont_ = f;
-  if (esize > 0) expofont_.setPointSize(esize);
-  expo_->setFont(zoomed(expofont_));
+  int esize = exponent_font_.pointSize();
+  exponent_font_ = f;
+  if (esize > 0) exponent_font_.setPointSize(esize);
+  exponent_box_->setFont(zoomed(exponent_font_));
   fitdisplay();
 }
 
 void calcwin::setexponentfontsize(int points) {
   if (points <= 0 || points > 200) return;
-  expofont_.setPointSize(points);
-  expo_->setFont(zoomed(expofont_));
+  exponent_font_.setPointSize(points);
+  exponent_box_->setFont(zoomed(exponent_font_));
   fitdisplay();
 }
 
@@ -1085,11 +1085,11 @@ bool calcwin::chord(QKeyEvent* e) {
 }
 
 void calcwin::keyPressEvent(QKeyEvent* e) {
-  if (!qp_.busy() && chord(e)) {
+  if (!platform_.busy() && chord(e)) {
     e->accept();
     return;
   }
-  std::optional<int> code = pccode(*e);
+  std::optional<int> code = pc_key_code(*e);
   if (!code) {
     QWidget::keyPressEvent(e);
     return;
@@ -1102,9 +1102,9 @@ void calcwin::keyPressEvent(QKeyEvent* e) {
 bool calcwin::focusNextPrevChild(bool) { return false; }
 
 void calcwin::closeEvent(QCloseEvent* e) {
-  if (qp_.busy()) {
+  if (platform_.busy()) {
     // A running program is stopped first; the window closes once it has.
-    qp_.requestescape();
+    platform_.requestescape();
     closepending_ = true;
     e->ignore();
     return;

@@ -83,7 +83,7 @@ class frontbutton : public QPushButton {
 class calcwin : public QWidget {
   Q_OBJECT
  public:
-  explicit calcwin(qtplatform& qp, QWidget* parent = nullptr);
+  explicit calcwin(qtplatform& platform, QWidget* parent = nullptr);
   ~calcwin() override;
 
   // Shows the calculator state: display, exponent box, annunciators, hint
@@ -128,11 +128,11 @@ class calcwin : public QWidget {
   turbowin* speedwindow() const { return turbo_; }
   QWidget* aboutwindow() const { return about_; }
   QLabel* displaybox() const { return display_; }
-  QLabel* exponentbox() const { return expo_; }
+  QLabel* exponentbox() const { return exponent_box_; }
   // The display line as the calculator has it, blanks as blanks (the box
   // draws them with the segment font's blank).
   QString shown() const { return shown_; }
-  QAction* refreshaction() const { return refreshon_; }
+  QAction* refreshaction() const { return refresh_action_; }
 
  signals:
   // The window has closed: the calculator ends.
@@ -164,15 +164,15 @@ class calcwin : public QWidget {
   bool chord(QKeyEvent* e);
   void syncrefresh();
 
-  qtplatform& qp_;
+  qtplatform& platform_;
   calcpicture body_;
   std::map<int, keypicture*> keys_;
   QLabel* display_ = nullptr;
-  QLabel* expo_ = nullptr;
-  QFont dispfont_, expofont_;
-  std::vector<QLabel*> annun_;  // shift, user, prgm, alpha, angle, flag0 .. flag4
+  QLabel* exponent_box_ = nullptr;
+  QFont display_font_, exponent_font_;
+  std::vector<QLabel*> annunciators_;  // shift, user, prgm, alpha, angle, flag0 .. flag4
   std::vector<QLabel*> hints_;
-  QWidget* turboind_ = nullptr;
+  QWidget* turbo_indicator_ = nullptr;
   std::vector<frontbutton*> front_;
   QWidget* frontstrip_ = nullptr;
   QMenu* menu_ = nullptr;
@@ -187,8 +187,8 @@ class calcwin : public QWidget {
   int zoom_ = 100;
   std::map<QWidget*, QRect> placed_;
   std::map<QWidget*, QFont> fonts_;
-  QFont annfont_;
-  QAction* refreshon_ = nullptr;
+  QFont annunciator_font_;
+  QAction* refresh_action_ = nullptr;
   std::map<int, QAction*> zoomactions_;
 };
 

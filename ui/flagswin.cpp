@@ -66,10 +66,10 @@ flagswin::flagswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::flags]), calc
     return std::nullopt;
   };
   // The annunciators follow at once.
-  m->edited = [](int, const std::string&) { plat().redraw(); };
+  m->edited = [](int, const std::string&) { current_host().redraw(); };
   m->cellcolor = [](int rec, int column) -> QColor {
     if (!cs.flag_row_colors || column != 1) return {};
-    bool set = db::flags.numat(rec, db::flags.fieldindex("status")) != 0;
+    bool set = db::flags.number_in(rec, db::flags.fieldindex("status")) != 0;
     return set ? setflagcolor() : QColor(Qt::white);
   };
   grid_ = new storegrid(m, this);
@@ -114,9 +114,9 @@ void flagswin::load() {
 
 // --- the background window -------------------------------------------------------
 
-statuswin::statuswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::status]), calc_(calc) {
+backgroundwin::backgroundwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::background]), calc_(calc) {
   setObjectName(QStringLiteral("statuswin"));
-  setWindowTitle(kitcaption(sidewindow::status));
+  setWindowTitle(kitcaption(sidewindow::background));
   setAttribute(Qt::WA_DeleteOnClose);
   cs.calc_background_picture = configvalue(cfg::calc_picture);
   auto* g = new QGridLayout(this);
@@ -142,7 +142,7 @@ statuswin::statuswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::status]), c
   g->addWidget(blue_, 2, 2);
   g->addWidget(kitbutton("Apply", this, [this] { apply(); }), 3, 0);
   g->addWidget(kitbutton("Default", this, [this] { defaults(); }), 3, 1);
-  g->addWidget(kitbutton("Help", this, [] { plat().open_document(wpath("docs/rgb.txt")); }), 3, 2);
+  g->addWidget(kitbutton("Help", this, [] { current_host().open_document(wpath("docs/rgb.txt")); }), 3, 2);
   g->addWidget(new QLabel(QStringLiteral("Back picture:"), this), 4, 0);
   picture_ = new QLineEdit(kitlatin(cs.calc_background_picture), this);
   picture_->setObjectName(QStringLiteral("picture"));
@@ -151,12 +151,12 @@ statuswin::statuswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::status]), c
   g->addWidget(new QLabel(QStringLiteral("(Back color only when back picture is empty)"), this), 5, 0, 1, 3);
 }
 
-QLineEdit* statuswin::field(const char* name) const {
+QLineEdit* backgroundwin::field(const char* name) const {
   std::string n = name;
   return n == "red" ? red_ : n == "green" ? green_ : n == "blue" ? blue_ : n == "picture" ? picture_ : nullptr;
 }
 
-void statuswin::apply() {
+void backgroundwin::apply() {
   for (QLineEdit* e : {red_, green_, blue_}) emit e->editingFinished();
   calc_.setbodycolor(QColor(cs.background_red, cs.background_green, cs.background_blue));
   kitoperation([] {
@@ -165,7 +165,7 @@ void statuswin::apply() {
   });
 }
 
-void statuswin::defaults() {
+void backgroundwin::defaults() {
   cs.background_red = 236;
   cs.background_green = 233;
   cs.background_blue = 216;
@@ -183,7 +183,7 @@ void statuswin::defaults() {
   });
 }
 
-void statuswin::leavepicture() {
+void backgroundwin::leavepicture() {
   std::string name = trim(kitlatin(picture_->text()));
   cs.calc_background_picture = name;
   calc_.setbodypicture(name);

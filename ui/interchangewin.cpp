@@ -31,13 +31,13 @@ bool programfileext(const QString& path) {
 }
 
 // One action: the change, its commit, the redraw; the outcome in a message.
-void run(QWidget* parent, qtplatform& qp, const std::function<bool(std::string&)>& fn) {
+void run(QWidget* parent, qtplatform& platform, const std::function<bool(std::string&)>& fn) {
   std::string msg;
-  qp.operation([&] {
+  platform.operation([&] {
     db::beginop();
     fn(msg);
     if (!db::commitop()) msg = "The change could not be saved: " + db::lasterror();
-    plat().redraw();
+    current_host().redraw();
   });
   dialogs::message(parent, QString::fromStdString(msg));
 }
@@ -45,14 +45,14 @@ void run(QWidget* parent, qtplatform& qp, const std::function<bool(std::string&)
 // Files dropped on the calculator: the first .raw or .txt among them.
 class dropfilter : public QObject {
  public:
-  dropfilter(QWidget* w, qtplatform& qp) : QObject(w), w_(w), qp_(qp) {}
+  dropfilter(QWidget* w, qtplatform& platform) : QObject(w), w_(w), platform_(platform) {}
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (o != w_) return false;
     if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
       auto* d = static_cast<QDropEvent*>(e);
-      if (!droppedfile(d->mimeData()).isEmpty() && !qp_.busy()) {
+      if (!droppedfile(d->mimeData()).isEmpty() && !platform_.busy()) {
         d->acceptProposedAction();
         return true;
       }
@@ -61,9 +61,9 @@ class dropfilter : public QObject {
     if (e->type() == QEvent::Drop) {
       auto* d = static_cast<QDropEvent*>(e);
       QString f = droppedfile(d->mimeData());
-      if (f.isEmpty() || qp_.busy()) return false;
+      if (f.isEmpty() || platform_.busy()) return false;
       d->acceptProposedAction();
-      importprogramfile(w_, qp_, f.toStdString());
+      importprogramfile(w_, platform_, f.toStdString());
       return true;
     }
     return false;
@@ -78,47 +78,47 @@ class dropfilter : public QObject {
   }
 
   QWidget* w_;
-  qtplatform& qp_;
+  qtplatform& platform_;
 };
 
 }  // namespace
 
-void addinterchangemenu(QMenu* menu, QWidget* window, qtplatform& qp) {
+void addinterchangemenu(QMenu* menu, QWidget* window, qtplatform& platform) {
   QAction* in = menu->addAction(QString::fromUtf8("Import program\xE2\x80\xA6"));
   QAction* out = menu->addAction(QString::fromUtf8("Export program\xE2\x80\xA6"));
-  QObject::connect(in, &QAction::triggered, window, [window, &qp] {
-    if (!qp.busy()) importprogramdialog(window, qp);
+  QObject::connect(in, &QAction::triggered, window, [window, &platform] {
+    if (!platform.busy()) importprogramdialog(window, platform);
   });
-  QObject::connect(out, &QAction::triggered, window, [window, &qp] {
-    if (!qp.busy()) exportprogramdialog(window, qp);
+  QObject::connect(out, &QAction::triggered, window, [window, &platform] {
+    if (!platform.busy()) exportprogramdialog(window, platform);
   });
 }
 
-void acceptprogramdrops(QWidget* window, qtplatform& qp) {
+void acceptprogramdrops(QWidget* window, qtplatform& platform) {
   window->setAcceptDrops(true);
-  window->installEventFilter(new dropfilter(window, qp));
+  window->installEventFilter(new dropfilter(window, platform));
 }
 
-void importprogramdialog(QWidget* parent, qtplatform& qp) {
+void importprogramdialog(QWidget* parent, qtplatform& platform) {
   QString f = dialogs::openfile(parent, QStringLiteral("Import program"), QString(), kfilter);
   if (f.isEmpty()) return;
-  importprogramfile(parent, qp, f.toStdString());
+  importprogramfile(parent, platform, f.toStdString());
 }
 
-void importprogramfile(QWidget* parent, qtplatform& qp, const std::string& path) {
-  run(parent, qp, [&](std::string& msg) { return importprogram(path, msg); });
+void importprogramfile(QWidget* parent, qtplatform& platform, const std::string& path) {
+  run(parent, platform, [&](std::string& msg) { return importprogram(path, msg); });
 }
 
-void exportprogramdialog(QWidget* parent, qtplatform& qp) {
+void exportprogramdialog(QWidget* parent, qtplatform& platform) {
   QString suggested = QString::fromStdString(cs.program_file_name.empty() ? "program" : cs.program_file_name) +
                       QStringLiteral(".txt");
   QString f = dialogs::savefile(parent, QStringLiteral("Export program"), suggested, kfilter);
   if (f.isEmpty()) return;
   std::string path = f.toStdString();
-  run(parent, qp, [&](std::string& msg) { return exportprogram(path, msg); });
+  run(parent, platform, [&](std::string& msg) { return exportprogram(path, msg); });
 }
 
-bool pasteprogram(QWidget* parent, qtplatform& qp) {
+bool pasteprogram(QWidget* parent, qtplatform& platform) {
   // Not into the middle of a parameter or name being keyed.
   if (cs.entering_parameter) return false;
   QString text = QApplication::clipboard()->text();
@@ -126,7 +126,7 @@ bool pasteprogram(QWidget* parent, qtplatform& qp) {
   std::string utf8 = text.toStdString();
   std::string msg;
   bool ok = false;
-  qp.operation([&] {
+  platform.operation([&] {
     db::beginop();
     // A number or text being keyed becomes its step first, as a key would.
     record_entry_as_step();
@@ -135,7 +135,7 @@ bool pasteprogram(QWidget* parent, qtplatform& qp) {
       ok = false;
       msg = "The change could not be saved: " + db::lasterror();
     }
-    plat().redraw();
+    current_host().redraw();
   });
   if (!ok) dialogs::message(parent, QString::fromStdString(msg));
   return true;

@@ -6,7 +6,7 @@
 
 namespace zelvan {
 
-std::optional<int> pccode(int qtkey, const QString& text, bool ctrloralt) {
+std::optional<int> pc_key_code(int qtkey, const QString& text, bool ctrloralt) {
   switch (qtkey) {
     case Qt::Key_F1: return pckey::f1;
     case Qt::Key_F2: return pckey::f2;
@@ -44,9 +44,9 @@ std::optional<int> pccode(int qtkey, const QString& text, bool ctrloralt) {
   return std::nullopt;
 }
 
-std::optional<int> pccode(const QKeyEvent& e) {
+std::optional<int> pc_key_code(const QKeyEvent& e) {
   bool ctrloralt = e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  return pccode(e.key(), e.text(), ctrloralt);
+  return pc_key_code(e.key(), e.text(), ctrloralt);
 }
 
 int pcmodifiers(const QKeyEvent& e) {

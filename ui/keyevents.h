@@ -13,9 +13,9 @@ namespace zelvan {
 // the other mapped keys their pckey code. Letters and digits held with Ctrl
 // or Alt give the plain key's code.
 // Nothing for keys without a code (arrows, F10 and up, Escape, Delete ...).
-std::optional<int> pccode(const QKeyEvent& e);
+std::optional<int> pc_key_code(const QKeyEvent& e);
 // The same from the raw pieces of a key event.
-std::optional<int> pccode(int qtkey, const QString& text, bool ctrloralt);
+std::optional<int> pc_key_code(int qtkey, const QString& text, bool ctrloralt);
 
 // The Shift, Ctrl and Alt state of the event: 1 Shift, 2 Ctrl, 4 Alt.
 int pcmodifiers(const QKeyEvent& e);

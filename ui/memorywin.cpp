@@ -30,7 +30,7 @@ namespace {
 
 std::vector<storecolumn> registercolumns() {
   std::vector<storecolumn> cols;
-  for (const fielddef& f : db::memoria.fields()) {
+  for (const fielddef& f : db::registers.fields()) {
     bool number = f.name == "memnumber";
     cols.push_back({f.name, kitlatin(f.name), !number});
   }
@@ -46,8 +46,8 @@ memorywin::memorywin(calcwin& calc) : flaggedwin(cs.open[sidewindow::memory]), c
   setAttribute(Qt::WA_DeleteOnClose);
   setbackpicture(this, cs.register_window_picture);
   auto* v = new QVBoxLayout(this);
-  auto* m = new storemodel(db::memoria, registercolumns());
-  m->edited = [](int, const std::string&) { plat().redraw(); };
+  auto* m = new storemodel(db::registers, registercolumns());
+  m->edited = [](int, const std::string&) { current_host().redraw(); };
   grid_ = new storegrid(m, this, "v^");
   grid_->setgridsize(QSize(560, 320));
   // The look at opening: a blue grid, the register numbers in cyan.
@@ -63,7 +63,7 @@ memorywin::memorywin(calcwin& calc) : flaggedwin(cs.open[sidewindow::memory]), c
   row1->addWidget(gobox_);
   row1->addWidget(kitbutton("Go", this, [this] { go(); }));
   row1->addWidget(kitbutton("Clear", this, [this] { clear(); }));
-  row1->addWidget(kitbutton("CLRG", this, [this] { clrg(); }));
+  row1->addWidget(kitbutton("CLRG", this, [this] { clear_registers(); }));
   row1->addWidget(kitbutton("1...", this, [this] { numbers(false); }));
   row1->addWidget(kitbutton("A...", this, [this] { numbers(true); }));
   row1->addWidget(new QLabel(QStringLiteral("Width:"), this));
@@ -138,21 +138,21 @@ void memorywin::go() {
 
 void memorywin::clear() {
   kitoperation([] {
-    store& m = db::memoria;
+    store& m = db::registers;
     for (int n : visiblerecords(m))
       for (int f = 0; f < m.fieldcount(); ++f)
-        if (m.fields()[size_t(f)].name != "memnumber") m.setat(n, f, "");
-    m.gofirst();
+        if (m.fields()[size_t(f)].name != "memnumber") m.set_in(n, f, "");
+    m.go_first();
   });
   refresh();
 }
 
-void memorywin::clrg() {
+void memorywin::clear_registers() {
   kitoperation([] {
-    store& m = db::memoria;
+    store& m = db::registers;
     int f = m.fieldindex("mem");
-    for (int n : visiblerecords(m)) m.setat(n, f, "0");
-    m.gofirst();
+    for (int n : visiblerecords(m)) m.set_in(n, f, "0");
+    m.go_first();
   });
   refresh();
 }
@@ -180,7 +180,7 @@ void memorywin::load() {
 
 // --- the return stack -------------------------------------------------------------
 
-subswin::subswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::subroutines]), calc_(calc) {
+subroutineswin::subroutineswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::subroutines]), calc_(calc) {
   setObjectName(QStringLiteral("subswin"));
   setWindowTitle(kitcaption(sidewindow::subroutines));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -193,7 +193,7 @@ subswin::subswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::subroutines]), 
     e->setValidator(new QIntValidator(0, 99999, e));
     connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
       if (showing_) return;
-      kitoperation([&] { db::stack.setat(1, db::stack.fieldindex(field), kitlatin(e->text())); });
+      kitoperation([&] { db::stack.set_in(1, db::stack.fieldindex(field), kitlatin(e->text())); });
     });
     form->addRow(QStringLiteral("Return %1:").arg(k), e);
     boxes_.push_back(e);
@@ -201,13 +201,13 @@ subswin::subswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::subroutines]), 
   refresh();
 }
 
-void subswin::refresh() {
+void subroutineswin::refresh() {
   showing_ = true;
   for (int k = 1; k <= 6; ++k) {
     QLineEdit* e = boxes_[size_t(k - 1)];
     if (e->hasFocus()) continue;
     int f = db::stack.fieldindex("sub" + std::to_string(k));
-    e->setText(f >= 0 ? QString::number(int(db::stack.numat(1, f))) : QString());
+    e->setText(f >= 0 ? QString::number(int(db::stack.number_in(1, f))) : QString());
   }
   showing_ = false;
 }

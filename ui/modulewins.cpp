@@ -140,13 +140,13 @@ void tracewin::go() {
 
 // --- extended memory --------------------------------------------------------------
 
-xmemwin::xmemwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::extmem]), calc_(calc) {
+xmemwin::xmemwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::xmem_file]), calc_(calc) {
   setObjectName(QStringLiteral("xmemwin"));
-  setWindowTitle(kitcaption(sidewindow::extmem) + QStringLiteral(", file: ") + kitlatin(cs.current_xmem_file));
+  setWindowTitle(kitcaption(sidewindow::xmem_file) + QStringLiteral(", file: ") + kitlatin(cs.current_xmem_file));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
-  if (db::extmem.isopen() && !cs.current_xmem_file.empty()) {
-    grid_ = new storegrid(new storemodel(db::extmem, allcolumns(db::extmem, true)), this);
+  if (db::xmem_file.isopen() && !cs.current_xmem_file.empty()) {
+    grid_ = new storegrid(new storemodel(db::xmem_file, allcolumns(db::xmem_file, true)), this);
     grid_->setgridsize(QSize(560, 320));
     v->addWidget(grid_);
   } else {
@@ -168,7 +168,7 @@ usermapwin::usermapwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::usermap])
   setAttribute(Qt::WA_DeleteOnClose);
   setbackpicture(this, cs.usermap_window_picture);
   auto* v = new QVBoxLayout(this);
-  auto* m = new storemodel(db::mapuser, {{"keycod", QStringLiteral("Keycod"), true},
+  auto* m = new storemodel(db::user_keys, {{"keycod", QStringLiteral("Keycod"), true},
                                          {"keyproc", QStringLiteral("Keyproc"), true}});
   grid_ = new storegrid(m, this, "v^");
   grid_->setgridsize(QSize(260, 320));
@@ -202,10 +202,10 @@ void usermapwin::load() {
 
 void usermapwin::go() {
   cs.goto_key_code = trim(kitlatin(gobox_->text()));
-  store& m = db::mapuser;
+  store& m = db::user_keys;
   int f = m.fieldindex("keycod");
   for (int n : visiblerecords(m)) {
-    if (trim(m.rawat(n, f)) != cs.goto_key_code) continue;
+    if (trim(m.raw_in(n, f)) != cs.goto_key_code) continue;
     kitoperation([&] { m.go(n); });
     QModelIndex i = grid_->model()->index(grid_->model()->rowof(n), 1);
     grid_->view()->setCurrentIndex(i);
@@ -223,7 +223,7 @@ void usermapwin::clearall() {
 void usermapwin::clearcurrent() {
   int rec = grid_->model()->recordat(grid_->view()->currentIndex().row());
   if (!rec) return;
-  kitoperation([&] { db::mapuser.setat(rec, db::mapuser.fieldindex("keyproc"), "NULL"); });
+  kitoperation([&] { db::user_keys.set_in(rec, db::user_keys.fieldindex("keyproc"), "NULL"); });
   refresh();
 }
 
@@ -243,8 +243,8 @@ commandswin::commandswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::command
     int nf = x.fieldindex("name"), cf = x.fieldindex("cmdcalled");
     if (nf >= 0 && cf >= 0)
       for (int n : visiblerecords(x)) {
-        auto* item = new QListWidgetItem(kitlatin(trim(x.rawat(n, nf))), list_);
-        item->setData(Qt::UserRole, kitlatin(trim(x.rawat(n, cf))));
+        auto* item = new QListWidgetItem(kitlatin(trim(x.raw_in(n, nf))), list_);
+        item->setData(Qt::UserRole, kitlatin(trim(x.raw_in(n, cf))));
       }
     x.close();
   } else {
@@ -287,7 +287,7 @@ void installmodulewindows(calcwin& calc) {
       sidewindow::trace, [c](windowaction w) { kitopener<tracewin>(g_trace, w, [c] { return new tracewin(*c); }); },
       [] { return g_trace.data(); });
   registerwindow(
-      sidewindow::extmem, [c](windowaction w) { kitopener<xmemwin>(g_xmem, w, [c] { return new xmemwin(*c); }); },
+      sidewindow::xmem_file, [c](windowaction w) { kitopener<xmemwin>(g_xmem, w, [c] { return new xmemwin(*c); }); },
       [] { return g_xmem.data(); });
   registerwindow(
       sidewindow::usermap,
@@ -300,7 +300,7 @@ void installmodulewindows(calcwin& calc) {
 }
 
 void removemodulewindows() {
-  for (sidewindow w : {sidewindow::trace, sidewindow::extmem, sidewindow::usermap, sidewindow::commands})
+  for (sidewindow w : {sidewindow::trace, sidewindow::xmem_file, sidewindow::usermap, sidewindow::commands})
     unregisterwindow(w);
   for (QWidget* w : std::initializer_list<QWidget*>{g_trace, g_xmem, g_usermap, g_commands}) delete w;
 }

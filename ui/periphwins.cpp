@@ -7,11 +7,11 @@
 
 namespace zelvan {
 
-void installperipherals(qtplatform& qp) {
-  installprinterwin(qp);
-  installplotterwin(qp);
+void installperipherals(qtplatform& platform) {
+  installprinterwin(platform);
+  installplotterwin(platform);
   installdrawwin();
-  installtoneswin(qp);
+  installtoneswin(platform);
 }
 
 void removeperipherals() {

@@ -7,7 +7,7 @@ namespace zelvan {
 
 class qtplatform;
 
-void installperipherals(qtplatform& qp);
+void installperipherals(qtplatform& platform);
 // Unregisters them and closes whichever of the windows is open.
 void removeperipherals();
 

@@ -29,7 +29,7 @@ QColor colourof(double v) {
   return QColor(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255));
 }
 
-double at(const plotcmd& c, size_t i) { return i < c.args.size() ? c.args[i] : 0; }
+double at(const plot_command& c, size_t i) { return i < c.args.size() ? c.args[i] : 0; }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ plotsurface::plotsurface(QWidget* parent)
   image_.fill(back_);
 }
 
-void plotsurface::apply(const plotcmd& c) {
+void plotsurface::apply(const plot_command& c) {
   const std::string& op = c.op;
   if (op == "PENCOLOR") {
     pen_ = colourof(at(c, 0));
@@ -123,7 +123,7 @@ void plotsurface::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, image_);
 }
 
-plotterwin::plotterwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window), qp_(qp) {
+plotterwin::plotterwin(qtplatform& platform, QWidget* parent) : QWidget(parent, Qt::Window), platform_(platform) {
   setObjectName(QStringLiteral("plotterwin"));
   setWindowTitle(kitcaption(sidewindow::plotter));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -138,11 +138,11 @@ plotterwin::plotterwin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Wi
   v->setMenuBar(bar);
   surface_ = new plotsurface(this);
   v->addWidget(surface_);
-  qp_.onplot = [this](const plotcmd& c) { surface_->apply(c); };
+  platform_.onplot = [this](const plot_command& c) { surface_->apply(c); };
 }
 
 plotterwin::~plotterwin() {
-  qp_.onplot = nullptr;
+  platform_.onplot = nullptr;
   if (cs.open[sidewindow::plotter]) close_plotter();
 }
 
@@ -171,14 +171,14 @@ void plotterwin::closeEvent(QCloseEvent* e) {
 
 plotterwin* plotterwindow() { return g_win; }
 
-void installplotterwin(qtplatform& qp) {
+void installplotterwin(qtplatform& platform) {
   registerwindow(
       sidewindow::plotter,
-      [&qp](windowaction what) {
+      [&platform](windowaction what) {
         if (what == windowaction::open) {
           if (!g_win) {
             open_plotter();
-            g_win = new plotterwin(qp);
+            g_win = new plotterwin(platform);
             g_win->show();
           }
           g_win->raise();

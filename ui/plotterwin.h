@@ -20,7 +20,7 @@ class plotsurface : public QWidget {
  public:
   explicit plotsurface(QWidget* parent = nullptr);
   // One command of the plotter functions.
-  void apply(const plotcmd& c);
+  void apply(const plot_command& c);
   const QImage& picture() const { return image_; }
   QColor pen() const { return pen_; }
   QColor back() const { return back_; }
@@ -44,7 +44,7 @@ class plotsurface : public QWidget {
 class plotterwin : public QWidget {
   Q_OBJECT
  public:
-  explicit plotterwin(qtplatform& qp, QWidget* parent = nullptr);
+  explicit plotterwin(qtplatform& platform, QWidget* parent = nullptr);
   ~plotterwin() override;
   plotsurface* surface() const { return surface_; }
   // "Save picture…": asks for a file name and writes the surface as PNG.
@@ -56,11 +56,11 @@ class plotterwin : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  qtplatform& qp_;
+  qtplatform& platform_;
   plotsurface* surface_;
 };
 
-void installplotterwin(qtplatform& qp);
+void installplotterwin(qtplatform& platform);
 void removeplotterwin();
 plotterwin* plotterwindow();
 

@@ -26,8 +26,8 @@ int numberof(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blu
 
 }  // namespace
 
-printerwin::printerwin(qtplatform& qp, QWidget* parent)
-    : QWidget(parent, Qt::Window), qp_(qp), fore_(Qt::black), back_(255, 255, 250) {
+printerwin::printerwin(qtplatform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window), platform_(platform), fore_(Qt::black), back_(255, 255, 250) {
   setObjectName(QStringLiteral("printerwin"));
   setWindowTitle(kitcaption(sidewindow::printer));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -38,11 +38,11 @@ printerwin::printerwin(qtplatform& qp, QWidget* parent)
   font_ = QFont(QStringLiteral("DejaVu Sans Mono"), 10);
   font_.setStyleHint(QFont::TypeWriter);
   resize(300, 420);
-  qp_.onprinterline = [this](const std::string& l) { addline(l); };
+  platform_.onprinterline = [this](const std::string& l) { addline(l); };
 }
 
 printerwin::~printerwin() {
-  qp_.onprinterline = nullptr;
+  platform_.onprinterline = nullptr;
   if (cs.open[sidewindow::printer]) close_printer();
 }
 
@@ -112,14 +112,14 @@ void printerwin::closeEvent(QCloseEvent* e) {
 
 printerwin* printerwindow() { return g_win; }
 
-void installprinterwin(qtplatform& qp) {
+void installprinterwin(qtplatform& platform) {
   registerwindow(
       sidewindow::printer,
-      [&qp](windowaction what) {
+      [&platform](windowaction what) {
         if (what == windowaction::open) {
           if (!g_win) {
             if (!cs.open[sidewindow::printer]) open_printer();
-            g_win = new printerwin(qp);
+            g_win = new printerwin(platform);
             g_win->show();
           }
           g_win->raise();

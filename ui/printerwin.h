@@ -17,7 +17,7 @@ class qtplatform;
 class printerwin : public QWidget {
   Q_OBJECT
  public:
-  explicit printerwin(qtplatform& qp, QWidget* parent = nullptr);
+  explicit printerwin(qtplatform& platform, QWidget* parent = nullptr);
   ~printerwin() override;
 
   // A printed line (Latin-1).
@@ -42,7 +42,7 @@ class printerwin : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  qtplatform& qp_;
+  qtplatform& platform_;
   QStringList lines_;
   QColor fore_, back_;
   QFont font_;
@@ -50,7 +50,7 @@ class printerwin : public QWidget {
 
 // Registers the printer window and its commands (the last print session,
 // the printer settings and "Preview 3 columns").
-void installprinterwin(qtplatform& qp);
+void installprinterwin(qtplatform& platform);
 void removeprinterwin();
 // The open printer window; nullptr while it is closed.
 printerwin* printerwindow();

@@ -33,18 +33,18 @@ namespace zelvan {
 
 namespace {
 
-QPointer<progwin> g_prog;
-QPointer<prgcolorswin> g_colors;
+QPointer<progwin> g_program;
+QPointer<programcolorswin> g_colors;
 
 const char* const kinstances = "Option is not available with\n instances > 1";
 
 // Every pending return would lead into a program that is no longer there.
 void clearreturns() {
-  for (int k = 1; k <= 6; ++k) db::stack.setat(1, db::stack.fieldindex("sub" + std::to_string(k)), "0");
-  if (cs.open[sidewindow::subroutines]) plat().window(sidewindow::subroutines, windowaction::refresh);
+  for (int k = 1; k <= 6; ++k) db::stack.set_in(1, db::stack.fieldindex("sub" + std::to_string(k)), "0");
+  if (cs.open[sidewindow::subroutines]) current_host().window(sidewindow::subroutines, windowaction::refresh);
 }
 
-std::string upper(std::string s) {
+std::string to_upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
@@ -52,14 +52,14 @@ std::string upper(std::string s) {
 }  // namespace
 
 QColor stepcolor(const std::string& steptext) {
-  std::string t = upper(trim(steptext));
-  store& c = db::prgcolors;
+  std::string t = to_upper(trim(steptext));
+  store& c = db::program_colors;
   int kf = c.fieldindex("keycolor"), rf = c.fieldindex("red"), gf = c.fieldindex("green"), bf = c.fieldindex("blue");
   if (kf < 0) return QColor(Qt::white);
   for (int n : visiblerecords(c)) {
-    std::string key = upper(trim(c.rawat(n, kf)));
-    if (begins(t, key)) {
-      auto part = [&](int f) { return std::clamp(int(c.numat(n, f)), 0, 255); };
+    std::string key = to_upper(trim(c.raw_in(n, kf)));
+    if (begins_with(t, key)) {
+      auto part = [&](int f) { return std::clamp(int(c.number_in(n, f)), 0, 255); };
       return QColor(part(rf), part(gf), part(bf));
     }
   }
@@ -74,16 +74,16 @@ progwin::progwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::program]), calc
   setAttribute(Qt::WA_DeleteOnClose);
   setbackpicture(this, cs.program_window_picture);
   auto* v = new QVBoxLayout(this);
-  auto* m = new storemodel(db::templ, {{"step", QStringLiteral("Step"), false}, {"line", QStringLiteral("Line"), true}});
+  auto* m = new storemodel(db::program, {{"step", QStringLiteral("Step"), false}, {"line", QStringLiteral("Line"), true}});
   m->edited = [](int, const std::string&) {
     progchanged();
     if (program_mode()) show_current_step();
     showdisplay();
-    plat().redraw();
+    current_host().redraw();
   };
   m->cellcolor = [](int rec, int column) -> QColor {
     if (!cs.program_line_colors || column != 1) return {};
-    return stepcolor(db::templ.rawat(rec, db::templ.fieldindex("line")));
+    return stepcolor(db::program.raw_in(rec, db::program.fieldindex("line")));
   };
   grid_ = new storegrid(m, this);
   grid_->setgridsize(QSize(300, 400));
@@ -98,7 +98,7 @@ progwin::progwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::program]), calc
   auto* edit = new QHBoxLayout;
   edit->addWidget(kitbutton("Insert last", this, [this] { insertlast(); }));
   edit->addWidget(kitbutton("Insert step", this, [this] { insertstep(); }));
-  edit->addWidget(kitbutton("Del step", this, [this] { delstep(); }));
+  edit->addWidget(kitbutton("Del step", this, [this] { delete_step(); }));
   v->addLayout(edit);
   auto* file = new QHBoxLayout;
   file->addWidget(kitbutton("New", this, [this] { newprogram(); }));
@@ -142,7 +142,7 @@ progwin::progwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::program]), calc
   });
   dyn->addWidget(colors_);
   dyn->addWidget(kitbutton("Set Colors", this, [] {
-    if (!cs.open[sidewindow::prgcolors]) callwindow(sidewindow::prgcolors);
+    if (!cs.open[sidewindow::program_colors]) callwindow(sidewindow::program_colors);
   }));
   dyn->addStretch();
   v->addLayout(dyn);
@@ -186,7 +186,7 @@ void progwin::selectrow(int row) {
   int rec = grid_->model()->recordat(row);
   if (!rec) return;
   kitoperation([&] {
-    db::templ.go(rec);
+    db::program.go(rec);
     if (program_mode()) show_current_step();
     showdisplay();
   });
@@ -195,7 +195,7 @@ void progwin::selectrow(int row) {
 
 void progwin::insertlast() {
   kitoperation([] {
-    if (stepcount() > 0) db::templ.go(stepcount());
+    if (stepcount() > 0) db::program.go(stepcount());
     zelvan::insertstep("");
     if (program_mode()) show_current_step();
   });
@@ -205,14 +205,14 @@ void progwin::insertlast() {
 void progwin::insertstep() {
   kitoperation([] {
     int p = pointerstep();
-    if (p > 1) db::templ.go(p - 1);
+    if (p > 1) db::program.go(p - 1);
     zelvan::insertstep("");
     if (program_mode()) show_current_step();
   });
   focuspointer();
 }
 
-void progwin::delstep() {
+void progwin::delete_step() {
   if (pointerstep() < 1) return;
   kitoperation([] {
     deletesteps(1);
@@ -284,7 +284,7 @@ void progwin::go() {
   cs.goto_program_row = n;
   if (stepcount() == 0) return;
   kitoperation([&] {
-    db::templ.go(n >= 1 && n <= stepcount() ? n : stepcount());
+    db::program.go(n >= 1 && n <= stepcount() ? n : stepcount());
     if (program_mode()) show_current_step();
     showdisplay();
   });
@@ -295,9 +295,9 @@ void progwin::finduntil(int from) {
   std::string key = trim(cs.program_search_text);
   int found = 0;
   for (int n = from; n <= stepcount() && !found; ++n)
-    if (begins(trim(steplinetext(n)), key)) found = n;
+    if (begins_with(trim(steplinetext(n)), key)) found = n;
   kitoperation([&] {
-    db::templ.go(found ? found : stepcount());
+    db::program.go(found ? found : stepcount());
     if (program_mode()) show_current_step();
     showdisplay();
   });
@@ -324,12 +324,12 @@ void progwin::next() {
 void progwin::changecase(bool up) {
   if (stepcount() == 0) return;
   kitoperation([&] {
-    store& t = db::templ;
+    store& t = db::program;
     int lf = t.fieldindex("line");
     for (int n = 1; n <= stepcount(); ++n) {
-      std::string s = t.rawat(n, lf);
+      std::string s = t.raw_in(n, lf);
       for (char& c : s) c = char(up ? std::toupper(static_cast<unsigned char>(c)) : std::tolower(static_cast<unsigned char>(c)));
-      t.setat(n, lf, s);
+      t.set_in(n, lf, s);
     }
     progchanged();
     if (program_mode()) show_current_step();
@@ -344,10 +344,10 @@ void progwin::basicview() {
   w->setWindowTitle(QStringLiteral("Program:  [Basic view]"));
   w->setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(w);
-  auto* m = new storemodel(db::templ, {{"step", QStringLiteral("Step"), false}, {"line", QStringLiteral("Line"), true}});
+  auto* m = new storemodel(db::program, {{"step", QStringLiteral("Step"), false}, {"line", QStringLiteral("Line"), true}});
   m->edited = [](int, const std::string&) {
     progchanged();
-    plat().redraw();
+    current_host().redraw();
   };
   auto* view = new QTableView(w);
   m->setParent(view);
@@ -362,13 +362,13 @@ void progwin::basicview() {
 
 // --- the colour window ----------------------------------------------------------
 
-prgcolorswin::prgcolorswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::prgcolors]), calc_(calc) {
+programcolorswin::programcolorswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::program_colors]), calc_(calc) {
   setObjectName(QStringLiteral("prgcolorswin"));
-  setWindowTitle(kitcaption(sidewindow::prgcolors));
+  setWindowTitle(kitcaption(sidewindow::program_colors));
   setAttribute(Qt::WA_DeleteOnClose);
   setbackpicture(this, cs.prgcolors_window_picture);
   auto* v = new QVBoxLayout(this);
-  auto* m = new storemodel(db::prgcolors, {{"keycolor", QStringLiteral("Keycolor"), true},
+  auto* m = new storemodel(db::program_colors, {{"keycolor", QStringLiteral("Keycolor"), true},
                                            {"red", QStringLiteral("Red"), true},
                                            {"green", QStringLiteral("Green"), true},
                                            {"blue", QStringLiteral("Blue"), true}});
@@ -380,11 +380,11 @@ prgcolorswin::prgcolorswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::prgco
     if (!ok) return std::nullopt;
     return std::to_string(std::clamp(n, 0, 255));
   };
-  m->edited = [](int, const std::string&) { plat().redraw(); };
+  m->edited = [](int, const std::string&) { current_host().redraw(); };
   m->cellcolor = [](int rec, int column) -> QColor {
     if (column != 0) return {};
-    store& c = db::prgcolors;
-    auto part = [&](const char* f) { return std::clamp(int(c.numat(rec, c.fieldindex(f))), 0, 255); };
+    store& c = db::program_colors;
+    auto part = [&](const char* f) { return std::clamp(int(c.number_in(rec, c.fieldindex(f))), 0, 255); };
     return QColor(part("red"), part("green"), part("blue"));
   };
   grid_ = new storegrid(m, this, "v^");
@@ -402,11 +402,11 @@ prgcolorswin::prgcolorswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::prgco
   v->addLayout(h);
 }
 
-void prgcolorswin::refresh() { grid_->model()->refresh(); }
+void programcolorswin::refresh() { grid_->model()->refresh(); }
 
-void prgcolorswin::insertlast() {
+void programcolorswin::insertlast() {
   kitoperation([] {
-    store& c = db::prgcolors;
+    store& c = db::program_colors;
     c.appendblank();
     c.set("keycolor", "");
     for (const char* f : {"red", "green", "blue"}) c.set(f, "255");
@@ -414,9 +414,9 @@ void prgcolorswin::insertlast() {
   refresh();
 }
 
-void prgcolorswin::deletelast() {
+void programcolorswin::deletelast() {
   kitoperation([] {
-    store& c = db::prgcolors;
+    store& c = db::program_colors;
     std::vector<int> v = visiblerecords(c);
     if (v.empty()) return;
     c.go(v.back());
@@ -426,7 +426,7 @@ void prgcolorswin::deletelast() {
   refresh();
 }
 
-void prgcolorswin::go() {
+void programcolorswin::go() {
   bool ok = false;
   int n = gobox_->text().toInt(&ok);
   if (!ok) return;
@@ -447,26 +447,26 @@ void installprogramwindows(calcwin& calc) {
       sidewindow::program,
       [c](windowaction what) {
         if (what == windowaction::focus) {
-          if (g_prog) g_prog->focuspointer();
+          if (g_program) g_program->focuspointer();
           return;
         }
-        kitopener<progwin>(g_prog, what, [c] { return new progwin(*c); }, false);
+        kitopener<progwin>(g_program, what, [c] { return new progwin(*c); }, false);
       },
-      [] { return g_prog.data(); });
+      [] { return g_program.data(); });
   registerwindow(
-      sidewindow::prgcolors,
+      sidewindow::program_colors,
       [c](windowaction what) {
-        kitopener<prgcolorswin>(g_colors, what, [c] { return new prgcolorswin(*c); }, false);
+        kitopener<programcolorswin>(g_colors, what, [c] { return new programcolorswin(*c); }, false);
       },
       [] { return g_colors.data(); });
 }
 
 void removeprogramwindows() {
-  for (sidewindow w : {sidewindow::program, sidewindow::prgcolors}) unregisterwindow(w);
-  for (QWidget* w : std::initializer_list<QWidget*>{g_prog, g_colors}) delete w;
+  for (sidewindow w : {sidewindow::program, sidewindow::program_colors}) unregisterwindow(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{g_program, g_colors}) delete w;
 }
 
-progwin* programwindow() { return g_prog; }
-prgcolorswin* prgcolorswindow() { return g_colors; }
+progwin* programwindow() { return g_program; }
+programcolorswin* programcolorswindow() { return g_colors; }
 
 }  // namespace zelvan

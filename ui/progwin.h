@@ -32,7 +32,7 @@ class progwin : public flaggedwin {
   void selectrow(int row);
   void insertlast();
   void insertstep();
-  void delstep();
+  void delete_step();
   void newprogram();
   void load();
   void save();
@@ -56,10 +56,10 @@ class progwin : public flaggedwin {
   bool moving_ = false;
 };
 
-class prgcolorswin : public flaggedwin {
+class programcolorswin : public flaggedwin {
   Q_OBJECT
  public:
-  explicit prgcolorswin(calcwin& calc);
+  explicit programcolorswin(calcwin& calc);
   storegrid* grid() const { return grid_; }
   void refresh();
   void insertlast();
@@ -81,6 +81,6 @@ QColor stepcolor(const std::string& steptext);
 void installprogramwindows(calcwin& calc);
 void removeprogramwindows();
 progwin* programwindow();
-prgcolorswin* prgcolorswindow();
+programcolorswin* programcolorswindow();
 
 }  // namespace zelvan

@@ -146,7 +146,7 @@ void qtplatform::tick(timerid id) {
   operation([id] {
     firetimer(id);
     db::beginop();
-    plat().redraw();
+    current_host().redraw();
     db::commitop();
   });
 }
@@ -247,7 +247,7 @@ void qtplatform::printer_line(const std::string& line) {
   if (onprinterline) onprinterline(line);
 }
 
-void qtplatform::plot(const plotcmd& command) {
+void qtplatform::plot(const plot_command& command) {
   if (onplot) onplot(command);
 }
 

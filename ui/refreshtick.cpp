@@ -12,15 +12,15 @@ void refreshtick() {
   if (cs.entering_number || cs.entering_alpha) return;
   store* before = db::current();
   if (alpha_mode()) {
-    db::stack.gofirst();
+    db::stack.go_first();
     cs.display_text = db::stack.raw("alpha");
-    plat().redraw();
+    current_host().redraw();
     return;
   }
   // In program mode the composition shows the program line at the pointer.
   showdisplay();
   if (before) db::select(*before);
-  plat().redraw();
+  current_host().redraw();
 }
 
 }  // namespace zelvan

@@ -22,7 +22,7 @@ namespace {
 constexpr int kcolumns = 3;
 }
 
-bool readlisting(const std::string& file, std::vector<std::string>& lines, std::string& err) {
+bool read_store_listing(const std::string& file, std::vector<std::string>& lines, std::string& err) {
   lines.clear();
   store s("report3");
   if (!s.open(file, false, err)) return false;
@@ -33,7 +33,7 @@ bool readlisting(const std::string& file, std::vector<std::string>& lines, std::
     return false;
   }
   int k = 0;
-  for (s.gofirst(); !s.eof(); s.skip(1)) {
+  for (s.go_first(); !s.at_end(); s.skip(1)) {
     char num[16];
     std::snprintf(num, sizeof num, "%4d ", ++k);
     lines.push_back(num + rtrim(s.raw(li)));
@@ -96,7 +96,7 @@ int runreport3(int argc, char** argv) {
   std::vector<std::string> lines;
   std::string err;
   if (!QFileInfo(file).isFile()) err = file.toStdString() + ": not found";
-  if (!err.empty() || !readlisting(file.toStdString(), lines, err)) {
+  if (!err.empty() || !read_store_listing(file.toStdString(), lines, err)) {
     QMessageBox::critical(nullptr, QStringLiteral("report3"), QString::fromStdString(err));
     return 1;
   }

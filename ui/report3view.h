@@ -15,7 +15,7 @@ namespace zelvan {
 // The listing lines of a program store file: the step number right-aligned
 // in four characters, a blank and the step's text. False, with a reason,
 // when the file is not a program store.
-bool readlisting(const std::string& file, std::vector<std::string>& lines, std::string& err);
+bool read_store_listing(const std::string& file, std::vector<std::string>& lines, std::string& err);
 
 // How lines fall on pages: down the first column, then the second, then the
 // third, then on to the next page.

@@ -40,11 +40,11 @@ namespace {
 
 QPointer<configwin> g_config;
 QPointer<displaywin> g_display;
-QPointer<backpictwin> g_backpict;
+QPointer<backpicturewin> g_backpicture;
 QPointer<internalswin> g_internals;
-QPointer<commandwin> g_command;
+QPointer<commandlinewin> g_commandline;
 QPointer<dictionarywin> g_dictionary;
-QPointer<xtoawin> g_xtoa;
+QPointer<charactertablewin> g_charactertable;
 
 QString latin(const std::string& s) { return kitlatin(s); }
 std::string latin(const QString& s) { return kitlatin(s); }
@@ -98,7 +98,7 @@ configwin::configwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::config]), c
   h->addWidget(button("Go", this, [this] { go(); }));
   h->addWidget(button("Font", this, [this] { choosefont(); }));
   h->addWidget(button("Back pictures", this, [this] {
-    callwindow(sidewindow::backpict);
+    callwindow(sidewindow::background_pictures);
   }));
   h->addWidget(button("Save", this, [this] { save(); }));
   h->addWidget(button("Load", this, [this] { load(); }));
@@ -246,7 +246,7 @@ displaywin::displaywin(calcwin& calc) : flaggedwin(cs.open[sidewindow::display])
     operation([] { showdisplay(); });
   });
 
-  auto addro = [&](const char* caption, const char* name) {
+  auto add_read_only = [&](const char* caption, const char* name) {
     grid->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 0);
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
@@ -254,9 +254,9 @@ displaywin::displaywin(calcwin& calc) : flaggedwin(cs.open[sidewindow::display])
     grid->addWidget(e, row++, 1);
     return e;
   };
-  fontname_ = addro("Font Name:", "mfontname");
-  fontsize_ = addro("Font Size:", "mfontsize");
-  fontstyle_ = addro("Font Style", "mfontstyle");
+  fontname_ = add_read_only("Font Name:", "mfontname");
+  fontsize_ = add_read_only("Font Size:", "mfontsize");
+  fontstyle_ = add_read_only("Font Style", "mfontstyle");
   grid->addWidget(button("Choose", this, [this] { choosefont(); }), row - 1, 2);
   showvalues();
 }
@@ -346,19 +346,19 @@ void displaywin::choosefont() {
 
 namespace {
 
-const char* const kforms[] = {"Calculator", "Configuration", "Stack",       "Memory",   "Program",   "Flags",
+const char* const kpicture_targets[] = {"Calculator", "Configuration", "Stack",       "Memory",   "Program",   "Flags",
                               "Trace",      "PrgColors",     "Subroutines", "ScanCodes", "ApplytoAll"};
 
 // The side windows a picture can go to, by the name the list gives them.
-struct sidepict {
+struct picture_window {
   const char* form;
   sidewindow window;
 };
-const sidepict ksides[] = {
+const picture_window kpicture_windows[] = {
     {"Configuration", sidewindow::config}, {"Stack", sidewindow::stack},
     {"Memory", sidewindow::memory},        {"Program", sidewindow::program},
     {"Flags", sidewindow::flags},          {"Trace", sidewindow::trace},
-    {"PrgColors", sidewindow::prgcolors},  {"Subroutines", sidewindow::subroutines},
+    {"PrgColors", sidewindow::program_colors},  {"Subroutines", sidewindow::subroutines},
 };
 
 // The picture on a side window, when it is open.
@@ -366,24 +366,24 @@ void pictureto(sidewindow w, const std::string& file) {
   if (QWidget* win = shownwindow(w)) setbackpicture(win, file);
 }
 
-std::string pictname(int k) {
-  store& b = db::back_picts;
+std::string background_picture(int k) {
+  store& b = db::background_pictures;
   int f = b.fieldindex("pict_name");
-  return f >= 0 && k <= b.reccount() ? trim(b.rawat(k, f)) : "";
+  return f >= 0 && k <= b.record_count() ? trim(b.raw_in(k, f)) : "";
 }
 
 }  // namespace
 
-backpictwin::backpictwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::backpict]), calc_(calc) {
+backpicturewin::backpicturewin(calcwin& calc) : flaggedwin(cs.open[sidewindow::background_pictures]), calc_(calc) {
   setObjectName(QStringLiteral("backpictwin"));
-  setWindowTitle(kitcaption(sidewindow::backpict));
+  setWindowTitle(kitcaption(sidewindow::background_pictures));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
   auto* g = new QGridLayout;
   for (int k = 1; k <= 21; ++k) {
     auto* b = new QPushButton(this);
     b->setObjectName(QStringLiteral("pict%1").arg(k));
-    std::string name = pictname(k);
+    std::string name = background_picture(k);
     QPixmap p(latin(wpath("bmps/" + name)));
     if (!name.empty() && !p.isNull()) {
       b->setIcon(QIcon(p));
@@ -401,7 +401,7 @@ backpictwin::backpictwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::backpic
   auto* h = new QHBoxLayout;
   target_ = new QComboBox(this);
   target_->setObjectName(QStringLiteral("formname"));
-  for (const char* f : kforms) target_->addItem(QString::fromLatin1(f));
+  for (const char* f : kpicture_targets) target_->addItem(QString::fromLatin1(f));
   target_->setCurrentText(latin(cs.picture_target_window));
   connect(target_, &QComboBox::currentTextChanged, this, [](const QString& t) { cs.picture_target_window = latin(t); });
   h->addWidget(target_);
@@ -410,38 +410,38 @@ backpictwin::backpictwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::backpic
   v->addLayout(h);
 }
 
-void backpictwin::pick(int k) {
-  std::string file = pictname(k);
+void backpicturewin::pick(int k) {
+  std::string file = background_picture(k);
   if (file.empty()) return;
   const std::string form = cs.picture_target_window;
   operation([&] {
-    auto tocalc = [&] {
+    auto to_calculator = [&] {
       calc_.setbodypicture(file);
       setconfigvalue(cfg::calc_picture, file);
     };
     if (form == "Calculator") {
-      tocalc();
+      to_calculator();
     } else if (form == "ApplytoAll") {
-      tocalc();
-      for (auto& s : ksides) pictureto(s.window, file);
+      to_calculator();
+      for (auto& s : kpicture_windows) pictureto(s.window, file);
       pictureto(sidewindow::tones, file);
       pictureto(sidewindow::usermap, file);
     } else {
-      for (auto& s : ksides)
+      for (auto& s : kpicture_windows)
         if (form == s.form) pictureto(s.window, file);
     }
     cs.calc_background_picture = file;
-    if (cs.open[sidewindow::status]) callwindow(sidewindow::status, windowaction::refresh);
+    if (cs.open[sidewindow::background]) callwindow(sidewindow::background, windowaction::refresh);
   });
 }
 
-void backpictwin::editnames() {
+void backpicturewin::editnames() {
   auto* w = new QWidget(this, Qt::Window);
   w->setObjectName(QStringLiteral("backpictnames"));
   w->setWindowTitle(QStringLiteral("Button picture"));
   w->setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(w);
-  v->addWidget(new storegrid(new storemodel(db::back_picts, {{"pict_name", QStringLiteral("Picture"), true}}), w));
+  v->addWidget(new storegrid(new storemodel(db::background_pictures, {{"pict_name", QStringLiteral("Picture"), true}}), w));
   w->show();
 }
 
@@ -538,9 +538,9 @@ void internalswin::showvalues() {
 
 // --- command --------------------------------------------------------------------
 
-commandwin::commandwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::command]), calc_(calc) {
+commandlinewin::commandlinewin(calcwin& calc) : flaggedwin(cs.open[sidewindow::command_line]), calc_(calc) {
   setObjectName(QStringLiteral("commandwin"));
-  setWindowTitle(kitcaption(sidewindow::command));
+  setWindowTitle(kitcaption(sidewindow::command_line));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
   for (int i = 0; i < 5; ++i) {
@@ -556,7 +556,7 @@ commandwin::commandwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::command])
   v->addWidget(status_);
 }
 
-void commandwin::run(int i) {
+void commandlinewin::run(int i) {
   std::string text = trim(latin(boxes_[size_t(i)]->text()));
   if (text.empty()) return;
   commandresult r = commandresult::unknown;
@@ -576,7 +576,7 @@ dictionarywin::dictionarywin() : flaggedwin(cs.open[sidewindow::dictionary]) {
   setWindowTitle(kitcaption(sidewindow::dictionary));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
-  grid_ = new storegrid(new storemodel(db::prgdictionary, {{"keycommand", QStringLiteral("Keycommand"), false},
+  grid_ = new storegrid(new storemodel(db::function_dictionary, {{"keycommand", QStringLiteral("Keycommand"), false},
                                                            {"nparameter", QStringLiteral("Nparameter"), false},
                                                            {"catalog", QStringLiteral("Catalog"), false},
                                                            {"group", QStringLiteral("Group"), false},
@@ -586,19 +586,19 @@ dictionarywin::dictionarywin() : flaggedwin(cs.open[sidewindow::dictionary]) {
   v->addWidget(grid_);
 }
 
-xtoawin::xtoawin() : flaggedwin(cs.open[sidewindow::xtoa]) {
+charactertablewin::charactertablewin() : flaggedwin(cs.open[sidewindow::character_table]) {
   setObjectName(QStringLiteral("xtoawin"));
-  setWindowTitle(kitcaption(sidewindow::xtoa));
+  setWindowTitle(kitcaption(sidewindow::character_table));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
   std::vector<storecolumn> cols;
-  for (const fielddef& f : db::xtoa.fields()) cols.push_back({f.name, latin(f.name), true});
-  grid_ = new storegrid(new storemodel(db::xtoa, cols), this, "<>V");
+  for (const fielddef& f : db::character_table.fields()) cols.push_back({f.name, latin(f.name), true});
+  grid_ = new storegrid(new storemodel(db::character_table, cols), this, "<>V");
   v->addWidget(grid_);
   v->addWidget(button("Font", this, [this] { choosefont(); }));
 }
 
-void xtoawin::choosefont() {
+void charactertablewin::choosefont() {
   QFont cur = grid_->view()->font();
   auto f = dialogs::font(this, {latin(cur.family()), cur.pointSize(), "N"});
   if (!f) return;
@@ -617,9 +617,9 @@ void installsettingswindows(calcwin& calc) {
       [c](windowaction w) { kitopener<configwin>(g_config, w, [c] { return new configwin(*c); }); },
       [] { return g_config.data(); });
   registerwindow(
-      sidewindow::backpict,
-      [c](windowaction w) { kitopener<backpictwin>(g_backpict, w, [c] { return new backpictwin(*c); }); },
-      [] { return g_backpict.data(); });
+      sidewindow::background_pictures,
+      [c](windowaction w) { kitopener<backpicturewin>(g_backpicture, w, [c] { return new backpicturewin(*c); }); },
+      [] { return g_backpicture.data(); });
   registerwindow(
       sidewindow::display,
       [c](windowaction w) {
@@ -643,31 +643,31 @@ void installsettingswindows(calcwin& calc) {
       },
       [] { return g_internals.data(); });
   registerwindow(
-      sidewindow::command,
-      [c](windowaction w) { kitopener<commandwin>(g_command, w, [c] { return new commandwin(*c); }); },
-      [] { return g_command.data(); });
+      sidewindow::command_line,
+      [c](windowaction w) { kitopener<commandlinewin>(g_commandline, w, [c] { return new commandlinewin(*c); }); },
+      [] { return g_commandline.data(); });
   registerwindow(
       sidewindow::dictionary,
       [](windowaction w) { kitopener<dictionarywin>(g_dictionary, w, [] { return new dictionarywin; }); },
       [] { return g_dictionary.data(); });
   registerwindow(
-      sidewindow::xtoa,
+      sidewindow::character_table,
       [](windowaction w) {
         if (w == windowaction::refresh) {
-          if (g_xtoa) g_xtoa->grid()->model()->refresh();
+          if (g_charactertable) g_charactertable->grid()->model()->refresh();
           return;
         }
-        kitopener<xtoawin>(g_xtoa, w, [] { return new xtoawin; });
+        kitopener<charactertablewin>(g_charactertable, w, [] { return new charactertablewin; });
       },
-      [] { return g_xtoa.data(); });
+      [] { return g_charactertable.data(); });
 }
 
 void removesettingswindows() {
-  for (sidewindow w : {sidewindow::config, sidewindow::backpict, sidewindow::display, sidewindow::internals,
-                       sidewindow::command, sidewindow::dictionary, sidewindow::xtoa})
+  for (sidewindow w : {sidewindow::config, sidewindow::background_pictures, sidewindow::display, sidewindow::internals,
+                       sidewindow::command_line, sidewindow::dictionary, sidewindow::character_table})
     unregisterwindow(w);
-  for (QWidget* w : std::initializer_list<QWidget*>{g_config, g_display, g_backpict, g_internals, g_command,
-                                                    g_dictionary, g_xtoa})
+  for (QWidget* w : std::initializer_list<QWidget*>{g_config, g_display, g_backpicture, g_internals, g_commandline,
+                                                    g_dictionary, g_charactertable})
     delete w;
 }
 
@@ -678,10 +678,10 @@ void refreshsettingswindows() {
 
 configwin* configwindow() { return g_config; }
 displaywin* displaywindow() { return g_display; }
-backpictwin* backpictwindow() { return g_backpict; }
+backpicturewin* backpicturewindow() { return g_backpicture; }
 internalswin* internalswindow() { return g_internals; }
-commandwin* commandwindow() { return g_command; }
+commandlinewin* commandlinewindow() { return g_commandline; }
 dictionarywin* dictionarywindow() { return g_dictionary; }
-xtoawin* xtoawindow() { return g_xtoa; }
+charactertablewin* charactertablewindow() { return g_charactertable; }
 
 }  // namespace zelvan

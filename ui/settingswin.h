@@ -70,10 +70,10 @@ class displaywin : public flaggedwin {
   QLineEdit* fontstyle_ = nullptr;
 };
 
-class backpictwin : public flaggedwin {
+class backpicturewin : public flaggedwin {
   Q_OBJECT
  public:
-  explicit backpictwin(calcwin& calc);
+  explicit backpicturewin(calcwin& calc);
   QComboBox* target() const { return target_; }
   // A click on picture button k (1 to 21).
   void pick(int k);
@@ -100,10 +100,10 @@ class internalswin : public flaggedwin {
   bool showing_ = false;
 };
 
-class commandwin : public flaggedwin {
+class commandlinewin : public flaggedwin {
   Q_OBJECT
  public:
-  explicit commandwin(calcwin& calc);
+  explicit commandlinewin(calcwin& calc);
   QLineEdit* box(int i) const { return boxes_[size_t(i)]; }
   // Runs box i's text as the user leaving it would.
   void run(int i);
@@ -127,10 +127,10 @@ class dictionarywin : public flaggedwin {
 };
 
 // The character table with "Font", "<", ">", "V".
-class xtoawin : public flaggedwin {
+class charactertablewin : public flaggedwin {
   Q_OBJECT
  public:
-  xtoawin();
+  charactertablewin();
   storegrid* grid() const { return grid_; }
   void choosefont();
 
@@ -151,11 +151,11 @@ void refreshsettingswindows();
 // The open windows of this family (nullptr when closed), for tests.
 configwin* configwindow();
 displaywin* displaywindow();
-backpictwin* backpictwindow();
+backpicturewin* backpicturewindow();
 internalswin* internalswindow();
-commandwin* commandwindow();
+commandlinewin* commandlinewindow();
 dictionarywin* dictionarywindow();
-xtoawin* xtoawindow();
+charactertablewin* charactertablewindow();
 
 
 }  // namespace zelvan

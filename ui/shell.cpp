@@ -15,29 +15,29 @@
 
 namespace zelvan {
 
-calcsession::calcsession() : qp_(new qtplatform) {}
+calcsession::calcsession() : platform_(new qtplatform) {}
 
 calcsession::~calcsession() {
   close();
-  delete qp_;
+  delete platform_;
 }
 
 bool calcsession::open(const std::string& folder, std::string& err) {
   if (window_) return true;
-  setplatform(qp_);
+  set_host(platform_);
   if (!startup(folder, err)) {
-    setplatform(nullptr);
+    set_host(nullptr);
     return false;
   }
   if (!installpictures(workfolder(), err)) {
     // The window still opens: the program's own pictures stand in.
-    qp_->messages.push_back(err);
+    platform_->messages.push_back(err);
     err.clear();
   }
-  window_ = new calcwin(*qp_);
-  installperipherals(*qp_);
+  window_ = new calcwin(*platform_);
+  installperipherals(*platform_);
   window_->show();
-  qp_->operation([] { startup_finish(); });
+  platform_->operation([] { startup_finish(); });
   window_->refresh();
   return true;
 }
@@ -50,7 +50,7 @@ void calcsession::close() {
   if (w->isVisible()) w->close();
   delete w;
   shutdown();
-  setplatform(nullptr);
+  set_host(nullptr);
 }
 
 void setupapplication() {

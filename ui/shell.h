@@ -31,10 +31,10 @@ class calcsession {
   void close();
   bool isopen() const { return window_ != nullptr; }
   calcwin* window() const { return window_; }
-  qtplatform& platform() { return *qp_; }
+  qtplatform& platform() { return *platform_; }
 
  private:
-  qtplatform* qp_;
+  qtplatform* platform_;
   calcwin* window_ = nullptr;
 };
 

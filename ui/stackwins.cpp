@@ -33,7 +33,7 @@ QPointer<stackwin> g_stack;
 QPointer<xstackwin> g_xstack;
 QPointer<stack2dwin> g_stack2d;
 
-std::string field(const std::string& name) { return trim(db::stack.rawat(1, db::stack.fieldindex(name))); }
+std::string field(const std::string& name) { return trim(db::stack.raw_in(1, db::stack.fieldindex(name))); }
 
 // Shows a text in a box unless the user is typing in it.
 void showtext(QLineEdit* e, const std::string& text) {
@@ -52,7 +52,7 @@ QLineEdit* fieldbox(QWidget* parent, const std::string& name, bool* showing, con
     if (v == field(name)) return;
     kitoperation([&] {
       if (name == "alpha") {
-        db::stack.setat(1, db::stack.fieldindex(name), v);
+        db::stack.set_in(1, db::stack.fieldindex(name), v);
       } else {
         // A value box holds a number text as the calculator writes it; a
         // text that is no number is kept as alpha data, as ASTO would.
@@ -276,7 +276,7 @@ void stackwin::rollup() {
 void stackwin::clear() {
   kitoperation([] {
     for (const char* f : {"x", "y", "z", "t", "l"}) stackput(f, "0.");
-    db::stack.setat(1, db::stack.fieldindex("alpha"), "");
+    db::stack.set_in(1, db::stack.fieldindex("alpha"), "");
     cs.display_text = "0.";
     cs.entering_number = false;
     cs.mantissa_digits = 0;
@@ -326,10 +326,10 @@ xstackwin::xstackwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::stackext]),
     g->addWidget(e, row, col * 2 + 1);
     levels_boxes_.push_back(e);
   }
-  entrypair(this, dispx_, dispe_, &showing_, calc_);
+  entrypair(this, display_box_, exponent_box_, &showing_, calc_);
   auto* h = new QHBoxLayout;
-  h->addWidget(dispx_);
-  h->addWidget(dispe_);
+  h->addWidget(display_box_);
+  h->addWidget(exponent_box_);
   g->addLayout(h, 25, 1);
   refresh();
 }
@@ -345,7 +345,7 @@ QLineEdit* xstackwin::level(int n) const {
 
 void xstackwin::entryboxes() {
   showing_ = true;
-  showentry(nullptr, dispx_, dispe_);
+  showentry(nullptr, display_box_, exponent_box_);
   showing_ = false;
 }
 
@@ -386,10 +386,10 @@ stack2dwin::stack2dwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::stack2d])
       g->addWidget(e, 3 - r, c);
     }
   v->addLayout(g);
-  entrypair(this, dispx_, dispe_, &showing_, calc_);
+  entrypair(this, display_box_, exponent_box_, &showing_, calc_);
   auto* h = new QHBoxLayout;
-  h->addWidget(dispx_);
-  h->addWidget(dispe_);
+  h->addWidget(display_box_);
+  h->addWidget(exponent_box_);
   v->addLayout(h);
   auto* b = new QHBoxLayout;
   all_ = new QCheckBox(QStringLiteral("all"), this);
@@ -412,7 +412,7 @@ QLineEdit* stack2dwin::cell(int row, int column) const { return cells_[row][colu
 
 void stack2dwin::entryboxes() {
   showing_ = true;
-  showentry(cells_[0][0], dispx_, dispe_);
+  showentry(cells_[0][0], display_box_, exponent_box_);
   showing_ = false;
 }
 
@@ -435,7 +435,7 @@ void stack2dwin::move(const std::string& which) {
     int rows = cs.stack2d_all_rows ? 4 : 1;
     auto get = [](int r, int c) { return field(cellfield(r, c)); };
     auto put = [](int r, int c, const std::string& v) {
-      db::stack.setat(1, db::stack.fieldindex(cellfield(r, c)), v);
+      db::stack.set_in(1, db::stack.fieldindex(cellfield(r, c)), v);
     };
     if (which == "enter>") {
       for (int r = 0; r < rows; ++r)

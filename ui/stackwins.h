@@ -55,7 +55,7 @@ class xstackwin : public flaggedwin {
   // The box of level n (0 = X), nullptr when the level does not exist.
   QLineEdit* level(int n) const;
   int levels() const { return levels_; }
-  QLineEdit* displaybox() const { return dispx_; }
+  QLineEdit* displaybox() const { return display_box_; }
 
  protected:
   void changeEvent(QEvent* e) override;
@@ -65,8 +65,8 @@ class xstackwin : public flaggedwin {
   calcwin& calc_;
   std::vector<QLineEdit*> levels_boxes_;
   int levels_ = 4;
-  QLineEdit* dispx_;
-  QLineEdit* dispe_;
+  QLineEdit* display_box_;
+  QLineEdit* exponent_box_;
   bool showing_ = false;
 };
 
@@ -84,8 +84,8 @@ class stack2dwin : public flaggedwin {
   calcwin& calc_;
   void entryboxes();
   QLineEdit* cells_[4][4] = {};
-  QLineEdit* dispx_;
-  QLineEdit* dispe_;
+  QLineEdit* display_box_;
+  QLineEdit* exponent_box_;
   QCheckBox* all_;
   bool showing_ = false;
 };

@@ -12,9 +12,9 @@ namespace zelvan {
 namespace {
 
 QPointer<flagswin> g_flags;
-QPointer<statuswin> g_status;
+QPointer<backgroundwin> g_background;
 QPointer<memorywin> g_memory;
-QPointer<subswin> g_subs;
+QPointer<subroutineswin> g_subroutines;
 
 }  // namespace
 
@@ -24,28 +24,28 @@ void installstatewindows(calcwin& calc) {
       sidewindow::flags, [c](windowaction w) { kitopener<flagswin>(g_flags, w, [c] { return new flagswin(*c); }); },
       [] { return g_flags.data(); });
   registerwindow(
-      sidewindow::status,
-      [c](windowaction w) { kitopener<statuswin>(g_status, w, [c] { return new statuswin(*c); }); },
-      [] { return g_status.data(); });
+      sidewindow::background,
+      [c](windowaction w) { kitopener<backgroundwin>(g_background, w, [c] { return new backgroundwin(*c); }); },
+      [] { return g_background.data(); });
   registerwindow(
       sidewindow::memory,
       [c](windowaction w) { kitopener<memorywin>(g_memory, w, [c] { return new memorywin(*c); }); },
       [] { return g_memory.data(); });
   registerwindow(
       sidewindow::subroutines,
-      [c](windowaction w) { kitopener<subswin>(g_subs, w, [c] { return new subswin(*c); }); },
-      [] { return g_subs.data(); });
+      [c](windowaction w) { kitopener<subroutineswin>(g_subroutines, w, [c] { return new subroutineswin(*c); }); },
+      [] { return g_subroutines.data(); });
 }
 
 void removestatewindows() {
-  for (sidewindow w : {sidewindow::flags, sidewindow::status, sidewindow::memory, sidewindow::subroutines})
+  for (sidewindow w : {sidewindow::flags, sidewindow::background, sidewindow::memory, sidewindow::subroutines})
     unregisterwindow(w);
-  for (QWidget* w : std::initializer_list<QWidget*>{g_flags, g_status, g_memory, g_subs}) delete w;
+  for (QWidget* w : std::initializer_list<QWidget*>{g_flags, g_background, g_memory, g_subroutines}) delete w;
 }
 
 flagswin* flagswindow() { return g_flags; }
-statuswin* statuswindow() { return g_status; }
+backgroundwin* backgroundwindow() { return g_background; }
 memorywin* memorywindow() { return g_memory; }
-subswin* subswindow() { return g_subs; }
+subroutineswin* subroutineswindow() { return g_subroutines; }
 
 }  // namespace zelvan

@@ -38,10 +38,10 @@ class flagswin : public flaggedwin {
 };
 
 // "Back picture/color": the calculator window's background colour and picture.
-class statuswin : public flaggedwin {
+class backgroundwin : public flaggedwin {
   Q_OBJECT
  public:
-  explicit statuswin(calcwin& calc);
+  explicit backgroundwin(calcwin& calc);
   QLineEdit* field(const char* name) const;  // "red", "green", "blue", "picture"
   void apply();
   void defaults();
@@ -65,7 +65,7 @@ class memorywin : public flaggedwin {
   void load();
   void go();
   void clear();  // "Clear"
-  void clrg();   // "CLRG"
+  void clear_registers();   // "CLRG"
   void numbers(bool letters);  // "1..." and "A..."
   void setwidth(int w);
   QLineEdit* gobox() const { return gobox_; }
@@ -80,10 +80,10 @@ class memorywin : public flaggedwin {
 };
 
 // "Subroutines": the six return addresses, editable.
-class subswin : public flaggedwin {
+class subroutineswin : public flaggedwin {
   Q_OBJECT
  public:
-  explicit subswin(calcwin& calc);
+  explicit subroutineswin(calcwin& calc);
   void refresh();
   QLineEdit* level(int k) const { return boxes_[size_t(k - 1)]; }  // 1 to 6
 
@@ -97,8 +97,8 @@ void installstatewindows(calcwin& calc);
 void removestatewindows();
 
 flagswin* flagswindow();
-statuswin* statuswindow();
+backgroundwin* backgroundwindow();
 memorywin* memorywindow();
-subswin* subswindow();
+subroutineswin* subroutineswindow();
 
 }  // namespace zelvan

@@ -16,11 +16,11 @@ storemodel::storemodel(store& s, std::vector<storecolumn> columns, QObject* pare
 
 void storemodel::mapvisible() {
   visible_ = visiblerecords(store_);
-  gen_ = store_.generation();
+  generation_ = store_.generation();
 }
 
 void storemodel::refresh() {
-  if (store_.generation() != gen_ || int(visible_.size()) != store_.count()) {
+  if (store_.generation() != generation_ || int(visible_.size()) != store_.count()) {
     beginResetModel();
     mapvisible();
     endResetModel();
@@ -32,9 +32,9 @@ void storemodel::refresh() {
 
 void storemodel::setcolumncolors(int column, const QColor& fore, const QColor& back) {
   if (column < 0 || column >= int(cols_.size())) return;
-  if (colcolors_.size() < cols_.size()) colcolors_.resize(cols_.size());
-  if (fore.isValid()) colcolors_[size_t(column)].first = fore;
-  if (back.isValid()) colcolors_[size_t(column)].second = back;
+  if (column_colors_.size() < cols_.size()) column_colors_.resize(cols_.size());
+  if (fore.isValid()) column_colors_[size_t(column)].first = fore;
+  if (back.isValid()) column_colors_[size_t(column)].second = back;
   if (!visible_.empty()) emit dataChanged(index(0, column), index(int(visible_.size()) - 1, column));
 }
 
@@ -69,20 +69,20 @@ QVariant storemodel::data(const QModelIndex& index, int role) const {
     int f = store_.fieldindex(cols_[size_t(index.column())].field);
     if (f < 0) return {};
     const fielddef& d = store_.fields()[size_t(f)];
-    if (d.kind == fieldkind::number) return QString::number(store_.numat(rec, f), 'f', d.decimals);
-    return QString::fromLatin1(trim(store_.rawat(rec, f)).c_str());
+    if (d.kind == fieldkind::number) return QString::number(store_.number_in(rec, f), 'f', d.decimals);
+    return QString::fromLatin1(trim(store_.raw_in(rec, f)).c_str());
   }
   if (role == Qt::BackgroundRole) {
     if (cellcolor) {
       QColor c = cellcolor(rec, index.column());
       if (c.isValid()) return QBrush(c);
     }
-    if (size_t(index.column()) < colcolors_.size() && colcolors_[size_t(index.column())].second.isValid())
-      return QBrush(colcolors_[size_t(index.column())].second);
+    if (size_t(index.column()) < column_colors_.size() && column_colors_[size_t(index.column())].second.isValid())
+      return QBrush(column_colors_[size_t(index.column())].second);
   }
-  if (role == Qt::ForegroundRole && size_t(index.column()) < colcolors_.size() &&
-      colcolors_[size_t(index.column())].first.isValid())
-    return QBrush(colcolors_[size_t(index.column())].first);
+  if (role == Qt::ForegroundRole && size_t(index.column()) < column_colors_.size() &&
+      column_colors_[size_t(index.column())].first.isValid())
+    return QBrush(column_colors_[size_t(index.column())].first);
   return {};
 }
 
@@ -115,16 +115,16 @@ bool storemodel::setData(const QModelIndex& index, const QVariant& value, int ro
     typed = *v;
   }
   db::beginop();
-  store_.setat(rec, f, typed);
+  store_.set_in(rec, f, typed);
   if (edited) edited(rec, field);
   if (!db::commitop()) {
     lasterror = QString::fromStdString(db::lasterror());
-    plat().message(db::lasterror());
+    current_host().message(db::lasterror());
     refresh();
     return false;
   }
   lasterror.clear();
-  gen_ = store_.generation();
+  generation_ = store_.generation();
   emit dataChanged(index, index);
   return true;
 }

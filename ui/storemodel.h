@@ -61,8 +61,8 @@ class storemodel : public QAbstractTableModel {
   store& store_;
   std::vector<storecolumn> cols_;
   std::vector<int> visible_;  // record numbers of the rows
-  std::vector<std::pair<QColor, QColor>> colcolors_;  // fore, back
-  std::uint64_t gen_ = 0;
+  std::vector<std::pair<QColor, QColor>> column_colors_;  // fore, back
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace zelvan

@@ -34,9 +34,9 @@ QPointer<toneswin> g_win;
 const char* const kfields[] = {"number", "file", "delay"};
 
 // One operation on the stores; a commit that fails is said.
-void storeop(qtplatform& qp, QWidget* w, const std::function<void()>& fn) {
+void storeop(qtplatform& platform, QWidget* w, const std::function<void()>& fn) {
   bool ok = true;
-  qp.operation([&] {
+  platform.operation([&] {
     db::beginop();
     fn();
     ok = db::commitop();
@@ -48,7 +48,7 @@ void storeop(qtplatform& qp, QWidget* w, const std::function<void()>& fn) {
 
 // --- the window ------------------------------------------------------------------
 
-toneswin::toneswin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window), qp_(qp) {
+toneswin::toneswin(qtplatform& platform, QWidget* parent) : QWidget(parent, Qt::Window), platform_(platform) {
   setObjectName(QStringLiteral("toneswin"));
   setWindowTitle(kitcaption(sidewindow::tones));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -91,7 +91,7 @@ toneswin::toneswin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window
             // The grid's row is the store's current record, as the window
             // shows it to the rest of the calculator.
             int rec = model_->recordat(cur.row());
-            if (rec) storeop(qp_, this, [rec] { db::tones.go(rec); });
+            if (rec) storeop(platform_, this, [rec] { db::tones.go(rec); });
           });
 
   goto_ = new QLineEdit(QString::number(cs.goto_tone_row), this);
@@ -129,7 +129,7 @@ toneswin::toneswin(qtplatform& qp, QWidget* parent) : QWidget(parent, Qt::Window
 
 toneswin::~toneswin() { cs.open[sidewindow::tones] = false; }
 
-void toneswin::op(const std::function<void()>& fn) { storeop(qp_, this, fn); }
+void toneswin::op(const std::function<void()>& fn) { storeop(platform_, this, fn); }
 
 void toneswin::gototone() {
   bool ok = false;
@@ -155,12 +155,12 @@ void toneswin::insertlast() {
   op([] {
     store& t = db::tones;
     double last = -1;
-    t.golast();
-    if (!t.eof() && !t.bof()) last = t.num("number");
+    t.go_last();
+    if (!t.at_end() && !t.at_begin()) last = t.number("number");
     t.appendblank();
-    t.setnum("number", last + 1);
+    t.set_number("number", last + 1);
     t.set("file", "");
-    t.setnum("delay", 0);
+    t.set_number("delay", 0);
   });
   model_->refresh();
   grid_->setCurrentIndex(model_->index(model_->rowCount() - 1, 1));
@@ -169,9 +169,9 @@ void toneswin::insertlast() {
 void toneswin::deletelast() {
   op([] {
     store& t = db::tones;
-    t.golast();
-    if (!t.eof() && !t.bof()) t.remove();
-    t.golast();
+    t.go_last();
+    if (!t.at_end() && !t.at_begin()) t.remove();
+    t.go_last();
   });
   model_->refresh();
 }
@@ -183,17 +183,17 @@ void toneswin::closeEvent(QCloseEvent* e) {
 
 toneswin* toneswindow() { return g_win; }
 
-void installtoneswin(qtplatform& qp) {
+void installtoneswin(qtplatform& platform) {
   registerwindow(
       sidewindow::tones,
-      [&qp](windowaction what) {
+      [&platform](windowaction what) {
         if (what == windowaction::open) {
           if (cs.open[sidewindow::tones] && g_win) {
             g_win->raise();
             return;
           }
           cs.open[sidewindow::tones] = true;
-          g_win = new toneswin(qp);
+          g_win = new toneswin(platform);
           g_win->show();
         } else if (what == windowaction::refresh) {
           if (g_win) g_win->model()->refresh();

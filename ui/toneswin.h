@@ -19,7 +19,7 @@ class storemodel;
 class toneswin : public QWidget {
   Q_OBJECT
  public:
-  explicit toneswin(qtplatform& qp, QWidget* parent = nullptr);
+  explicit toneswin(qtplatform& platform, QWidget* parent = nullptr);
   ~toneswin() override;
   storemodel* model() const { return model_; }
   QTableView* grid() const { return grid_; }
@@ -36,13 +36,13 @@ class toneswin : public QWidget {
  private:
   void op(const std::function<void()>& fn);
 
-  qtplatform& qp_;
+  qtplatform& platform_;
   storemodel* model_;
   QTableView* grid_;
   QLineEdit* goto_;
 };
 
-void installtoneswin(qtplatform& qp);
+void installtoneswin(qtplatform& platform);
 void removetoneswin();
 toneswin* toneswindow();
 

@@ -26,8 +26,8 @@ QString kitcaption(sidewindow w) { return QString::fromLatin1(caption(w)); }
 void kitoperation(const std::function<void()>& fn) {
   db::beginop();
   fn();
-  plat().redraw();
-  if (!db::commitop()) plat().message(db::lasterror());
+  current_host().redraw();
+  if (!db::commitop()) current_host().message(db::lasterror());
 }
 
 void flaggedwin::closeEvent(QCloseEvent* e) {

@@ -22,11 +22,11 @@ namespace zelvan {
 namespace {
 
 // A field of the stack record, read without moving any cursor.
-const std::string& stackfield(const char* name) { return db::stack.rawat(1, db::stack.fieldindex(name)); }
+const std::string& stackfield(const char* name) { return db::stack.raw_in(1, db::stack.fieldindex(name)); }
 
 // Exponent of a value text as a number (0 without "E").
 double expval(const std::string& x) {
-  double e = val(expon(x));
+  double e = text_to_double(exponent_text(x));
   return std::isfinite(e) ? e : (e < 0 ? -1e9 : 1e9);
 }
 
@@ -38,12 +38,12 @@ bool beyondrange(const std::string& x) {
 // Below the smallest value FIX with `digits` decimals shows a digit of.
 bool belowdigits(double ax, int digits) { return ax < std::pow(10.0, -digits); }
 
-std::string fixed20(const std::string& x, int decimals) { return trim(fmtfixed(x, 20, decimals)); }
+std::string fixed20(const std::string& x, int decimals) { return trim(format_fixed(x, 20, decimals)); }
 
 // A text that, without its sign and leading zeros, begins with the point:
 // the value is below 1 and written in fixed form (0.00012, .00012).
 bool fractionform(const std::string& x) {
-  std::string_view t = ltrimv(x);
+  std::string_view t = ltrim_view(x);
   if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.remove_prefix(1);
   while (!t.empty() && t[0] == '0') t.remove_prefix(1);
   return !t.empty() && t[0] == '.';
@@ -61,33 +61,33 @@ int fixdecimals(const std::string& x, int digits) {
 // (the text itself stays as its function wrote it). The first pass chooses
 // between a fixed text and the SCI form, the second shapes it.
 displaytext fixform(const std::string& stored, int digits) {
-  const std::string x = quitaceros(stored);
-  const double ax = std::fabs(val(x));
-  const bool zero = soloceros(x);
+  const std::string x = strip_trailing_zeros(stored);
+  const double ax = std::fabs(text_to_double(x));
+  const bool zero = only_zeros(x);
   const bool hase = x.find('E') != std::string::npos;
   displaytext d;
 
   if (beyondrange(x)) {
-    d = tosci(x);
+    d = format_sci(x);
   } else if (!zero && belowdigits(ax, digits)) {
-    d = tosci(x);
+    d = format_sci(x);
   } else if (ax > 9999999999.0) {
-    return tosci(x);
-  } else if (cuentadigitos(x) > 12 || int(x.size()) > cs.display_chars) {
-    if (hase) d = tosci(x);
+    return format_sci(x);
+  } else if (count_digits(x) > 12 || int(x.size()) > cs.display_chars) {
+    if (hase) d = format_sci(x);
     else d.line = fixed20(x, fixdecimals(x, digits));
   } else {
     std::string t = fixed20(x, fixdecimals(x, digits));
     // Rounding up to eleven digits (9999999999.7 in FIX 0) leaves FIX.
-    if (cuentadigitos(t) > 10) return tosci(x);
+    if (count_digits(t) > 10) return format_sci(x);
     if (int(t.size()) > cs.display_chars) {
       const size_t pt = t.find('.');
       if (t.find('E') == std::string::npos && pt != std::string::npos && t.back() != '.') {
         const size_t w = size_t(cs.display_chars) + (t[0] == '-' ? 1 : 0);
-        if (pt >= w) d = tosci(x);
+        if (pt >= w) d = format_sci(x);
         else d.line = t.substr(0, w);
       } else {
-        d = tosci(x);
+        d = format_sci(x);
       }
     } else {
       d.line = t;
@@ -98,13 +98,13 @@ displaytext fixform(const std::string& stored, int digits) {
     d.line = "0." + std::string(size_t(std::max(digits, 0)), '0');
     d.exponent = "";
   } else if (beyondrange(x)) {
-    d = tosci(x);
+    d = format_sci(x);
   } else if (belowdigits(ax, digits)) {
     // A value written in fixed form keeps its SCI form; one written with an
     // exponent may still show digits in FIX.
-    if (!fractionform(x)) d.line = tofix(d.line, x, digits, d.exponent);
+    if (!fractionform(x)) d.line = finish_fix(d.line, x, digits, d.exponent);
   } else if (ax < 10000000000.0) {
-    d.line = tofix(d.line, x, digits, d.exponent);
+    d.line = finish_fix(d.line, x, digits, d.exponent);
   }
   return d;
 }
@@ -112,9 +112,9 @@ displaytext fixform(const std::string& stored, int digits) {
 // ENG: SCI first; exponents below -21 are shifted here to the multiple of
 // three below them.
 displaytext engform(const std::string& x, int digits) {
-  displaytext d = tosci(x);
-  const long long n = static_cast<long long>(val(d.exponent));
-  if (n >= -21) return toeng(x);
+  displaytext d = format_sci(x);
+  const long long n = static_cast<long long>(text_to_double(d.exponent));
+  if (n >= -21) return format_eng(x);
   std::string t = d.line;
   bool neg = false;
   if (!t.empty() && t[0] == '-') {
@@ -146,31 +146,31 @@ displaytext messagenumber(const std::string& m) {
     std::string t = fixed20(m, fixdecimals(m, displaydigits()));
     // A value the fixed text can only write with an exponent is shown with
     // the exponent box, as X would be.
-    if (t.size() > 15 || t.find('E') != std::string::npos) return tosci(m);
+    if (t.size() > 15 || t.find('E') != std::string::npos) return format_sci(m);
     return {t, ""};
   }
-  return (display_format() == number_format::sci) ? tosci(m) : toeng(m);
+  return (display_format() == number_format::sci) ? format_sci(m) : format_eng(m);
 }
 
 }  // namespace
 
 int displaydigits() { return display_digits(); }
 
-displaytext tosci(const std::string& x) {
+displaytext format_sci(const std::string& x) {
   displaytext d;
-  d.line = tosci(x, displaydigits(), d.exponent);
+  d.line = format_sci(x, displaydigits(), d.exponent);
   return d;
 }
 
-displaytext toeng(const std::string& x) {
+displaytext format_eng(const std::string& x) {
   displaytext d;
-  d.line = toeng(x, displaydigits(), d.exponent);
+  d.line = format_eng(x, displaydigits(), d.exponent);
   return d;
 }
 
 displaytext composex(const std::string& x) {
-  if (!isnumeric(x)) return {x, ""};
-  if (display_format() == number_format::sci) return tosci(x);
+  if (!is_number_text(x)) return {x, ""};
+  if (display_format() == number_format::sci) return format_sci(x);
   if (display_format() == number_format::eng) return engform(x, displaydigits());
   return fixform(x, displaydigits());
 }
@@ -188,7 +188,7 @@ void showdisplay() {
   if (cs.message_shown) {
     cs.display_text = cs.message_text;
     cs.exponent_text = "";
-    if (isnumeric(cs.message_text)) {
+    if (is_number_text(cs.message_text)) {
       displaytext d = messagenumber(trim(cs.message_text));
       cs.display_text = d.line;
       cs.exponent_text = d.exponent;
@@ -248,22 +248,22 @@ void calcrefresh() {
   // A cursor left past the end of its store (a program that ran past its
   // last step) comes back onto the last record, so the program window and
   // program mode show the last step.
-  if (store* s = db::current(); s && s->isopen() && s->eof()) s->golast();
+  if (store* s = db::current(); s && s->isopen() && s->at_end()) s->go_last();
   for (const sidewindowinfo& w : sidewindowlist())
-    if (w.redrawn && cs.open[w.window]) plat().window(w.window, windowaction::refresh);
+    if (w.redrawn && cs.open[w.window]) current_host().window(w.window, windowaction::refresh);
   // The program listing takes the keyboard focus from the windows redrawn
   // before it, unless a number is being keyed.
   if (cs.open[sidewindow::program] && !cs.entering_number)
-    plat().window(sidewindow::program, windowaction::focus);
+    current_host().window(sidewindow::program, windowaction::focus);
 }
 
 void view_lower() { cs.hint_labels_shown = !cs.hint_labels_shown; }
 
 std::string convert(const std::string& text) {
-  if (!isnumeric(text)) return text;
-  if (display_format() == number_format::sci) return tosci(text).line;
-  if (display_format() == number_format::eng) return toeng(text).line;
-  return trim(fmtfixed(trim(text), 20, displaydigits()));
+  if (!is_number_text(text)) return text;
+  if (display_format() == number_format::sci) return format_sci(text).line;
+  if (display_format() == number_format::eng) return format_eng(text).line;
+  return trim(format_fixed(trim(text), 20, displaydigits()));
 }
 
 }  // namespace zelvan

@@ -62,8 +62,8 @@ displaytext composex();
 // format (flags 36 to 39): the mantissa as the line, the
 // exponent text beside it. Reads only, so the printer, the trace and the
 // display may format any value without touching the exponent box.
-displaytext tosci(const std::string& x);
-displaytext toeng(const std::string& x);
+displaytext format_sci(const std::string& x);
+displaytext format_eng(const std::string& x);
 
 // The digits of the display format (FIX, SCI and ENG): flags 36 to 39, as
 // display_digits() reads them.

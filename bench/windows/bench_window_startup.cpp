@@ -41,15 +41,15 @@ struct steps {
 
 // The steps of calcsession::open, one by one, to see where the time goes.
 bool timedopen(const std::string& folder, steps& s) {
-  qtplatform qp;
-  qp.modalmessages = false;
-  setplatform(&qp);
+  qtplatform platform;
+  platform.modalmessages = false;
+  set_host(&platform);
   std::string err;
   QElapsedTimer t;
   t.start();
   if (!startup(folder, err)) {
     std::fprintf(stderr, "start-up failed: %s\n", err.c_str());
-    setplatform(nullptr);
+    set_host(nullptr);
     return false;
   }
   s.startup = ms(t);
@@ -57,11 +57,11 @@ bool timedopen(const std::string& folder, steps& s) {
   installpictures(workfolder(), err);
   s.pictures = ms(t);
   t.restart();
-  auto* w = new calcwin(qp);
+  auto* w = new calcwin(platform);
   w->show();
   s.window = ms(t);
   t.restart();
-  qp.operation([] { startup_finish(); });
+  platform.operation([] { startup_finish(); });
   w->refresh();
   s.finish = ms(t);
   t.restart();
@@ -71,7 +71,7 @@ bool timedopen(const std::string& folder, steps& s) {
   w->close();
   delete w;
   shutdown();
-  setplatform(nullptr);
+  set_host(nullptr);
   return true;
 }
 

@@ -60,24 +60,24 @@ void fail(const char* what, const std::string& detail) {
 
 void checkvalue(const std::string& field, const std::string& raw) {
   if (raw.find('_') != std::string::npos) fail("entry cursor in a stack level", field + "=" + raw);
-  if (!isnumeric(raw)) return;  // alpha data
+  if (!is_number_text(raw)) return;  // alpha data
   const decimal v = decimal::read(raw);
   if (!v.finite()) fail("value that no number holds", field + "=" + raw);
   if (v.abs() > maxvalue()) fail("value beyond the range", field + "=" + raw);
-  if (v.iszero() && !soloceros(mantissa(raw))) fail("nonzero text that reads as 0", field + "=" + raw);
+  if (v.iszero() && !only_zeros(mantissa_text(raw))) fail("nonzero text that reads as 0", field + "=" + raw);
 }
 
 void checkstate() {
   db::beginop();
   store& s = db::stack;
-  s.gofirst();
+  s.go_first();
   for (const auto& f : s.fields()) {
     const std::string& n = f.name;
     bool level = n == "x" || n == "y" || n == "z" || n == "t" || n == "l" ||
                  (n.size() == 4 && n[0] == 's' && n[1] == 't');
     if (level) checkvalue(n, s.raw(n));
   }
-  double d = s.num("decimals");
+  double d = s.number("decimals");
   if (d < 0 || d > 9) fail("digits of the format", std::to_string(d));
   db::commitop();
 
@@ -88,10 +88,10 @@ void checkstate() {
   if (cs.mantissa_digits < 0 || cs.mantissa_digits > 40) fail("mantisa", std::to_string(cs.mantissa_digits));
   {
     // Reading the display changes nothing of what it reads or shows.
-    const std::string x = db::stack.rawat(1, db::stack.fieldindex("x")), line = cs.display_text;
+    const std::string x = db::stack.raw_in(1, db::stack.fieldindex("x")), line = cs.display_text;
     const displayoutput shown = currentdisplay();
     composex();
-    if (!(currentdisplay() == shown) || cs.display_text != line || db::stack.rawat(1, db::stack.fieldindex("x")) != x)
+    if (!(currentdisplay() == shown) || cs.display_text != line || db::stack.raw_in(1, db::stack.fieldindex("x")) != x)
       fail("the display wrote what it read", "");
   }
 }
@@ -125,13 +125,13 @@ void takesnapshot() {
     storesnap n;
     n.s = s;
     n.fields = s->fields();
-    n.pos = s->recno();
-    for (int r = 1; r <= s->reccount(); ++r) {
+    n.pos = s->record_number();
+    for (int r = 1; r <= s->record_count(); ++r) {
       std::vector<std::string> t;
       std::vector<double> d;
       for (int f = 0; f < int(n.fields.size()); ++f) {
-        t.push_back(s->rawat(r, f));
-        d.push_back(s->numat(r, f));
+        t.push_back(s->raw_in(r, f));
+        d.push_back(s->number_in(r, f));
       }
       n.texts.push_back(std::move(t));
       n.nums.push_back(std::move(d));
@@ -155,27 +155,27 @@ void restoresnapshot() {
     }
     for (auto& d : n.fields)
       if (!s.hasfield(d.name)) s.addfield(d);
-    if (s.count() != s.reccount()) s.compact();
+    if (s.count() != s.record_count()) s.compact();
     const int want = int(n.texts.size());
-    if (s.reccount() > want) {
-      for (int r = s.reccount(); r > want; --r) {
+    if (s.record_count() > want) {
+      for (int r = s.record_count(); r > want; --r) {
         s.go(r);
         s.remove();
       }
       s.compact();
     }
-    while (s.reccount() < want) s.appendblank();
+    while (s.record_count() < want) s.appendblank();
     for (int r = 1; r <= want; ++r)
       for (int f = 0; f < int(n.fields.size()); ++f) {
         int fi = s.fieldindex(n.fields[f].name);
         if (n.fields[f].kind == fieldkind::text) {
-          if (s.rawat(r, fi) != n.texts[r - 1][f]) s.setat(r, fi, n.texts[r - 1][f]);
-        } else if (s.numat(r, fi) != n.nums[r - 1][f]) {
-          s.setnumat(r, fi, n.nums[r - 1][f]);
+          if (s.raw_in(r, fi) != n.texts[r - 1][f]) s.set_in(r, fi, n.texts[r - 1][f]);
+        } else if (s.number_in(r, fi) != n.nums[r - 1][f]) {
+          s.set_number_in(r, fi, n.nums[r - 1][f]);
         }
       }
     if (n.pos == 0) {
-      s.gofirst();
+      s.go_first();
       s.skip(-1);
     } else {
       s.go(n.pos);
@@ -193,7 +193,7 @@ void restoresnapshot() {
   g_platform.documents.clear();
   g_platform.started.clear();
   g_platform.printed.clear();
-  for (int& t : g_platform.timerms) t = 0;
+  for (int& t : g_platform.timer_ms) t = 0;
 }
 
 void startfresh() {
@@ -235,7 +235,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   });
   const char* fresh = std::getenv("ZELVAN_FUZZ_FRESH");
   g_fresh = fresh && *fresh == '1';
-  setplatform(&g_platform);
+  set_host(&g_platform);
   if (!g_fresh) {
     startfresh();
     takesnapshot();

@@ -248,7 +248,7 @@ class TestCalcwinDesktop : public QObject {
     f->pctext("HI");
     QGuiApplication::clipboard()->setText(QStringLiteral(" there, \u00e9t\u00e9 \u2192 X"));
     ctrl(Qt::Key_V);
-    db::stack.gofirst();
+    db::stack.go_first();
     // Lower-case letters beyond a to e, accented letters and the arrow
     // have no key.
     const std::string a = rtrim(db::stack.raw("alpha"));
@@ -340,14 +340,14 @@ class TestCalcwinDesktop : public QObject {
     QVERIFY(!on->isChecked());
     on->trigger();
     QVERIFY(on->isChecked());
-    QVERIFY(f->qp().timer_running(timerid::refresh));
+    QVERIFY(f->platform().timer_running(timerid::refresh));
     // "Enable" again keeps it on.
     on->trigger();
     QVERIFY(on->isChecked());
-    QVERIFY(f->qp().timer_running(timerid::refresh));
+    QVERIFY(f->platform().timer_running(timerid::refresh));
     entry(f->win().menu(), {"From other calculator instances", "Disable refresh"})->trigger();
     QVERIFY(!on->isChecked());
-    QVERIFY(!f->qp().timer_running(timerid::refresh));
+    QVERIFY(!f->platform().timer_running(timerid::refresh));
   }
 
   void refreshIsOnWhenAnotherInstanceSharesTheFolder() {
@@ -360,7 +360,7 @@ class TestCalcwinDesktop : public QObject {
     QVERIFY(other.flush(err));
     QVERIFY(f->open());
     QCOMPARE(instances(), 2);
-    QVERIFY(f->qp().timer_running(timerid::refresh));
+    QVERIFY(f->platform().timer_running(timerid::refresh));
     QVERIFY(f->win().refreshaction()->isChecked());
     f->session.close();
     other.close();

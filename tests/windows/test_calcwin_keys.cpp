@@ -228,7 +228,7 @@ class TestCalcwinKeys : public QObject {
     QFETCH(int, mods);
     QFETCH(int, code);
     QKeyEvent e(QEvent::KeyPress, key, Qt::KeyboardModifiers(mods), text);
-    std::optional<int> got = pccode(e);
+    std::optional<int> got = pc_key_code(e);
     if (code == 1000) {
       QVERIFY2(!got, qPrintable(QStringLiteral("gave %1").arg(got.value_or(0))));
     } else {
@@ -279,7 +279,7 @@ class TestCalcwinKeys : public QObject {
     keyspy spy;
     f->pc(Qt::Key(key), text);
     QCOMPARE(spy.total(), 1);
-    QCOMPARE(keyspy::lastcode, calckey);
+    QCOMPARE(keyspy::last_sqlite_code, calckey);
     // Through the same key press as a click: the display is redrawn.
     QCOMPARE(f->display(), QStringLiteral("HIT %1").arg(calckey));
   }

@@ -157,13 +157,13 @@ class TestCalcwinMenu : public QObject {
 
   void storesMadeCurrentForTheirWindows() {
     trigger({"Internals", "Dictionary"});
-    QCOMPARE(db::current(), &db::prgdictionary);
+    QCOMPARE(db::current(), &db::function_dictionary);
     trigger({"Internals", "xtoa conversion"});
-    QCOMPARE(db::current(), &db::xtoa);
+    QCOMPARE(db::current(), &db::character_table);
   }
 
   void windowsThatAreOpenAreNotOpenedAgain() {
-    cs.open[sidewindow::extmem] = true;
+    cs.open[sidewindow::xmem_file] = true;
     cs.open[sidewindow::stack2d] = true;
     trigger({"Extended memory"});
     trigger({"Experimental stack2d"});
@@ -308,8 +308,8 @@ class TestCalcwinMenu : public QObject {
 
   void helpOpensTheHelpPageOfTheWorkingFolder() {
     trigger({"Help"});
-    QCOMPARE(f->qp().documents.size(), size_t(1));
-    QString path = QString::fromStdString(f->qp().documents.back());
+    QCOMPARE(f->platform().documents.size(), size_t(1));
+    QString path = QString::fromStdString(f->platform().documents.back());
     QCOMPARE(path, QString::fromStdString(f->folder.str() + "/docs/HELP.htm"));
     QFile page(path);
     QVERIFY(page.open(QIODevice::ReadOnly));

@@ -30,7 +30,7 @@ void otherinstancewritesx(const std::string& folder, const std::string& value) {
   store other("stack");
   std::string err;
   QVERIFY(other.open(folder + "/dat/stack.41c", false, err));
-  other.gofirst();
+  other.go_first();
   other.set("x", value);
   QVERIFY(other.flush(err));
   other.close();
@@ -44,14 +44,14 @@ void longrun() {
   g_steps = 0;
   g_stopped = false;
   cs.display_text = "RUNNING";
-  plat().run_progress();
+  current_host().run_progress();
   while (g_steps < 20000) {
     ++g_steps;
-    if (plat().escape_pressed()) {
+    if (current_host().escape_pressed()) {
       g_stopped = true;
       break;
     }
-    plat().pause_ns(200000);
+    current_host().pause_ns(200000);
   }
   cs.display_text = g_stopped ? "STOPPED" : "RAN OUT";
 }
@@ -75,7 +75,7 @@ class TestCalcwinTimers : public QObject {
 
   void timersAreStoppedAtOpening() {
     for (timerid t : {timerid::refresh, timerid::clock, timerid::stopwatch, timerid::getkey})
-      QVERIFY(!f->qp().timer_running(t));
+      QVERIFY(!f->platform().timer_running(t));
   }
 
   void enableAndDisableRefresh() {
@@ -83,17 +83,17 @@ class TestCalcwinTimers : public QObject {
     QAction* off = menuentry(f->win(), "From other calculator instances", "Disable refresh");
     QVERIFY(on && off);
     on->trigger();
-    QVERIFY(f->qp().timer_running(timerid::refresh));
-    QCOMPARE(f->qp().timer_interval(timerid::refresh), 1000);
+    QVERIFY(f->platform().timer_running(timerid::refresh));
+    QCOMPARE(f->platform().timer_interval(timerid::refresh), 1000);
     off->trigger();
-    QVERIFY(!f->qp().timer_running(timerid::refresh));
+    QVERIFY(!f->platform().timer_running(timerid::refresh));
   }
 
   void refreshShowsAValueWrittenByAnotherInstance() {
     menuentry(f->win(), "From other calculator instances", "Enable refresh")->trigger();
     QVERIFY(!f->display().startsWith("42"));
     otherinstancewritesx(f->folder.str(), "42");
-    f->qp().tick(timerid::refresh);
+    f->platform().tick(timerid::refresh);
     QVERIFY2(f->display().startsWith("42"), qPrintable(f->display()));
     QCOMPARE(f->x(), std::string("42"));
     // The real timer does the same within its second.
@@ -107,7 +107,7 @@ class TestCalcwinTimers : public QObject {
     menuentry(f->win(), "From other calculator instances", "Enable refresh")->trigger();
     f->click(72);  // 1 in X, in FIX with trailing zeros to trim
     f->click(41);
-    f->qp().tick(timerid::refresh);
+    f->platform().tick(timerid::refresh);
     std::vector<sqlite3*> dbs;
     auto versions = [&] {
       std::vector<long long> v;
@@ -125,13 +125,13 @@ class TestCalcwinTimers : public QObject {
       dbs.push_back(d);
     }
     auto before = versions();
-    for (int i = 0; i < 3; ++i) f->qp().tick(timerid::refresh);
+    for (int i = 0; i < 3; ++i) f->platform().tick(timerid::refresh);
     auto after = versions();
     for (sqlite3* d : dbs) sqlite3_close(d);
     QVERIFY(before == after);
     // A write by another instance is still taken in.
     otherinstancewritesx(f->folder.str(), "42");
-    f->qp().tick(timerid::refresh);
+    f->platform().tick(timerid::refresh);
     QVERIFY2(f->display().startsWith("42"), qPrintable(f->display()));
   }
 
@@ -139,12 +139,12 @@ class TestCalcwinTimers : public QObject {
     otherinstancewritesx(f->folder.str(), "42");
     cs.entering_number = true;
     cs.display_text = "12_";
-    f->qp().tick(timerid::refresh);
+    f->platform().tick(timerid::refresh);
     QCOMPARE(f->display(), QStringLiteral("12_"));
     cs.entering_number = false;
     cs.entering_alpha = true;
     cs.display_text = "AB_";
-    f->qp().tick(timerid::refresh);
+    f->platform().tick(timerid::refresh);
     QCOMPARE(f->display(), QStringLiteral("AB_"));
     cs.entering_alpha = false;
   }
@@ -153,34 +153,34 @@ class TestCalcwinTimers : public QObject {
     store other("stack");
     std::string err;
     QVERIFY(other.open(f->folder.file("dat/stack.41c"), false, err));
-    other.gofirst();
+    other.go_first();
     other.set("alpha", "HELLO");
     QVERIFY(other.flush(err));
     other.close();
     set_alpha_mode(true);
-    db::select(db::memoria);
-    f->qp().tick(timerid::refresh);
+    db::select(db::registers);
+    f->platform().tick(timerid::refresh);
     QCOMPARE(f->display(), QStringLiteral("HELLO"));
     set_alpha_mode(false);
   }
 
   void refreshLeavesTheCurrentStoreAsItWas() {
-    db::select(db::memoria);
-    f->qp().tick(timerid::refresh);
-    QCOMPARE(db::current(), &db::memoria);
+    db::select(db::registers);
+    f->platform().tick(timerid::refresh);
+    QCOMPARE(db::current(), &db::registers);
   }
 
   void clockAndStopwatchRunOnTheWindowTimers() {
     // Shifted ON: the clock display, once a second.
     f->click(31);
     f->click(1);
-    QVERIFY(f->qp().timer_running(timerid::clock));
-    QCOMPARE(f->qp().timer_interval(timerid::clock), 1000);
-    f->qp().tick(timerid::clock);
+    QVERIFY(f->platform().timer_running(timerid::clock));
+    QCOMPARE(f->platform().timer_interval(timerid::clock), 1000);
+    f->platform().tick(timerid::clock);
     QVERIFY2(QRegularExpression("^( \\d|\\d\\d):\\d\\d:\\d\\d [AP]M$").match(f->display()).hasMatch(),
              qPrintable(f->display()));
     f->click(44);
-    QVERIFY(!f->qp().timer_running(timerid::clock));
+    QVERIFY(!f->platform().timer_running(timerid::clock));
     // XEQ "SW", then R/S: the stopwatch ticks ten times a second.
     f->click(32);
     f->pc(Qt::Key_F5);
@@ -188,12 +188,12 @@ class TestCalcwinTimers : public QObject {
     f->pc(Qt::Key_F5);
     QCOMPARE(f->display(), QStringLiteral("00:00:00.00"));
     f->click(84);
-    QVERIFY(f->qp().timer_running(timerid::stopwatch));
-    QCOMPARE(f->qp().timer_interval(timerid::stopwatch), 100);
+    QVERIFY(f->platform().timer_running(timerid::stopwatch));
+    QCOMPARE(f->platform().timer_interval(timerid::stopwatch), 100);
     QTRY_VERIFY_WITH_TIMEOUT(f->display() != QStringLiteral("00:00:00.00"), 3000);
     QVERIFY2(QRegularExpression("^00:00:\\d\\d\\.\\d\\d$").match(f->display()).hasMatch(), qPrintable(f->display()));
     f->click(84);
-    QVERIFY(!f->qp().timer_running(timerid::stopwatch));
+    QVERIFY(!f->platform().timer_running(timerid::stopwatch));
     QVERIFY(cs.stopwatch_running);
     f->click(31);
     f->click(44);
@@ -211,14 +211,14 @@ class TestCalcwinTimers : public QObject {
     QVERIFY(cs.getkey_waiting);
     QVERIFY(cs.getkey_from_keyboard);
     QCOMPARE(f->display(), QString());
-    QVERIFY(f->qp().timer_running(timerid::getkey));
-    QCOMPARE(f->qp().timer_interval(timerid::getkey), 10000);
-    f->qp().tick(timerid::getkey);
+    QVERIFY(f->platform().timer_running(timerid::getkey));
+    QCOMPARE(f->platform().timer_interval(timerid::getkey), 10000);
+    f->platform().tick(timerid::getkey);
     QVERIFY(!cs.getkey_waiting);
     QVERIFY(!cs.getkey_from_keyboard);
-    QVERIFY(!f->qp().timer_running(timerid::getkey));
+    QVERIFY(!f->platform().timer_running(timerid::getkey));
     QCOMPARE(f->x(), std::string("0"));
-    db::stack.gofirst();
+    db::stack.go_first();
     QCOMPARE(trim(db::stack.raw("y")).substr(0, 1), std::string("5"));
     QCOMPARE(f->display(), QStringLiteral("0.0000"));
   }
@@ -229,13 +229,13 @@ class TestCalcwinTimers : public QObject {
     // While the run goes on: a click on a key, a typed digit, a Tab, a right
     // click for the menu, a timer tick; then Escape.
     QTimer::singleShot(30, [this] {
-      QVERIFY(f->qp().busy());
+      QVERIFY(f->platform().busy());
       QCOMPARE(f->display(), QStringLiteral("RUNNING"));
       f->click(72);
       f->pctext("7");
       f->pc(Qt::Key_Tab, "\t");
       QTest::mousePress(&f->win(), Qt::RightButton, {}, QPoint(190, f->win().height() - 6));
-      f->qp().tick(timerid::refresh);
+      f->platform().tick(timerid::refresh);
       otherinstancewritesx(f->folder.str(), "99");
     });
     QTimer::singleShot(120, [this] {
@@ -244,7 +244,7 @@ class TestCalcwinTimers : public QObject {
     });
     f->click(84);
     QVERIFY(g_stopped);
-    QVERIFY(!f->qp().busy());
+    QVERIFY(!f->platform().busy());
     QCOMPARE(spy.total(), 0);
     QVERIFY(!cs.turbo_mode);
     QCOMPARE(f->win().windowTitle(), QStringLiteral("rizorod"));
@@ -263,7 +263,7 @@ class TestCalcwinTimers : public QObject {
     bool running = false;
     QString during;
     QTimer::singleShot(150, [&] {
-      running = f->qp().busy() && cs.program_running;
+      running = f->platform().busy() && cs.program_running;
       during = f->display();
       // A digit clicked meanwhile is not served, now or later.
       f->click(63);
@@ -277,7 +277,7 @@ class TestCalcwinTimers : public QObject {
     // The running indicator, not the number.
     QVERIFY2(!during.isEmpty() && !during.startsWith("0.0000"), qPrintable(during));
     QVERIFY(!cs.program_running);
-    QVERIFY(!f->qp().busy());
+    QVERIFY(!f->platform().busy());
     QCOMPARE(f->x(), std::string("0"));
     QCoreApplication::processEvents();
     QVERIFY2(!f->display().contains("5"), qPrintable(f->display()));
@@ -298,7 +298,7 @@ class TestCalcwinTimers : public QObject {
     for (const stopper& s : stoppers) {
       bool running = false;
       QTimer::singleShot(150, [&] {
-        running = f->qp().busy() && cs.program_running;
+        running = f->platform().busy() && cs.program_running;
         s.press(*f);
       });
       // Escape only after a second, so a stop before then is the key's.
@@ -312,7 +312,7 @@ class TestCalcwinTimers : public QObject {
       QVERIFY2(running, s.what);
       QVERIFY2(t.elapsed() < 1200, s.what);
       QVERIFY(!cs.program_running);
-      QVERIFY(!f->qp().busy());
+      QVERIFY(!f->platform().busy());
       // The power stays on: ON during a run is a stop, not OFF.
       QVERIFY(cs.powered_on);
       QTest::qWait(1600);

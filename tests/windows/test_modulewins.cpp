@@ -83,7 +83,7 @@ class TestModulewins : public QObject {
   }
 
   void extendedMemoryWindowShowsTheCurrentFile() {
-    callwindow(sidewindow::extmem);
+    callwindow(sidewindow::xmem_file);
     QVERIFY(xmemwindow());
     QVERIFY(xmemwindow()->findChild<QLabel*>("nofile"));
     xmemwindow()->close();
@@ -93,12 +93,12 @@ class TestModulewins : public QObject {
     alphaname("ABC");
     f->click(41);
     QVERIFY(callroutine(findrid("crfld")));
-    callwindow(sidewindow::extmem);
+    callwindow(sidewindow::xmem_file);
     xmemwin* w = xmemwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Extended memory, file: ") + QString::fromStdString(cs.current_xmem_file));
     QCOMPARE(w->windowTitle().toLower(), QStringLiteral("extended memory, file: abc.dat"));
-    QVERIFY(cs.open[sidewindow::extmem]);
+    QVERIFY(cs.open[sidewindow::xmem_file]);
     storemodel* m = w->grid()->model();
     QVERIFY(m->rowCount() >= 4);  // the header and three records
   }
@@ -131,8 +131,8 @@ class TestModulewins : public QObject {
     dialogs::testing().files.push_back(file);
     w->load();
     QTRY_VERIFY(!usermapwindow());
-    db::mapuser.go(row + 1);
-    QCOMPARE(db::mapuser.text("keyproc"), std::string("SIN"));
+    db::user_keys.go(row + 1);
+    QCOMPARE(db::user_keys.text("keyproc"), std::string("SIN"));
   }
 
   void everyCommandOfTheListRuns() {

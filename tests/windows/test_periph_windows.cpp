@@ -63,12 +63,12 @@ class TestPeriphWindows : public QObject {
   // One routine as a program step or XEQ runs it, with the stack set first
   // (T, Z, Y, X; fewer values set the lower registers).
   void run(rid r, std::initializer_list<const char*> stack = {}) {
-    f->qp().operation([&] {
+    f->platform().operation([&] {
       db::beginop();
       const char* names[] = {"t", "z", "y", "x"};
       int skip = 4 - int(stack.size()), i = 0;
       for (const char* v : stack) {
-        db::stack.setat(1, db::stack.fieldindex(names[skip + i]), v);
+        db::stack.set_in(1, db::stack.fieldindex(names[skip + i]), v);
         ++i;
       }
       cs.operation_failed = false;
@@ -78,7 +78,7 @@ class TestPeriphWindows : public QObject {
       db::commitop();
     });
   }
-  std::string stackx(const char* fld = "x") { return trim(db::stack.rawat(1, db::stack.fieldindex(fld))); }
+  std::string stackx(const char* fld = "x") { return trim(db::stack.raw_in(1, db::stack.fieldindex(fld))); }
 
  private slots:
   void init() {
@@ -164,27 +164,27 @@ class TestPeriphWindows : public QObject {
   void lastPrintSessionOnlyWhileThePrinterIsClosed() {
     trigger({"Printer"});
     trigger({"Last Print Session"});
-    QVERIFY(f->qp().documents.empty());
+    QVERIFY(f->platform().documents.empty());
     printerwindow()->close();
     QCoreApplication::processEvents();
     trigger({"Last Print Session"});
-    QCOMPARE(f->qp().documents.size(), size_t(1));
-    QCOMPARE(f->qp().documents[0], print_file_path());
+    QCOMPARE(f->platform().documents.size(), size_t(1));
+    QCOMPARE(f->platform().documents[0], print_file_path());
   }
 
   void previewThreeColumnsCopiesAndStartsReport3() {
-    f->qp().startprograms = false;
-    f->qp().programdir = ZELVAN_BUILD_DIR;
+    f->platform().startprograms = false;
+    f->platform().programdir = ZELVAN_BUILD_DIR;
     trigger({"Configuration", "Printer", "Preview 3 columns"});
     const std::string copy = wpath("report3.41c");
-    QCOMPARE(f->qp().programs.size(), size_t(1));
-    QCOMPARE(f->qp().programs[0], "report3 " + copy);
+    QCOMPARE(f->platform().programs.size(), size_t(1));
+    QCOMPARE(f->platform().programs[0], "report3 " + copy);
     QVERIFY(QFileInfo::exists(QString::fromStdString(copy)));
-    QVERIFY(f->qp().messages.empty());
+    QVERIFY(f->platform().messages.empty());
     // Where report3 is missing the user is told so.
-    f->qp().programdir = "/nonexistent";
+    f->platform().programdir = "/nonexistent";
     trigger({"Configuration", "Printer", "Preview 3 columns"});
-    QCOMPARE(f->qp().messages.size(), size_t(1));
+    QCOMPARE(f->platform().messages.size(), size_t(1));
   }
 
   // --- the plotter ---------------------------------------------------------------
@@ -221,9 +221,9 @@ class TestPeriphWindows : public QObject {
     run(rid::clear_plot);
     QCOMPARE(s->picture().pixelColor(10, 10), QColor(Qt::white));
     // Text in the pen colour at its top left corner.
-    f->qp().operation([] {
+    f->platform().operation([] {
       db::beginop();
-      db::stack.setat(1, db::stack.fieldindex("alpha"), "WWWW");
+      db::stack.set_in(1, db::stack.fieldindex("alpha"), "WWWW");
       db::commitop();
     });
     run(rid::set_font_size, {"30"});
@@ -321,12 +321,12 @@ class TestPeriphWindows : public QObject {
     QCOMPARE(m->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Delay"));
     QCOMPARE(m->data(m->index(3, 1), Qt::DisplayRole).toString(), QStringLiteral("sounds/tone3.wav"));
     QVERIFY(m->setData(m->index(3, 1), QStringLiteral("sounds/mine.wav"), Qt::EditRole));
-    QCOMPARE(trim(db::tones.rawat(4, db::tones.fieldindex("file"))), std::string("sounds/mine.wav"));
+    QCOMPARE(trim(db::tones.raw_in(4, db::tones.fieldindex("file"))), std::string("sounds/mine.wav"));
     QVERIFY(m->setData(m->index(3, 2), QStringLiteral("500"), Qt::EditRole));
-    QCOMPARE(db::tones.numat(4, db::tones.fieldindex("delay")), 500.0);
+    QCOMPARE(db::tones.number_in(4, db::tones.fieldindex("delay")), 500.0);
     QVERIFY(!m->setData(m->index(3, 2), QStringLiteral("soon"), Qt::EditRole));
     QVERIFY(!m->setData(m->index(3, 0), QStringLiteral("-2"), Qt::EditRole));
-    QCOMPARE(db::tones.numat(4, db::tones.fieldindex("number")), 3.0);
+    QCOMPARE(db::tones.number_in(4, db::tones.fieldindex("number")), 3.0);
 
     QTest::mouseClick(w->findChild<QPushButton*>("insertlast"), Qt::LeftButton);
     QCOMPARE(m->rowCount(), 11);
@@ -343,7 +343,7 @@ class TestPeriphWindows : public QObject {
     box->setText("3");
     QTest::mouseClick(w->findChild<QPushButton*>("go"), Qt::LeftButton);
     QCOMPARE(w->grid()->currentIndex().row(), 3);
-    QCOMPARE(db::tones.recno(), 4);
+    QCOMPARE(db::tones.record_number(), 4);
     QCOMPARE(cs.goto_tone_row, 3);
     box->setText("77");
     QTest::mouseClick(w->findChild<QPushButton*>("go"), Qt::LeftButton);
@@ -368,26 +368,26 @@ class TestPeriphWindows : public QObject {
   }
 
   void soundsPlayOnlyFromFilesThatExist() {
-    auto& played = f->qp().played;
+    auto& played = f->platform().played;
     played.clear();
     run(rid::sound_beep);
     QCOMPARE(played.size(), size_t(1));
     QVERIFY(QString::fromStdString(played[0]).endsWith("beep.wav x3"));
-    f->qp().operation([] {
+    f->platform().operation([] {
       db::beginop();
-      db::tones.setat(3, db::tones.fieldindex("file"), "sounds/none.wav");
+      db::tones.set_in(3, db::tones.fieldindex("file"), "sounds/none.wav");
       db::commitop();
     });
     cs.command_text = "TONE 2";
     run(rid::sound_tone);
     QCOMPARE(played.size(), size_t(1));
-    QVERIFY(f->qp().messages.empty());
+    QVERIFY(f->platform().messages.empty());
     QVERIFY(!cs.operation_failed);
     cs.command_text = "TONE 7";
     run(rid::sound_tone);
     QCOMPARE(played.size(), size_t(2));
     QVERIFY(QString::fromStdString(played[1]).endsWith("tone7.wav x1"));
-    f->qp().operation([] {
+    f->platform().operation([] {
       db::beginop();
       clearflag(26);
       db::commitop();

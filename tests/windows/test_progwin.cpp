@@ -60,7 +60,7 @@ class TestProgwin : public QObject {
     f->click(3);
     f->click(84);
     QCOMPARE(f->x(), std::string("0"));
-    QCOMPARE(std::stod(trim(db::stack.rawat(1, db::stack.fieldindex("y")))), 7.0);
+    QCOMPARE(std::stod(trim(db::stack.raw_in(1, db::stack.fieldindex("y")))), 7.0);
   }
 
   void searchAndNext() {
@@ -88,8 +88,8 @@ class TestProgwin : public QObject {
 
   void dynamicColoursOfLabelRows() {
     db::beginop();
-    store& c = db::prgcolors;
-    c.gofirst();
+    store& c = db::program_colors;
+    c.go_first();
     c.set("keycolor", "LBL");
     c.set("red", "192");
     c.set("green", "192");
@@ -109,7 +109,7 @@ class TestProgwin : public QObject {
     callwindow(sidewindow::program);
     progwin* w = programwindow();
     db::beginop();
-    db::templ.go(4);
+    db::program.go(4);
     db::commitop();
     w->changecase(false);
     QCOMPARE(steplinetext(4), std::string("sto 05"));
@@ -130,17 +130,17 @@ class TestProgwin : public QObject {
     QCOMPARE(stepcount(), 10);
     QCOMPARE(steplinetext(10), std::string(""));
     QCOMPARE(pointerstep(), 10);
-    w->delstep();
+    w->delete_step();
     QCOMPARE(stepcount(), 9);
     db::beginop();
-    db::templ.go(3);
+    db::program.go(3);
     db::commitop();
     // The empty step comes before the current one.
     w->insertstep();
     QCOMPARE(steplinetext(3), std::string(""));
     QCOMPARE(steplinetext(4), std::string("X^2"));
     db::beginop();
-    db::templ.go(1);
+    db::program.go(1);
     db::commitop();
     w->insertstep();
     QCOMPARE(steplinetext(1), std::string("LBL \"SQ\""));
@@ -158,11 +158,11 @@ class TestProgwin : public QObject {
     QVERIFY(QFile::exists(file.toLower()));
 
     db::beginop();
-    db::stack.setat(1, db::stack.fieldindex("sub1"), "4");
+    db::stack.set_in(1, db::stack.fieldindex("sub1"), "4");
     db::commitop();
     w->newprogram();
     QCOMPARE(stepcount(), 0);
-    QCOMPARE(int(db::stack.numat(1, db::stack.fieldindex("sub1"))), 0);
+    QCOMPARE(int(db::stack.number_in(1, db::stack.fieldindex("sub1"))), 0);
     // The window closes and comes back, listing the new memory, when the
     // calculator window is active again.
     // (A new window may take the old one's address: watch the old one.)
@@ -206,14 +206,14 @@ class TestProgwin : public QObject {
 
   void colourTable() {
     callwindow(sidewindow::program);
-    callwindow(sidewindow::prgcolors);
-    prgcolorswin* c = prgcolorswindow();
+    callwindow(sidewindow::program_colors);
+    programcolorswin* c = programcolorswindow();
     QVERIFY(c);
     QCOMPARE(c->windowTitle(), QStringLiteral("Dynamic program background color"));
-    QVERIFY(cs.open[sidewindow::prgcolors]);
-    const int before = db::prgcolors.count();
+    QVERIFY(cs.open[sidewindow::program_colors]);
+    const int before = db::program_colors.count();
     c->insertlast();
-    QCOMPARE(db::prgcolors.count(), before + 1);
+    QCOMPARE(db::program_colors.count(), before + 1);
     storemodel* m = c->grid()->model();
     int last = m->rowCount() - 1;
     QCOMPARE(m->data(m->index(last, 1), Qt::DisplayRole).toString(), QStringLiteral("255"));
@@ -221,7 +221,7 @@ class TestProgwin : public QObject {
     QCOMPARE(m->data(m->index(last, 1), Qt::DisplayRole).toString(), QStringLiteral("255"));
     QVERIFY(!m->setData(m->index(last, 2), QStringLiteral("red"), Qt::EditRole));
     c->deletelast();
-    QCOMPARE(db::prgcolors.count(), before);
+    QCOMPARE(db::program_colors.count(), before);
   }
 };
 

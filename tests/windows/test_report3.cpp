@@ -28,7 +28,7 @@ class TestReport3 : public QObject {
     if (!s.create(path, fields, err) || !s.open(path, true, err)) qFatal("%s", err.c_str());
     for (size_t i = 0; i < steps.size(); ++i) {
       s.appendblank();
-      s.setnum("step", double(i + 1));
+      s.set_number("step", double(i + 1));
       if (withline) s.set("line", steps[i]);
     }
     s.flush(err);
@@ -40,16 +40,16 @@ class TestReport3 : public QObject {
   void readsTheListing() {
     std::vector<std::string> lines;
     std::string err;
-    QVERIFY(readlisting(makecopy({"LBL \"A\"", "RCL 05", "RTN"}), lines, err));
+    QVERIFY(read_store_listing(makecopy({"LBL \"A\"", "RCL 05", "RTN"}), lines, err));
     QCOMPARE(lines, (std::vector<std::string>{"   1 LBL \"A\"", "   2 RCL 05", "   3 RTN"}));
-    QVERIFY(readlisting(makecopy({}), lines, err));
+    QVERIFY(read_store_listing(makecopy({}), lines, err));
     QVERIFY(lines.empty());
   }
 
   void refusesWhatIsNotAProgramCopy() {
     std::vector<std::string> lines{"stale"};
     std::string err;
-    QVERIFY(!readlisting(makecopy({"X"}, false), lines, err));
+    QVERIFY(!read_store_listing(makecopy({"X"}, false), lines, err));
     QVERIFY(!err.empty());
     QVERIFY(lines.empty());
     QString junk = dir.filePath("junk.41c");
@@ -58,7 +58,7 @@ class TestReport3 : public QObject {
     f.write("this is not a store at all");
     f.close();
     err.clear();
-    QVERIFY(!readlisting(junk.toStdString(), lines, err));
+    QVERIFY(!read_store_listing(junk.toStdString(), lines, err));
     QVERIFY(!err.empty());
     // Nothing was written into the file that was not a store.
     QVERIFY(f.open(QIODevice::ReadOnly));

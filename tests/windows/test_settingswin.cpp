@@ -31,7 +31,7 @@ class TestSettingswin : public QObject {
     return nullptr;
   }
   std::string configraw(int n) {
-    return trim(db::config.rawat(n, db::config.fieldindex("value")));
+    return trim(db::config.raw_in(n, db::config.fieldindex("value")));
   }
 
  private slots:
@@ -87,7 +87,7 @@ class TestSettingswin : public QObject {
     callwindow(sidewindow::config);
     configwin* w = configwindow();
     QVERIFY(w);
-    const int records = db::config.reccount();
+    const int records = db::config.record_count();
     QString file = QString::fromStdString(wpath("Saved.CFG"));
     dialogs::testing().files.push_back(file);
     w->save();
@@ -109,7 +109,7 @@ class TestSettingswin : public QObject {
     w->load();
     QCOMPARE(configraw(1), std::string("FIX"));
     QCOMPARE(configraw(25), std::string("12"));
-    QCOMPARE(db::config.reccount(), records);
+    QCOMPARE(db::config.record_count(), records);
     db::config.go(2);
     QCOMPARE(db::config.text("comment"), std::string("display digits at start, 0 to 9 (FIX, SCI and ENG write it)"));
     QTRY_VERIFY(!configwindow());
@@ -122,10 +122,10 @@ class TestSettingswin : public QObject {
     QVERIFY(b.open(QIODevice::WriteOnly));
     b.write(QByteArray(200, 'x') + "\n");
     b.close();
-    const int records = db::config.reccount();
+    const int records = db::config.record_count();
     dialogs::testing().files.push_back(file);
     configwindow()->load();
-    QCOMPARE(db::config.reccount(), records);
+    QCOMPARE(db::config.record_count(), records);
     QCOMPARE(configraw(1), std::string("FIX"));
     QCOMPARE(dialogs::testing().shown.size(), size_t(1));
     QVERIFY(dialogs::testing().shown.back().contains("line 1"));
@@ -137,13 +137,13 @@ class TestSettingswin : public QObject {
     db::beginop();
     setconfigvalue(cfg::instance_count, "2");
     db::commitop();
-    const int records = db::config.reccount();
+    const int records = db::config.record_count();
     dialogs::testing().files.push_back(QString::fromStdString(wpath("x.cfg")));
     configwindow()->load();
     QCOMPARE(dialogs::testing().shown.size(), size_t(1));
     QCOMPARE(dialogs::testing().shown.back(), QStringLiteral("Option is not available with\n instances > 1"));
     QCOMPARE(dialogs::testing().asked.size(), size_t(0));
-    QCOMPARE(db::config.reccount(), records);
+    QCOMPARE(db::config.record_count(), records);
     db::beginop();
     setconfigvalue(cfg::instance_count, "1");
     db::commitop();
@@ -230,11 +230,11 @@ class TestSettingswin : public QObject {
   void backgroundPictureTargets() {
     callwindow(sidewindow::config);
     buttonof(configwindow(), "Back pictures")->click();
-    backpictwin* w = backpictwindow();
+    backpicturewin* w = backpicturewindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Back picture"));
     QCOMPARE(w->target()->count(), 11);
-    std::string first = trim(db::back_picts.rawat(1, db::back_picts.fieldindex("pict_name")));
+    std::string first = trim(db::background_pictures.raw_in(1, db::background_pictures.fieldindex("pict_name")));
     QVERIFY(!first.empty());
     // "Program" with the program window closed: no window changes, but the
     // name is taken.
@@ -290,11 +290,11 @@ class TestSettingswin : public QObject {
   }
 
   void commandWindowRunsRoutinesByName() {
-    callwindow(sidewindow::command);
-    commandwin* w = commandwindow();
+    callwindow(sidewindow::command_line);
+    commandlinewin* w = commandlinewindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Command"));
-    QVERIFY(cs.open[sidewindow::command]);
+    QVERIFY(cs.open[sidewindow::command_line]);
     leave(w->box(0), QStringLiteral("key72"));
     QCOMPARE(f->display(), QStringLiteral("1_"));
     leave(w->box(1), QStringLiteral("key41"));
@@ -320,10 +320,10 @@ class TestSettingswin : public QObject {
     QCOMPARE(m->columnCount(), 5);
     QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Keycommand"));
     QVERIFY(!(m->flags(m->index(0, 0)) & Qt::ItemIsEditable));
-    QCOMPARE(m->rowCount(), db::prgdictionary.count());
+    QCOMPARE(m->rowCount(), db::function_dictionary.count());
 
-    callwindow(sidewindow::xtoa);
-    xtoawin* x = xtoawindow();
+    callwindow(sidewindow::character_table);
+    charactertablewin* x = charactertablewindow();
     QVERIFY(x);
     QCOMPARE(x->windowTitle(), QStringLiteral("XTOA"));
     storemodel* xm = x->grid()->model();

@@ -42,7 +42,7 @@ class TestSidewindows : public QObject {
       QVERIFY2(!shownwindow(w) && !cs.open[w], i.opener);
       // The engine asks through the host, as CLP or SIZE do.
       clearopenercalls();
-      plat().window(w, windowaction::open);
+      current_host().window(w, windowaction::open);
       QWidget* win = shownwindow(w);
       QVERIFY2(win && win->isVisible(), i.opener);
       QVERIFY2(win->windowTitle().startsWith(title), qPrintable(win->windowTitle()));
@@ -50,13 +50,13 @@ class TestSidewindows : public QObject {
       // The internals window's opener leaves its flag alone.
       if (w != sidewindow::internals) QVERIFY2(cs.open[w], i.opener);
       // Opened again: still one window.
-      plat().window(w, windowaction::open);
+      current_host().window(w, windowaction::open);
       QCOMPARE(shownwindow(w), win);
       QCOMPARE(shownwith(title), 1);
-      plat().window(w, windowaction::refresh);
-      plat().window(w, windowaction::front);
+      current_host().window(w, windowaction::refresh);
+      current_host().window(w, windowaction::front);
       QCOMPARE(shownwindow(w), win);
-      plat().window(w, windowaction::close);
+      current_host().window(w, windowaction::close);
       QTRY_VERIFY2(!shownwindow(w) || !shownwindow(w)->isVisible(), i.opener);
       QVERIFY2(!cs.open[w], i.opener);
     }
@@ -83,12 +83,12 @@ class TestSidewindows : public QObject {
     QLineEdit* x = shownwindow(sidewindow::stack)->findChild<QLineEdit*>("x");
     QVERIFY(x);
     db::beginop();
-    db::stack.gofirst();
+    db::stack.go_first();
     db::stack.set("x", "42.5");
     db::commitop();
     QVERIFY(x->text().trimmed() != QStringLiteral("42.5"));
     db::beginop();
-    plat().redraw();
+    current_host().redraw();
     db::commitop();
     QCOMPARE(x->text().trimmed(), QStringLiteral("42.5"));
   }

@@ -16,7 +16,7 @@ class TestStackwins : public QObject {
 
   calcfixture* f = nullptr;
 
-  std::string field(const std::string& n) { return trim(db::stack.rawat(1, db::stack.fieldindex(n))); }
+  std::string field(const std::string& n) { return trim(db::stack.raw_in(1, db::stack.fieldindex(n))); }
   // The 4 by 4 block as text, row by row.
   std::string block() {
     std::string s;

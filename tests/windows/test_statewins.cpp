@@ -21,15 +21,15 @@ class TestStatewins : public QObject {
 
   calcfixture* f = nullptr;
 
-  std::string config(int n) { return trim(db::config.rawat(n, db::config.fieldindex("value"))); }
+  std::string config(int n) { return trim(db::config.raw_in(n, db::config.fieldindex("value"))); }
   std::string reg(int n, const char* field = "mem") {
-    return trim(db::memoria.rawat(n + 1, db::memoria.fieldindex(field)));
+    return trim(db::registers.raw_in(n + 1, db::registers.fieldindex(field)));
   }
   void size3() {
     db::beginop();
-    store& m = db::memoria;
+    store& m = db::registers;
     while (m.count() > 3) {
-      m.golast();
+      m.go_last();
       m.remove();
     }
     m.compact();
@@ -99,8 +99,8 @@ class TestStatewins : public QObject {
   }
 
   void backgroundColourAndPicture() {
-    callwindow(sidewindow::status);
-    statuswin* w = statuswindow();
+    callwindow(sidewindow::background);
+    backgroundwin* w = backgroundwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Back picture/color"));
     leave(w->field("red"), QStringLiteral("300"));
@@ -123,9 +123,9 @@ class TestStatewins : public QObject {
   void registerFileRoundTripAndClearing() {
     size3();
     db::beginop();
-    db::memoria.setat(1, db::memoria.fieldindex("mem"), "1");
-    db::memoria.setat(2, db::memoria.fieldindex("mem"), "2");
-    db::memoria.setat(3, db::memoria.fieldindex("mem"), "");
+    db::registers.set_in(1, db::registers.fieldindex("mem"), "1");
+    db::registers.set_in(2, db::registers.fieldindex("mem"), "2");
+    db::registers.set_in(3, db::registers.fieldindex("mem"), "");
     db::commitop();
     callwindow(sidewindow::memory);
     memorywin* w = memorywindow();
@@ -147,13 +147,13 @@ class TestStatewins : public QObject {
     w->clear();
     QCOMPARE(reg(0), std::string(""));
     QCOMPARE(reg(1, "mem5"), std::string(""));
-    w->clrg();
+    w->clear_registers();
     QCOMPARE(reg(1), std::string("0"));
     QCOMPARE(reg(1, "mem5"), std::string(""));
 
     dialogs::testing().files.push_back(file.toLower());
     w->load();
-    QCOMPARE(db::memoria.count(), 3);
+    QCOMPARE(db::registers.count(), 3);
     QCOMPARE(reg(0), std::string("1"));
     QCOMPARE(reg(1), std::string("2"));
     QCOMPARE(reg(2), std::string(""));
@@ -204,14 +204,14 @@ class TestStatewins : public QObject {
 
   void returnStackEditable() {
     callwindow(sidewindow::subroutines);
-    subswin* w = subswindow();
+    subroutineswin* w = subroutineswindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Subroutines"));
     QCOMPARE(w->level(1)->text(), QStringLiteral("0"));
     leave(w->level(2), QStringLiteral("17"));
-    QCOMPARE(int(db::stack.numat(1, db::stack.fieldindex("sub2"))), 17);
+    QCOMPARE(int(db::stack.number_in(1, db::stack.fieldindex("sub2"))), 17);
     db::beginop();
-    db::stack.setat(1, db::stack.fieldindex("sub1"), "9");
+    db::stack.set_in(1, db::stack.fieldindex("sub1"), "9");
     db::commitop();
     f->click(44);  // any key redraws
     QCOMPARE(w->level(1)->text(), QStringLiteral("9"));

@@ -49,7 +49,7 @@ struct calcfixture {
     return true;
   }
   calcwin& win() { return *session.window(); }
-  qtplatform& qp() { return session.platform(); }
+  qtplatform& platform() { return session.platform(); }
 
   // A click on a key picture: press and release where it rests.
   void click(int code) {
@@ -76,7 +76,7 @@ struct calcfixture {
   }
   QString display() { return win().shown(); }
   std::string x() {
-    db::stack.gofirst();
+    db::stack.go_first();
     return trim(db::stack.raw("x"));
   }
 };
@@ -95,12 +95,12 @@ struct keyspy {
                                      54, 61, 62, 63, 64, 71, 72, 73, 74, 81, 82, 83, 84};
   static inline std::array<int, 85> presses{};
   static inline std::array<bool, 85> expoatpress{};
-  static inline int lastcode = 0;
+  static inline int last_sqlite_code = 0;
   std::array<keyhandler, 85> saved{};
 
   keyspy() {
     presses.fill(0);
-    lastcode = 0;
+    last_sqlite_code = 0;
     for (int c : kcodes) {
       saved[c] = getkeyhandler(c);
       setkeyhandler(c, handlerfor(c));
@@ -119,7 +119,7 @@ struct keyspy {
   static void hit() {
     ++presses[C];
     expoatpress[C] = cs.exponent_box_visible;
-    lastcode = C;
+    last_sqlite_code = C;
     cs.display_text = "HIT " + std::to_string(C);
   }
   static keyhandler handlerfor(int c) {
