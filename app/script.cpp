@@ -87,9 +87,11 @@ bool parseclock(const std::string& s, clockreading& c) {
   int Y, M, D, h, m, sec, hs = 0;
   size_t p = 0;
   bool with_hundredths = s.find('.') != std::string::npos;
-  if (!(read_digits_then(s, p, 4, '-', Y) && read_digits_then(s, p, 2, '-', M) && read_digits_then(s, p, 2, ' ', D) &&
-        read_digits_then(s, p, 2, ':', h) && read_digits_then(s, p, 2, ':', m) &&
-        read_digits_then(s, p, 2, with_hundredths ? '.' : '\0', sec) && (!with_hundredths || read_digits_then(s, p, 2, '\0', hs))))
+  if (!(read_digits_then(s, p, 4, '-', Y) && read_digits_then(s, p, 2, '-', M) &&
+        read_digits_then(s, p, 2, ' ', D) && read_digits_then(s, p, 2, ':', h) &&
+        read_digits_then(s, p, 2, ':', m) &&
+        read_digits_then(s, p, 2, with_hundredths ? '.' : '\0', sec) &&
+        (!with_hundredths || read_digits_then(s, p, 2, '\0', hs))))
     return false;
   // Only days of the calendar, in the years the date functions handle.
   if (Y < 1900 || Y > 9999 || !is_calendar_date(Y, M, D) || h > 23 || m > 59 || sec > 59) return false;

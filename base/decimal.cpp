@@ -439,10 +439,10 @@ std::string decimal::str() const {
   return s;
 }
 
-#define ZELVAN_UNARY(name, fn)                               \
-  decimal name(const decimal& x) noexcept {                  \
-    _IDEC_flags f = 0;                                       \
-    return from_bid(fn(to_bid(x), BID_ROUNDING_TO_NEAREST, &f));         \
+#define ZELVAN_UNARY(name, fn)                                   \
+  decimal name(const decimal& x) noexcept {                      \
+    _IDEC_flags f = 0;                                           \
+    return from_bid(fn(to_bid(x), BID_ROUNDING_TO_NEAREST, &f)); \
   }
 ZELVAN_UNARY(exp, bid128_exp)
 ZELVAN_UNARY(expm1, bid128_expm1)

@@ -19,31 +19,31 @@ namespace zelvan {
 // - flag: the name its open flag answers to in the script runner's
 //   "show state";
 // - redrawn: redrawn every time the calculator window is, in this order.
-#define ZELVAN_SIDEWINDOWS(W)                                                   \
-  W(trace, "keytrace", "Trace", "opentrace", true)                              \
-  W(memory, "keymem", "Memory", "openmemory", true)                             \
-  W(program, "keyprg", "Program", "openprogram", true)                          \
-  W(stackext, "keyest", "Extended stack", "openstackext", true)                 \
-  W(subroutines, "keysub", "Subroutines", "opensubs", true)                     \
-  W(stack, "keystk", "stack", "openstack", true)                                \
-  W(stack2d, "keystk2d", "Stack-2d", "openstk2d", true)                         \
-  W(flags, "keyflg", "Flags", "openflags", true)                                \
-  W(xmem_file, "keyextmem", "Extended memory", "openextmem", true)                 \
-  W(background, "keystatus", "Back picture/color", "openstatus", false)             \
-  W(usermap, "keyasi", "User map", "openusermap", false)                        \
-  W(printer, "keypri", "Virtual Printer", "openprint", false)                   \
-  W(plotter, "keyplot", "Plotter", "openplot", false)                           \
-  W(draw, "keydraw", "Draw", "opendraw", false)                                 \
-  W(tones, "keyton", "Tones", "opentones", false)                               \
-  W(config, "keycfg", "Configuration", "openconfig", false)                     \
-  W(display, "keydisp", "Display", "opendisplay", false)                        \
-  W(internals, "keyinternals", "internals", "openinternals", false)             \
-  W(command_line, "keycmd", "Command", "opencmd", false)                             \
+#define ZELVAN_SIDEWINDOWS(W)                                                             \
+  W(trace, "keytrace", "Trace", "opentrace", true)                                        \
+  W(memory, "keymem", "Memory", "openmemory", true)                                       \
+  W(program, "keyprg", "Program", "openprogram", true)                                    \
+  W(stackext, "keyest", "Extended stack", "openstackext", true)                           \
+  W(subroutines, "keysub", "Subroutines", "opensubs", true)                               \
+  W(stack, "keystk", "stack", "openstack", true)                                          \
+  W(stack2d, "keystk2d", "Stack-2d", "openstk2d", true)                                   \
+  W(flags, "keyflg", "Flags", "openflags", true)                                          \
+  W(xmem_file, "keyextmem", "Extended memory", "openextmem", true)                        \
+  W(background, "keystatus", "Back picture/color", "openstatus", false)                   \
+  W(usermap, "keyasi", "User map", "openusermap", false)                                  \
+  W(printer, "keypri", "Virtual Printer", "openprint", false)                             \
+  W(plotter, "keyplot", "Plotter", "openplot", false)                                     \
+  W(draw, "keydraw", "Draw", "opendraw", false)                                           \
+  W(tones, "keyton", "Tones", "opentones", false)                                         \
+  W(config, "keycfg", "Configuration", "openconfig", false)                               \
+  W(display, "keydisp", "Display", "opendisplay", false)                                  \
+  W(internals, "keyinternals", "internals", "openinternals", false)                       \
+  W(command_line, "keycmd", "Command", "opencmd", false)                                  \
   W(program_colors, "keypco", "Dynamic program background color", "openprgcolors", false) \
-  W(turbo, "keyturbo", "Turbo levels", "openturbo", false)                      \
-  W(commands, "keycommands", "Commands", "opencommands", false)                 \
-  W(background_pictures, "keybackpict", "Back picture", "openbackpict", false)             \
-  W(dictionary, "showdictionary", "Dictionary", "opendictionary", false)        \
+  W(turbo, "keyturbo", "Turbo levels", "openturbo", false)                                \
+  W(commands, "keycommands", "Commands", "opencommands", false)                           \
+  W(background_pictures, "keybackpict", "Back picture", "openbackpict", false)            \
+  W(dictionary, "showdictionary", "Dictionary", "opendictionary", false)                  \
   W(character_table, "keyxtoa", "XTOA", "openxtoa", false)
 
 enum class sidewindow {

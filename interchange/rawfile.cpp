@@ -324,7 +324,9 @@ void compilejumps(std::vector<instruction>& code) {
     // the END, then from the top of the program.
     for (size_t g = start; g < i; ++g) {
       instruction& j = code[g];
-      if (j.kind != instruction_kind::shortgto && j.kind != instruction_kind::longgto && j.kind != instruction_kind::longxeq) continue;
+      if (j.kind != instruction_kind::shortgto && j.kind != instruction_kind::longgto &&
+          j.kind != instruction_kind::longxeq)
+        continue;
       size_t found = SIZE_MAX;
       for (size_t k = g + 1; k < i && found == SIZE_MAX; ++k)
         if (islabeldef(code[k]) && code[k].label == j.label) found = k;
@@ -476,7 +478,8 @@ bool encoderaw(const std::vector<std::string>& steps, std::string& bytes, std::s
       return false;
     }
     // Two numbers in a row are kept apart by a null, as keying them does.
-    if (in.kind == instruction_kind::number && !code.empty() && code.back().kind == instruction_kind::number) in.bytes.insert(0, 1, '\0');
+    if (in.kind == instruction_kind::number && !code.empty() && code.back().kind == instruction_kind::number)
+      in.bytes.insert(0, 1, '\0');
     code.push_back(std::move(in));
     stepof.push_back(int(s + 1));
   }

@@ -139,12 +139,6 @@ bool require_store_contents(const char* rel, store& s, std::string& err) {
 
 }  // namespace
 
-void initsets() {
-  // Files are overwritten and stores emptied without asking, deleted records
-  // are hidden and text "=" compares as far as the right side reaches: all of
-  // these are how the store layer and the text helpers already behave.
-}
-
 bool open_stores(std::string& err) {
   for (store* s : db::all()) s->close();
   for (auto& sl : kstore_files)
@@ -273,8 +267,10 @@ bool startup(const std::string& folder, std::string& err) {
   cs = calcstate{};
   cs.allowed_keys = ZELVAN_ALLKEYS;
   cs.stack2d_all_rows = true;
-  // 2.
-  initsets();
+  // 2. Files are overwritten and stores emptied without asking, deleted
+  // records are hidden and text "=" compares as far as the right side
+  // reaches: that is how the store layer and the text helpers behave, so
+  // there is nothing to set first.
   if (!open_stores(err)) {
     close_all_stores();
     return false;

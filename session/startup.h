@@ -29,7 +29,6 @@ void shutdown();
 bool isstarted();
 
 // The steps of start-up, by their names.
-void initsets();
 bool open_stores(std::string& err);
 void reset_window_state();
 void reset_internal_state();

@@ -149,7 +149,6 @@ bool takefailure(std::string& message) {
 
 bool failurepending() { return !pending_failure.empty(); }
 
-std::uint64_t opseq() { return db::operation_counter; }
 
 }  // namespace db
 

@@ -27,7 +27,6 @@ const std::string& lasterror();
 bool takefailure(std::string& message);
 // A failure is waiting to be taken.
 bool failurepending();
-std::uint64_t opseq();
 
 }  // namespace db
 

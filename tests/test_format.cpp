@@ -52,7 +52,7 @@ TEST(StripTrailingZeros, ExponentWithoutPointKeepsItsPlus) {
     EXPECT_EQ(strip_trailing_zeros("1.20E10"), "1.2E10");
 }
 
-// ---------------------------------------------------------- exponent_text, mantissa
+// -------------------------------------------------- exponent_text, mantissa_text
 
 TEST(ExponentAndMantissaText, SplitAtFirstE) {
     EXPECT_EQ(exponent_text("1.5E-12"), "-12");
@@ -433,7 +433,7 @@ TEST(FormatFixed, WideValuesLoseDecimalsThenGoToExponentForm) {
     }
 }
 
-// ----------------------------------------------------------- val, is_number_text
+// ------------------------------------------------ text_to_double, is_number_text
 
 TEST(TextToDouble, ReadsTheLeadingNumber) {
     struct Case {

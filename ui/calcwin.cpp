@@ -36,6 +36,7 @@
 #include "ui/interchangewin.h"
 #include "ui/openers.h"
 #include "ui/sidewindows.h"
+#include "ui/storegrid.h"
 #include "ui/keyevents.h"
 #include "ui/qtplatform.h"
 #include "ui/refreshtick.h"
@@ -50,10 +51,8 @@ namespace {
 constexpr int kbody_width = 380;
 constexpr int kbody_height = 700;
 
-QColor colourof(int rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
-
 QString css_color(int rgb) {
-  QColor c = colourof(rgb);
+  QColor c = colorof(rgb);
   return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 

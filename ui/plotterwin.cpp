@@ -17,6 +17,7 @@
 #include "ui/openers.h"
 #include "ui/windowkit.h"
 #include "ui/qtplatform.h"
+#include "ui/storegrid.h"
 
 namespace zelvan {
 
@@ -24,10 +25,7 @@ namespace {
 
 QPointer<plotterwin> g_win;
 
-QColor colourof(double v) {
-  long c = long(v);
-  return QColor(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255));
-}
+QColor color_of_argument(double v) { return colorof(int(long(v))); }
 
 double at(const plot_command& c, size_t i) { return i < c.args.size() ? c.args[i] : 0; }
 
@@ -45,12 +43,12 @@ plotsurface::plotsurface(QWidget* parent)
 void plotsurface::apply(const plot_command& c) {
   const std::string& op = c.op;
   if (op == "PENCOLOR") {
-    pen_ = colourof(at(c, 0));
+    pen_ = color_of_argument(at(c, 0));
     return;
   }
   if (op == "BACKCOLOR" || op == "CLEAR") {
     // A new background starts a clean sheet in that colour.
-    if (op == "BACKCOLOR") back_ = colourof(at(c, 0));
+    if (op == "BACKCOLOR") back_ = color_of_argument(at(c, 0));
     image_.fill(back_);
     update();
     return;

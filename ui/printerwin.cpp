@@ -11,6 +11,7 @@
 #include "ui/openers.h"
 #include "ui/windowkit.h"
 #include "ui/qtplatform.h"
+#include "ui/storegrid.h"
 
 namespace zelvan {
 
@@ -20,9 +21,6 @@ namespace {
 constexpr int kmaxlines = 5000;
 
 QPointer<printerwin> g_win;
-
-QColor colourof(int c) { return QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255); }
-int numberof(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
 
 }  // namespace
 
@@ -55,15 +53,15 @@ void printerwin::addline(const std::string& line) {
 }
 
 void printerwin::setforecolor(int c) {
-  fore_ = colourof(c);
+  fore_ = colorof(c);
   update();
 }
 void printerwin::setbackcolor(int c) {
-  back_ = colourof(c);
+  back_ = colorof(c);
   update();
 }
-int printerwin::forecolor() const { return numberof(fore_); }
-int printerwin::backcolor() const { return numberof(back_); }
+int printerwin::forecolor() const { return rgbof(fore_); }
+int printerwin::backcolor() const { return rgbof(back_); }
 
 void printerwin::setpaperfont(const dialogs::fontchoice& f) {
   QFont nf(QString::fromStdString(f.name), f.size > 0 ? f.size : 10);
