@@ -18,18 +18,18 @@ namespace zelvan {
 
 namespace {
 
-bool namepending() { return cs.in_xeq_prompt || cs.in_lbl_prompt || cs.in_gto_prompt; }
+bool name_prompt_open() { return cs.in_xeq_prompt || cs.in_lbl_prompt || cs.in_gto_prompt; }
 
-void dropcursor(std::string& s) {
+void drop_cursor(std::string& s) {
   if (!s.empty() && s.back() == '_') s.pop_back();
 }
 
 // The alpha register as the operations read it: trailing blanks and the
 // entry cursor removed.
-std::string alpharegister() {
+std::string alpha_register_text() {
   db::stack.go_first();
   std::string a = rtrim(db::stack.raw("alpha"));
-  dropcursor(a);
+  drop_cursor(a);
   return a;
 }
 
@@ -39,9 +39,9 @@ void pause(std::int64_t count) {
 
 }  // namespace
 
-void entraalfa(const std::string& ch) {
+void type_alpha_key(const std::string& ch) {
   if (!cs.entering_alpha) {
-    bool pending = namepending();
+    bool pending = name_prompt_open();
     if (!pending) cs.display_text = "";
     if (program_mode() && (cs.alpha_becomes_step || !pending)) cs.display_text = nextstepprefix();
     cs.entering_alpha = true;
@@ -52,11 +52,11 @@ void entraalfa(const std::string& ch) {
   if (ch == "BACK") {
     if (cs.alpha_keyed_chars <= 0) return;
     if (cs.alpha_keyed_chars < cs.alpha_display_width || cs.alpha_scrolled_out.empty()) {
-      dropcursor(d);
+      drop_cursor(d);
       if (!d.empty()) d.pop_back();
       d += '_';
     } else {
-      dropcursor(d);
+      drop_cursor(d);
       if (!d.empty()) d.pop_back();
       d.insert(d.begin(), cs.alpha_scrolled_out.back());
       cs.alpha_scrolled_out.pop_back();
@@ -68,7 +68,7 @@ void entraalfa(const std::string& ch) {
   if (ch.empty() || cs.alpha_keyed_chars >= cs.alpha_keyed_chars_max) return;
   // A typed blank is held as the no-break space, so trimming keeps it.
   char c = ch[0] == ' ' ? '\xA0' : ch[0];
-  dropcursor(d);
+  drop_cursor(d);
   if (cs.alpha_keyed_chars < cs.alpha_display_width || d.empty()) {
     d += c;
   } else {
@@ -80,8 +80,8 @@ void entraalfa(const std::string& ch) {
   ++cs.alpha_keyed_chars;
 }
 
-void alphaappend() {
-  std::string a = alpharegister();
+void start_alpha_append() {
+  std::string a = alpha_register_text();
   cs.entering_alpha = true;
   setflag(23);
   cs.alpha_keyed_chars = int(a.size());
@@ -95,10 +95,10 @@ void alphaappend() {
   }
 }
 
-void disptoalpha() {
+void end_alpha_entry() {
   if (!cs.entering_alpha) return;
   std::string d = cs.display_text;
-  dropcursor(d);
+  drop_cursor(d);
   std::string text = rtrim(cs.alpha_scrolled_out + d).substr(0, 24);
   db::stack.go_first();
   db::stack.set("alpha", text);
@@ -106,17 +106,17 @@ void disptoalpha() {
   cs.alpha_keyed_chars = 0;
 }
 
-void alfa() {
+void show_alpha_register() {
   cs.alpha_keyed_chars = 0;
   cs.entering_alpha = false;
   cs.shift_pending = false;
   if (program_mode()) {
-    cs.alpha_becomes_step = namepending() && !cs.entering_parameter;
+    cs.alpha_becomes_step = name_prompt_open() && !cs.entering_parameter;
     return;
   }
   cs.alpha_becomes_step = false;
-  if (namepending()) return;
-  std::string a = alpharegister();
+  if (name_prompt_open()) return;
+  std::string a = alpha_register_text();
   int w = cs.alpha_scroll_width > 0 ? cs.alpha_scroll_width : 1;
   if (int(a.size()) > w) {
     for (size_t i = 0; i + size_t(w) <= a.size(); ++i) {

@@ -8,9 +8,9 @@
 namespace zelvan {
 
 // Types one character (Latin-1); "BACK" deletes the last one.
-void entraalfa(const std::string& ch);
-void alphaappend();
-void disptoalpha();
-void alfa();
+void type_alpha_key(const std::string& ch);
+void start_alpha_append();
+void end_alpha_entry();
+void show_alpha_register();
 
 }  // namespace zelvan

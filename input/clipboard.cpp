@@ -65,7 +65,7 @@ std::string ungroup(const std::string& t) {
   return t.substr(0, start) + digits + t.substr(end);
 }
 
-bool namepending() { return cs.in_xeq_prompt || cs.in_lbl_prompt || cs.in_gto_prompt; }
+bool name_prompt_open() { return cs.in_xeq_prompt || cs.in_lbl_prompt || cs.in_gto_prompt; }
 
 }  // namespace
 
@@ -105,11 +105,11 @@ bool pastednumber(const std::string& text, std::string& value) {
 }
 
 bool pastetext(const std::string& text) {
-  if (!cs.powered_on || cs.getkey_waiting || cs.in_asn_prompt || cs.entering_parameter || namepending() ||
+  if (!cs.powered_on || cs.getkey_waiting || cs.in_asn_prompt || cs.entering_parameter || name_prompt_open() ||
       program_mode())
     return false;
   if (alpha_mode()) {
-    disptoalpha();
+    end_alpha_entry();
     db::stack.go_first();
     std::string a = rtrim(db::stack.raw("alpha"));
     for (char c : text) {

@@ -19,12 +19,12 @@ commandresult runcommandline(const std::string& line) {
   size_t blank = t.find(' ');
   std::string name = t.substr(0, blank);
   const cmdrow* row = findxeq(name);
-  if (!row || row->proc == rid::none) return commandresult::unknown;
+  if (!row || row->keyboard_routine == rid::none) return commandresult::unknown;
   bool hasparam = blank != std::string::npos;
-  if (row->width > 0 && !hasparam) return commandresult::unknown;
-  if (row->width == 0 && hasparam) return commandresult::unknown;
+  if (row->parameter_digits > 0 && !hasparam) return commandresult::unknown;
+  if (row->parameter_digits == 0 && hasparam) return commandresult::unknown;
   cs.command_text = t;
-  callroutine(row->proc);
+  callroutine(row->keyboard_routine);
   return commandresult::ran;
 }
 

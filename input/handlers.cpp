@@ -54,7 +54,7 @@ std::string alphacharacter(int code) {
 
 void typealphakey(int code) {
   std::string c = alphacharacter(code);
-  if (!c.empty()) entraalfa(c);
+  if (!c.empty()) type_alpha_key(c);
 }
 
 // A waiting GETKEY takes the key: its code goes into X.
@@ -173,11 +173,11 @@ outcome pressfunctionkey(const functionkey& k) {
   if (!passesgate(k.code)) return outcome::ok();
   if (capturedbygetkey(k.code)) return outcome::ok();
   if (capturedbyassign(k.code)) return outcome::ok();
-  if (k.code == 71 && promptletter('Y')) return outcome::ok();
+  if (k.code == 71 && prompt_takes_stack_letter('Y')) return outcome::ok();
   if (k.op && cs.entering_parameter && cs.in_sto_prompt && !(alpha_mode() && !cs.in_asto_arcl_prompt)) {
     // In a STO prompt the arithmetic keys choose the store arithmetic; once
     // a digit is typed they have no part in it.
-    promptarith(k.op);
+    prompt_takes_arithmetic(k.op);
     endkey();
     return outcome::ok();
   }
@@ -247,7 +247,7 @@ outcome pressdigitkey(const digitkey& k) {
   if (!poweredon()) return outcome::ok();
   if (capturedbygetkey(k.code)) return outcome::ok();
   if (capturedbyassign(k.code)) return outcome::ok();
-  if (k.letter && promptletter(k.letter)) return outcome::ok();
+  if (k.letter && prompt_takes_stack_letter(k.letter)) return outcome::ok();
   if (cs.entering_parameter) {
     if (cs.parameter_on_stack) return outcome::ok();
     if (alpha_mode() && !cs.in_asto_arcl_prompt) {
@@ -296,12 +296,12 @@ const digitkey& digitkeyof(int code) {
 void switchoff() {
   // Whatever is being keyed is finished first, so that nothing is left half
   // open behind the blank display.
-  if (cs.entering_parameter) cancelprompt();
+  if (cs.entering_parameter) cancel_prompt();
   if (cs.entering_alpha) {
     if (program_mode())
       record_entry_as_step();
     else
-      disptoalpha();
+      end_alpha_entry();
   }
   end_number_entry();
   for (int n = 12; n <= 20; ++n) clearflag(n);
@@ -394,7 +394,7 @@ outcome key_program_mode(const argument&) {
     set_program_mode(false);
     set_alpha_mode(false);
   } else {
-    if (alpha_mode()) disptoalpha();
+    if (alpha_mode()) end_alpha_entry();
     end_number_entry();
     set_program_mode(true);
     set_alpha_mode(false);
@@ -424,7 +424,7 @@ outcome key_alpha_mode(const argument&) {
     if (cs.in_xeq_prompt) cs.display_text += "_";
     set_alpha_mode(true);
     cs.alpha_keyed_chars_max = program_mode() ? 15 : 24;
-    alfa();
+    show_alpha_register();
     cs.shift_pending = false;
     if (!named && !prompt) showdisplay();
     return outcome::ok();
@@ -497,7 +497,7 @@ outcome key_shift(const argument&) {
   if (!passesgate(31)) return outcome::ok();
   if (capturedbygetkey(31)) return outcome::ok();
   if (cs.parameter_on_stack) return outcome::ok();
-  if (promptshift()) return outcome::ok();
+  if (prompt_takes_shift()) return outcome::ok();
   cs.shift_pending = !cs.shift_pending;
   return outcome::ok();
 }
@@ -511,11 +511,11 @@ outcome key_xeq(const argument&) {
   cs.message_shown = false;
   if (alpha_mode()) {
     if (!cs.shift_pending)
-      entraalfa("K");
+      type_alpha_key("K");
     else if (program_mode())
-      entraalfa("|");
+      type_alpha_key("|");
     else
-      alphaappend();
+      start_alpha_append();
   } else if (program_mode()) {
     if (!insertedassignment(32)) {
       record_entry_as_step();
@@ -543,17 +543,17 @@ outcome pressstorerecallkey(int code, char letter, const char* plain, const char
   if (!passesgate(code)) return outcome::ok();
   if (capturedbygetkey(code)) return outcome::ok();
   if (capturedbyassign(code)) return outcome::ok();
-  if (promptletter(letter)) return outcome::ok();
+  if (prompt_takes_stack_letter(letter)) return outcome::ok();
   if (promptignoreskey()) return outcome::ok();
   cs.message_shown = false;
   if (alpha_mode()) {
     if (!cs.shift_pending) {
-      entraalfa(std::string(1, letter));
+      type_alpha_key(std::string(1, letter));
     } else {
       if (program_mode())
         record_entry_as_step();
       else
-        disptoalpha();
+        end_alpha_entry();
       if (code == 34) cs.in_asto_arcl_prompt = true;
       open_prompt(alphaprompt, 2);
     }
@@ -586,7 +586,7 @@ outcome key_sst(const argument&) {
       record_entry_as_step();
       back ? runroutine(rid::step_back, step_back, argument{}) : runroutine(rid::step_forward, step_forward, argument{});
     } else {
-      disptoalpha();
+      end_alpha_entry();
       back ? runroutine(rid::step_back, step_back, argument{}) : runroutine(rid::run_one_step, run_one_step, argument{});
     }
   } else if (program_mode()) {
@@ -608,7 +608,7 @@ outcome key_enter(const argument&) {
   if (!passesgate(41)) return outcome::ok();
   if (capturedbygetkey(41)) return outcome::ok();
   if (capturedbyassign(41)) return outcome::ok();
-  if (promptletter('N')) return outcome::ok();
+  if (prompt_takes_stack_letter('N')) return outcome::ok();
   if (promptignoreskey()) return outcome::ok();
   cs.message_shown = false;
   if (cs.stopwatch_running && !cs.shift_pending && !alpha_mode() && !program_mode()) {
@@ -642,7 +642,7 @@ outcome key_chs(const argument&) {
   if (!passesgate(42)) return outcome::ok();
   if (capturedbygetkey(42)) return outcome::ok();
   if (capturedbyassign(42)) return outcome::ok();
-  if (promptletter('O')) return outcome::ok();
+  if (prompt_takes_stack_letter('O')) return outcome::ok();
   if (promptignoreskey()) return outcome::ok();
   cs.message_shown = false;
   if (alpha_mode()) {
@@ -674,7 +674,7 @@ outcome key_eex(const argument&) {
   if (!passesgate(43)) return outcome::ok();
   if (capturedbygetkey(43)) return outcome::ok();
   if (capturedbyassign(43)) return outcome::ok();
-  if (promptletter('P')) return outcome::ok();
+  if (prompt_takes_stack_letter('P')) return outcome::ok();
   if (promptignoreskey()) return outcome::ok();
   cs.message_shown = false;
   if (alpha_mode()) {
@@ -730,7 +730,7 @@ outcome key_back_arrow(const argument&) {
       stackput("alpha", "");
     }
     if (prompt) {
-      cancelprompt();
+      cancel_prompt();
     } else {
       cs.message_shown = cs.view_shown = false;
       cs.in_xeq_prompt = cs.in_lbl_prompt = cs.in_gto_prompt = cs.in_asn_prompt = cs.in_sto_prompt = cs.in_asto_arcl_prompt = false;
@@ -742,7 +742,7 @@ outcome key_back_arrow(const argument&) {
     return outcome::ok();
   }
   if (trim(cs.display_text).size() == 3 && (cs.in_xeq_prompt || cs.in_asn_prompt || cs.in_lbl_prompt || cs.in_gto_prompt)) {
-    cancelprompt();
+    cancel_prompt();
     endkey();
     return outcome::ok();
   }
@@ -757,7 +757,7 @@ outcome key_back_arrow(const argument&) {
         record_entry_as_step();
         insertstep("CLA");
       } else {
-        entraalfa("BACK");
+        type_alpha_key("BACK");
       }
     } else if (!insertedassignment(44)) {
       if (cs.shift_pending) {
@@ -771,10 +771,10 @@ outcome key_back_arrow(const argument&) {
     }
   } else if (alpha_mode()) {
     if (cs.shift_pending) {
-      disptoalpha();
+      end_alpha_entry();
       callroutine(rid::clear_alpha);
     } else {
-      entraalfa("BACK");
+      type_alpha_key("BACK");
     }
   } else {
     const bool typing = cs.entering_number;
@@ -811,7 +811,7 @@ outcome key_point(const argument&) {
   if (capturedbygetkey(83)) return outcome::ok();
   if (capturedbyassign(83)) return outcome::ok();
   if (cs.entering_parameter) {
-    if (cs.keyed_chars == 0 && promptpoint()) {
+    if (cs.keyed_chars == 0 && prompt_takes_point()) {
       endkey();
       return outcome::ok();
     }
@@ -877,7 +877,7 @@ outcome key_run_stop(const argument&) {
   } else if (cs.shift_pending) {
     if (alpha_mode()) {
       // AVIEW: the alpha register as a message.
-      disptoalpha();
+      end_alpha_entry();
       cs.exponent_text = "";
       cs.message_text = rtrim(stackget("alpha"));
       cs.message_shown = cs.view_shown = true;
@@ -887,7 +887,7 @@ outcome key_run_stop(const argument&) {
     }
   } else {
     if (alpha_mode())
-      disptoalpha();
+      end_alpha_entry();
     else
       end_number_entry();
     if (!(!alpha_mode() && ranassignmentorlabel(84, nullptr))) {

@@ -28,17 +28,17 @@ namespace {
 // Where the number being typed goes when it ends: a step (program mode) or
 // X. Decided when it starts, because PRGM switches the mode before it ends
 // the entry.
-bool g_progentry = false;
+bool g_program_step_entry = false;
 // The part of the entry state the tentative completion keeps besides the
 // old... variables of the calculator state.
-int g_savedmantissa = 0;
-bool g_savedprogentry = false;
+int g_saved_mantissa_digits = 0;
+bool g_saved_program_step_entry = false;
 
 bool isdigitkey(const std::string& k) { return k.size() == 1 && k[0] >= '0' && k[0] <= '9'; }
 
-std::string zerofield() { return cs.exponent_width_max == 4 ? "000" : "00"; }
+std::string empty_exponent() { return cs.exponent_width_max == 4 ? "000" : "00"; }
 
-void togglesign(std::string& s) {
+void toggle_sign(std::string& s) {
   if (!s.empty() && s[0] == '-')
     s.erase(0, 1);
   else
@@ -46,7 +46,7 @@ void togglesign(std::string& s) {
 }
 
 // The step-number prefix of a program-mode entry ("06 ") and what follows.
-size_t prefixend(const std::string& d) {
+size_t step_prefix_end(const std::string& d) {
   size_t b = d.find(' ');
   return b == std::string::npos ? 0 : b + 1;
 }
@@ -54,7 +54,7 @@ size_t prefixend(const std::string& d) {
 // The mantissa digits of a run-mode entry as its start counts them: the
 // digits typed, and the point of a number begun with it ("0." counts two).
 // Taking back a point must not give back a digit.
-int mantissadigits(const std::string& d) {
+int mantissa_digit_count(const std::string& d) {
   std::string_view t = d;
   if (!t.empty() && t[0] == '-') t.remove_prefix(1);
   int n = 0;
@@ -63,13 +63,13 @@ int mantissadigits(const std::string& d) {
   return n + (t.starts_with("0.") ? 1 : 0);
 }
 
-void startentry(const std::string& key) {
+void start_entry(const std::string& key) {
   if (!(isdigitkey(key) || key == "." || key == "E")) return;
   const bool prog = program_mode();
   cs.display_text = prog ? nextstepprefix() : "";
   cs.number_has_point = false;
   cs.number_has_exponent = false;
-  g_progentry = prog;
+  g_program_step_entry = prog;
   if (key == "E" && prog) {
     exponent_in_program_entry();
     return;
@@ -83,7 +83,7 @@ void startentry(const std::string& key) {
     cs.number_has_exponent = true;
     cs.keyed_chars = 1;
     cs.mantissa_digits = 1;
-    cs.exponent_text = zerofield();
+    cs.exponent_text = empty_exponent();
     cs.exponent_box_visible = true;
     return;
   }
@@ -102,11 +102,11 @@ void startentry(const std::string& key) {
 }
 
 // A new exponent digit enters at the right; the leftmost falls out.
-void rollexponent(char d) {
+void shift_into_exponent(char d) {
   std::string& e = cs.exponent_text;
   const bool neg = !e.empty() && e[0] == '-';
   std::string digs = neg ? e.substr(1) : e;
-  if (digs.empty()) digs = zerofield();
+  if (digs.empty()) digs = empty_exponent();
   digs = digs.substr(1) + d;
   e = (neg ? "-" : "") + digs;
 }
@@ -114,7 +114,7 @@ void rollexponent(char d) {
 // Back-arrow on the exponent field: the last digit typed falls out (a 0
 // enters at the left), then the sign goes, then the field itself, leaving
 // the mantissa as it was typed.
-void backexponent() {
+void back_arrow_in_exponent() {
   std::string& e = cs.exponent_text;
   const bool neg = !e.empty() && e[0] == '-';
   std::string digs = neg ? e.substr(1) : e;
@@ -130,14 +130,14 @@ void backexponent() {
   }
 }
 
-void backentry() {
-  if (g_progentry && !cs.entering_parameter) {
+void back_arrow_in_entry() {
+  if (g_program_step_entry && !cs.entering_parameter) {
     back_arrow_in_program_entry();
     return;
   }
   const bool prompt = cs.entering_parameter;
   if (!prompt && cs.number_has_exponent) {
-    backexponent();
+    back_arrow_in_exponent();
     return;
   }
   if (!cs.display_text.empty() && cs.display_text.back() == '.') cs.number_has_point = false;
@@ -158,23 +158,23 @@ void backentry() {
     else if (prompt)
       cs.mantissa_digits = std::max(0, cs.mantissa_digits - (removed >= '0' && removed <= '9' ? 1 : 0));
     else
-      cs.mantissa_digits = mantissadigits(cs.display_text);
+      cs.mantissa_digits = mantissa_digit_count(cs.display_text);
   }
 }
 
-void continueentry(const std::string& key) {
+void continue_entry(const std::string& key) {
   if (key == "BACK") {
-    backentry();
+    back_arrow_in_entry();
     return;
   }
   if (key == "E") {
-    if (g_progentry && !cs.entering_parameter) {
+    if (g_program_step_entry && !cs.entering_parameter) {
       exponent_in_program_entry();
       return;
     }
     if (cs.number_has_exponent) return;
     cs.number_has_exponent = true;
-    cs.exponent_text = zerofield();
+    cs.exponent_text = empty_exponent();
     cs.exponent_box_visible = true;
     return;
   }
@@ -183,7 +183,7 @@ void continueentry(const std::string& key) {
   if (point) {
     if (cs.number_has_point || cs.number_has_exponent) return;
     // No point in the exponent of a step typed inline.
-    if (g_progentry && !cs.entering_parameter && cs.display_text.find('E', prefixend(cs.display_text)) != std::string::npos) return;
+    if (g_program_step_entry && !cs.entering_parameter && cs.display_text.find('E', step_prefix_end(cs.display_text)) != std::string::npos) return;
   }
   if (cs.keyed_chars >= cs.keyed_chars_max) return;
   if (!cs.number_has_exponent) {
@@ -197,7 +197,7 @@ void continueentry(const std::string& key) {
     }
   } else {
     if (point) return;
-    rollexponent(key[0]);
+    shift_into_exponent(key[0]);
   }
   if (cs.entering_parameter && cs.keyed_chars >= cs.keyed_chars_max) {
     cs.command_text = cs.display_text;
@@ -221,12 +221,12 @@ void type_number_key(const std::string& key) {
   remove_cursor();
   if (!cs.entering_parameter) cs.keyed_chars_max = cs.display_chars;
   if (!cs.entering_number)
-    startentry(key);
+    start_entry(key);
   else
-    continueentry(key);
+    continue_entry(key);
 }
 
-bool entering_program_number() { return cs.entering_number && !cs.entering_parameter && g_progentry; }
+bool entering_program_number() { return cs.entering_number && !cs.entering_parameter && g_program_step_entry; }
 
 void reset_number_entry() {
   cs.number_has_point = false;
@@ -235,14 +235,14 @@ void reset_number_entry() {
   cs.keyed_chars = 0;
   cs.mantissa_digits = 0;
   cs.keyed_chars_max = cs.display_chars;
-  g_progentry = false;
+  g_program_step_entry = false;
 }
 
 void end_number_entry() {
   if (!cs.entering_number) return;
   // The digits of a parameter prompt are the prompt's, never a number.
   if (cs.entering_parameter) return;
-  if (g_progentry) {
+  if (g_program_step_entry) {
     record_entry_as_step();
     return;
   }
@@ -266,8 +266,8 @@ void end_number_entry() {
 outcome change_sign(const argument&) {
   if (cs.entering_parameter) return outcome::ok();
   if (cs.entering_number) {
-    if (g_progentry) {
-      const size_t p0 = prefixend(cs.display_text);
+    if (g_program_step_entry) {
+      const size_t p0 = step_prefix_end(cs.display_text);
       std::string rest = cs.display_text.substr(p0);
       size_t p = rest.find("E-");
       if (p != std::string::npos) {
@@ -275,18 +275,18 @@ outcome change_sign(const argument&) {
       } else if ((p = rest.find('E')) != std::string::npos) {
         rest.insert(p + 1, "-");
       } else {
-        togglesign(rest);
+        toggle_sign(rest);
       }
       cs.display_text = cs.display_text.substr(0, p0) + rest;
     } else if (!cs.number_has_exponent) {
-      togglesign(cs.display_text);
+      toggle_sign(cs.display_text);
     } else {
-      togglesign(cs.exponent_text);
+      toggle_sign(cs.exponent_text);
     }
     return outcome::ok();
   }
   std::string x = trim(stackget("x"));
-  togglesign(x);
+  toggle_sign(x);
   stackput("x", x);
   return outcome::ok();
 }
@@ -299,8 +299,8 @@ void save_entry_state() {
   cs.saved_entering_number = cs.entering_number;
   cs.saved_keyed_chars = cs.keyed_chars;
   cs.saved_exponent_text = cs.exponent_text;
-  g_savedmantissa = cs.mantissa_digits;
-  g_savedprogentry = g_progentry;
+  g_saved_mantissa_digits = cs.mantissa_digits;
+  g_saved_program_step_entry = g_program_step_entry;
 }
 
 void restore_entry_state() {
@@ -311,16 +311,16 @@ void restore_entry_state() {
   cs.entering_number = cs.saved_entering_number;
   cs.keyed_chars = cs.saved_keyed_chars;
   cs.exponent_text = cs.saved_exponent_text;
-  cs.mantissa_digits = g_savedmantissa;
-  g_progentry = g_savedprogentry;
+  cs.mantissa_digits = g_saved_mantissa_digits;
+  g_program_step_entry = g_saved_program_step_entry;
 }
 
 void exponent_in_program_entry() {
   if (cs.entering_parameter) return;
-  if (cs.entering_number && g_progentry) {
+  if (cs.entering_number && g_program_step_entry) {
     remove_cursor();
     // One exponent per number.
-    if (cs.display_text.find('E', prefixend(cs.display_text)) == std::string::npos) cs.display_text += "E";
+    if (cs.display_text.find('E', step_prefix_end(cs.display_text)) == std::string::npos) cs.display_text += "E";
     cs.display_text += "_";
     return;
   }
@@ -334,13 +334,13 @@ void exponent_in_program_entry() {
   cs.mantissa_digits = 1;
   cs.keyed_chars_max = cs.display_chars;
   cs.exponent_text = "";
-  g_progentry = true;
+  g_program_step_entry = true;
   setflag(22);
 }
 
 void back_arrow_in_program_entry() {
   remove_cursor();
-  const size_t p0 = prefixend(cs.display_text);
+  const size_t p0 = step_prefix_end(cs.display_text);
   std::string body = cs.display_text.substr(p0);
   if (!body.empty()) {
     if (body.back() == '.') cs.number_has_point = false;

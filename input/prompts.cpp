@@ -18,25 +18,25 @@ namespace zelvan {
 
 namespace {
 
-std::string withoutcursor(std::string s) {
+std::string without_cursor(std::string s) {
   while (!s.empty() && s.back() == '_') s.pop_back();
   return s;
 }
 
 // Length of the step-number prefix ("06 ") a program-mode prompt starts with.
-size_t prefixlength() {
+size_t step_prefix_length() {
   if (!program_mode()) return 0;
   size_t b = cs.display_text.find(' ');
   return b == std::string::npos ? 0 : b + 1;
 }
 
-bool promptopen() { return cs.entering_parameter; }
+bool prompt_open() { return cs.entering_parameter; }
 
 // Typing the name of an XEQ, GTO, LBL or ASN prompt in alpha mode: shift and
 // point are alpha keys then.
-bool alphanameentry() { return alpha_mode() && (cs.in_xeq_prompt || cs.in_gto_prompt || cs.in_lbl_prompt || cs.in_asn_prompt); }
+bool alpha_name_entry() { return alpha_mode() && (cs.in_xeq_prompt || cs.in_gto_prompt || cs.in_lbl_prompt || cs.in_asn_prompt); }
 
-void markpromptkind(const std::string& n) {
+void mark_prompt_kind(const std::string& n) {
   if (begins_with(n, "STO")) cs.in_sto_prompt = true;
   if (begins_with(n, "ASTO")) cs.in_asto_arcl_prompt = true;
   if (begins_with(n, "GTO")) cs.in_gto_prompt = true;
@@ -44,7 +44,7 @@ void markpromptkind(const std::string& n) {
   if (begins_with(n, "LBL")) cs.in_lbl_prompt = true;
 }
 
-void closeprompt() {
+void close_prompt() {
   cs.entering_parameter = false;
   cs.entering_number = false;
   cs.entering_alpha = false;
@@ -64,11 +64,11 @@ void call(rid r) { callroutine(r); }
 
 // The routines the prompts reach by their functions, with the parameter of
 // the completed prompt (`command_text`).
-void runwithparameter(rid r, routinefn fn) { runroutine(r, fn, decodeargument(parameterof(cs.command_text))); }
+void run_with_parameter(rid r, routinefn fn) { runroutine(r, fn, decodeargument(parameterof(cs.command_text))); }
 
 // XEQ nn from the keyboard: run from the label when it exists. The run
 // leaves the pointer where it stopped, so R/S goes on from there.
-void xeqfromkeyboard() {
+void run_xeq_from_keyboard() {
   cs.entering_parameter = false;
   cs.entering_number = false;
   showdisplay();
@@ -88,7 +88,7 @@ const completion kcompletions[] = {
     {"ASTO", [] { call(rid::store_alpha); }, false},
     {"CAT", [] { call(rid::show_catalog); }, true},
     {"CF", [] { call(rid::clear_flag); }, false},
-    {"DEL", [] { runwithparameter(rid::delete_steps, delete_steps); }, true},
+    {"DEL", [] { run_with_parameter(rid::delete_steps, delete_steps); }, true},
     {"DSE", [] { call(rid::decrement_skip_if_less_or_equal); }, false},
     {"ENG", [] { call(rid::set_eng); }, false},
     {"FIX", [] { call(rid::set_fix); }, false},
@@ -96,8 +96,8 @@ const completion kcompletions[] = {
     {"FC?", [] { call(rid::show_flag_clear); }, false},
     {"FS?C", [] { call(rid::show_flag_set_then_clear); }, false},
     {"FS?", [] { call(rid::show_flag_set); }, false},
-    {"GTO.", [] { runwithparameter(rid::go_to_step, go_to_step); cs.in_gto_prompt = false; }, true},
-    {"GTO", [] { runwithparameter(rid::go_to_label, go_to_label); cs.in_gto_prompt = false; }, false},
+    {"GTO.", [] { run_with_parameter(rid::go_to_step, go_to_step); cs.in_gto_prompt = false; }, true},
+    {"GTO", [] { run_with_parameter(rid::go_to_label, go_to_label); cs.in_gto_prompt = false; }, false},
     {"ISG", [] { call(rid::increment_skip_if_greater); }, false},
     {"RCL", [] { call(rid::recall_register); }, false},
     {"SCI", [] { call(rid::set_sci); }, false},
@@ -113,10 +113,10 @@ const completion kcompletions[] = {
     {"TONE", [] { call(rid::sound_tone); }, false},
     {"VIEW", [] { call(rid::view_register); }, false},
     {"X<>", [] { call(rid::swap_x_register); }, false},
-    {"XEQ", xeqfromkeyboard, false},
+    {"XEQ", run_xeq_from_keyboard, false},
 };
 
-void runcompletion(const std::string& text, bool stackform) {
+void run_completed_prompt(const std::string& text, bool stackform) {
   for (const completion& c : kcompletions)
     if (begins_with(text, c.start)) {
       if (!(stackform && c.count)) c.run();
@@ -126,8 +126,8 @@ void runcompletion(const std::string& text, bool stackform) {
 
 // The completed prompt: recorded as a step in program mode, run at once in
 // run mode; the entry state goes back to rest either way.
-void finishprompt(bool stackform) {
-  std::string text = withoutcursor(cs.display_text).substr(prefixlength());
+void finish_prompt(bool stackform) {
+  std::string text = without_cursor(cs.display_text).substr(step_prefix_length());
   if (stackform) {
     // A stack register is recorded and run as its bare letter: «RCL ST X»
     // becomes «RCL X».
@@ -140,7 +140,7 @@ void finishprompt(bool stackform) {
       // GTO. moves the program pointer, in program mode as well: as a step it
       // would be a jump to a label that cannot exist.
       cs.command_text = text;
-      runwithparameter(rid::go_to_step, go_to_step);
+      run_with_parameter(rid::go_to_step, go_to_step);
     } else if (cs.xeq_awaits_parameter) {
       db::program.set("line", text);
       progchanged();
@@ -150,9 +150,9 @@ void finishprompt(bool stackform) {
     }
   } else {
     cs.command_text = text;
-    runcompletion(text, stackform);
+    run_completed_prompt(text, stackform);
   }
-  closeprompt();
+  close_prompt();
 }
 
 }  // namespace
@@ -170,13 +170,13 @@ void start_parameter_digits(int width) {
 
 void open_prompt(const std::string& name, int width) {
   std::string n = to_upper(name);
-  markpromptkind(n);
+  mark_prompt_kind(n);
   if (begins_with(n, "STO"))
-    cs.allowed_keys = kmasksto;
+    cs.allowed_keys = key_mask_sto;
   else if (begins_with(n, "GTO") || begins_with(n, "XEQ") || begins_with(n, "LBL"))
-    cs.allowed_keys = kmasklabel;
+    cs.allowed_keys = key_mask_label;
   else
-    cs.allowed_keys = kmaskother;
+    cs.allowed_keys = key_mask_other;
   cs.exponent_text = "";
   width = std::clamp(width, 1, 3);
   cs.display_text = (program_mode() ? nextstepprefix() : std::string()) + n + " " + std::string(width, '_');
@@ -184,28 +184,28 @@ void open_prompt(const std::string& name, int width) {
 }
 
 void continue_prompt(const std::string& name, int width) {
-  markpromptkind(to_upper(name));
+  mark_prompt_kind(to_upper(name));
   start_parameter_digits(width);
 }
 
-void complete_prompt() { finishprompt(false); }
+void complete_prompt() { finish_prompt(false); }
 
-void complete_stack_prompt() { finishprompt(true); }
+void complete_stack_prompt() { finish_prompt(true); }
 
-bool promptshift() {
-  if (!promptopen()) return false;
+bool prompt_takes_shift() {
+  if (!prompt_open()) return false;
   if (cs.parameter_on_stack) return true;
-  if (cs.keyed_chars != 0 || alphanameentry() || cs.in_asn_prompt) return false;
+  if (cs.keyed_chars != 0 || alpha_name_entry() || cs.in_asn_prompt) return false;
   // Indirect addresses always have two digits: «FIX IND 05».
   if (cs.keyed_chars_max == 1) cs.keyed_chars_max = 2;
   if (cs.in_lbl_prompt || cs.parameter_indirect) return false;
-  cs.display_text = withoutcursor(cs.display_text) + "IND __";
+  cs.display_text = without_cursor(cs.display_text) + "IND __";
   cs.parameter_indirect = true;
   return true;
 }
 
-bool promptpoint() {
-  if (!promptopen() || cs.keyed_chars != 0) return false;
+bool prompt_takes_point() {
+  if (!prompt_open() || cs.keyed_chars != 0) return false;
   if (alpha_mode() && !cs.in_asto_arcl_prompt) return false;
   if (cs.parameter_on_stack) return true;
   bool ind = cs.parameter_indirect;
@@ -213,16 +213,16 @@ bool promptpoint() {
     if (cs.in_gto_prompt && !cs.in_xeq_prompt) open_prompt("gto.", 3);
     return true;
   }
-  cs.display_text = withoutcursor(cs.display_text) + "ST _";
+  cs.display_text = without_cursor(cs.display_text) + "ST _";
   cs.parameter_on_stack = true;
   if (cs.in_xeq_prompt || cs.in_gto_prompt) cs.parameter_indirect = false;
   return true;
 }
 
-bool promptarith(char op) {
-  if (!promptopen() || !cs.in_sto_prompt || cs.keyed_chars != 0 || cs.parameter_on_stack) return false;
+bool prompt_takes_arithmetic(char op) {
+  if (!prompt_open() || !cs.in_sto_prompt || cs.keyed_chars != 0 || cs.parameter_on_stack) return false;
   if (!std::strchr("-+*/", op) || op == '\0') return false;
-  size_t pre = prefixlength();
+  size_t pre = step_prefix_length();
   if (cs.display_text.size() < pre + 3) return false;
   std::string head = cs.display_text.substr(0, pre) + "ST" + op;
   if (cs.parameter_indirect)
@@ -232,10 +232,10 @@ bool promptarith(char op) {
   return true;
 }
 
-bool promptletter(char letter) {
-  if (!promptopen() || !cs.parameter_on_stack) return false;
+bool prompt_takes_stack_letter(char letter) {
+  if (!prompt_open() || !cs.parameter_on_stack) return false;
   if (letter == '\0' || !std::strchr(kstackletters, letter)) return false;
-  cs.display_text = withoutcursor(cs.display_text) + letter;
+  cs.display_text = without_cursor(cs.display_text) + letter;
   if (std::strchr("LXYZ", letter)) {
     current_host().redraw();
     current_host().pause_ns(cs.command_pause * 10);
@@ -245,7 +245,7 @@ bool promptletter(char letter) {
   return true;
 }
 
-void cancelprompt() {
+void cancel_prompt() {
   cs.in_sto_prompt = cs.in_asto_arcl_prompt = cs.in_xeq_prompt = cs.in_lbl_prompt = cs.in_gto_prompt = cs.in_asn_prompt = false;
   cs.parameter_indirect = false;
   cs.parameter_on_stack = false;

@@ -6,9 +6,9 @@
 namespace zelvan {
 
 // The key masks a prompt sets (one character per key, "0" ignores it).
-inline constexpr const char* kmasksto = "100000000000001000000011111111111111110";
-inline constexpr const char* kmasklabel = "100100000000001000000010111011101110110";
-inline constexpr const char* kmaskother = "100000000000001000000010111011101110110";
+inline constexpr const char* key_mask_sto = "100000000000001000000011111111111111110";
+inline constexpr const char* key_mask_label = "100100000000001000000010111011101110110";
+inline constexpr const char* key_mask_other = "100000000000001000000010111011101110110";
 
 // Opens a prompt for the function `name` with a parameter of `width` digits.
 void open_prompt(const std::string& name, int width);
@@ -30,19 +30,19 @@ void complete_prompt();
 // and, unless the prompt is a LBL prompt or IND is on already, turns
 // indirect («STO IND __»). False when the key must toggle the shift as usual
 // (also while an XEQ, GTO, LBL or ASN name is typed in alpha mode).
-bool promptshift();
+bool prompt_takes_shift();
 // Point (key 83) with nothing typed: "ST _" for a stack register, or the
 // GTO. prompt from a GTO prompt without IND. False when the point is an
 // ordinary key here (digits typed, no prompt, alpha name entry).
-bool promptpoint();
+bool prompt_takes_point();
 // −, +, ×, ÷ (op '-', '+', '*', '/') in a STO prompt with nothing typed:
 // the prompt becomes ST−, ST+, ST* or ST/. False when the key is not a
 // prompt key now.
-bool promptarith(char op);
+bool prompt_takes_arithmetic(char op);
 // A register-letter key while "ST _" waits (STO L, RCL M, ENTER N, CHS O,
 // EEX P, 9 T, 6 X, × Y, 1 Z): the letter completes the command.
-bool promptletter(char letter);
+bool prompt_takes_stack_letter(char letter);
 // Back-arrow with nothing typed: the prompt is abandoned without effect.
-void cancelprompt();
+void cancel_prompt();
 
 }  // namespace zelvan

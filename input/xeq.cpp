@@ -173,8 +173,8 @@ bool run_xeq_name(const std::string& name) {
     start_parameter_digits(2);
     return true;
   }
-  if (row->width > 0) {
-    open_prompt(n, row->width);
+  if (row->parameter_digits > 0) {
+    open_prompt(n, row->parameter_digits);
     return true;
   }
   cs.entering_parameter = false;
@@ -187,8 +187,8 @@ bool run_xeq_name(const std::string& name) {
   } else if (n == "GETKEY") {
     cs.getkey_from_keyboard = true;
     runroutine(rid::wait_for_key, wait_for_key, argument{});
-  } else if (row->proc != rid::none) {
-    callroutine(row->proc);
+  } else if (row->keyboard_routine != rid::none) {
+    callroutine(row->keyboard_routine);
   }
   return true;
 }

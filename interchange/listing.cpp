@@ -322,7 +322,7 @@ bool readmnemonic(std::string_view body, stepparts& p, bool frommemory, std::str
     for (size_t k = name.size() - 1; k >= 2 && !row; --k) {
       if (!alldigits(name.substr(k))) break;
       const cmdrow* r = findname(name.substr(0, k));
-      if ((r && r->width > 0) || islabelword(name.substr(0, k))) {
+      if ((r && r->parameter_digits > 0) || islabelword(name.substr(0, k))) {
         rest = v.substr(k);
         name.resize(k);
         row = r;
@@ -350,7 +350,7 @@ bool readmnemonic(std::string_view body, stepparts& p, bool frommemory, std::str
     // XEQ of a function's name is the function, as keying it records.
     if (p.k == stepparts::kind::xeq && p.labelform == 'g' && !frommemory) {
       const cmdrow* f = findxeq(p.text);
-      if (f && f->width == 0) {
+      if (f && f->parameter_digits == 0) {
         p = stepparts{};
         p.k = stepparts::kind::func;
         p.row = f;
@@ -363,7 +363,7 @@ bool readmnemonic(std::string_view body, stepparts& p, bool frommemory, std::str
     return false;
   }
   p.row = row;
-  if (row->width == 0) {
+  if (row->parameter_digits == 0) {
     if (!rest.empty()) {
       why = std::string(row->name) + " takes no parameter";
       return false;
@@ -372,7 +372,7 @@ bool readmnemonic(std::string_view body, stepparts& p, bool frommemory, std::str
     return true;
   }
   p.k = stepparts::kind::param;
-  return readaddress(rest, row->width, p.ind, p.arg, why);
+  return readaddress(rest, row->parameter_digits, p.ind, p.arg, why);
 }
 
 // The text steps: quoted texts and the ways listings mark an append.

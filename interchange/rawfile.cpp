@@ -249,7 +249,7 @@ bool encodestep(const std::string& step, instruction& in) {
     case step_kind::param: {
       auto f = c.param.find(p.row->name);
       if (f == c.param.end()) return false;
-      int v = postfixof(p.ind, p.arg, p.row->width == 1 ? 9 : 99);
+      int v = postfixof(p.ind, p.arg, p.row->parameter_digits == 1 ? 9 : 99);
       if (v < 0) return false;
       // RCL and STO of the registers 00 to 15 have one byte of their own.
       if (!p.ind && v <= 15 && (f->second == 0x90 || f->second == 0x91)) {
@@ -567,7 +567,7 @@ bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string&
       if (i + 1 >= n) return truncated(at);
       p.k = step_kind::param;
       p.row = rowof(c.paramname[op]);
-      if (!postfixaddress(byte(i + 1), p.row->width == 1, p)) return unknown(at, 2);
+      if (!postfixaddress(byte(i + 1), p.row->parameter_digits == 1, p)) return unknown(at, 2);
       i += 2;
     } else if (op == 0xCF) {
       if (i + 1 >= n) return truncated(at);

@@ -134,7 +134,7 @@ decodedstep decodestep(std::string_view stored) {
   const cmdrow* row = matchstep(t);
   if (!row) return d;
   const bool needsparameter = row->flow == stepflow::call || row->flow == stepflow::aview;
-  if (row->width > 0 && needsparameter && !hasparameter(t, row->name)) {
+  if (row->parameter_digits > 0 && needsparameter && !hasparameter(t, row->name)) {
     d.kind = stepkind::unrunnable;
     return d;
   }
@@ -142,12 +142,12 @@ decodedstep decodestep(std::string_view stored) {
     case stepflow::call:
     case stepflow::getp:
     case stepflow::aview:
-      d.command = row->progproc != rid::none ? row->progproc : row->proc;
+      d.command = row->step_routine != rid::none ? row->step_routine : row->keyboard_routine;
       if (d.command == rid::none) return d;
       d.routine = routineof(d.command);
       // The parameter of a function that takes one, whether or not its
       // routine reads it in the typed form yet.
-      if (row->width > 0 || routineargument(d.command) != argkind::none) d.arg = decodeargument(parameterof(t));
+      if (row->parameter_digits > 0 || routineargument(d.command) != argkind::none) d.arg = decodeargument(parameterof(t));
       d.kind = row->flow == stepflow::getp ? stepkind::getp
                : row->flow == stepflow::aview ? stepkind::aview
                                                : stepkind::call;

@@ -16,13 +16,13 @@ using F = stepflow;
 // nothing as a step. The routine names are those of the functions' owners;
 // where a function has no routine of its own the name is the lower-case
 // mnemonic, so each owner registers under a name this table already uses.
-#define R(name, proc, width, prefix, progproc, flow) {name, rid::proc, width, prefix, rid::progproc, F::flow, true}
+#define R(name, keyboard_routine, parameter_digits, prefix, step_routine, flow) {name, rid::keyboard_routine, parameter_digits, prefix, rid::step_routine, F::flow, true}
 #define S(name, prefix, flow) {name, rid::none, 0, prefix, rid::none, F::flow, false}
-#define K(name, proc, width) {name, rid::proc, width, nullptr, rid::none, F::none, true}
-#define C(name, proc) R(name, proc, 0, name, none, call)
-#define P(name, proc, width) R(name, proc, width, name, none, call)
-#define T(name, kproc, pproc) R(name, kproc, 0, name, pproc, call)
-#define TP(name, kproc, pproc) R(name, kproc, 2, name, pproc, call)
+#define K(name, keyboard_routine, parameter_digits) {name, rid::keyboard_routine, parameter_digits, nullptr, rid::none, F::none, true}
+#define C(name, keyboard_routine) R(name, keyboard_routine, 0, name, none, call)
+#define P(name, keyboard_routine, parameter_digits) R(name, keyboard_routine, parameter_digits, name, none, call)
+#define T(name, keyboard_routine, step_routine) R(name, keyboard_routine, 0, name, step_routine, call)
+#define TP(name, keyboard_routine, step_routine) R(name, keyboard_routine, 2, name, step_routine, call)
 
 const std::vector<cmdrow> ktable = {
     // Matched in this order: a step runs the first row whose prefix begins it.
@@ -268,7 +268,7 @@ const std::unordered_map<std::string_view, const cmdrow*>& xeqindex() {
   static const auto m = [] {
     std::unordered_map<std::string_view, const cmdrow*> r;
     for (auto& row : ktable)
-      if (row.inxeq) r.emplace(row.name, &row);
+      if (row.in_xeq_table) r.emplace(row.name, &row);
     return r;
   }();
   return m;
@@ -293,7 +293,7 @@ const std::vector<cmdrow>& commandtable() { return ktable; }
 std::vector<const cmdrow*> xeqrows() {
   std::vector<const cmdrow*> r;
   for (auto& row : ktable)
-    if (row.inxeq) r.push_back(&row);
+    if (row.in_xeq_table) r.push_back(&row);
   return r;
 }
 

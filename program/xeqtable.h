@@ -32,12 +32,12 @@ enum class stepflow : unsigned char {
 
 struct cmdrow {
   const char* name;       // as keyed and recorded ("SIN", "ENTER^", "X<>Y")
-  rid proc;               // routine run by XEQ from the keyboard (none: nothing)
-  int width;              // parameter digits of its prompt; 0 runs at once
+  rid keyboard_routine;   // routine run by XEQ from the keyboard (none: nothing)
+  int parameter_digits;   // digits its prompt asks for; 0 runs at once
   const char* prefix;     // how a step matches it, in run order (nullptr: not run)
-  rid progproc;           // routine as a program step, when it differs (else none)
+  rid step_routine;       // routine as a program step, when it differs (else none)
   stepflow flow;          // behaviour as a program step
-  bool inxeq;             // a name of the run-mode XEQ table
+  bool in_xeq_table;      // a name of the run-mode XEQ table
 };
 
 // Every row: the runner's rows first, in the order steps are matched, then

@@ -316,7 +316,7 @@ TEST(ModuleNames, EveryAlphaFileAndTimeNameHasItsRoutine) {
   for (const char* n : names) {
     const cmdrow* row = findxeq(n);
     ASSERT_NE(row, nullptr) << n;
-    EXPECT_NE(routineof(row->proc), nullptr) << n;
+    EXPECT_NE(routineof(row->keyboard_routine), nullptr) << n;
   }
   for (rid r : {rid::start_or_stop_stopwatch, rid::store_split_time, rid::tick_clock_display, rid::tick_stopwatch}) EXPECT_FALSE(notyet(r)) << routinename(r);
 }

@@ -285,7 +285,7 @@ TEST_F(EngineDisplay, AbandonedEntriesLeaveEverythingAtRest) {
   press("72 83 63 43 74");
   press("34 31");
   ASSERT_EQ(display(), "RCL IND __");
-  ASSERT_EQ(state("allowedkeys"), std::string(kmaskother));
+  ASSERT_EQ(state("allowedkeys"), std::string(key_mask_other));
   press("44");
   atrest();
   // RCL ST, abandoned.

@@ -240,7 +240,7 @@ TEST_F(EngineKeys, TheGateOfAPromptIgnoresKeysButNotDigits) {
   // ALPHA, which have no prompt of their own to close.
   ASSERT_TRUE(paste("4"));
   press("34");
-  ASSERT_EQ(state("allowedkeys"), std::string(kmaskother));
+  ASSERT_EQ(state("allowedkeys"), std::string(key_mask_other));
   clearcalls();
   press("13 61 41 03 02 04");
   EXPECT_TRUE(routinecalls().empty());

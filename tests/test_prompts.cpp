@@ -54,16 +54,16 @@ TEST_F(Prompts, OpeningSetsTextMaskAndKind) {
     const char* mask;
     bool insto, inastoarcl, ingto, inxeq, inlbl;
   } rows[] = {
-      {"STO", "33", false, 2, "STO __", kmasksto, true, false, false, false, false},
-      {"RCL", "34", false, 2, "RCL __", kmaskother, false, false, false, false, false},
-      {"FIX", "31 72", false, 1, "FIX _", kmaskother, false, false, false, false, false},
-      {"SIZE", "", false, 3, "SIZE ___", kmaskother, false, false, false, false, false},
-      {"ST+", "", false, 2, "ST+ __", kmaskother, false, false, false, false, false},
-      {"ASTO", "31 33", true, 2, "ASTO __", kmaskother, false, true, false, false, false},
-      {"GTO", "31 34", false, 2, "GTO __", kmasklabel, false, false, true, false, false},
-      {"GTO.", "31 34 83", false, 3, "GTO. ___", kmasklabel, false, false, true, false, false},
-      {"XEQ", "32", false, 2, "XEQ __", kmasklabel, false, false, false, true, false},
-      {"LBL", "31 33", false, 2, "LBL __", kmasklabel, false, false, false, false, true},
+      {"STO", "33", false, 2, "STO __", key_mask_sto, true, false, false, false, false},
+      {"RCL", "34", false, 2, "RCL __", key_mask_other, false, false, false, false, false},
+      {"FIX", "31 72", false, 1, "FIX _", key_mask_other, false, false, false, false, false},
+      {"SIZE", "", false, 3, "SIZE ___", key_mask_other, false, false, false, false, false},
+      {"ST+", "", false, 2, "ST+ __", key_mask_other, false, false, false, false, false},
+      {"ASTO", "31 33", true, 2, "ASTO __", key_mask_other, false, true, false, false, false},
+      {"GTO", "31 34", false, 2, "GTO __", key_mask_label, false, false, true, false, false},
+      {"GTO.", "31 34 83", false, 3, "GTO. ___", key_mask_label, false, false, true, false, false},
+      {"XEQ", "32", false, 2, "XEQ __", key_mask_label, false, false, false, true, false},
+      {"LBL", "31 33", false, 2, "LBL __", key_mask_label, false, false, false, false, true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -29,11 +29,11 @@ TEST(Routines, EveryListedNameIsBoundOrMarkedNotYet) {
 
 TEST(Routines, EveryStepThatCallsHasARoutine) {
   for (const cmdrow& row : commandtable()) {
-    rid r = row.progproc != rid::none ? row.progproc : row.proc;
+    rid r = row.step_routine != rid::none ? row.step_routine : row.keyboard_routine;
     bool calls = row.prefix && (row.flow == stepflow::call || row.flow == stepflow::getp);
     if (calls) EXPECT_NE(r, rid::none) << row.name << " runs as a step but names no routine";
-    if (row.inxeq && row.flow == stepflow::call && row.width == 0)
-      EXPECT_NE(row.proc, rid::none) << row.name << " is an XEQ name that runs nothing";
+    if (row.in_xeq_table && row.flow == stepflow::call && row.parameter_digits == 0)
+      EXPECT_NE(row.keyboard_routine, rid::none) << row.name << " is an XEQ name that runs nothing";
   }
 }
 
@@ -46,7 +46,7 @@ TEST(Routines, NamesWithoutARoutineShowNonexistent) {
   script += "key 03\nxeq NOSUCH\nkey 03\nkey 31 43 84\nshow display\nshow step\n";
   std::vector<std::string> notbuilt;
   for (const cmdrow& row : commandtable())
-    if (row.inxeq && row.proc != rid::none && notyet(row.proc)) notbuilt.push_back(row.name);
+    if (row.in_xeq_table && row.keyboard_routine != rid::none && notyet(row.keyboard_routine)) notbuilt.push_back(row.name);
   for (const std::string& n : notbuilt) script += "xeq " + n + "\nshow display\nkey 44\n";
   zelvan::testing::calcfolder f;
   auto r = f.run(script);

@@ -527,7 +527,7 @@ TEST_F(Runner, SingleStepRunsOneStep) {
 TEST_F(Runner, AStepWhoseRoutineIsNotBuiltStopsTheRun) {
   const cmdrow* pending = nullptr;
   for (const cmdrow& row : commandtable())
-    if (row.prefix && row.flow == stepflow::call && row.width == 0 && notyet(row.proc)) pending = &row;
+    if (row.prefix && row.flow == stepflow::call && row.parameter_digits == 0 && notyet(row.keyboard_routine)) pending = &row;
   if (!pending) GTEST_SKIP() << "every step's routine is built";
   load({"1", pending->name, "2"});
   run(1);

@@ -55,9 +55,9 @@ TEST(XeqTable, HoldsTheRunModeNamesOnce) {
   EXPECT_EQ(findxeq("sin"), nullptr);
   EXPECT_EQ(findxeq("SI"), nullptr);
   EXPECT_EQ(findxeq("GTO"), nullptr);
-  EXPECT_EQ(findxeq("SIN")->proc, rid::sine);
-  EXPECT_EQ(findxeq("X<=Y?")->proc, rid::show_x_le_y);
-  EXPECT_EQ(findxeq("X<=Y?")->progproc, rid::skip_unless_x_le_y);
+  EXPECT_EQ(findxeq("SIN")->keyboard_routine, rid::sine);
+  EXPECT_EQ(findxeq("X<=Y?")->keyboard_routine, rid::show_x_le_y);
+  EXPECT_EQ(findxeq("X<=Y?")->step_routine, rid::skip_unless_x_le_y);
 }
 
 TEST(XeqTable, PromptWidthsOfTheParameterNames) {
@@ -68,7 +68,7 @@ TEST(XeqTable, PromptWidthsOfTheParameterNames) {
       {"ST^", 2},  {"STO", 2},  {"TONE", 1}, {"VIEW", 2}, {"X<>", 2},  {"ARCL", 2}, {"ASTO", 2}};
   for (auto* r : xeqrows()) {
     auto it = widths.find(r->name);
-    EXPECT_EQ(r->width, it == widths.end() ? 0 : it->second) << r->name;
+    EXPECT_EQ(r->parameter_digits, it == widths.end() ? 0 : it->second) << r->name;
   }
 }
 
@@ -80,7 +80,7 @@ TEST(XeqTable, DictionaryHoldsEveryNameWithItsWidth) {
   for (const cmdrow& r : commandtable()) {
     auto it = d.find(r.name);
     ASSERT_NE(it, d.end()) << r.name << " is missing from prgdictionary";
-    EXPECT_EQ(it->second, r.inxeq ? r.width : 0) << r.name;
+    EXPECT_EQ(it->second, r.in_xeq_table ? r.parameter_digits : 0) << r.name;
   }
 }
 
