@@ -18,7 +18,7 @@ commandresult runcommandline(const std::string& line) {
   // completed command from command_text, as it does for a program step.
   size_t blank = t.find(' ');
   std::string name = t.substr(0, blank);
-  const cmdrow* row = findxeq(name);
+  const command_row* row = find_xeq_name(name);
   if (!row || row->keyboard_routine == rid::none) return commandresult::unknown;
   bool hasparam = blank != std::string::npos;
   if (row->parameter_digits > 0 && !hasparam) return commandresult::unknown;

@@ -162,7 +162,7 @@ outcome start_exponent(const argument&) {
 }
 
 bool run_xeq_name(const std::string& name) {
-  const cmdrow* row = findxeq(name);
+  const command_row* row = find_xeq_name(name);
   if (!row) return false;
   std::string n = row->name;
   cs.command_text = n;
@@ -258,7 +258,7 @@ void finish_name_entry() {
     showdisplay();
     return;
   }
-  if (const cmdrow* row = findxeq(name)) {
+  if (const command_row* row = find_xeq_name(name)) {
     bool off = std::string_view(row->name) == "OFF";
     run_xeq_name(name);
     if (off) return;

@@ -34,16 +34,16 @@ constexpr size_t kmaxfile = 16u << 20;
 
 // --- the names --------------------------------------------------------------
 
-const std::unordered_map<std::string, const cmdrow*>& names() {
+const std::unordered_map<std::string, const command_row*>& names() {
   static const auto m = [] {
-    std::unordered_map<std::string, const cmdrow*> r;
-    for (const cmdrow& row : commandtable()) r.emplace(row.name, &row);
+    std::unordered_map<std::string, const command_row*> r;
+    for (const command_row& row : command_table()) r.emplace(row.name, &row);
     return r;
   }();
   return m;
 }
 
-const cmdrow* findname(const std::string& upname) {
+const command_row* findname(const std::string& upname) {
   auto it = names().find(upname);
   return it == names().end() ? nullptr : it->second;
 }
@@ -304,7 +304,7 @@ bool readmnemonic(std::string_view body, stepparts& p, bool frommemory, std::str
   while (e < v.size() && v[e] != ' ' && v[e] != '"' && v[e] != '\'') ++e;
   std::string name = to_upper(v.substr(0, e));
   std::string_view rest = trimblanks(v.substr(e));
-  const cmdrow* row = findname(name);
+  const command_row* row = findname(name);
   if (!row && name.size() > 1 && name[0] == '-') {
     // "->HMS", "→HR": the arrow in front of a conversion.
     if ((row = findname(name.substr(1)))) name.erase(0, 1);
@@ -321,7 +321,7 @@ bool readmnemonic(std::string_view body, stepparts& p, bool frommemory, std::str
     // The parameter written against the name («STO05», «FIX4», «LBL01»).
     for (size_t k = name.size() - 1; k >= 2 && !row; --k) {
       if (!alldigits(name.substr(k))) break;
-      const cmdrow* r = findname(name.substr(0, k));
+      const command_row* r = findname(name.substr(0, k));
       if ((r && r->parameter_digits > 0) || islabelword(name.substr(0, k))) {
         rest = v.substr(k);
         name.resize(k);
@@ -349,7 +349,7 @@ bool readmnemonic(std::string_view body, stepparts& p, bool frommemory, std::str
     if (!readlabel(p, labeltext, why)) return false;
     // XEQ of a function's name is the function, as keying it records.
     if (p.k == stepparts::kind::xeq && p.labelform == 'g' && !frommemory) {
-      const cmdrow* f = findxeq(p.text);
+      const command_row* f = find_xeq_name(p.text);
       if (f && f->parameter_digits == 0) {
         p = stepparts{};
         p.k = stepparts::kind::func;

@@ -28,7 +28,7 @@ struct stepparts {
     end,     // END
   };
   kind k = kind::func;
-  const cmdrow* row = nullptr;
+  const command_row* row = nullptr;
   std::string text;
   bool ind = false;
   // For param and indirect labels: two digits ("05"), one digit for the

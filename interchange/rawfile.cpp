@@ -119,10 +119,10 @@ const codes& table() {
   return c;
 }
 
-const cmdrow* rowof(const char* name) {
+const command_row* rowof(const char* name) {
   static const auto rows = [] {
-    std::unordered_map<std::string_view, const cmdrow*> m;
-    for (const cmdrow& r : commandtable()) m.emplace(r.name, &r);
+    std::unordered_map<std::string_view, const command_row*> m;
+    for (const command_row& r : command_table()) m.emplace(r.name, &r);
     return m;
   }();
   auto it = name ? rows.find(name) : rows.end();

@@ -131,7 +131,7 @@ decodedstep decodestep(std::string_view stored) {
     return d;
   }
   if (decodetext(d)) return d;
-  const cmdrow* row = matchstep(t);
+  const command_row* row = match_step_row(t);
   if (!row) return d;
   const bool needsparameter = row->flow == stepflow::call || row->flow == stepflow::aview;
   if (row->parameter_digits > 0 && needsparameter && !hasparameter(t, row->name)) {

@@ -24,7 +24,7 @@ using F = stepflow;
 #define T(name, keyboard_routine, step_routine) R(name, keyboard_routine, 0, name, step_routine, call)
 #define TP(name, keyboard_routine, step_routine) R(name, keyboard_routine, 2, name, step_routine, call)
 
-const std::vector<cmdrow> ktable = {
+const std::vector<command_row> ktable = {
     // Matched in this order: a step runs the first row whose prefix begins it.
     C("POKE", store_alpha_in_step),
     C("STOSTEP", store_alpha_in_step),
@@ -264,9 +264,9 @@ const std::vector<cmdrow> ktable = {
 #undef T
 #undef TP
 
-const std::unordered_map<std::string_view, const cmdrow*>& xeqindex() {
+const std::unordered_map<std::string_view, const command_row*>& xeqindex() {
   static const auto m = [] {
-    std::unordered_map<std::string_view, const cmdrow*> r;
+    std::unordered_map<std::string_view, const command_row*> r;
     for (auto& row : ktable)
       if (row.in_xeq_table) r.emplace(row.name, &row);
     return r;
@@ -276,9 +276,9 @@ const std::unordered_map<std::string_view, const cmdrow*>& xeqindex() {
 
 // Runner rows grouped by the first character of their prefix, kept in run
 // order, so a step is compared with a handful of prefixes instead of all.
-const std::vector<const cmdrow*>& runbucket(unsigned char c) {
+const std::vector<const command_row*>& runbucket(unsigned char c) {
   static const auto buckets = [] {
-    std::vector<std::vector<const cmdrow*>> b(256);
+    std::vector<std::vector<const command_row*>> b(256);
     for (auto& row : ktable)
       if (row.prefix) b[static_cast<unsigned char>(row.prefix[0])].push_back(&row);
     return b;
@@ -288,25 +288,25 @@ const std::vector<const cmdrow*>& runbucket(unsigned char c) {
 
 }  // namespace
 
-const std::vector<cmdrow>& commandtable() { return ktable; }
+const std::vector<command_row>& command_table() { return ktable; }
 
-std::vector<const cmdrow*> xeqrows() {
-  std::vector<const cmdrow*> r;
+std::vector<const command_row*> xeq_table_rows() {
+  std::vector<const command_row*> r;
   for (auto& row : ktable)
     if (row.in_xeq_table) r.push_back(&row);
   return r;
 }
 
-const cmdrow* findxeq(std::string_view name) {
+const command_row* find_xeq_name(std::string_view name) {
   name = rtrim_view(name);
   auto& m = xeqindex();
   auto it = m.find(name);
   return it == m.end() ? nullptr : it->second;
 }
 
-const cmdrow* matchstep(std::string_view prepared) {
+const command_row* match_step_row(std::string_view prepared) {
   if (prepared.empty()) return nullptr;
-  for (const cmdrow* row : runbucket(static_cast<unsigned char>(prepared[0]))) {
+  for (const command_row* row : runbucket(static_cast<unsigned char>(prepared[0]))) {
     std::string_view p = row->prefix;
     if (begins_with(prepared, p)) return row;
     // A prefix that ends in a blank also matches the whole text.

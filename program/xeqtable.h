@@ -30,7 +30,7 @@ enum class stepflow : unsigned char {
   aview,   // AVIEW, then the VIEW pause
 };
 
-struct cmdrow {
+struct command_row {
   const char* name;       // as keyed and recorded ("SIN", "ENTER^", "X<>Y")
   rid keyboard_routine;   // routine run by XEQ from the keyboard (none: nothing)
   int parameter_digits;   // digits its prompt asks for; 0 runs at once
@@ -42,14 +42,14 @@ struct cmdrow {
 
 // Every row: the runner's rows first, in the order steps are matched, then
 // the names that XEQ knows but a program step does not run.
-const std::vector<cmdrow>& commandtable();
+const std::vector<command_row>& command_table();
 // The rows of the run-mode XEQ table (220 names).
-std::vector<const cmdrow*> xeqrows();
+std::vector<const command_row*> xeq_table_rows();
 // Exact, case-sensitive lookup of a run-mode XEQ name; trailing blanks do not
 // count. nullptr when the name is not in the table.
-const cmdrow* findxeq(std::string_view name);
+const command_row* find_xeq_name(std::string_view name);
 // The first runner row whose prefix begins the prepared step text (a prefix
 // ending in a blank also matches at the end of the text). nullptr: no row.
-const cmdrow* matchstep(std::string_view prepared);
+const command_row* match_step_row(std::string_view prepared);
 
 }  // namespace zelvan

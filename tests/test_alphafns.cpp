@@ -314,7 +314,7 @@ TEST(ModuleNames, EveryAlphaFileAndTimeNameHasItsRoutine) {
       "DATE", "TIME", "DOW", "DATE+", "DDAYS", "ADATE", "ATIME", "ATIME24", "MDY", "DMY",
       "CLK12", "CLK24", "CLKTD", "CLKT", "SECONDS", "CLOCK", "SW"};
   for (const char* n : names) {
-    const cmdrow* row = findxeq(n);
+    const command_row* row = find_xeq_name(n);
     ASSERT_NE(row, nullptr) << n;
     EXPECT_NE(routineof(row->keyboard_routine), nullptr) << n;
   }

@@ -197,7 +197,7 @@ TEST(Raw, RoundTrips) {
 TEST(Raw, TheByteTableNamesCommandTableRows) {
   for (const std::string& n : rawnames()) {
     bool found = false;
-    for (const cmdrow& r : commandtable()) found = found || n == r.name;
+    for (const command_row& r : command_table()) found = found || n == r.name;
     EXPECT_TRUE(found) << n << " has a byte code but is not in the command table";
   }
 }

@@ -28,7 +28,7 @@ TEST(Routines, EveryListedNameIsBoundOrMarkedNotYet) {
 }
 
 TEST(Routines, EveryStepThatCallsHasARoutine) {
-  for (const cmdrow& row : commandtable()) {
+  for (const command_row& row : command_table()) {
     rid r = row.step_routine != rid::none ? row.step_routine : row.keyboard_routine;
     bool calls = row.prefix && (row.flow == stepflow::call || row.flow == stepflow::getp);
     if (calls) EXPECT_NE(r, rid::none) << row.name << " runs as a step but names no routine";
@@ -45,7 +45,7 @@ TEST(Routines, NamesWithoutARoutineShowNonexistent) {
   // A step that calls such a name stops the run on it.
   script += "key 03\nxeq NOSUCH\nkey 03\nkey 31 43 84\nshow display\nshow step\n";
   std::vector<std::string> notbuilt;
-  for (const cmdrow& row : commandtable())
+  for (const command_row& row : command_table())
     if (row.in_xeq_table && row.keyboard_routine != rid::none && notyet(row.keyboard_routine)) notbuilt.push_back(row.name);
   for (const std::string& n : notbuilt) script += "xeq " + n + "\nshow display\nkey 44\n";
   zelvan::testing::calcfolder f;

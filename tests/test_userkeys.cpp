@@ -196,7 +196,7 @@ TEST_F(KeyMap, NamesAreComparedInFull) {
 TEST_F(KeyNames, EveryNameOfTheTableRunsSomething) {
   // Each function, prompt and plotter name is one XEQ knows.
   for (const std::string& name : usernames())
-    if (name != "NULL") EXPECT_NE(findxeq(name), nullptr) << name;
+    if (name != "NULL") EXPECT_NE(find_xeq_name(name), nullptr) << name;
   EXPECT_EQ(usernames().size(), 196u);
 }
 

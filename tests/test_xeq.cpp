@@ -45,19 +45,19 @@ std::map<std::string, int> shippeddictionary() {
 }  // namespace
 
 TEST(XeqTable, HoldsTheRunModeNamesOnce) {
-  auto rows = xeqrows();
+  auto rows = xeq_table_rows();
   EXPECT_EQ(rows.size(), 220u);
   std::set<std::string> names;
   for (auto* r : rows) EXPECT_TRUE(names.insert(r->name).second) << r->name;
   // Lookup is exact: case and a longer or shorter name do not match.
-  EXPECT_NE(findxeq("SIN"), nullptr);
-  EXPECT_NE(findxeq("SIN  "), nullptr);
-  EXPECT_EQ(findxeq("sin"), nullptr);
-  EXPECT_EQ(findxeq("SI"), nullptr);
-  EXPECT_EQ(findxeq("GTO"), nullptr);
-  EXPECT_EQ(findxeq("SIN")->keyboard_routine, rid::sine);
-  EXPECT_EQ(findxeq("X<=Y?")->keyboard_routine, rid::show_x_le_y);
-  EXPECT_EQ(findxeq("X<=Y?")->step_routine, rid::skip_unless_x_le_y);
+  EXPECT_NE(find_xeq_name("SIN"), nullptr);
+  EXPECT_NE(find_xeq_name("SIN  "), nullptr);
+  EXPECT_EQ(find_xeq_name("sin"), nullptr);
+  EXPECT_EQ(find_xeq_name("SI"), nullptr);
+  EXPECT_EQ(find_xeq_name("GTO"), nullptr);
+  EXPECT_EQ(find_xeq_name("SIN")->keyboard_routine, rid::sine);
+  EXPECT_EQ(find_xeq_name("X<=Y?")->keyboard_routine, rid::show_x_le_y);
+  EXPECT_EQ(find_xeq_name("X<=Y?")->step_routine, rid::skip_unless_x_le_y);
 }
 
 TEST(XeqTable, PromptWidthsOfTheParameterNames) {
@@ -66,7 +66,7 @@ TEST(XeqTable, PromptWidthsOfTheParameterNames) {
       {"FIX", 1},  {"FS?C", 2}, {"FS?", 2},  {"ISG", 2},  {"LBL", 2},  {"RCL", 2},  {"SCI", 1},
       {"SF", 2},   {"SREG", 2}, {"SIZE", 3}, {"ST+", 2},  {"ST-", 2},  {"ST*", 2},  {"ST/", 2},
       {"ST^", 2},  {"STO", 2},  {"TONE", 1}, {"VIEW", 2}, {"X<>", 2},  {"ARCL", 2}, {"ASTO", 2}};
-  for (auto* r : xeqrows()) {
+  for (auto* r : xeq_table_rows()) {
     auto it = widths.find(r->name);
     EXPECT_EQ(r->parameter_digits, it == widths.end() ? 0 : it->second) << r->name;
   }
@@ -77,7 +77,7 @@ TEST(XeqTable, DictionaryHoldsEveryNameWithItsWidth) {
   ASSERT_FALSE(d.empty());
   // Every name XEQ knows, and every name the runner executes as a bare
   // step, is recorded as itself with the width of its prompt.
-  for (const cmdrow& r : commandtable()) {
+  for (const command_row& r : command_table()) {
     auto it = d.find(r.name);
     ASSERT_NE(it, d.end()) << r.name << " is missing from prgdictionary";
     EXPECT_EQ(it->second, r.in_xeq_table ? r.parameter_digits : 0) << r.name;
@@ -93,7 +93,7 @@ class StepMatch : public ::testing::TestWithParam<matchcase> {};
 
 TEST_P(StepMatch, FirstPrefixInRunOrder) {
   const matchcase& c = GetParam();
-  const cmdrow* r = matchstep(c.step);
+  const command_row* r = match_step_row(c.step);
   if (!c.row) {
     EXPECT_EQ(r, nullptr) << c.step << " matched " << (r ? r->name : "");
   } else {
