@@ -147,7 +147,8 @@ decodedstep decodestep(std::string_view stored) {
       d.routine = routineof(d.command);
       // The parameter of a function that takes one, whether or not its
       // routine reads it in the typed form yet.
-      if (row->parameter_digits > 0 || routineargument(d.command) != argkind::none) d.arg = decodeargument(parameterof(t));
+      if (row->parameter_digits > 0 || routineargument(d.command) != argkind::none)
+        d.arg = decodeargument(parameterof(t));
       d.kind = row->flow == stepflow::getp ? stepkind::getp
                : row->flow == stepflow::aview ? stepkind::aview
                                                : stepkind::call;

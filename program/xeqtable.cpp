@@ -16,9 +16,11 @@ using F = stepflow;
 // nothing as a step. The routine names are those of the functions' owners;
 // where a function has no routine of its own the name is the lower-case
 // mnemonic, so each owner registers under a name this table already uses.
-#define R(name, keyboard_routine, parameter_digits, prefix, step_routine, flow) {name, rid::keyboard_routine, parameter_digits, prefix, rid::step_routine, F::flow, true}
+#define R(name, keyboard_routine, parameter_digits, prefix, step_routine, flow) \
+  {name, rid::keyboard_routine, parameter_digits, prefix, rid::step_routine, F::flow, true}
 #define S(name, prefix, flow) {name, rid::none, 0, prefix, rid::none, F::flow, false}
-#define K(name, keyboard_routine, parameter_digits) {name, rid::keyboard_routine, parameter_digits, nullptr, rid::none, F::none, true}
+#define K(name, keyboard_routine, parameter_digits) \
+  {name, rid::keyboard_routine, parameter_digits, nullptr, rid::none, F::none, true}
 #define C(name, keyboard_routine) R(name, keyboard_routine, 0, name, none, call)
 #define P(name, keyboard_routine, parameter_digits) R(name, keyboard_routine, parameter_digits, name, none, call)
 #define T(name, keyboard_routine, step_routine) R(name, keyboard_routine, 0, name, step_routine, call)

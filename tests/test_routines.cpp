@@ -46,7 +46,8 @@ TEST(Routines, NamesWithoutARoutineShowNonexistent) {
   script += "key 03\nxeq NOSUCH\nkey 03\nkey 31 43 84\nshow display\nshow step\n";
   std::vector<std::string> notbuilt;
   for (const command_row& row : command_table())
-    if (row.in_xeq_table && row.keyboard_routine != rid::none && notyet(row.keyboard_routine)) notbuilt.push_back(row.name);
+    if (row.in_xeq_table && row.keyboard_routine != rid::none && notyet(row.keyboard_routine))
+      notbuilt.push_back(row.name);
   for (const std::string& n : notbuilt) script += "xeq " + n + "\nshow display\nkey 44\n";
   zelvan::testing::calcfolder f;
   auto r = f.run(script);

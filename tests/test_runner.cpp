@@ -527,7 +527,8 @@ TEST_F(Runner, SingleStepRunsOneStep) {
 TEST_F(Runner, AStepWhoseRoutineIsNotBuiltStopsTheRun) {
   const command_row* pending = nullptr;
   for (const command_row& row : command_table())
-    if (row.prefix && row.flow == stepflow::call && row.parameter_digits == 0 && notyet(row.keyboard_routine)) pending = &row;
+    if (row.prefix && row.flow == stepflow::call && row.parameter_digits == 0 && notyet(row.keyboard_routine))
+      pending = &row;
   if (!pending) GTEST_SKIP() << "every step's routine is built";
   load({"1", pending->name, "2"});
   run(1);
