@@ -105,14 +105,15 @@ class TestCalcwinLook : public QObject {
       l.write(lines.join('\n').toUtf8());
     });
     QCOMPARE(QImage(add).pixelColor(3, 3), QColor(255, 0, 0));
-    setstate("turbo_mode", true);
+    f->pc(Qt::Key_Tab, "\t");  // turbo on, as the user switches it
     f->win().refresh();
     QWidget* ind = f->win().findChild<QWidget*>("turbo");
     QVERIFY(ind->isVisible());
     QCOMPARE(centrecolour(ind), QColor(255, 0, 0));
     QRect enter(f->win().key(41)->pos(), f->win().key(41)->size());
     QCOMPARE(enter.top(), f->win().key(42)->y() + 5);
-    setstate("turbo_mode", false);
+    f->pc(Qt::Key_Tab, "\t");
+    QVERIFY(!ind->isVisible());
   }
 
   void brokenOrMissingPicturesFallBackToTheProgramsOwn() {
@@ -263,10 +264,10 @@ class TestCalcwinLook : public QObject {
     // Switched off, none shows, whatever the modes are.
     set_user_mode(true);
     flag(2)(true);
-    setstate("powered_on", false);
+    f->click(1);  // the ON key switches it off
     f->win().refresh();
     for (auto& r : rows) QVERIFY2(!f->win().findChild<QLabel*>(r.label)->isVisible(), r.label);
-    setstate("powered_on", true);
+    f->click(1);
     f->win().refresh();
     QVERIFY(f->win().findChild<QLabel*>("user")->isVisible());
     QVERIFY(f->win().findChild<QLabel*>("flag2")->isVisible());
