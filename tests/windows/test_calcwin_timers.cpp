@@ -137,16 +137,16 @@ class TestCalcwinTimers : public QObject {
 
   void refreshLeavesANumberOrTextBeingTyped() {
     otherinstancewritesx(f->folder.str(), "42");
-    setstate("entering_number", true);
-    setstate("display_text", "12_");
+    f->clicks({72, 73});  // 1 2, still being keyed
+    QCOMPARE(f->display(), QStringLiteral("12_"));
     f->platform().tick(timerid::refresh);
     QCOMPARE(f->display(), QStringLiteral("12_"));
-    setstate("entering_number", false);
-    setstate("entering_alpha", true);
-    setstate("display_text", "AB_");
+    f->click(4);  // ALPHA, then a text being typed
+    f->pctext(QStringLiteral("AB"));
+    QCOMPARE(f->display(), QStringLiteral("AB_"));
     f->platform().tick(timerid::refresh);
     QCOMPARE(f->display(), QStringLiteral("AB_"));
-    setstate("entering_alpha", false);
+    f->click(4);
   }
 
   void refreshInAlphaModeShowsTheAlphaRegister() {
