@@ -44,9 +44,9 @@ class TestCalcwinKeys : public QObject {
     QCOMPARE(w.exponentbox()->geometry().width(), 58);
     QCOMPARE(w.exponentbox()->geometry().top(), 32);
     QCOMPARE(w.findChild<QLabel*>("user")->geometry().top(), 78);
-    QCOMPARE(std::stoi(stateof("display_box_left")), 36);
-    QCOMPARE(std::stoi(stateof("annunciators_top")), 78);
-    QCOMPARE(std::stoi(stateof("exponent_box_width")), 58);
+    QCOMPARE(stateint("display_box_left"), 36);
+    QCOMPARE(stateint("annunciators_top"), 78);
+    QCOMPARE(stateint("exponent_box_width"), 58);
   }
 
   void displayGeometryComesFromTheConfiguration() {
@@ -295,7 +295,7 @@ class TestCalcwinKeys : public QObject {
   }
 
   void tabTogglesTurboWithTheCaption() {
-    std::int64_t delay = std::int64_t(std::stoll(stateof("gto_pause")));
+    qlonglong delay = statenumber("gto_pause");
     QWidget* ind = f->win().findChild<QWidget*>("turbo");
     f->pc(Qt::Key_Tab, "\t");
     QCOMPARE(f->win().windowTitle(), QStringLiteral("zelvan (Turbo mode)"));
@@ -306,7 +306,7 @@ class TestCalcwinKeys : public QObject {
     QCOMPARE(f->win().windowTitle(), QStringLiteral("zelvan"));
     QVERIFY(!stateflag("turbo_mode"));
     QVERIFY(!ind->isVisible());
-    QCOMPARE(std::int64_t(std::stoll(stateof("gto_pause"))), delay);
+    QCOMPARE(statenumber("gto_pause"), delay);
     // Tab never moves the focus away from the calculator.
     QCOMPARE(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == f->win().displaybox(), true);
   }

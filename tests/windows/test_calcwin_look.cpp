@@ -242,8 +242,8 @@ class TestCalcwinLook : public QObject {
       f->win().refresh();
       QVERIFY2(l->isVisible(), r.label);
       // On the annunciator row, inside the display's width, clear of the others.
-      QCOMPARE(l->y(), std::stoi(stateof("annunciators_top")));
-      QVERIFY(l->x() >= std::stoi(stateof("display_box_left")) && l->geometry().right() <= std::stoi(stateof("exponent_box_left")) + std::stoi(stateof("exponent_box_width")));
+      QCOMPARE(l->y(), stateint("annunciators_top"));
+      QVERIFY(l->x() >= stateint("display_box_left") && l->geometry().right() <= stateint("exponent_box_left") + stateint("exponent_box_width"));
       for (auto& o : rows)
         if (o.label != r.label)
           QVERIFY2(!l->geometry().intersects(f->win().findChild<QLabel*>(o.label)->geometry()), o.label);

@@ -268,10 +268,10 @@ class TestCalcwinMenu : public QObject {
     auto* b = t->findChild<QRadioButton*>(QStringLiteral("speed%1").arg(choice));
     QCOMPARE(b->text(), label);
     // From another speed, so that every choice changes something.
-    setstate("gto_pause", (long long)(123));
+    setstate("gto_pause", 123);
     setstate("turbo_mode", !turbo);
     QTest::mouseClick(b, Qt::LeftButton);
-    QCOMPARE(qlonglong(std::int64_t(std::stoll(stateof("gto_pause")))), delay);
+    QCOMPARE(statenumber("gto_pause"), delay);
     QCOMPARE(stateflag("turbo_mode"), turbo);
     QCOMPARE(f->win().windowTitle(), caption);
     QCOMPARE(f->win().findChild<QWidget*>("turbo")->isVisible(), turbo);
@@ -285,7 +285,7 @@ class TestCalcwinMenu : public QObject {
     trigger({"Turbo"});
     QPointer<turbowin> t = f->win().speedwindow();
     t->choose(3);
-    QCOMPARE(qlonglong(std::int64_t(std::stoll(stateof("gto_pause")))), 500000LL);
+    QCOMPARE(statenumber("gto_pause"), 500000LL);
     // Opening it again while it is open does nothing.
     trigger({"Turbo"});
     QCOMPARE(f->win().speedwindow(), t.data());
@@ -294,7 +294,7 @@ class TestCalcwinMenu : public QObject {
     trigger({"Turbo"});
     QVERIFY(f->win().speedwindow() && f->win().speedwindow() != t.data());
     QCOMPARE(f->win().speedwindow()->selected(), 0);
-    QCOMPARE(qlonglong(std::int64_t(std::stoll(stateof("gto_pause")))), 500000LL);
+    QCOMPARE(statenumber("gto_pause"), 500000LL);
     QCOMPARE(f->win().windowTitle(), QStringLiteral("zelvan (Turbo x 8)"));
   }
 

@@ -344,7 +344,7 @@ class TestPeriphWindows : public QObject {
     QTest::mouseClick(w->findChild<QPushButton*>("go"), Qt::LeftButton);
     QCOMPARE(w->grid()->currentIndex().row(), 3);
     QCOMPARE(db::tones.record_number(), 4);
-    QCOMPARE(std::stoi(stateof("goto_tone_row")), 3);
+    QCOMPARE(stateint("goto_tone_row"), 3);
     box->setText("77");
     QTest::mouseClick(w->findChild<QPushButton*>("go"), Qt::LeftButton);
     QCOMPARE(w->grid()->currentIndex().row(), 9);

@@ -69,7 +69,7 @@ class TestSettingswin : public QObject {
     w->gobox()->setText(QStringLiteral("30"));
     w->go();
     QCOMPARE(w->grid()->view()->currentIndex().row(), 29);
-    QCOMPARE(std::stoi(stateof("goto_config_row")), 30);
+    QCOMPARE(stateint("goto_config_row"), 30);
 
     // The size buttons: never below 30 pixels.
     QSize before = w->grid()->gridsize();
@@ -157,8 +157,8 @@ class TestSettingswin : public QObject {
     QVERIFY(w->digits(2)->isChecked());
     QVERIFY(!w->threelabelsshown());
     w->digits(3)->click();
-    QCOMPARE(std::stoi(stateof("exponent_width_max")), 4);
-    QCOMPARE(std::stoi(stateof("exponent_font_size")), 16);
+    QCOMPARE(stateint("exponent_width_max"), 4);
+    QCOMPARE(stateint("exponent_font_size"), 16);
     QVERIFY(w->threelabelsshown());
     QCOMPARE(f->win().exponentbox()->font().pointSize(), 16);
     f->clicks({72, 43});  // 1 EEX
@@ -168,7 +168,7 @@ class TestSettingswin : public QObject {
     // Reopened, the window shows "2" although three digits are in force.
     callwindow(sidewindow::display);
     QVERIFY(displaywindow()->digits(2)->isChecked());
-    QCOMPARE(std::stoi(stateof("exponent_width_max")), 4);
+    QCOMPARE(stateint("exponent_width_max"), 4);
   }
 
   void displayFieldsApplyAtOnce() {
@@ -176,37 +176,37 @@ class TestSettingswin : public QObject {
     displaywin* w = displaywindow();
     QLabel* box = f->win().displaybox();
     leave(w->field("disp_top"), QStringLiteral("44"));
-    QCOMPARE(std::stoi(stateof("display_box_top")), 44);
+    QCOMPARE(stateint("display_box_top"), 44);
     QCOMPARE(box->y(), 44);
     // The display's left moves the exponent box by the same distance.
-    int expleft = std::stoi(stateof("exponent_box_left")), left = std::stoi(stateof("display_box_left"));
+    int expleft = stateint("exponent_box_left"), left = stateint("display_box_left");
     leave(w->field("disp_left"), QString::number(left + 7));
-    QCOMPARE(std::stoi(stateof("exponent_box_left")), expleft + 7);
+    QCOMPARE(stateint("exponent_box_left"), expleft + 7);
     QCOMPARE(f->win().exponentbox()->x(), expleft + 7);
     // The exponent width keeps the right edge.
-    int right = std::stoi(stateof("exponent_box_left")) + std::stoi(stateof("exponent_box_width"));
-    leave(w->field("exp_width"), QString::number(std::stoi(stateof("exponent_box_width")) - 10));
-    QCOMPARE(std::stoi(stateof("exponent_box_left")) + std::stoi(stateof("exponent_box_width")), right);
+    int right = stateint("exponent_box_left") + stateint("exponent_box_width");
+    leave(w->field("exp_width"), QString::number(stateint("exponent_box_width") - 10));
+    QCOMPARE(stateint("exponent_box_left") + stateint("exponent_box_width"), right);
     // A background colour makes the display opaque; Default is 9877107.
     w->check("disp_transparent")->setChecked(true);
     QVERIFY(stateflag("display_box_transparent"));
     leave(w->field("dispbackcolor"), QStringLiteral("255"));
-    QCOMPARE(std::stoi(stateof("display_back_color")), 255);
+    QCOMPARE(stateint("display_back_color"), 255);
     buttonof(w, "Default")->click();
-    QCOMPARE(std::stoi(stateof("display_back_color")), 9877107);
+    QCOMPARE(stateint("display_back_color"), 9877107);
     QVERIFY(!stateflag("display_box_transparent"));
     QVERIFY(box->styleSheet().contains("#73b696", Qt::CaseInsensitive) ||
             box->styleSheet().contains("115", Qt::CaseInsensitive));
     // Colours outside 0 to 16777215 are held to the range.
     leave(w->field("dispforecolor"), QStringLiteral("99999999"));
-    QCOMPARE(std::stoi(stateof("display_text_color")), 16777215);
+    QCOMPARE(stateint("display_text_color"), 16777215);
     // A cancelled chooser changes nothing; a chosen colour is applied.
     dialogs::testing().colors.push_back(-1);
     w->choosecolor("dispexpcolor");
-    QCOMPARE(std::stoi(stateof("exponent_color")), 0);
+    QCOMPARE(stateint("exponent_color"), 0);
     dialogs::testing().colors.push_back(65280);
     w->choosecolor("dispexpcolor");
-    QCOMPARE(std::stoi(stateof("exponent_color")), 65280);
+    QCOMPARE(stateint("exponent_color"), 65280);
     QCOMPARE(w->field("dispexpcolor")->text(), QStringLiteral("65280"));
   }
 
@@ -220,7 +220,7 @@ class TestSettingswin : public QObject {
     dialogs::testing().fonts.push_back(dialogs::fontchoice{"DejaVu Sans", 18, "B"});
     w->choosefont();
     QCOMPARE(stateof("display_font_name"), std::string("DejaVu Sans"));
-    QCOMPARE(std::stoi(stateof("display_font_size")), 18);
+    QCOMPARE(stateint("display_font_size"), 18);
     QCOMPARE(stateof("display_font_style"), std::string("B"));
     QVERIFY(f->win().displaybox()->font().bold());
     QCOMPARE(f->win().exponentbox()->font().family(), f->win().displaybox()->font().family());

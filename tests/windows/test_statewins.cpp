@@ -109,7 +109,7 @@ class TestStatewins : public QObject {
     QCOMPARE(w->field("green")->text(), QStringLiteral("0"));
     w->apply();
     QCOMPARE(config(13), std::string("255,0,") + stateof("background_blue"));
-    QCOMPARE(f->win().bodycolor(), QColor(255, 0, std::stoi(stateof("background_blue"))));
+    QCOMPARE(f->win().bodycolor(), QColor(255, 0, stateint("background_blue")));
     leave(w->field("picture"), QStringLiteral("  back41.bmp "));
     QCOMPARE(config(12), std::string("back41.bmp"));
     QCOMPARE(stateof("calc_background_picture"), std::string("back41.bmp"));

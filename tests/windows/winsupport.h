@@ -89,6 +89,8 @@ inline std::string stateof(const std::string& name) {
   return v;
 }
 inline bool stateflag(const std::string& name) { return stateof(name) == "true"; }
+inline int stateint(const std::string& name) { return std::stoi(stateof(name)); }
+inline qlonglong statenumber(const std::string& name) { return std::stoll(stateof(name)); }
 // The flag that makes a side window reopen at the next start.
 inline bool markedopen(sidewindow w) {
   for (const sidewindowinfo& i : sidewindowlist())
