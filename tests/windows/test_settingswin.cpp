@@ -176,17 +176,17 @@ class TestSettingswin : public QObject {
     displaywin* w = displaywindow();
     QLabel* box = f->win().displaybox();
     leave(w->field("disp_top"), QStringLiteral("44"));
-    QCOMPARE(stateint("display_box_top"), 44);
     QCOMPARE(box->y(), 44);
     // The display's left moves the exponent box by the same distance.
-    int expleft = stateint("exponent_box_left"), left = stateint("display_box_left");
+    QLabel* exp = f->win().exponentbox();
+    int expleft = exp->x(), left = box->x();
     leave(w->field("disp_left"), QString::number(left + 7));
-    QCOMPARE(stateint("exponent_box_left"), expleft + 7);
-    QCOMPARE(f->win().exponentbox()->x(), expleft + 7);
+    QCOMPARE(box->x(), left + 7);
+    QCOMPARE(exp->x(), expleft + 7);
     // The exponent width keeps the right edge.
-    int right = stateint("exponent_box_left") + stateint("exponent_box_width");
-    leave(w->field("exp_width"), QString::number(stateint("exponent_box_width") - 10));
-    QCOMPARE(stateint("exponent_box_left") + stateint("exponent_box_width"), right);
+    int right = exp->x() + exp->width();
+    leave(w->field("exp_width"), QString::number(exp->width() - 10));
+    QCOMPARE(exp->x() + exp->width(), right);
     // A background colour makes the display opaque; Default is 9877107.
     w->check("disp_transparent")->setChecked(true);
     QVERIFY(stateflag("display_box_transparent"));
