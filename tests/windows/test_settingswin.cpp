@@ -219,10 +219,11 @@ class TestSettingswin : public QObject {
     QCOMPARE(f->win().displaybox()->font().family(), before);
     dialogs::testing().fonts.push_back(dialogs::fontchoice{"DejaVu Sans", 18, "B"});
     w->choosefont();
-    QCOMPARE(stateof("display_font_name"), std::string("DejaVu Sans"));
-    QCOMPARE(stateint("display_font_size"), 18);
-    QCOMPARE(stateof("display_font_style"), std::string("B"));
+    QCOMPARE(f->win().displaybox()->font().family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(f->win().displaybox()->font().pointSize(), 18);
     QVERIFY(f->win().displaybox()->font().bold());
+    // Kept for the next start as the style letter.
+    QCOMPARE(stateof("display_font_style"), std::string("B"));
     QCOMPARE(f->win().exponentbox()->font().family(), f->win().displaybox()->font().family());
     QCOMPARE(w->findChild<QLineEdit*>("mfontname")->text(), QStringLiteral("DejaVu Sans"));
   }
