@@ -85,12 +85,21 @@ struct calcfixture {
 // shows nowhere (the open flags a start-up reopens by, modes of the engine).
 inline std::string stateof(const std::string& name) {
   std::string v;
-  if (!calcstate_get(name, v)) return "<no state " + name + ">";
+  // A misspelt name fails the test, so that a negated check cannot pass on it.
+  if (!QTest::qVerify(calcstate_get(name, v), qPrintable(QString::fromStdString("get " + name)), "",
+                      __FILE__, __LINE__))
+    return "<no state " + name + ">";
   return v;
 }
 inline bool stateflag(const std::string& name) { return stateof(name) == "true"; }
-inline int stateint(const std::string& name) { return std::stoi(stateof(name)); }
-inline qlonglong statenumber(const std::string& name) { return std::stoll(stateof(name)); }
+inline int stateint(const std::string& name) {
+  const std::string v = stateof(name);
+  return v.empty() || v[0] == '<' ? -1 : std::stoi(v);
+}
+inline qlonglong statenumber(const std::string& name) {
+  const std::string v = stateof(name);
+  return v.empty() || v[0] == '<' ? -1 : std::stoll(v);
+}
 // The flag that makes a side window reopen at the next start.
 inline bool markedopen(sidewindow w) {
   for (const sidewindowinfo& i : sidewindowlist())
