@@ -62,7 +62,7 @@ class TestCalcwinDesktop : public QObject {
   calcfixture* f = nullptr;
 
   QImage displayshot(const char* latin1) {
-    cs.display_text = latin1;
+    setstate("display_text", latin1);
     f->win().refresh();
     return f->win().displaybox()->grab().toImage();
   }
@@ -324,7 +324,7 @@ class TestCalcwinDesktop : public QObject {
     QVERIFY(!sameimage(w.key(2)->grab().toImage(), offlook));
     // Off: the ON switch goes over; USER stays where the mode is.
     f->click(1);
-    QVERIFY(!cs.powered_on);
+    QVERIFY(!stateflag("powered_on"));
     QVERIFY(!w.key(1)->islit());
     QVERIFY(w.key(2)->islit());
     f->click(1);

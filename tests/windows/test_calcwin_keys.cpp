@@ -44,9 +44,9 @@ class TestCalcwinKeys : public QObject {
     QCOMPARE(w.exponentbox()->geometry().width(), 58);
     QCOMPARE(w.exponentbox()->geometry().top(), 32);
     QCOMPARE(w.findChild<QLabel*>("user")->geometry().top(), 78);
-    QCOMPARE(cs.display_box_left, 36);
-    QCOMPARE(cs.annunciators_top, 78);
-    QCOMPARE(cs.exponent_box_width, 58);
+    QCOMPARE(stateint("display_box_left"), 36);
+    QCOMPARE(stateint("annunciators_top"), 78);
+    QCOMPARE(stateint("exponent_box_width"), 58);
   }
 
   void displayGeometryComesFromTheConfiguration() {
@@ -172,16 +172,16 @@ class TestCalcwinKeys : public QObject {
     // A click, then the function key that stands for the same key.
     const Qt::Key fkey[] = {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5};
     for (int way = 0; way < 2; ++way) {
-      cs.powered_on = poweron;
+      setstate("powered_on", poweron);
       set_program_mode(prgm);
       set_alpha_mode(alpha);
-      cs.exponent_box_visible = before;
+      setstate("exponent_box_visible", before);
       if (way == 0) f->click(code);
       else f->pc(fkey[code - 1]);
       QCOMPARE(keyspy::presses[code], way + 1);
       QCOMPARE(keyspy::expoatpress[code], seen);
     }
-    cs.powered_on = true;
+    setstate("powered_on", true);
     set_program_mode(false);
     set_alpha_mode(false);
   }
@@ -295,18 +295,18 @@ class TestCalcwinKeys : public QObject {
   }
 
   void tabTogglesTurboWithTheCaption() {
-    std::int64_t delay = cs.gto_pause;
+    qlonglong delay = statenumber("gto_pause");
     QWidget* ind = f->win().findChild<QWidget*>("turbo");
     f->pc(Qt::Key_Tab, "\t");
     QCOMPARE(f->win().windowTitle(), QStringLiteral("zelvan (Turbo mode)"));
-    QVERIFY(cs.turbo_mode);
+    QVERIFY(stateflag("turbo_mode"));
     QVERIFY(ind->isVisible());
     f->pc(Qt::Key_Tab, "\t");
     // Not the caption the window opened with.
     QCOMPARE(f->win().windowTitle(), QStringLiteral("zelvan"));
-    QVERIFY(!cs.turbo_mode);
+    QVERIFY(!stateflag("turbo_mode"));
     QVERIFY(!ind->isVisible());
-    QCOMPARE(cs.gto_pause, delay);
+    QCOMPARE(statenumber("gto_pause"), delay);
     // Tab never moves the focus away from the calculator.
     QCOMPARE(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == f->win().displaybox(), true);
   }

@@ -105,14 +105,15 @@ class TestCalcwinLook : public QObject {
       l.write(lines.join('\n').toUtf8());
     });
     QCOMPARE(QImage(add).pixelColor(3, 3), QColor(255, 0, 0));
-    cs.turbo_mode = true;
+    f->pc(Qt::Key_Tab, "\t");  // turbo on, as the user switches it
     f->win().refresh();
     QWidget* ind = f->win().findChild<QWidget*>("turbo");
     QVERIFY(ind->isVisible());
     QCOMPARE(centrecolour(ind), QColor(255, 0, 0));
     QRect enter(f->win().key(41)->pos(), f->win().key(41)->size());
     QCOMPARE(enter.top(), f->win().key(42)->y() + 5);
-    cs.turbo_mode = false;
+    f->pc(Qt::Key_Tab, "\t");
+    QVERIFY(!ind->isVisible());
   }
 
   void brokenOrMissingPicturesFallBackToTheProgramsOwn() {
@@ -177,8 +178,8 @@ class TestCalcwinLook : public QObject {
     });
     // The font as the display box was given it (before any shrinking of a
     // long text), on the exponent box too.
-    cs.display_text = "1";
-    cs.exponent_text = "1";
+    setstate("display_text", "1");
+    setstate("exponent_text", "1");
     f->win().refresh();
     for (QLabel* box : {f->win().displaybox(), f->win().exponentbox()}) {
       QFont font = box->font();
@@ -195,23 +196,23 @@ class TestCalcwinLook : public QObject {
     }
     // Bold follows the record as written; the style variable reads it in
     // any case.
-    QCOMPARE(QString::fromStdString(cs.display_font_style), bold.toUpper().startsWith("YES") ? QStringLiteral("B") : QStringLiteral("N"));
+    QCOMPARE(QString::fromStdString(stateof("display_font_style")), bold.toUpper().startsWith("YES") ? QStringLiteral("B") : QStringLiteral("N"));
   }
 
   void aLongTextIsDrawnSmallerNotCutOff() {
     QLabel* d = f->win().displaybox();
     int full = d->font().pointSize();
-    cs.display_text = "ABCDEFGHIJKLMNOPQRSTUVWX";
+    setstate("display_text", "ABCDEFGHIJKLMNOPQRSTUVWX");
     f->win().refresh();
     QVERIFY(d->font().pointSize() < full);
     QVERIFY(QFontMetrics(d->font()).horizontalAdvance(d->text()) <= d->contentsRect().width());
-    cs.display_text = "1";
+    setstate("display_text", "1");
     f->win().refresh();
     QCOMPARE(d->font().pointSize(), full);
   }
 
   void theKeyedBlankShowsAsABlank() {
-    cs.display_text = std::string("A") + '\xA0' + "B_";
+    setstate("display_text", std::string("A") + '\xA0' + "B_");
     f->win().refresh();
     QCOMPARE(f->display(), QStringLiteral("A B_"));
   }
@@ -230,7 +231,7 @@ class TestCalcwinLook : public QObject {
       const char* label;
       std::function<void(bool)> state;
     };
-    const row rows[] = {{"shift", [](bool on) { cs.shift_pending = on; }},
+    const row rows[] = {{"shift", [](bool on) { setstate("shift_pending", on); }},
                         {"user", [](bool on) { set_user_mode(on); }},
                         {"prgm", [](bool on) { set_program_mode(on); }},
                         {"alpha", [](bool on) { set_alpha_mode(on); }},
@@ -241,8 +242,8 @@ class TestCalcwinLook : public QObject {
       f->win().refresh();
       QVERIFY2(l->isVisible(), r.label);
       // On the annunciator row, inside the display's width, clear of the others.
-      QCOMPARE(l->y(), cs.annunciators_top);
-      QVERIFY(l->x() >= cs.display_box_left && l->geometry().right() <= cs.exponent_box_left + cs.exponent_box_width);
+      QCOMPARE(l->y(), stateint("annunciators_top"));
+      QVERIFY(l->x() >= stateint("display_box_left") && l->geometry().right() <= stateint("exponent_box_left") + stateint("exponent_box_width"));
       for (auto& o : rows)
         if (o.label != r.label)
           QVERIFY2(!l->geometry().intersects(f->win().findChild<QLabel*>(o.label)->geometry()), o.label);
@@ -263,10 +264,10 @@ class TestCalcwinLook : public QObject {
     // Switched off, none shows, whatever the modes are.
     set_user_mode(true);
     flag(2)(true);
-    cs.powered_on = false;
+    f->click(1);  // the ON key switches it off
     f->win().refresh();
     for (auto& r : rows) QVERIFY2(!f->win().findChild<QLabel*>(r.label)->isVisible(), r.label);
-    cs.powered_on = true;
+    f->click(1);
     f->win().refresh();
     QVERIFY(f->win().findChild<QLabel*>("user")->isVisible());
     QVERIFY(f->win().findChild<QLabel*>("flag2")->isVisible());
@@ -277,14 +278,14 @@ class TestCalcwinLook : public QObject {
   }
 
   void theExponentBoxShowsAndHidesWithTheState() {
-    cs.exponent_text = "-05";
-    cs.exponent_box_visible = true;
+    setstate("exponent_text", "-05");
+    setstate("exponent_box_visible", true);
     f->win().refresh();
     QVERIFY(f->win().exponentbox()->isVisible());
     QCOMPARE(f->win().exponentbox()->text(), QStringLiteral("-05"));
     QLabel* e = f->win().exponentbox();
     QVERIFY(QFontMetrics(e->font()).horizontalAdvance(e->text()) <= e->contentsRect().width());
-    cs.exponent_box_visible = false;
+    setstate("exponent_box_visible", false);
     f->win().refresh();
     QVERIFY(!f->win().exponentbox()->isVisible());
   }

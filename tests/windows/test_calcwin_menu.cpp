@@ -163,8 +163,8 @@ class TestCalcwinMenu : public QObject {
   }
 
   void windowsThatAreOpenAreNotOpenedAgain() {
-    cs.open[sidewindow::xmem_file] = true;
-    cs.open[sidewindow::stack2d] = true;
+    markopen(sidewindow::xmem_file, true);
+    markopen(sidewindow::stack2d, true);
     trigger({"Extended memory"});
     trigger({"Experimental stack2d"});
     QVERIFY(openercalls().empty());
@@ -220,7 +220,7 @@ class TestCalcwinMenu : public QObject {
         {"lowera", 11}, {"lowerb", 12}, {"lowerc", 13}, {"lowerd", 14}, {"lowere", 15}, {"fourcross", 23},
         {"minor", 24}, {"major", 25}, {"raise", 41}, {"currency", 43}, {"percentage", 22}, {"dot", 83}};
     trigger({"Configuration", "View/hide lowercase"});
-    QVERIFY(cs.hint_labels_shown);
+    QVERIFY(stateflag("hint_labels_shown"));
     for (auto& [n, key] : hints) {
       QLabel* l = f->win().findChild<QLabel*>(n);
       QVERIFY2(l && l->isVisible(), n);
@@ -232,7 +232,7 @@ class TestCalcwinMenu : public QObject {
     }
     QCOMPARE(f->win().findChild<QLabel*>("minor")->text(), QStringLiteral("<"));
     trigger({"Configuration", "View/hide lowercase"});
-    QVERIFY(!cs.hint_labels_shown);
+    QVERIFY(!stateflag("hint_labels_shown"));
     for (auto& h : hints) QVERIFY(!f->win().findChild<QLabel*>(h.first)->isVisible());
   }
 
@@ -261,31 +261,31 @@ class TestCalcwinMenu : public QObject {
     turbowin* t = f->win().speedwindow();
     QVERIFY(t && t->isVisible());
     QCOMPARE(t->windowTitle(), QStringLiteral("Turbo levels"));
-    QVERIFY(cs.open[sidewindow::turbo]);
+    QVERIFY(markedopen(sidewindow::turbo));
     QList<QRadioButton*> rb = t->findChildren<QRadioButton*>();
     QCOMPARE(rb.size(), 8);
     QCOMPARE(t->selected(), 0);
     auto* b = t->findChild<QRadioButton*>(QStringLiteral("speed%1").arg(choice));
     QCOMPARE(b->text(), label);
     // From another speed, so that every choice changes something.
-    cs.gto_pause = 123;
-    cs.turbo_mode = !turbo;
+    setstate("gto_pause", 123);
+    setstate("turbo_mode", !turbo);
     QTest::mouseClick(b, Qt::LeftButton);
-    QCOMPARE(qlonglong(cs.gto_pause), delay);
-    QCOMPARE(cs.turbo_mode, turbo);
+    QCOMPARE(statenumber("gto_pause"), delay);
+    QCOMPARE(stateflag("turbo_mode"), turbo);
     QCOMPARE(f->win().windowTitle(), caption);
     QCOMPARE(f->win().findChild<QWidget*>("turbo")->isVisible(), turbo);
     // Nothing of it is written to the configuration.
     QCOMPARE(configvalue(cfg::gto_pause), std::string("4000000"));
     t->close();
-    QVERIFY(!cs.open[sidewindow::turbo]);
+    QVERIFY(!markedopen(sidewindow::turbo));
   }
 
   void theSpeedWindowOpensOnNormalWhateverTheSpeed() {
     trigger({"Turbo"});
     QPointer<turbowin> t = f->win().speedwindow();
     t->choose(3);
-    QCOMPARE(qlonglong(cs.gto_pause), 500000LL);
+    QCOMPARE(statenumber("gto_pause"), 500000LL);
     // Opening it again while it is open does nothing.
     trigger({"Turbo"});
     QCOMPARE(f->win().speedwindow(), t.data());
@@ -294,7 +294,7 @@ class TestCalcwinMenu : public QObject {
     trigger({"Turbo"});
     QVERIFY(f->win().speedwindow() && f->win().speedwindow() != t.data());
     QCOMPARE(f->win().speedwindow()->selected(), 0);
-    QCOMPARE(qlonglong(cs.gto_pause), 500000LL);
+    QCOMPARE(statenumber("gto_pause"), 500000LL);
     QCOMPARE(f->win().windowTitle(), QStringLiteral("zelvan (Turbo x 8)"));
   }
 

@@ -43,7 +43,7 @@ bool g_stopped = false;
 void longrun() {
   g_steps = 0;
   g_stopped = false;
-  cs.display_text = "RUNNING";
+  setstate("display_text", "RUNNING");
   current_host().run_progress();
   while (g_steps < 20000) {
     ++g_steps;
@@ -53,7 +53,7 @@ void longrun() {
     }
     current_host().pause_ns(200000);
   }
-  cs.display_text = g_stopped ? "STOPPED" : "RAN OUT";
+  setstate("display_text", g_stopped ? "STOPPED" : "RAN OUT");
 }
 
 }  // namespace
@@ -137,16 +137,16 @@ class TestCalcwinTimers : public QObject {
 
   void refreshLeavesANumberOrTextBeingTyped() {
     otherinstancewritesx(f->folder.str(), "42");
-    cs.entering_number = true;
-    cs.display_text = "12_";
+    f->clicks({72, 73});  // 1 2, still being keyed
+    QCOMPARE(f->display(), QStringLiteral("12_"));
     f->platform().tick(timerid::refresh);
     QCOMPARE(f->display(), QStringLiteral("12_"));
-    cs.entering_number = false;
-    cs.entering_alpha = true;
-    cs.display_text = "AB_";
+    f->click(4);  // ALPHA, then a text being typed
+    f->pctext(QStringLiteral("AB"));
+    QCOMPARE(f->display(), QStringLiteral("AB_"));
     f->platform().tick(timerid::refresh);
     QCOMPARE(f->display(), QStringLiteral("AB_"));
-    cs.entering_alpha = false;
+    f->click(4);
   }
 
   void refreshInAlphaModeShowsTheAlphaRegister() {
@@ -194,10 +194,10 @@ class TestCalcwinTimers : public QObject {
     QVERIFY2(QRegularExpression("^00:00:\\d\\d\\.\\d\\d$").match(f->display()).hasMatch(), qPrintable(f->display()));
     f->click(84);
     QVERIFY(!f->platform().timer_running(timerid::stopwatch));
-    QVERIFY(cs.stopwatch_running);
+    QVERIFY(stateflag("stopwatch_running"));
     f->click(31);
     f->click(44);
-    QVERIFY(!cs.stopwatch_running);
+    QVERIFY(!stateflag("stopwatch_running"));
   }
 
   void getkeyFromTheKeyboardTimesOutToZero() {
@@ -208,14 +208,14 @@ class TestCalcwinTimers : public QObject {
     f->pc(Qt::Key_F5);
     f->pctext("GETKEY");
     f->pc(Qt::Key_F5);
-    QVERIFY(cs.getkey_waiting);
-    QVERIFY(cs.getkey_from_keyboard);
+    QVERIFY(stateflag("getkey_waiting"));
+    QVERIFY(stateflag("getkey_from_keyboard"));
     QCOMPARE(f->display(), QString());
     QVERIFY(f->platform().timer_running(timerid::getkey));
     QCOMPARE(f->platform().timer_interval(timerid::getkey), 10000);
     f->platform().tick(timerid::getkey);
-    QVERIFY(!cs.getkey_waiting);
-    QVERIFY(!cs.getkey_from_keyboard);
+    QVERIFY(!stateflag("getkey_waiting"));
+    QVERIFY(!stateflag("getkey_from_keyboard"));
     QVERIFY(!f->platform().timer_running(timerid::getkey));
     QCOMPARE(f->x(), std::string("0"));
     db::stack.go_first();
@@ -246,7 +246,7 @@ class TestCalcwinTimers : public QObject {
     QVERIFY(g_stopped);
     QVERIFY(!f->platform().busy());
     QCOMPARE(spy.total(), 0);
-    QVERIFY(!cs.turbo_mode);
+    QVERIFY(!stateflag("turbo_mode"));
     QCOMPARE(f->win().windowTitle(), QStringLiteral("rizorod"));
     QVERIFY(!f->win().menu()->isVisible());
     // The tick waited for the run and came after it.
@@ -263,7 +263,7 @@ class TestCalcwinTimers : public QObject {
     bool running = false;
     QString during;
     QTimer::singleShot(150, [&] {
-      running = f->platform().busy() && cs.program_running;
+      running = f->platform().busy() && stateflag("program_running");
       during = f->display();
       // A digit clicked meanwhile is not served, now or later.
       f->click(63);
@@ -276,7 +276,7 @@ class TestCalcwinTimers : public QObject {
     QVERIFY(running);
     // The running indicator, not the number.
     QVERIFY2(!during.isEmpty() && !during.startsWith("0.0000"), qPrintable(during));
-    QVERIFY(!cs.program_running);
+    QVERIFY(!stateflag("program_running"));
     QVERIFY(!f->platform().busy());
     QCOMPARE(f->x(), std::string("0"));
     QCoreApplication::processEvents();
@@ -298,7 +298,7 @@ class TestCalcwinTimers : public QObject {
     for (const stopper& s : stoppers) {
       bool running = false;
       QTimer::singleShot(150, [&] {
-        running = f->platform().busy() && cs.program_running;
+        running = f->platform().busy() && stateflag("program_running");
         s.press(*f);
       });
       // Escape only after a second, so a stop before then is the key's.
@@ -311,10 +311,10 @@ class TestCalcwinTimers : public QObject {
       f->click(84);
       QVERIFY2(running, s.what);
       QVERIFY2(t.elapsed() < 1200, s.what);
-      QVERIFY(!cs.program_running);
+      QVERIFY(!stateflag("program_running"));
       QVERIFY(!f->platform().busy());
       // The power stays on: ON during a run is a stop, not OFF.
-      QVERIFY(cs.powered_on);
+      QVERIFY(stateflag("powered_on"));
       QTest::qWait(1600);
     }
   }

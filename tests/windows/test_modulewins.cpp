@@ -58,10 +58,10 @@ class TestModulewins : public QObject {
     tracewin* w = tracewindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Trace"));
-    QVERIFY(cs.open[sidewindow::trace]);
-    QVERIFY(!cs.trace_recording);
+    QVERIFY(markedopen(sidewindow::trace));
+    QVERIFY(!stateflag("trace_recording"));
     w->activebox()->setChecked(true);
-    QVERIFY(cs.trace_recording);
+    QVERIFY(stateflag("trace_recording"));
     program({"LBL \"T\"", "2", "3", "+", "RTN"});
     f->click(32);  // XEQ "T"
     alphaname("T");
@@ -96,9 +96,9 @@ class TestModulewins : public QObject {
     callwindow(sidewindow::xmem_file);
     xmemwin* w = xmemwindow();
     QVERIFY(w);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Extended memory, file: ") + QString::fromStdString(cs.current_xmem_file));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Extended memory, file: ") + QString::fromStdString(stateof("current_xmem_file")));
     QCOMPARE(w->windowTitle().toLower(), QStringLiteral("extended memory, file: abc.dat"));
-    QVERIFY(cs.open[sidewindow::xmem_file]);
+    QVERIFY(markedopen(sidewindow::xmem_file));
     storemodel* m = w->grid()->model();
     QVERIFY(m->rowCount() >= 4);  // the header and three records
   }
@@ -149,7 +149,7 @@ class TestModulewins : public QObject {
     for (int i = 0; i < w->list()->count(); ++i)
       if (w->list()->item(i)->text() == QStringLiteral("Stack")) w->list()->setCurrentRow(i);
     w->execute();
-    QVERIFY(cs.open[sidewindow::stack]);
+    QVERIFY(markedopen(sidewindow::stack));
     f->clicks({72, 73});
     for (int i = 0; i < w->list()->count(); ++i)
       if (w->list()->item(i)->text().startsWith(QStringLiteral("Clear X"))) w->list()->setCurrentRow(i);

@@ -71,7 +71,7 @@ class TestPeriphWindows : public QObject {
         db::stack.set_in(1, db::stack.fieldindex(names[skip + i]), v);
         ++i;
       }
-      cs.operation_failed = false;
+      setstate("operation_failed", false);
       // As XEQ does: a number being keyed goes into X first.
       end_number_entry();
       callroutine(r);
@@ -101,7 +101,7 @@ class TestPeriphWindows : public QObject {
     printerwin* w = printerwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Virtual Printer"));
-    QVERIFY(cs.open[sidewindow::printer]);
+    QVERIFY(markedopen(sidewindow::printer));
     QCOMPARE(filetext(print_file_path()), QString());
     f->clicks({72, 41, 73});  // 1 ENTER 2
     run(rid::print_stack);
@@ -126,11 +126,11 @@ class TestPeriphWindows : public QObject {
     // Closing stops printing; reopening starts an empty file and paper.
     w->close();
     QCoreApplication::processEvents();
-    QVERIFY(!cs.open[sidewindow::printer]);
+    QVERIFY(!markedopen(sidewindow::printer));
     QVERIFY(!printerwindow());
     run(rid::print_x);
     QVERIFY(filetext(print_file_path()).endsWith("\r\n2.0000"));
-    QVERIFY(!cs.operation_failed);
+    QVERIFY(!stateflag("operation_failed"));
     trigger({"Printer"});
     QVERIFY(printerwindow());
     QVERIFY(printerwindow()->lines().isEmpty());
@@ -193,7 +193,7 @@ class TestPeriphWindows : public QObject {
     trigger({"Plotter"});
     plotterwin* w = plotterwindow();
     QVERIFY(w);
-    QVERIFY(cs.open[sidewindow::plotter]);
+    QVERIFY(markedopen(sidewindow::plotter));
     plotsurface* s = w->surface();
     run(rid::set_pen_rgb, {"255", "0", "0"});
     run(rid::plot_dot, {"10", "10"});
@@ -237,13 +237,13 @@ class TestPeriphWindows : public QObject {
 
   void plotterClosedDrawsNothingAndReopensClean() {
     run(rid::plot_dot, {"10", "10"});
-    QVERIFY(!cs.operation_failed);
+    QVERIFY(!stateflag("operation_failed"));
     trigger({"Plotter"});
     run(rid::plot_dot, {"10", "10"});
     QCOMPARE(plotterwindow()->surface()->picture().pixelColor(10, 10), QColor(Qt::black));
     plotterwindow()->close();
     QCoreApplication::processEvents();
-    QVERIFY(!cs.open[sidewindow::plotter]);
+    QVERIFY(!markedopen(sidewindow::plotter));
     QVERIFY(!plotterwindow());
     trigger({"Plotter"});
     QCOMPARE(plotterwindow()->surface()->picture().pixelColor(10, 10), QColor(Qt::white));
@@ -283,7 +283,7 @@ class TestPeriphWindows : public QObject {
     drawwin* w = drawwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Draw"));
-    QVERIFY(cs.open[sidewindow::draw]);
+    QVERIFY(markedopen(sidewindow::draw));
     auto cellcolour = [&](int n) { return w->grab().toImage().pixelColor(w->cellrect(n).center()); };
     for (int n : {1, 5, 100}) QCOMPARE(cellcolour(n), drawwin::offcolour());
     run(rid::set_draw_cell, {"5", "1"});
@@ -301,7 +301,7 @@ class TestPeriphWindows : public QObject {
     QVERIFY(w->rect().contains(w->cellrect(100)));
     w->close();
     QCoreApplication::processEvents();
-    QVERIFY(!cs.open[sidewindow::draw]);
+    QVERIFY(!markedopen(sidewindow::draw));
     run(rid::read_draw_cell, {"100"});
     QCOMPARE(stackx(), std::string("0"));
   }
@@ -313,7 +313,7 @@ class TestPeriphWindows : public QObject {
     toneswin* w = toneswindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Tones"));
-    QVERIFY(cs.open[sidewindow::tones]);
+    QVERIFY(markedopen(sidewindow::tones));
     storemodel* m = w->model();
     QCOMPARE(m->rowCount(), 10);
     QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Number"));
@@ -344,7 +344,7 @@ class TestPeriphWindows : public QObject {
     QTest::mouseClick(w->findChild<QPushButton*>("go"), Qt::LeftButton);
     QCOMPARE(w->grid()->currentIndex().row(), 3);
     QCOMPARE(db::tones.record_number(), 4);
-    QCOMPARE(cs.goto_tone_row, 3);
+    QCOMPARE(stateint("goto_tone_row"), 3);
     box->setText("77");
     QTest::mouseClick(w->findChild<QPushButton*>("go"), Qt::LeftButton);
     QCOMPARE(w->grid()->currentIndex().row(), 9);
@@ -364,7 +364,7 @@ class TestPeriphWindows : public QObject {
     QCOMPARE(toneswindow(), w);
     w->close();
     QCoreApplication::processEvents();
-    QVERIFY(!cs.open[sidewindow::tones]);
+    QVERIFY(!markedopen(sidewindow::tones));
   }
 
   void soundsPlayOnlyFromFilesThatExist() {
@@ -378,12 +378,12 @@ class TestPeriphWindows : public QObject {
       db::tones.set_in(3, db::tones.fieldindex("file"), "sounds/none.wav");
       db::commitop();
     });
-    cs.command_text = "TONE 2";
+    setstate("command_text", "TONE 2");
     run(rid::sound_tone);
     QCOMPARE(played.size(), size_t(1));
     QVERIFY(f->platform().messages.empty());
-    QVERIFY(!cs.operation_failed);
-    cs.command_text = "TONE 7";
+    QVERIFY(!stateflag("operation_failed"));
+    setstate("command_text", "TONE 7");
     run(rid::sound_tone);
     QCOMPARE(played.size(), size_t(2));
     QVERIFY(QString::fromStdString(played[1]).endsWith("tone7.wav x1"));

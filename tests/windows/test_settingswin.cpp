@@ -50,7 +50,7 @@ class TestSettingswin : public QObject {
     configwin* w = configwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Configuration"));
-    QVERIFY(cs.open[sidewindow::config]);
+    QVERIFY(markedopen(sidewindow::config));
     storemodel* m = w->grid()->model();
     QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Value"));
     QCOMPARE(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Comment"));
@@ -69,7 +69,7 @@ class TestSettingswin : public QObject {
     w->gobox()->setText(QStringLiteral("30"));
     w->go();
     QCOMPARE(w->grid()->view()->currentIndex().row(), 29);
-    QCOMPARE(cs.goto_config_row, 30);
+    QCOMPARE(stateint("goto_config_row"), 30);
 
     // The size buttons: never below 30 pixels.
     QSize before = w->grid()->gridsize();
@@ -80,7 +80,7 @@ class TestSettingswin : public QObject {
     QVERIFY(w->grid()->gridsize().width() < 30);
 
     w->close();
-    QVERIFY(!cs.open[sidewindow::config]);
+    QVERIFY(!markedopen(sidewindow::config));
   }
 
   void configurationFileRoundTrip() {
@@ -157,8 +157,8 @@ class TestSettingswin : public QObject {
     QVERIFY(w->digits(2)->isChecked());
     QVERIFY(!w->threelabelsshown());
     w->digits(3)->click();
-    QCOMPARE(cs.exponent_width_max, 4);
-    QCOMPARE(cs.exponent_font_size, 16);
+    QCOMPARE(stateint("exponent_width_max"), 4);
+    QCOMPARE(stateint("exponent_font_size"), 16);
     QVERIFY(w->threelabelsshown());
     QCOMPARE(f->win().exponentbox()->font().pointSize(), 16);
     f->clicks({72, 43});  // 1 EEX
@@ -168,7 +168,7 @@ class TestSettingswin : public QObject {
     // Reopened, the window shows "2" although three digits are in force.
     callwindow(sidewindow::display);
     QVERIFY(displaywindow()->digits(2)->isChecked());
-    QCOMPARE(cs.exponent_width_max, 4);
+    QCOMPARE(stateint("exponent_width_max"), 4);
   }
 
   void displayFieldsApplyAtOnce() {
@@ -176,37 +176,37 @@ class TestSettingswin : public QObject {
     displaywin* w = displaywindow();
     QLabel* box = f->win().displaybox();
     leave(w->field("disp_top"), QStringLiteral("44"));
-    QCOMPARE(cs.display_box_top, 44);
     QCOMPARE(box->y(), 44);
     // The display's left moves the exponent box by the same distance.
-    int expleft = cs.exponent_box_left, left = cs.display_box_left;
+    QLabel* exp = f->win().exponentbox();
+    int expleft = exp->x(), left = box->x();
     leave(w->field("disp_left"), QString::number(left + 7));
-    QCOMPARE(cs.exponent_box_left, expleft + 7);
-    QCOMPARE(f->win().exponentbox()->x(), expleft + 7);
+    QCOMPARE(box->x(), left + 7);
+    QCOMPARE(exp->x(), expleft + 7);
     // The exponent width keeps the right edge.
-    int right = cs.exponent_box_left + cs.exponent_box_width;
-    leave(w->field("exp_width"), QString::number(cs.exponent_box_width - 10));
-    QCOMPARE(cs.exponent_box_left + cs.exponent_box_width, right);
+    int right = exp->x() + exp->width();
+    leave(w->field("exp_width"), QString::number(exp->width() - 10));
+    QCOMPARE(exp->x() + exp->width(), right);
     // A background colour makes the display opaque; Default is 9877107.
     w->check("disp_transparent")->setChecked(true);
-    QVERIFY(cs.display_box_transparent);
+    QVERIFY(stateflag("display_box_transparent"));
     leave(w->field("dispbackcolor"), QStringLiteral("255"));
-    QCOMPARE(cs.display_back_color, 255);
+    QCOMPARE(stateint("display_back_color"), 255);
     buttonof(w, "Default")->click();
-    QCOMPARE(cs.display_back_color, 9877107);
-    QVERIFY(!cs.display_box_transparent);
+    QCOMPARE(stateint("display_back_color"), 9877107);
+    QVERIFY(!stateflag("display_box_transparent"));
     QVERIFY(box->styleSheet().contains("#73b696", Qt::CaseInsensitive) ||
             box->styleSheet().contains("115", Qt::CaseInsensitive));
     // Colours outside 0 to 16777215 are held to the range.
     leave(w->field("dispforecolor"), QStringLiteral("99999999"));
-    QCOMPARE(cs.display_text_color, 16777215);
+    QCOMPARE(stateint("display_text_color"), 16777215);
     // A cancelled chooser changes nothing; a chosen colour is applied.
     dialogs::testing().colors.push_back(-1);
     w->choosecolor("dispexpcolor");
-    QCOMPARE(cs.exponent_color, 0);
+    QCOMPARE(stateint("exponent_color"), 0);
     dialogs::testing().colors.push_back(65280);
     w->choosecolor("dispexpcolor");
-    QCOMPARE(cs.exponent_color, 65280);
+    QCOMPARE(stateint("exponent_color"), 65280);
     QCOMPARE(w->field("dispexpcolor")->text(), QStringLiteral("65280"));
   }
 
@@ -219,10 +219,11 @@ class TestSettingswin : public QObject {
     QCOMPARE(f->win().displaybox()->font().family(), before);
     dialogs::testing().fonts.push_back(dialogs::fontchoice{"DejaVu Sans", 18, "B"});
     w->choosefont();
-    QCOMPARE(cs.display_font_name, std::string("DejaVu Sans"));
-    QCOMPARE(cs.display_font_size, 18);
-    QCOMPARE(cs.display_font_style, std::string("B"));
+    QCOMPARE(f->win().displaybox()->font().family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(f->win().displaybox()->font().pointSize(), 18);
     QVERIFY(f->win().displaybox()->font().bold());
+    // Kept for the next start as the style letter.
+    QCOMPARE(stateof("display_font_style"), std::string("B"));
     QCOMPARE(f->win().exponentbox()->font().family(), f->win().displaybox()->font().family());
     QCOMPARE(w->findChild<QLineEdit*>("mfontname")->text(), QStringLiteral("DejaVu Sans"));
   }
@@ -240,10 +241,10 @@ class TestSettingswin : public QObject {
     // name is taken.
     clearopenercalls();
     w->target()->setCurrentText(QStringLiteral("Program"));
-    QCOMPARE(cs.picture_target_window, std::string("Program"));
+    QCOMPARE(stateof("picture_target_window"), std::string("Program"));
     std::string record12 = configraw(12);
     w->pick(1);
-    QCOMPARE(cs.calc_background_picture, first);
+    QCOMPARE(stateof("calc_background_picture"), first);
     QCOMPARE(configraw(12), record12);
     for (const std::string& c : openercalls()) QVERIFY2(c.rfind("keyprg", 0) != 0, c.c_str());
     QVERIFY(!shownwindow(sidewindow::program));
@@ -294,7 +295,7 @@ class TestSettingswin : public QObject {
     commandlinewin* w = commandlinewindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Command"));
-    QVERIFY(cs.open[sidewindow::command_line]);
+    QVERIFY(markedopen(sidewindow::command_line));
     leave(w->box(0), QStringLiteral("key72"));
     QCOMPARE(f->display(), QStringLiteral("1_"));
     leave(w->box(1), QStringLiteral("key41"));

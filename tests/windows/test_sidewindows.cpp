@@ -39,7 +39,7 @@ class TestSidewindows : public QObject {
       const sidewindow w = i.window;
       const QString title = QString::fromLatin1(i.caption);
       QVERIFY2(haswindow(w), i.opener);
-      QVERIFY2(!shownwindow(w) && !cs.open[w], i.opener);
+      QVERIFY2(!shownwindow(w) && !markedopen(w), i.opener);
       // The engine asks through the host, as CLP or SIZE do.
       clearopenercalls();
       current_host().window(w, windowaction::open);
@@ -48,7 +48,7 @@ class TestSidewindows : public QObject {
       QVERIFY2(win->windowTitle().startsWith(title), qPrintable(win->windowTitle()));
       QCOMPARE(openercalls(), std::vector<std::string>{i.opener});
       // The internals window's opener leaves its flag alone.
-      if (w != sidewindow::internals) QVERIFY2(cs.open[w], i.opener);
+      if (w != sidewindow::internals) QVERIFY2(markedopen(w), i.opener);
       // Opened again: still one window.
       current_host().window(w, windowaction::open);
       QCOMPARE(shownwindow(w), win);
@@ -58,7 +58,7 @@ class TestSidewindows : public QObject {
       QCOMPARE(shownwindow(w), win);
       current_host().window(w, windowaction::close);
       QTRY_VERIFY2(!shownwindow(w) || !shownwindow(w)->isVisible(), i.opener);
-      QVERIFY2(!cs.open[w], i.opener);
+      QVERIFY2(!markedopen(w), i.opener);
     }
   }
 

@@ -52,7 +52,7 @@ class TestStatewins : public QObject {
     flagswin* w = flagswindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Flags"));
-    QVERIFY(cs.open[sidewindow::flags]);
+    QVERIFY(markedopen(sidewindow::flags));
     storemodel* m = w->grid()->model();
     QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Flagnumber"));
     QVERIFY(!(m->flags(m->index(2, 0)) & Qt::ItemIsEditable));
@@ -95,7 +95,7 @@ class TestStatewins : public QObject {
     QVERIFY(flagset(44));
     QVERIFY(!flagset(7));
     QTRY_VERIFY(!flagswindow());
-    QVERIFY(!cs.open[sidewindow::flags]);
+    QVERIFY(!markedopen(sidewindow::flags));
   }
 
   void backgroundColourAndPicture() {
@@ -108,15 +108,15 @@ class TestStatewins : public QObject {
     leave(w->field("green"), QStringLiteral("-4"));
     QCOMPARE(w->field("green")->text(), QStringLiteral("0"));
     w->apply();
-    QCOMPARE(config(13), std::string("255,0,") + std::to_string(cs.background_blue));
-    QCOMPARE(f->win().bodycolor(), QColor(255, 0, cs.background_blue));
+    QCOMPARE(config(13), std::string("255,0,") + stateof("background_blue"));
+    QCOMPARE(f->win().bodycolor(), QColor(255, 0, stateint("background_blue")));
     leave(w->field("picture"), QStringLiteral("  back41.bmp "));
     QCOMPARE(config(12), std::string("back41.bmp"));
-    QCOMPARE(cs.calc_background_picture, std::string("back41.bmp"));
+    QCOMPARE(stateof("calc_background_picture"), std::string("back41.bmp"));
     w->defaults();
     QCOMPARE(config(13), std::string("236,233,216"));
     QCOMPARE(config(12), std::string(""));
-    QVERIFY(cs.calc_background_picture.empty());
+    QVERIFY(stateof("calc_background_picture").empty());
     QCOMPARE(f->win().bodycolor(), QColor(236, 233, 216));
   }
 

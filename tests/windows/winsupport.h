@@ -81,6 +81,48 @@ struct calcfixture {
   }
 };
 
+// A state variable read by its script-runner name, for what the window
+// shows nowhere (the open flags a start-up reopens by, modes of the engine).
+inline std::string stateof(const std::string& name) {
+  std::string v;
+  // A misspelt name fails the test, so that a negated check cannot pass on it.
+  if (!QTest::qVerify(calcstate_get(name, v), qPrintable(QString::fromStdString("get " + name)), "",
+                      __FILE__, __LINE__))
+    return "<no state " + name + ">";
+  return v;
+}
+inline bool stateflag(const std::string& name) { return stateof(name) == "true"; }
+inline int stateint(const std::string& name) {
+  const std::string v = stateof(name);
+  return v.empty() || v[0] == '<' ? -1 : std::stoi(v);
+}
+inline qlonglong statenumber(const std::string& name) {
+  const std::string v = stateof(name);
+  return v.empty() || v[0] == '<' ? -1 : std::stoll(v);
+}
+// The flag that makes a side window reopen at the next start.
+inline bool markedopen(sidewindow w) {
+  for (const sidewindowinfo& i : sidewindowlist())
+    if (i.window == w) return stateflag(i.flag);
+  return false;
+}
+
+// Sets a state variable by its script-runner name; a name or value the
+// engine refuses fails the test.
+inline bool setstate(const std::string& name, const std::string& v) {
+  return QTest::qVerify(calcstate_set(name, v), qPrintable(QString::fromStdString("set " + name)),
+                        "", __FILE__, __LINE__);
+}
+inline bool setstate(const std::string& name, const char* v) { return setstate(name, std::string(v)); }
+inline bool setstate(const std::string& name, bool v) { return setstate(name, std::string(v ? "true" : "false")); }
+inline bool setstate(const std::string& name, int v) { return setstate(name, std::to_string(v)); }
+inline bool setstate(const std::string& name, long long v) { return setstate(name, std::to_string(v)); }
+inline bool setstate(const std::string& name, long v) { return setstate(name, std::to_string(v)); }
+inline void markopen(sidewindow w, bool on) {
+  for (const sidewindowinfo& i : sidewindowlist())
+    if (i.window == w) setstate(i.flag, on);
+}
+
 // Types into a box and leaves it, as the user does.
 inline void leave(QLineEdit* e, const QString& text) {
   e->setText(text);
@@ -118,9 +160,9 @@ struct keyspy {
   template <int C>
   static void hit() {
     ++presses[C];
-    expoatpress[C] = cs.exponent_box_visible;
+    expoatpress[C] = stateflag("exponent_box_visible");
     last_sqlite_code = C;
-    cs.display_text = "HIT " + std::to_string(C);
+    setstate("display_text", "HIT " + std::to_string(C));
   }
   static keyhandler handlerfor(int c) {
     static const std::array<keyhandler, 85> table = [] {
