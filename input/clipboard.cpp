@@ -137,7 +137,7 @@ bool pastetext(const std::string& text) {
   // A number being keyed is finished first, as any key that ends an entry
   // would; the pasted number then follows it as a number of its own.
   end_number_entry();
-  if (cs.lift_enabled) subestac();
+  if (cs.lift_enabled) lift_stack();
   stackput("x", fitrange(v));
   cs.lift_enabled = true;
   setflag(22);

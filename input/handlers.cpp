@@ -60,7 +60,7 @@ void typealphakey(int code) {
 // A waiting GETKEY takes the key: its code goes into X.
 bool capturedbygetkey(int code) {
   if (!cs.getkey_waiting) return false;
-  subestac();
+  lift_stack();
   stackput("x", std::to_string(code));
   current_host().timer_stop(timerid::getkey);
   cs.getkey_waiting = false;
@@ -349,7 +349,7 @@ outcome end_key_wait(const argument&) {
   current_host().timer_stop(timerid::getkey);
   if (!cs.getkey_waiting) return outcome::ok();
   cs.getkey_waiting = false;
-  subestac();
+  lift_stack();
   stackput("x", "0");
   showdisplay();
   current_host().redraw();

@@ -75,7 +75,7 @@ void start_entry(const std::string& key) {
     return;
   }
   // A number keyed in program mode becomes a step and leaves the stack alone.
-  if (!prog && cs.lift_enabled) subestac();
+  if (!prog && cs.lift_enabled) lift_stack();
   cs.entering_number = true;
   setflag(22);
   if (key == "E") {

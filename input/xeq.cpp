@@ -133,7 +133,7 @@ std::mt19937_64& generator() {
 void putrandomnumber() {
   // Ten random decimals, as the calculator's numbers have.
   std::uniform_int_distribution<std::uint64_t> u(0, 9999999999ULL);
-  subestac();
+  lift_stack();
   stackput("x", fixedtext(decimal::make(false, u(generator()), -10)));
 }
 

@@ -157,7 +157,7 @@ outcome rotate_alpha(const argument&) {
 outcome alpha_length(const argument&) {
   const std::string count = format_fixed(std::to_string(alpha_trimmed().size()), 20, 13);
   stackput("l", stackget("x"));
-  subestac();
+  lift_stack();
   stackput("x", count);
   return outcome::ok();
 }
@@ -178,7 +178,7 @@ outcome alpha_char_to_x(const argument&) {
   // HP-41, not the code of the blank the stored field is filled with.
   if (!a.empty() && !code_of_char(a[0], code)) code = 0;
   set_alpha_text(a.empty() ? "" : a.substr(1));
-  subestac();
+  lift_stack();
   stackput("x", std::to_string(code));
   return outcome::ok();
 }

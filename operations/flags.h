@@ -48,8 +48,4 @@ outcome skip_unless_flag_clear_then_clear(const argument&);  // FC?C
 outcome clear_all_flags(const argument&);
 outcome swap_x_flags(const argument&);
 
-// An older name, kept until its remaining callers move over; setflag,
-// clearflag and flagset are in state/modes.h.
-inline int backcolflags(int n) { return flag_row_colour(n); }
-
 }  // namespace zelvan

@@ -134,7 +134,7 @@ outcome set_draw_cell(const argument&) {
 outcome read_draw_cell(const argument&) {
   int n = cell_named_by("x");
   if (!n) return outcome::fail(kdataerror);
-  subestac();
+  lift_stack();
   stackput("x", draw_cell_is_on(n) ? "1" : "0");
   return outcome::ok();
 }

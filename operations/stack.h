@@ -58,10 +58,4 @@ void show_error(const std::string& message);
 // text that is not a number, is returned unchanged.
 std::string fitrange(const std::string& text);
 
-// Older names, kept until their remaining callers move over.
-inline void subestac() { lift_stack(); }
-inline void bajastac() { drop_stack(); }
-inline void seterror(const std::string& message) { show_error(message); }
-inline int laststlevel() { return top_stack_level(); }
-
 }  // namespace zelvan

@@ -246,7 +246,7 @@ outcome recall_date(const argument&) {
   clockreading r = current_host().now();
   calendar_day c = today(r);
   show_message(date_text(c) + ":" + kday_names[weekday(c)]);
-  subestac();
+  lift_stack();
   // The fields run together as digits and divided by a million: the first
   // field has no leading zero.
   long first = cs.date_month_day_year ? c.month : c.day, second = cs.date_month_day_year ? c.day : c.month;
@@ -256,7 +256,7 @@ outcome recall_date(const argument&) {
 
 outcome recall_time(const argument&) {
   clockreading r = current_host().now();
-  subestac();
+  lift_stack();
   stackput("x", two_digits(r.hour) + "." + two_digits(r.minute) + two_digits(r.second));
   show_message(time_message(r));
   return outcome::ok();
@@ -267,7 +267,7 @@ outcome day_of_week(const argument&) {
   if (!day_named_by(stackget("x"), c)) return outcome::fail(kdataerror);
   int w = weekday(c);
   show_message(kday_names[w]);
-  subestac();
+  lift_stack();
   stackput("x", std::to_string(w));
   return outcome::ok();
 }
@@ -281,7 +281,7 @@ outcome add_days_to_date(const argument&) {
   calendar_day r = day_of_number(day_number(c) + days);
   if (d.whole.size() > 7 || r.year < 1 || r.year > 9999) return outcome::fail(kdataerror);
   stackput("l", stackget("x"));
-  subestac();
+  lift_stack();
   stackput("x", date_number_text(r));
   return outcome::ok();
 }
@@ -292,7 +292,7 @@ outcome days_between_dates(const argument&) {
   char t[32];
   std::snprintf(t, sizeof t, "%10lld", day_number(to) - day_number(from));
   stackput("l", stackget("x"));
-  subestac();
+  lift_stack();
   stackput("x", t);
   return outcome::ok();
 }
@@ -340,7 +340,7 @@ outcome clock_shows_time_only(const argument&) {
 
 outcome recall_seconds_since_midnight(const argument&) {
   long long h = hundredths_since_midnight();
-  subestac();
+  lift_stack();
   stackput("x", seconds_text(h));
   return outcome::ok();
 }

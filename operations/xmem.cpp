@@ -529,7 +529,7 @@ outcome get_file_register(const argument&) {
   file_pointer p = read_pointer(f.pointer_text());
   int i = f.position_of(p.record);
   if (!i) return fail_enabling_lift(kend_of_file);
-  subestac();
+  lift_stack();
   stackput("x", f.text_at(i));
   f.set_pointer(std::to_string(p.record + 1));
   return outcome::ok();

@@ -51,7 +51,7 @@ bool set_stack_levels(int levels) {
     instancesmessage();
     return false;
   }
-  int have = laststlevel();
+  int have = top_stack_level();
   if (have < 4) have = 3;
   const int wanted = std::clamp(levels, 4, 100) - 1;
   // Extra levels are as wide as X, so that a value lifted into them keeps

@@ -86,7 +86,7 @@ after textstep(const decodedstep& p) {
 // A number in a program enters X as a keyed number does: it lifts the stack
 // unless the lift is disabled, and the number after it lifts it.
 after numberstep(const decodedstep& p) {
-  if (cs.lift_enabled) subestac();
+  if (cs.lift_enabled) lift_stack();
   stackput("x", p.value);
   cs.lift_enabled = true;
   return after::next;
@@ -512,7 +512,7 @@ outcome return_from_call(const argument&) {
 }
 
 outcome enter_number_step(const argument& number) {
-  if (cs.lift_enabled) subestac();
+  if (cs.lift_enabled) lift_stack();
   stackput("x", numberstepvalue(number.text));
   return outcome::ok();
 }

@@ -38,7 +38,7 @@ class EngineStack : public zelvan::testing::keyedcalc {
   }
   int laststlevelnow() {
     int n = 0;
-    inop([&] { n = laststlevel(); });
+    inop([&] { n = top_stack_level(); });
     return n;
   }
   bool showsanumber() { return is_number_text(display()); }

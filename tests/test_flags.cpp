@@ -439,7 +439,7 @@ TEST_F(Flags, RowColoursOfTheFlagsWindow) {
   setflagkeyed(10, false);
   auto colour = [&](int n) {
     int c = 0;
-    inop([&] { c = backcolflags(n); });
+    inop([&] { c = flag_row_colour(n); });
     return c;
   };
   // The window's "colour" box.
