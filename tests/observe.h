@@ -46,38 +46,9 @@ inline std::string value(const std::string& text) {
 
 // --- keys --------------------------------------------------------------------
 
-// The key codes (blank-separated) that key a number as a user does: the
-// digits, the point, EEX for "E", CHS for a sign (pressed after the digits
-// it belongs to, as on the calculator).
-inline std::string keysofnumber(const std::string& number) {
-  static const char* const digit[] = {"82", "72", "73", "74", "62", "63", "64", "52", "53", "54"};
-  std::string k;
-  auto add = [&](const char* c) { k += (k.empty() ? "" : " ") + std::string(c); };
-  bool negmant = false, negexp = false, inexp = false;
-  for (char c : number) {
-    if (c == '-') {
-      (inexp ? negexp : negmant) = true;
-    } else if (c == '+') {
-      continue;  // no key: a number is positive unless CHS says otherwise
-    } else if (c == '.') {
-      add("83");
-    } else if (c == 'E' || c == 'e') {
-      if (negmant) add("42");
-      negmant = false;
-      inexp = true;
-      add("43");
-    } else if (c >= '0' && c <= '9') {
-      add(digit[c - '0']);
-    } else {
-      throw std::invalid_argument("no key types " + number);
-    }
-  }
-  if (negmant || negexp) add("42");
-  return k;
-}
 
 // A script line that keys a number.
-inline std::string keynumber(const std::string& number) { return "key " + keysofnumber(number) + "\n"; }
+inline std::string keynumber(const std::string& number) { return "key " + numberkeys(number) + "\n"; }
 
 // The letter keys of the stack registers in an "ST _" selection.
 inline const char* stackletterkey(char letter) {
@@ -109,7 +80,7 @@ inline std::string addresskeys(const std::string& address) {
     add("83");
     add(stackletterkey(a[0]));
   } else {
-    add(keysofnumber(a));
+    add(numberkeys(a));
   }
   return k;
 }
@@ -195,7 +166,7 @@ inline std::vector<std::string> shownblock(const std::string& out, const std::st
 inline std::string runstep(int n) {
   std::string d = std::to_string(n);
   while (d.size() < 3) d = "0" + d;
-  return "key 31 34 83 " + keysofnumber(d) + "\nkey 84\n";
+  return "key 31 34 83 " + numberkeys(d) + "\nkey 84\n";
 }
 
 // Whether the display shows a number (digits, point, comma, sign, blank),

@@ -19,6 +19,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The keys that type a number, each after a blank.
+std::string keys(const std::string& n) { return " " + zelvan::testing::numberkeys(n); }
 using zelvan::testing::runlines;
 using zelvan::testing::tempfolder;
 
@@ -42,22 +45,6 @@ struct liftcase {
   const char* error = "";  // the message the function shows, "" for none
   const char* first = "";  // lines run before the stack is keyed, in the same script
 };
-
-// The keys that type a number.
-std::string numberkeys(const std::string& n) {
-  static const int kdigit[] = {82, 72, 73, 74, 62, 63, 64, 52, 53, 54};
-  std::string k;
-  bool negative = false;
-  for (char c : n) {
-    if (c == '-') {
-      negative = true;
-      continue;
-    }
-    k += " " + std::to_string(c == '.' ? 83 : kdigit[c - '0']);
-  }
-  if (negative) k += " 42";  // CHS ends the digits
-  return k;
-}
 
 // A working folder started and set up once for each setup, then copied for
 // every trial, so that each trial starts from the same calculator without
@@ -97,7 +84,7 @@ std::string value(const std::string& out, size_t& at, const std::string& name) {
 trial runtrial(const liftcase& c, bool enabled) {
   tempfolder f;
   fs::copy(setupfolder(c.setup), f.p, fs::copy_options::recursive);
-  std::string s = std::string(c.first) + "key 62 41 74 41" + numberkeys(c.y) + " 41" + numberkeys(c.x) + (enabled ? "" : " 41") + "\n";
+  std::string s = std::string(c.first) + "key 62 41 74 41" + keys(c.y) + " 41" + keys(c.x) + (enabled ? "" : " 41") + "\n";
   s += c.run;
   s += "show display\nshow x\nshow y\nshow z\nshow t\nkey 74\nshow y\nshow z\nshow t\n";
   auto r = runlines(f.str(), s);

@@ -38,7 +38,7 @@ class Printer : public ::testing::Test {
   void TearDown() override { c_.reset(); }
   void format(const char* mode, int d) {
     c_->xeq(mode);
-    c_->keys(zelvan::testing::keysofnumber(std::to_string(d)));
+    c_->keys(zelvan::testing::numberkeys(std::to_string(d)));
   }
   void setstack(const std::string& f, const std::string& v) { storefile(f_.file("dat/stack.41c")).set(1, f, v); }
   void setreg(int n, const std::string& v) { f_.setreg(n, v); }

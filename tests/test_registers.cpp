@@ -309,7 +309,7 @@ TEST(Registers, PowersWithoutAValueAreDataErrors) {
 TEST(Registers, SizeAddsAndDeletesRegisters) {
   folder dir;
   ASSERT_EQ(runlines(dir.str(), "").status, 0);
-  auto size = [&](const char* digits) { return "xeq SIZE\nkey " + zelvan::testing::keysofnumber(digits) + "\n"; };
+  auto size = [&](const char* digits) { return "xeq SIZE\nkey " + zelvan::testing::numberkeys(digits) + "\n"; };
   headless h;
   {
     livecalc c(dir.str(), h);

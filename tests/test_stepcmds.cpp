@@ -59,7 +59,7 @@ class Steps : public ::testing::Test {
   // Program memory replaced, the pointer on step `at` by GTO.
   void program(const std::vector<std::string>& steps, int at = 1) {
     f_.setprogram(steps);
-    if (at >= 1) c_->keys("31 34 83 " + zelvan::testing::keysofnumber((at < 10 ? "00" : "0") + std::to_string(at)));
+    if (at >= 1) c_->keys("31 34 83 " + zelvan::testing::numberkeys((at < 10 ? "00" : "0") + std::to_string(at)));
   }
   std::vector<std::string> ten() {
     std::vector<std::string> r;
