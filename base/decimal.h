@@ -6,19 +6,19 @@
 //
 // How a function computes, start to end:
 //
-//   #include "base/decimal.h"
 //   #include "operations/numtext.h"
+//   #include "state/value.h"
 //
-//   decimal y = decimal::read(stackget("y"));   // a value text, as stored
-//   decimal x = stackval("x");                  // the same (operations/stack.h)
-//   decimal r = (y - x) / decimal(7);           // 34 digits inside
-//   r = r * decimal::read("0.0001");            // constants from their text
-//   std::string out;
-//   if (!resulttext(r, form::fixed, out))       // rounded once to 10 digits,
-//     return outcome::fail(koutofrange);        // range and flag 24 applied
-//   stackput("x", out);
+//   const value& y = stack_value(stack_register::y);  // decoded once, kept
+//   decimal x = stack_value(stack_register::x).number();
+//   decimal r = (y.number() - x) / decimal(7);         // 34 digits inside
+//   r = r * decimal::read("0.0001");                   // constants from their text
+//   value out;
+//   if (!result_value(r, form::fixed, out))            // rounded once to 10 digits,
+//     return outcome::fail(koutofrange);               // range and flag 24 applied
+//   set_stack_value(stack_register::x, out);
 //
-// `resulttext` (numtext.h) is the one place where a result meets the
+// `result_value` and `resulttext` (numtext.h) are the one place where a result meets the
 // calculator's rounding (10 significant digits, half away from zero, as the
 // HP-41) and its range (9.999999999E99, or E999 with three exponent digits;
 // flag 24 turns an overflow into the largest value). Compute everything of

@@ -138,7 +138,7 @@ bool pastetext(const std::string& text) {
   // would; the pasted number then follows it as a number of its own.
   end_number_entry();
   if (cs.lift_enabled) lift_stack();
-  stackput("x", fitrange(v));
+  set_stack_text(stack_register::x, fitrange(v));
   cs.lift_enabled = true;
   setflag(22);
   reset_number_entry();

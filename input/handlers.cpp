@@ -15,6 +15,7 @@
 #include "base/textutil.h"
 #include "view/display.h"
 #include "operations/flags.h"
+#include "operations/alphafns.h"
 #include "operations/stack.h"
 #include "input/alphaentry.h"
 #include "input/getkey.h"
@@ -61,7 +62,7 @@ void typealphakey(int code) {
 bool capturedbygetkey(int code) {
   if (!cs.getkey_waiting) return false;
   lift_stack();
-  stackput("x", std::to_string(code));
+  set_stack_text(stack_register::x, std::to_string(code));
   current_host().timer_stop(timerid::getkey);
   cs.getkey_waiting = false;
   showdisplay();
@@ -350,7 +351,7 @@ outcome end_key_wait(const argument&) {
   if (!cs.getkey_waiting) return outcome::ok();
   cs.getkey_waiting = false;
   lift_stack();
-  stackput("x", "0");
+  set_stack_text(stack_register::x, "0");
   showdisplay();
   current_host().redraw();
   if (!cs.getkey_from_keyboard) runroutine(rid::key_run_stop, key_run_stop, argument{});
@@ -445,7 +446,7 @@ outcome key_alpha_mode(const argument&) {
   if (program_mode() && cs.entering_alpha) record_entry_as_step();
   if (!program_mode() && !named && cs.entering_alpha) {
     remove_cursor();
-    stackput("alpha", cs.alpha_scrolled_out + cs.display_text);
+    set_alpha_stored(cs.alpha_scrolled_out + cs.display_text);
   }
   if (named) {
     finish_name_entry();
@@ -709,7 +710,7 @@ outcome key_back_arrow(const argument&) {
     if (cs.shift_pending) {
       cs.stopwatch_running = false;
     } else {
-      stackput("x", "0");
+      set_stack_text(stack_register::x, "0");
       cs.display_text = "00:00:00.00";
       return outcome::ok();
     }
@@ -727,7 +728,7 @@ outcome key_back_arrow(const argument&) {
     if (emptynumber) reset_number_entry();
     if (emptyalpha) {
       cs.entering_alpha = false;
-      stackput("alpha", "");
+      set_alpha_stored("");
     }
     if (prompt) {
       cancel_prompt();
@@ -855,10 +856,10 @@ outcome key_run_stop(const argument&) {
     return outcome::ok();
   }
   {
-    std::string a = stackget("alpha");
+    std::string a = alpha_stored();
     if (!a.empty() && a.back() == '_') {
       a.pop_back();
-      stackput("alpha", a);
+      set_alpha_stored(a);
     }
   }
   if (capturedbyassign(84)) return outcome::ok();
@@ -879,7 +880,7 @@ outcome key_run_stop(const argument&) {
       // AVIEW: the alpha register as a message.
       end_alpha_entry();
       cs.exponent_text = "";
-      cs.message_text = rtrim(stackget("alpha"));
+      cs.message_text = rtrim(alpha_stored());
       cs.message_shown = cs.view_shown = true;
     } else {
       end_number_entry();

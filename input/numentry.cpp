@@ -257,7 +257,7 @@ void end_number_entry() {
   std::string x = e.empty() ? cs.display_text : trim(cs.display_text) + "E" + e;
   // The typed text is kept as typed unless it lies outside the calculator's
   // range, where it would read back as another number.
-  stackput("x", fitrange(x));
+  set_stack_text(stack_register::x, fitrange(x));
   // A completed number is a value like any other: the next one lifts it.
   cs.lift_enabled = true;
   reset_number_entry();
@@ -285,15 +285,15 @@ outcome change_sign(const argument&) {
     }
     return outcome::ok();
   }
-  std::string x = trim(stackget("x"));
+  std::string x = trim(stack_value(stack_register::x).text());
   toggle_sign(x);
-  stackput("x", x);
+  set_stack_text(stack_register::x, x);
   return outcome::ok();
 }
 
 void save_entry_state() {
   cs.saved_display_text = cs.display_text;
-  cs.saved_x = stackget("x");
+  cs.saved_x = stack_value(stack_register::x).text();
   cs.saved_number_has_point = cs.number_has_point;
   cs.saved_number_has_exponent = cs.number_has_exponent;
   cs.saved_entering_number = cs.entering_number;
@@ -305,7 +305,7 @@ void save_entry_state() {
 
 void restore_entry_state() {
   cs.display_text = cs.saved_display_text;
-  stackput("x", cs.saved_x);
+  set_stack_text(stack_register::x, cs.saved_x);
   cs.number_has_point = cs.saved_number_has_point;
   cs.number_has_exponent = cs.saved_number_has_exponent;
   cs.entering_number = cs.saved_entering_number;

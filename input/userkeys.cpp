@@ -20,6 +20,7 @@
 #include "base/textutil.h"
 #include "base/textfiles.h"
 #include "view/display.h"
+#include "operations/alphafns.h"
 #include "operations/stack.h"
 #include "input/keys.h"
 #include "input/numentry.h"
@@ -144,10 +145,10 @@ void assign_to_pressed_key(int code) {
 }
 
 outcome assign_key_from_alpha(const argument&) {
-  const decimal v = stackval("x");
+  const decimal v = stack_value(stack_register::x).number();
   if (!(v.abs() < decimal(1000000))) return outcome::ok();
   const std::string code = std::to_string(v.toint());
-  const std::string name = trim(stackget("alpha"));
+  const std::string name = trim(alpha_stored());
   if (findkeyrecord(code)) keymap().set("keyproc", name.empty() ? "NULL" : name);
   return outcome::ok();
 }

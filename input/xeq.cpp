@@ -19,6 +19,7 @@
 #include "view/display.h"
 #include "operations/flags.h"
 #include "operations/numtext.h"
+#include "operations/alphafns.h"
 #include "operations/stack.h"
 #include "operations/tones.h"
 #include "input/getkey.h"
@@ -134,14 +135,14 @@ void putrandomnumber() {
   // Ten random decimals, as the calculator's numbers have.
   std::uniform_int_distribution<std::uint64_t> u(0, 9999999999ULL);
   lift_stack();
-  stackput("x", fixedtext(decimal::make(false, u(generator()), -10)));
+  set_stack_text(stack_register::x, fixedtext(decimal::make(false, u(generator()), -10)));
 }
 
 }  // namespace
 
 outcome seed_random(const argument&) {
   // The seed is the value's own digits and exponent.
-  const decimal::parts p = stackval("x").digits();
+  const decimal::parts p = stack_value(stack_register::x).number().digits();
   const std::string key = (p.negative ? "-" : "") + p.digits + "E" + std::to_string(p.exponent10);
   generator().seed(std::hash<std::string>{}(key));
   putrandomnumber();
@@ -321,7 +322,7 @@ outcome evaluate_alpha(const argument&) {
   cs.in_asn_prompt = false;
   cs.in_lbl_prompt = cs.in_gto_prompt = false;
   cs.in_xeq_prompt = true;
-  cs.display_text = "XEQ " + trim(stackget("alpha"));
+  cs.display_text = "XEQ " + trim(alpha_stored());
   finish_name_entry();
   cs.entering_alpha = alphaentry;
   cs.in_asn_prompt = assignwaiting;

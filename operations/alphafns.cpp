@@ -51,6 +51,9 @@ bool register_named_by(const argument& a, regref& r) {
 
 }  // namespace
 
+const std::string& alpha_stored() { return db::stack.raw_in(1, alpha_field_index()); }
+void set_alpha_stored(std::string_view s) { db::stack.set_in(1, alpha_field_index(), s); }
+
 std::string alpha_text() { return rtrim(db::stack.raw_in(1, alpha_field_index())); }
 
 std::string alpha_trimmed() { return trim(db::stack.raw_in(1, alpha_field_index())); }
@@ -118,7 +121,7 @@ outcome store_alpha(const argument& a) {
   if (!register_named_by(a, r)) return outcome::fail(knonexistent);
   const std::string six = alpha_field().substr(0, 6);
   bool quote = r.stack ? is_number_text(trim(six)) : looks_like_number(six);
-  refput(r, quote ? quoted_form(six) : six);
+  set_operand_value(r, value::decode(quote ? quoted_form(six) : six));
   return outcome::ok();
 }
 
@@ -126,7 +129,7 @@ outcome append_register_to_alpha(const argument& a) {
   drop_alpha_cursor();
   regref r;
   if (!register_named_by(a, r)) return outcome::fail(knonexistent);
-  const std::string v = refget(r);
+  const std::string& v = operand_value(r).text();
   // A number is appended in FIX with the display's digits, whatever the
   // display format.
   std::string piece = is_number_text(v) ? trim(format_fixed(trim(v), 20, display_digits())) : alpha_data_of(v);
@@ -144,7 +147,7 @@ outcome rotate_alpha(const argument&) {
   if (a.empty()) return outcome::ok();
   // The count's digits taken modulo the length: turning by the length is no
   // turn at all, so a huge count costs nothing and stays exact.
-  split_number n = split_at_point(stackget("x"), 6);
+  split_number n = split_at_point(stack_value(stack_register::x).text(), 6);
   const long length = long(a.size());
   long turn = 0;
   for (char c : n.whole) turn = (turn * 10 + (c - '0')) % length;
@@ -156,9 +159,9 @@ outcome rotate_alpha(const argument&) {
 
 outcome alpha_length(const argument&) {
   const std::string count = format_fixed(std::to_string(alpha_trimmed().size()), 20, 13);
-  stackput("l", stackget("x"));
+  set_stack_value(stack_register::l, stack_value(stack_register::x));
   lift_stack();
-  stackput("x", count);
+  set_stack_text(stack_register::x, count);
   return outcome::ok();
 }
 
@@ -171,7 +174,7 @@ outcome view_alpha(const argument&) {
 }
 
 outcome alpha_char_to_x(const argument&) {
-  stackput("l", stackget("x"));
+  set_stack_value(stack_register::l, stack_value(stack_register::x));
   const std::string a = alpha_text();
   int code = 0;
   // An empty register has no first character: its code is 0, as on the
@@ -179,12 +182,12 @@ outcome alpha_char_to_x(const argument&) {
   if (!a.empty() && !code_of_char(a[0], code)) code = 0;
   set_alpha_text(a.empty() ? "" : a.substr(1));
   lift_stack();
-  stackput("x", std::to_string(code));
+  set_stack_text(stack_register::x, std::to_string(code));
   return outcome::ok();
 }
 
 outcome x_char_to_alpha(const argument&) {
-  double n = std::trunc(text_to_double(stackget("x")));
+  double n = std::trunc(text_to_double(stack_value(stack_register::x).text()));
   char c = 0;
   if (!(n >= 0 && n <= 255) || !char_of_code(int(n), c)) return outcome::ok();
   append_to_alpha(std::string(1, c));
@@ -192,7 +195,7 @@ outcome x_char_to_alpha(const argument&) {
 }
 
 outcome position_in_alpha(const argument&) {
-  const std::string x = trim(stackget("x"));
+  const std::string x = trim(stack_value(stack_register::x).text());
   const std::string a = alpha_trimmed();
   if (is_number_text(x)) {
     double n = text_to_double(x);
@@ -202,12 +205,12 @@ outcome position_in_alpha(const argument&) {
       int code;
       if (code_of_char(a[i], code) && code == n) at = long(i);
     }
-    stackput("x", std::to_string(at));
+    set_stack_text(stack_register::x, std::to_string(at));
     return outcome::ok();
   }
   const std::string wanted = trim(alpha_data_of(x));
   size_t p = wanted.empty() ? std::string::npos : a.find(wanted);
-  stackput("x", p == std::string::npos ? "-1" : std::to_string(p));
+  set_stack_text(stack_register::x, p == std::string::npos ? "-1" : std::to_string(p));
   return outcome::ok();
 }
 
@@ -241,7 +244,7 @@ outcome alpha_number_to_x(const argument&) {
   // What the scan leaves may end in an exponent mark or a sign ("1.5E" from
   // "1.5E3E"); only a text that reads as a number may stand in X.
   while (!found.empty() && !is_number_text(found)) found.pop_back();
-  if (!found.empty()) stackput("x", found);
+  if (!found.empty()) set_stack_text(stack_register::x, found);
   return outcome::ok();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "state/commands.h"
 
@@ -14,6 +15,10 @@ void clear_alpha_register();
 
 // The register as stored, without its trailing blanks (no-break spaces stay).
 std::string alpha_text();
+// The field as the store keeps it (up to 26 characters: the register and a
+// prompt's cursor), and its writer.
+const std::string& alpha_stored();
+void set_alpha_stored(std::string_view s);
 // The register's text with blanks at both ends removed.
 std::string alpha_trimmed();
 // The register filled out with blanks to its 24 characters.

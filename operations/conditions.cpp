@@ -8,6 +8,7 @@
 #include "base/textutil.h"
 #include "base/numformat.h"
 #include "base/decimal.h"
+#include "operations/registers.h"
 #include "operations/stack.h"
 
 namespace zelvan {
@@ -19,10 +20,11 @@ enum class rel { eq, ne, lt, le, gt, ge };
 // The data register whose number is the value of Y; one that names no
 // register reads as the empty text. Kept in this one place so it can follow
 // the register layer.
-std::string register_named_by_y() {
-  const decimal n = decimal::read(stackget("y"));
-  if (n.negative() || !n.isinteger() || !(n < decimal(db::registers.record_count()))) return "";
-  return db::registers.raw_in(static_cast<int>(n.toint()) + 1, db::registers.fieldindex("mem"));
+const value& register_named_by_y() {
+  static const value none = value::decode("");
+  const decimal n = stack_value(stack_register::y).number();
+  if (n.negative() || !n.isinteger() || !(n < decimal(regcount()))) return none;
+  return register_value(static_cast<int>(n.toint()));
 }
 
 bool ordered(rel r, const decimal& a, const decimal& b) {
@@ -39,25 +41,26 @@ bool ordered(rel r, const decimal& a, const decimal& b) {
 
 // X against `other`. The equality tests compare numbers when `numeric`,
 // otherwise the trimmed texts exactly; "#" is the opposite of "=".
-bool against(rel r, const std::string& x, const std::string& other, bool numeric) {
+bool against(rel r, const value& x, const value& other, bool numeric) {
   if (r == rel::eq || r == rel::ne) {
-    bool same = numeric ? decimal::read(x) == decimal::read(other) : trim(x) == trim(other);
+    bool same = numeric ? x.number() == other.number() : trim(x.text()) == trim(other.text());
     return same == (r == rel::eq);
   }
-  return ordered(r, decimal::read(x), decimal::read(other));
+  return ordered(r, x.number(), other.number());
 }
 
-bool against_zero(rel r) { return ordered(r, decimal::read(stackget("x")), decimal(0)); }
+bool against_zero(rel r) { return ordered(r, stack_value(stack_register::x).number(), decimal(0)); }
 
 bool against_y(rel r, bool programform) {
-  std::string x = stackget("x"), y = stackget("y");
-  bool numeric = is_number_text(x) && (!programform || is_number_text(y));
+  const value& x = stack_value(stack_register::x);
+  const value& y = stack_value(stack_register::y);
+  bool numeric = x.is_number() && (!programform || y.is_number());
   return against(r, x, y, numeric);
 }
 
 bool against_register(rel r, bool programform) {
-  std::string x = stackget("x");
-  bool numeric = is_number_text(x) && (!programform || is_number_text(stackget("y")));
+  const value& x = stack_value(stack_register::x);
+  bool numeric = x.is_number() && (!programform || stack_value(stack_register::y).is_number());
   return against(r, x, register_named_by_y(), numeric);
 }
 

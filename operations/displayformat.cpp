@@ -23,9 +23,8 @@ outcome set_format(number_format format, const argument& a) {
   char letter = 0;
   paramkind k = resolve_value(a, kstackletters, value, letter);
   if (k == paramkind::letter) {
-    char f[2] = {char(std::tolower((unsigned char)letter)), 0};
     // A digit count, 0 to 9, whatever the register holds.
-    const decimal d = stackval(f).trunc();
+    const decimal d = stack_value(stack_register_at(letter)).number().trunc();
     value = d.negative() ? -1 : d > decimal(9) ? 10 : double(d.toint());
   } else if (k == paramkind::none) {
     return outcome::fail("NONEXISTENT");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "state/calcstate.h"
+#include "state/value.h"
 #include "state/commands.h"
 #include "store/stores.h"
 #include "base/numformat.h"
@@ -149,14 +150,12 @@ outcome clear_all_flags(const argument&) {
 }
 
 outcome swap_x_flags(const argument&) {
-  store& s = db::stack;
-  int fx = s.fieldindex("x");
-  double k = std::fabs(std::trunc(text_to_double(s.raw_in(1, fx))));
-  if (!(k <= 255)) return outcome::fail(kdataerror);
-  int bits = int(k), old = 0;
+  const decimal k = stack_value(stack_register::x).number().trunc().abs();
+  if (!(k <= decimal(255))) return outcome::fail(kdataerror);
+  int bits = int(k.toint()), old = 0;
   for (int i = 0; i < 8; ++i)
     if (flag_is_set(i)) old |= 1 << i;
-  s.set_in(1, fx, std::to_string(old));
+  set_stack_value(stack_register::x, value::number(decimal(old), std::to_string(old)));
   for (int i = 0; i < 8; ++i) write_flag(i, (bits >> i) & 1);
   return outcome::ok();
 }

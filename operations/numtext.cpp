@@ -123,6 +123,12 @@ bool resulttext(decimal v, form f, std::string& out) {
   return true;
 }
 
+bool result_value(decimal v, form f, value& out) {
+  if (!settle(v)) return false;
+  out = value::number(v, formtext(v, f));
+  return true;
+}
+
 std::string formtext(const decimal& v, form f) {
   const digitview p(v);
   if (f == form::exponent) return exponentform(p);

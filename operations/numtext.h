@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/decimal.h"
+#include "state/value.h"
 
 namespace zelvan {
 
@@ -47,6 +48,9 @@ bool settle(decimal& v);
 
 // settle(v), then the text of `f`; false (out untouched) when out of range.
 bool resulttext(decimal v, form f, std::string& out);
+
+// The same as a value: the settled number with its text of form `f`.
+bool result_value(decimal v, form f, value& out);
 
 // Text of an already settled value in form `f` (no rounding, no range).
 std::string formtext(const decimal& v, form f);

@@ -6,6 +6,7 @@
 #include "state/calcstate.h"
 #include "base/host.h"
 #include "base/textutil.h"
+#include "operations/alphafns.h"
 #include "operations/stack.h"
 
 namespace zelvan {
@@ -18,7 +19,7 @@ bool g_cell_on[kdraw_cells + 1] = {};
 // its text begins with. Values no surface can take are held at a million
 // pixels either way.
 double drawing_value(const char* f) {
-  double v = stackval(f).todouble();
+  double v = stack_value(stack_register_at(f[0])).number().todouble();
   if (std::isnan(v)) return 0;
   return std::clamp(v, -1e6, 1e6);
 }
@@ -29,7 +30,7 @@ double rounded(double v) { return std::round(v); }
 double colour_part(const char* f) { return std::clamp(rounded(drawing_value(f)), 0.0, 255.0); }
 
 double colour_number(const char* f) {
-  double v = stackval(f).todouble();
+  double v = stack_value(stack_register_at(f[0])).number().todouble();
   if (std::isnan(v)) v = 0;
   return std::clamp(rounded(v), 0.0, 16777215.0);
 }
@@ -48,11 +49,11 @@ outcome send_to_plotter(const char* op, std::vector<double> args, std::string te
 }
 
 // The alpha register without its trailing blanks.
-std::string alpha_without_trailing_blanks() { return rtrim(stackget("alpha")); }
+std::string alpha_without_trailing_blanks() { return rtrim(alpha_stored()); }
 
 // The cell a stack register names (rounded); 0 when none.
 int cell_named_by(const char* f) {
-  double v = rounded(stackval(f).todouble());
+  double v = rounded(stack_value(stack_register_at(f[0])).number().todouble());
   return v >= 1 && v <= kdraw_cells ? int(v) : 0;
 }
 
@@ -125,7 +126,7 @@ outcome set_draw_cell(const argument&) {
   int n = cell_named_by("y");
   if (!n) return outcome::fail(kdataerror);
   if (!cs.open[sidewindow::draw]) return outcome::ok();
-  g_cell_on[n] = rounded(stackval("x").todouble()) == 1;
+  g_cell_on[n] = rounded(stack_value(stack_register::x).number().todouble()) == 1;
   current_host().window(sidewindow::draw, windowaction::refresh);
   return outcome::ok();
 }
@@ -135,7 +136,7 @@ outcome read_draw_cell(const argument&) {
   int n = cell_named_by("x");
   if (!n) return outcome::fail(kdataerror);
   lift_stack();
-  stackput("x", draw_cell_is_on(n) ? "1" : "0");
+  set_stack_text(stack_register::x, draw_cell_is_on(n) ? "1" : "0");
   return outcome::ok();
 }
 

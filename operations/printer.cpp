@@ -14,6 +14,7 @@
 #include "base/textutil.h"
 #include "base/numformat.h"
 #include "operations/registers.h"
+#include "operations/alphafns.h"
 #include "operations/stack.h"
 #include "state/programmemory.h"
 
@@ -54,12 +55,6 @@ std::string as_printed(std::string s) {
   return s;
 }
 
-std::string register_value(int n) {
-  regref r;
-  r.field = "mem";
-  r.reg = n;
-  return refget(r);
-}
 
 // The exponent written after "E", or nothing when there is none.
 bool written_exponent(const std::string& v, long& e) {
@@ -197,14 +192,14 @@ outcome advance_paper(const argument&) {
 outcome print_alpha(const argument&) {
   if (!cs.open[sidewindow::printer]) return outcome::ok();
   before_printing();
-  print_line(as_printed(rtrim(stackget("alpha"))));
+  print_line(as_printed(rtrim(alpha_stored())));
   return outcome::ok();
 }
 
 outcome print_x(const argument&) {
   if (!cs.open[sidewindow::printer]) return outcome::ok();
   before_printing();
-  print_line(as_printed(printed_value(stackget("x"))));
+  print_line(as_printed(printed_value(stack_value(stack_register::x).text())));
   return outcome::ok();
 }
 
@@ -212,28 +207,28 @@ outcome print_stack(const argument&) {
   if (!cs.open[sidewindow::printer]) return outcome::ok();
   before_printing();
   static const char* const rows[][2] = {{"T=", "t"}, {"Z=", "z"}, {"Y=", "y"}, {"X=", "x"}};
-  for (auto& r : rows) print_line(as_printed(std::string(r[0]) + " " + printed_value(stackget(r[1]))));
+  for (auto& r : rows) print_line(as_printed(std::string(r[0]) + " " + printed_value(stack_value(stack_register_at(r[1][0])).text())));
   return outcome::ok();
 }
 
 outcome print_registers(const argument&) {
   if (!cs.open[sidewindow::printer]) return outcome::ok();
   before_printing();
-  for (int n = 0, last = regcount(); n < last; ++n) print_line(as_printed(register_line(n, register_value(n))));
+  for (int n = 0, last = regcount(); n < last; ++n) print_line(as_printed(register_line(n, register_value(n).text())));
   return outcome::ok();
 }
 
 outcome print_register_block(const argument&) {
   if (!cs.open[sidewindow::printer]) return outcome::ok();
   long first, last;
-  register_range(stackget("x"), first, last);
+  register_range(stack_value(stack_register::x).text(), first, last);
   const int last_register = regcount() - 1;
   // Nothing to print from a register that does not exist: the message says
   // so rather than leaving the paper blank.
   if (first > last_register) return outcome::fail(knonexistent);
   before_printing();
   const long end = last < first ? last_register : std::min<long>(last, last_register);
-  for (long n = first; n <= end; ++n) print_line(as_printed(register_line(int(n), register_value(int(n)))));
+  for (long n = first; n <= end; ++n) print_line(as_printed(register_line(int(n), register_value(int(n)).text())));
   return outcome::ok();
 }
 
@@ -245,7 +240,7 @@ outcome print_statistics(const argument&) {
   if (first < 0 || first > last) return outcome::fail(knonexistent);
   before_printing();
   for (int i = 0; i < 6 && first + i <= last; ++i)
-    print_line(as_printed(std::string(labels[i]) + " " + statistics_value(register_value(first + i))));
+    print_line(as_printed(std::string(labels[i]) + " " + statistics_value(register_value(first + i).text())));
   return outcome::ok();
 }
 

@@ -23,23 +23,9 @@ bool is_stack_letter(char c, const char* letters) {
   return c != '\0' && std::strchr(letters, c) != nullptr;
 }
 
-std::string stack_field_of(char letter) { return std::string(1, char(letter - 'A' + 'a')); }
+const std::string& stack_text(char letter) { return stack_value(stack_register_at(letter)).text(); }
 
-std::string stack_text(const std::string& field) {
-  store& s = db::stack;
-  return s.raw_in(1, s.fieldindex(field));
-}
-
-fieldref fmem(db::registers, "mem"), fx(db::stack, "x");
-
-// The data registers' own column is read on every RCL, STO and ISG.
-int register_field(const std::string& field) {
-  return field == "mem" ? fmem.index() : db::registers.fieldindex(field);
-}
-
-const std::string& register_text(int reg, const std::string& field) {
-  return db::registers.raw_in(reg + 1, register_field(field));
-}
+const std::string& register_text(int reg) { return register_value(reg).text(); }
 
 // A register value taken as an address: blanks (a register emptied by the
 // register window) read as 0, alpha data gives no address at all.
@@ -58,14 +44,17 @@ bool whole_register(double a) { return a >= 0 && a == std::floor(a) && a < doubl
 
 // The text of X as STO and RCL keep it: numbers without the trailing zeros
 // of their fraction, alpha data as it is.
-std::string stored_form(const std::string& text) {
-  std::string t = trim(text);
-  return is_number_text(t) ? strip_trailing_zeros(t) : t;
+value stored_form(const value& v) {
+  std::string t = trim(v.text());
+  if (v.is_alpha()) return value::alpha(std::move(t));
+  return value::number(v.number(), strip_trailing_zeros(t));
 }
 
-std::string x_text() { return stack_text("x"); }
+const value& x_operand() { return stack_value(stack_register::x); }
 
-decimal x_value() { return decimal::read(x_text()); }
+const std::string& x_text() { return x_operand().text(); }
+
+const decimal& x_value() { return x_operand().number(); }
 
 }  // namespace
 
@@ -90,12 +79,12 @@ paramkind resolvevalue(const std::string& text, size_t pos, const char* indlette
     if (is_number_text(nn)) {
       double r = text_to_double(nn);
       if (!whole_register(r)) return paramkind::none;
-      return address_value(register_text(int(r), "mem"), value) ? paramkind::number
+      return address_value(register_text(int(r)), value) ? paramkind::number
                                                                 : paramkind::none;
     }
     char c = text.size() > pos + 4 ? text[pos + 4] : '\0';
     if (is_stack_letter(c, indletters))
-      return address_value(stack_text(stack_field_of(c)), value) ? paramkind::number
+      return address_value(stack_text(c), value) ? paramkind::number
                                                                  : paramkind::none;
     return paramkind::none;
   }
@@ -110,11 +99,11 @@ paramkind resolve_value(const argument& a, const char* indletters, double& value
   if (a.indirect) {
     if (a.stack) {
       if (!is_stack_letter(a.stack, indletters)) return paramkind::none;
-      return address_value(stack_text(stack_field_of(a.stack)), value) ? paramkind::number
+      return address_value(stack_text(a.stack), value) ? paramkind::number
                                                                        : paramkind::none;
     }
     if (a.number < 0 || !whole_register(a.number)) return paramkind::none;
-    return address_value(register_text(a.number, "mem"), value) ? paramkind::number
+    return address_value(register_text(a.number), value) ? paramkind::number
                                                                 : paramkind::none;
   }
   if (a.number >= 0) {
@@ -147,12 +136,11 @@ bool operand_of(paramkind k, double a, char letter, regref& r, bool columns) {
   switch (k) {
     case paramkind::letter:
       r.stack = true;
-      r.field = stack_field_of(letter);
+      r.letter = stack_register_at(letter);
       return true;
     case paramkind::number:
       if (whole_register(a)) {
         r.reg = int(a);
-        r.field = "mem";
         return true;
       }
       if (columns && a >= 0 && std::floor(a) < double(regcount())) {
@@ -160,7 +148,7 @@ bool operand_of(paramkind k, double a, char letter, regref& r, bool columns) {
         long c = std::lround((a - row) * 100);
         if (c >= 1 && c <= 25) {
           r.reg = int(row);
-          r.field = "mem" + std::to_string(c);
+          r.column = int(c);
           return true;
         }
       }
@@ -189,27 +177,23 @@ bool resolveaddress(const std::string& text, size_t pos, regref& r, bool columns
   return false;
 }
 
-std::string refget(const regref& r) {
-  return r.stack ? stack_text(r.field) : register_text(r.reg, r.field);
+const value& operand_value(const regref& r) {
+  return r.stack ? stack_value(r.letter) : register_value(r.reg, r.column);
 }
 
-void refput(const regref& r, const std::string& value) {
-  if (r.stack) {
-    store& s = db::stack;
-    s.set_in(1, s.fieldindex(r.field), value);
-  } else {
-    db::registers.set_in(r.reg + 1, register_field(r.field), value);
-  }
+void set_operand_value(const regref& r, const value& v) {
+  if (r.stack)
+    set_stack_value(r.letter, v);
+  else
+    set_register_value(r.reg, r.column, v);
 }
-
-decimal refval(const regref& r) { return decimal::read(refget(r)); }
 
 // --- STO, RCL, X<> -----------------------------------------------------------
 
 outcome store_register(const argument& a) {
   regref r;
   if (!resolve_address(a, r)) return outcome::fail(knonexistent);
-  refput(r, stored_form(x_text()));
+  set_operand_value(r, stored_form(x_operand()));
   return outcome::ok();
 }
 
@@ -217,19 +201,18 @@ outcome recall_register(const argument& a) {
   regref r;
   if (!resolve_address(a, r)) return outcome::fail(knonexistent);
   // Read before the lift: RCL T recalls the old T, RCL X duplicates X.
-  std::string v = stored_form(refget(r));
+  const value v = stored_form(operand_value(r));
   lift_stack();
-  db::stack.set_in(1, fx, v);
+  set_stack_value(stack_register::x, v);
   return outcome::ok();
 }
 
 outcome swap_x_register(const argument& a) {
   regref r;
   if (!resolve_address(a, r, false)) return outcome::fail(knonexistent);
-  regref x{true, "x", -1};
-  std::string rv = refget(r), xv = refget(x);
-  refput(r, xv);
-  refput(x, rv);
+  const value rv = operand_value(r), xv = x_operand();
+  set_operand_value(r, xv);
+  set_stack_value(stack_register::x, rv);
   return outcome::ok();
 }
 
@@ -242,7 +225,7 @@ enum class storeop { add, sub, mul, div, pow };
 outcome store_arithmetic(storeop op, const argument& arg) {
   regref r;
   if (!resolve_address(arg, r)) return outcome::fail(knonexistent);
-  const decimal a = refval(r), x = x_value();
+  const decimal a = operand_value(r).number(), x = x_value();
   decimal v;
   switch (op) {
     case storeop::add: v = a + x; break;
@@ -264,10 +247,10 @@ outcome store_arithmetic(storeop op, const argument& arg) {
   if (v.isnan()) return outcome::fail(kdataerror);
   // A result beyond the range changes nothing, as on the arithmetic keys
   // (flag 24 holds it at the largest value instead).
-  std::string out;
-  if (!resulttext(v, op == storeop::pow && r.stack ? form::fixed : form::shortened, out))
+  value out;
+  if (!result_value(v, op == storeop::pow && r.stack ? form::fixed : form::shortened, out))
     return outcome::fail(koutofrange);
-  refput(r, out);
+  set_operand_value(r, out);
   if (op == storeop::div) cs.lift_enabled = true;
   return outcome::ok();
 }
@@ -342,8 +325,7 @@ outcome size_from_x(const argument&) {
 outcome size_query(const argument&) {
   int n = db::registers.count();
   lift_stack();
-  store& s = db::stack;
-  s.set_in(1, s.fieldindex("x"), fixedtext(decimal(n)));
+  set_stack_value(stack_register::x, value::number(decimal(n), fixedtext(decimal(n))));
   return outcome::ok();
 }
 // --- clearing and moving register_blocks ---------------------------------------------------
@@ -367,16 +349,13 @@ bool x_digit_groups(long& whole, std::string& frac, int decimals) {
   return true;
 }
 
-void set_register(int reg, const std::string& value) {
-  store& m = db::registers;
-  m.set_in(reg + 1, m.fieldindex("mem"), value);
-}
+const value kzero = value::number(decimal(), "0");
 
 }  // namespace
 
 outcome clear_registers(const argument&) {
   int n = regcount();
-  for (int k = 0; k < n; ++k) set_register(k, "0");
+  for (int k = 0; k < n; ++k) set_register_value(k, 0, kzero);
   db::registers.go_first();
   return outcome::ok();
 }
@@ -391,7 +370,7 @@ outcome clear_register_block(const argument&) {
   if (e >= b) {
     long last = b + (e - b) / step * step;
     if (last >= regcount()) return outcome::fail(knonexistent);
-    for (long k = b; k <= e; k += step) set_register(int(k), "0");
+    for (long k = b; k <= e; k += step) set_register_value(int(k), 0, kzero);
   }
   db::registers.go_first();
   return outcome::ok();
@@ -413,7 +392,7 @@ bool register_blocks(long& s, long& d, long& n) {
 outcome move_registers(const argument&) {
   long s, d, n;
   if (!register_blocks(s, d, n)) return outcome::fail(knonexistent);
-  for (long i = 0; i < n; ++i) set_register(int(d + i), register_text(int(s + i), "mem"));
+  for (long i = 0; i < n; ++i) set_register_value(int(d + i), 0, register_value(int(s + i)));
   return outcome::ok();
 }
 
@@ -421,9 +400,9 @@ outcome swap_registers(const argument&) {
   long s, d, n;
   if (!register_blocks(s, d, n)) return outcome::fail(knonexistent);
   for (long i = 0; i < n; ++i) {
-    std::string a = register_text(int(s + i), "mem"), b = register_text(int(d + i), "mem");
-    set_register(int(s + i), b);
-    set_register(int(d + i), a);
+    const value a = register_value(int(s + i)), b = register_value(int(d + i));
+    set_register_value(int(s + i), 0, b);
+    set_register_value(int(d + i), 0, a);
   }
   return outcome::ok();
 }

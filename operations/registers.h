@@ -8,6 +8,7 @@
 
 #include "base/decimal.h"
 #include "state/commands.h"
+#include "state/value.h"
 
 namespace zelvan {
 
@@ -17,8 +18,9 @@ inline constexpr const char* kstackletters = "XYZTLMNOP";
 // What an address names: a stack register, or one cell of a data register.
 struct regref {
   bool stack = false;
-  std::string field;  // "x" ... "p", or "mem", "mem1" ... "mem25"
-  int reg = -1;       // the register number, for a data register
+  stack_register letter = stack_register::x;  // for a stack register
+  int reg = -1;     // the register number, for a data register
+  int column = 0;   // 0: the register itself; 1 to 25: a column of its row
 };
 
 // The value a parameter gives before it is taken as an address: its
@@ -44,9 +46,8 @@ paramkind resolvevalue(const std::string& text, size_t pos, const char* indlette
 bool resolveaddress(const std::string& text, size_t pos, regref& r, bool columns = true);
 
 // Read and write an operand without moving any store's cursor.
-std::string refget(const regref& r);
-void refput(const regref& r, const std::string& value);
-decimal refval(const regref& r);
+const value& operand_value(const regref& r);
+void set_operand_value(const regref& r, const value& v);
 
 // The number of data registers (the SIZE).
 int regcount();

@@ -20,8 +20,8 @@ namespace zelvan {
 
 namespace {
 
-decimal x_value() { return stackval("x"); }
-decimal y_value() { return stackval("y"); }
+decimal x_value() { return stack_value(stack_register::x).number(); }
+decimal y_value() { return stack_value(stack_register::y).number(); }
 
 bool has_exponent(const std::string& text) { return text.find('E') != std::string::npos; }
 
@@ -34,16 +34,16 @@ outcome refuse(const std::string& message) {
 }
 
 // The one-operand pattern: LAST X := X, X := the result.
-outcome replace_x(const std::string& text) {
-  stackput("l", stackget("x"));
-  stackput("x", text);
+outcome replace_x(const value& v) {
+  set_stack_value(stack_register::l, stack_value(stack_register::x));
+  set_stack_value(stack_register::x, v);
   return outcome::ok();
 }
 
 outcome result_to_x(const decimal& v, form f) {
-  std::string t;
-  if (!resulttext(v, f, t)) return refuse(koutofrange);
-  return replace_x(t);
+  value out;
+  if (!result_value(v, f, out)) return refuse(koutofrange);
+  return replace_x(out);
 }
 
 decimal constant(const char* text) { return decimal::read(text); }
@@ -135,27 +135,30 @@ decimal hms_of(const decimal& t) {
 // --- powers, roots, logarithms -----------------------------------------------
 
 outcome reciprocal(const argument&) {
-  const std::string xt = stackget("x");
-  const decimal x = decimal::read(xt);
+  const value xv = stack_value(stack_register::x);
+  const std::string& xt = xv.text();
+  const decimal& x = xv.number();
   // LAST X is saved whatever comes of it.
-  stackput("l", xt);
+  set_stack_value(stack_register::l, xv);
   if (x.iszero()) return refuse(kdataerror);
-  std::string out;
-  if (!resulttext(decimal(1) / x, has_exponent(xt) ? form::exponent : form::fixed, out))
+  value out;
+  if (!result_value(decimal(1) / x, has_exponent(xt) ? form::exponent : form::fixed, out))
     return refuse(koutofrange);
-  stackput("x", out);
+  set_stack_value(stack_register::x, out);
   return outcome::ok();
 }
 
 outcome square(const argument&) {
-  const std::string xt = stackget("x");
-  const decimal x = decimal::read(xt);
+  const value xv = stack_value(stack_register::x);
+  const std::string& xt = xv.text();
+  const decimal& x = xv.number();
   return result_to_x(x * x, has_exponent(xt) ? form::exponent : form::trimmed);
 }
 
 outcome square_root(const argument&) {
-  const std::string xt = stackget("x");
-  const decimal x = decimal::read(xt);
+  const value xv = stack_value(stack_register::x);
+  const std::string& xt = xv.text();
+  const decimal& x = xv.number();
   if (x.negative()) return refuse(kdataerror);
   return result_to_x(sqrt(x), has_exponent(xt) ? form::exponent : form::trimmed);
 }
@@ -183,8 +186,8 @@ outcome power(const argument&) {
   } else {
     r = pow(y, x);
   }
-  std::string out;
-  if (!resulttext(r, form::shortened, out)) return refuse(koutofrange);
+  value out;
+  if (!result_value(r, form::shortened, out)) return refuse(koutofrange);
   replace_x(out);
   drop_stack();
   return outcome::ok();
@@ -271,12 +274,12 @@ outcome arctangent(const argument&) {
 outcome polar_to_rectangular(const argument&) {
   const decimal r = x_value();
   const angle a = reduce(y_value());
-  std::string xo, yo;
-  if (!resulttext(r * cosine_of(a), form::trimmed, xo) ||
-      !resulttext(r * sine_of(a), form::trimmed, yo))
+  value xo, yo;
+  if (!result_value(r * cosine_of(a), form::trimmed, xo) ||
+      !result_value(r * sine_of(a), form::trimmed, yo))
     return refuse(koutofrange);
   replace_x(xo);
-  stackput("y", yo);
+  set_stack_value(stack_register::y, yo);
   return outcome::ok();
 }
 
@@ -284,11 +287,11 @@ outcome rectangular_to_polar(const argument&) {
   const decimal x = x_value(), y = y_value();
   // The angle of the point itself, in the quadrant of (X, Y).
   decimal theta = x.iszero() && y.iszero() ? decimal(0) : from_radians(atan2(y, x));
-  std::string xo, yo;
-  if (!resulttext(hypot(x, y), form::trimmed, xo) || !resulttext(theta, form::trimmed, yo))
+  value xo, yo;
+  if (!result_value(hypot(x, y), form::trimmed, xo) || !result_value(theta, form::trimmed, yo))
     return refuse(koutofrange);
   replace_x(xo);
-  stackput("y", yo);
+  set_stack_value(stack_register::y, yo);
   return outcome::ok();
 }
 
@@ -318,7 +321,7 @@ outcome set_grads(const argument&) { return set_angle(angle_unit::grad); }
 
 outcome recall_pi(const argument&) {
   lift_stack();
-  stackput("x", fixedtext(constant("3.141592654")));
+  set_stack_text(stack_register::x, fixedtext(constant("3.141592654")));
   return outcome::ok();
 }
 
@@ -337,7 +340,7 @@ outcome percent_change(const argument&) {
 outcome integer_part(const argument&) { return result_to_x(x_value().trunc(), form::shortened); }
 
 outcome fraction_part(const argument&) {
-  std::string xt = trim(stackget("x"));
+  std::string xt = trim(stack_value(stack_register::x).text());
   if ((display_format() == number_format::fix) && !has_exponent(xt)) {
     std::string out = "0";
     size_t p = xt.find('.');
@@ -348,28 +351,29 @@ outcome fraction_part(const argument&) {
       while (e < xt.size() && xt[e] >= '0' && xt[e] <= '9') ++e;
       out = "0." + xt.substr(p + 1, e - p - 1);
     }
-    return replace_x(out);
+    return replace_x(value::decode(out));
   }
   return result_to_x(decimal::read(xt).frac(), form::shortened);
 }
 
 outcome absolute_value(const argument&) {
-  std::string xt = trim(stackget("x"));
-  if (has_exponent(xt)) return replace_x(begins_with(xt, "-") ? xt.substr(1) : xt);
+  std::string xt = trim(stack_value(stack_register::x).text());
+  if (has_exponent(xt)) return replace_x(value::decode(begins_with(xt, "-") ? xt.substr(1) : xt));
   return result_to_x(decimal::read(xt).abs(), form::shortened);
 }
 
 outcome sign_of_x(const argument&) {
-  std::string xt = stackget("x");
-  int s = !is_number_text(xt) ? 0 : decimal::read(xt).negative() ? -1 : 1;
+  const value& xv = stack_value(stack_register::x);
+  // Alpha data, and a register emptied in the stack window, have no sign.
+  int s = !xv.is_number() ? 0 : xv.number().negative() ? -1 : 1;
   return result_to_x(decimal(s), form::fixed);
 }
 
 outcome modulo(const argument&) {
   const decimal x = x_value(), y = y_value();
   if (x.iszero()) return refuse(kdataerror);
-  std::string out;
-  if (!resulttext(y.rem(x), form::fixed, out)) return refuse(koutofrange);
+  value out;
+  if (!result_value(y.rem(x), form::fixed, out)) return refuse(koutofrange);
   replace_x(out);
   drop_stack();
   return outcome::ok();
@@ -379,10 +383,10 @@ outcome round_x(const argument&) {
   decimal x = x_value();
   if (!settle(x)) return refuse(koutofrange);
   // Rounded as the value's own decimal digits: 2.675 is 2.68, as keyed.
-  std::string out;
-  if (!resulttext(x.roundplaces(display_digits()), form::fixed, out)) return refuse(koutofrange);
+  value out;
+  if (!result_value(x.roundplaces(display_digits()), form::fixed, out)) return refuse(koutofrange);
   // LAST X keeps what it had.
-  stackput("x", out);
+  set_stack_value(stack_register::x, out);
   return outcome::ok();
 }
 

@@ -1,7 +1,6 @@
-// The RPN stack and its arithmetic. Every value is decimal text in the one
-// record of the stack store; each operation reads the texts it needs as
-// decimal values, computes the exact result and writes it back rounded once
-// to ten digits.
+// The RPN stack and its arithmetic. Each operation reads the decoded values
+// it needs, computes the exact result and writes it back rounded once to ten
+// digits.
 #include "operations/stack.h"
 
 #include <cmath>
@@ -10,6 +9,7 @@
 
 #include "state/calcstate.h"
 #include "state/commands.h"
+#include "state/value.h"
 #include "store/stores.h"
 #include "base/textutil.h"
 #include "base/numformat.h"
@@ -23,14 +23,7 @@ namespace zelvan {
 
 namespace {
 
-store& stack_record() {
-  db::stack.go_first();
-  return db::stack;
-}
-
-// The four levels and LAST X, read and written by every arithmetic step.
-fieldref fx(db::stack, "x"), fy(db::stack, "y"), fz(db::stack, "z"), ft(db::stack, "t"),
-    fl(db::stack, "l"), fst04(db::stack, "st04");
+using sr = stack_register;
 
 // Exponent of a value text as a whole number (0 without "E"), saturated
 // far inside long long.
@@ -49,21 +42,15 @@ long long exponent_of(std::string_view v) {
 
 bool has_exponent(std::string_view s) { return s.find('E') != std::string_view::npos; }
 
-const char* const kfourlevels[] = {"x", "y", "z", "t"};
-
-std::string level_name(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "st%02d", n);
-  return buf;
-}
+const value kzero = value::number(decimal(), "0");
 
 // Y and X, the result stored in X and the stack dropped, LAST X := X; a
 // result beyond the range changes nothing (flag 24 clear).
-outcome store_and_drop(store& s, std::string_view xs, const decimal& r, form f) {
-  std::string out;
-  if (!resulttext(r, f, out)) return outcome::fail(koutofrange);
-  s.set(fl, xs);
-  s.set(fx, out);
+outcome store_and_drop(const value& x, const decimal& r, form f) {
+  value out;
+  if (!result_value(r, f, out)) return outcome::fail(koutofrange);
+  set_stack_value(sr::l, x);
+  set_stack_value(sr::x, out);
   drop_stack();
   return outcome::ok();
 }
@@ -71,24 +58,18 @@ outcome store_and_drop(store& s, std::string_view xs, const decimal& r, form f) 
 // Sum or difference of Y and X (sign +1 or -1). Operands written with a
 // negative exponent keep the exponent form, as their precision path did.
 outcome add_or_subtract(int sign) {
-  store& s = stack_record();
-  // Views of the record's texts: nothing changes them before store_and_drop has
-  // copied X to LAST X.
-  const std::string_view xs = s.raw(fx), ys = s.raw(fy);
-  const decimal x = decimal::read(xs), y = decimal::read(ys);
+  const value x = stack_value(sr::x);
+  const value& y = stack_value(sr::y);
+  const std::string_view xs = x.text(), ys = y.text();
   const bool precision =
       (has_exponent(xs) || has_exponent(ys)) && (exponent_of(xs) < 0 || exponent_of(ys) < 0);
-  return store_and_drop(s, xs, sign > 0 ? y + x : y - x,
-                        precision ? form::exponent : form::trimmed);
+  const decimal r = sign > 0 ? y.number() + x.number() : y.number() - x.number();
+  return store_and_drop(x, r, precision ? form::exponent : form::trimmed);
 }
 
 }  // namespace
 
 // --- helpers ------------------------------------------------------------------
-
-std::string stackget(const char* f) { return stack_record().raw(f); }
-void stackput(const char* f, const std::string& value) { stack_record().set(f, value); }
-decimal stackval(const char* f) { return decimal::read(stack_record().raw(f)); }
 
 void show_error(const std::string& message) {
   cs.operation_failed = true;
@@ -117,25 +98,23 @@ std::string fitrange(const std::string& text) {
 // --- lift and drop ------------------------------------------------------------
 
 void lift_stack() {
-  store& s = stack_record();
   const int top = top_stack_level();
   if (top >= 4) {
-    for (int n = top; n >= 5; --n) s.set(level_name(n), s.raw(level_name(n - 1)));
-    s.set(fst04, s.raw(ft));
+    for (int n = top; n >= 5; --n) set_stack_level_value(n, stack_level_value(n - 1));
+    set_stack_level_value(4, stack_value(sr::t));
   }
-  s.set(ft, s.raw(fz));
-  s.set(fz, s.raw(fy));
-  s.set(fy, s.raw(fx));
+  set_stack_value(sr::t, stack_value(sr::z));
+  set_stack_value(sr::z, stack_value(sr::y));
+  set_stack_value(sr::y, stack_value(sr::x));
 }
 
 void drop_stack() {
-  store& s = stack_record();
   const int top = top_stack_level();
-  s.set(fy, s.raw(fz));
-  s.set(fz, s.raw(ft));
+  set_stack_value(sr::y, stack_value(sr::z));
+  set_stack_value(sr::z, stack_value(sr::t));
   if (top >= 4) {
-    s.set(ft, s.raw(fst04));
-    for (int n = 4; n <= top - 1; ++n) s.set(level_name(n), s.raw(level_name(n + 1)));
+    set_stack_value(sr::t, stack_level_value(4));
+    for (int n = 4; n <= top - 1; ++n) set_stack_level_value(n, stack_level_value(n + 1));
   }
 }
 
@@ -145,54 +124,48 @@ outcome add(const argument&) { return add_or_subtract(+1); }
 outcome subtract(const argument&) { return add_or_subtract(-1); }
 
 outcome multiply(const argument&) {
-  store& s = stack_record();
-  const std::string xs = s.raw("x"), ys = s.raw("y");
-  const decimal x = decimal::read(xs), y = decimal::read(ys);
+  const value x = stack_value(sr::x);
+  const value& y = stack_value(sr::y);
   static const decimal small = decimal::read("0.0001");
-  const bool ordinary =
-      !has_exponent(xs) && !has_exponent(ys) && x.abs() > small && y.abs() > small;
-  return store_and_drop(s, xs, y * x, ordinary ? form::trimmed : form::normal);
+  const bool ordinary = !has_exponent(x.text()) && !has_exponent(y.text()) &&
+                        x.number().abs() > small && y.number().abs() > small;
+  return store_and_drop(x, y.number() * x.number(), ordinary ? form::trimmed : form::normal);
 }
 
 outcome divide(const argument&) {
-  store& s = stack_record();
-  const std::string xs = s.raw("x"), ys = s.raw("y");
-  const decimal x = decimal::read(xs);
-  if (x.iszero()) {
-    s.set("l", xs);
+  const value x = stack_value(sr::x);
+  if (x.number().iszero()) {
+    set_stack_value(sr::l, x);
     return outcome::fail(kdataerror);
   }
   // The whole quotient of the two values, never digits cut by a fixed form.
-  return store_and_drop(s, xs, decimal::read(ys) / x, form::normal);
+  return store_and_drop(x, stack_value(sr::y).number() / x.number(), form::normal);
 }
 
 // --- rolls and exchange -----------------------------------------------------------
 
 outcome roll_down(const argument&) {
-  store& s = stack_record();
-  const std::string x = s.raw("x");
-  s.set("x", s.raw("y"));
-  s.set("y", s.raw("z"));
-  s.set("z", s.raw("t"));
-  s.set("t", x);
+  const value x = stack_value(sr::x);
+  set_stack_value(sr::x, stack_value(sr::y));
+  set_stack_value(sr::y, stack_value(sr::z));
+  set_stack_value(sr::z, stack_value(sr::t));
+  set_stack_value(sr::t, x);
   return outcome::ok();
 }
 
 outcome roll_up(const argument&) {
-  store& s = stack_record();
-  const std::string x = s.raw("x");
-  s.set("x", s.raw("t"));
-  s.set("t", s.raw("z"));
-  s.set("z", s.raw("y"));
-  s.set("y", x);
+  const value x = stack_value(sr::x);
+  set_stack_value(sr::x, stack_value(sr::t));
+  set_stack_value(sr::t, stack_value(sr::z));
+  set_stack_value(sr::z, stack_value(sr::y));
+  set_stack_value(sr::y, x);
   return outcome::ok();
 }
 
 outcome swap_xy(const argument&) {
-  store& s = stack_record();
-  const std::string x = s.raw("x");
-  s.set("x", s.raw("y"));
-  s.set("y", x);
+  const value x = stack_value(sr::x);
+  set_stack_value(sr::x, stack_value(sr::y));
+  set_stack_value(sr::y, x);
   return outcome::ok();
 }
 
@@ -210,30 +183,28 @@ outcome drop_stack(const argument&) {
 // --- clears, LAST X, ENTER ---------------------------------------------------------
 
 outcome clear_x(const argument&) {
-  stack_record().set("x", "0");
+  set_stack_value(sr::x, kzero);
   // A number or prompt being keyed is over: the entry starts afresh.
   defaultstatus();
   return outcome::ok();
 }
 
 outcome clear_stack(const argument&) {
-  store& s = stack_record();
-  for (const char* f : kfourlevels) s.set(f, "0");
+  for (sr r : {sr::x, sr::y, sr::z, sr::t}) set_stack_value(r, kzero);
   const int top = top_stack_level();
-  for (int n = 4; n <= top; ++n) s.set(level_name(n), "0");
+  for (int n = 4; n <= top; ++n) set_stack_level_value(n, kzero);
   return outcome::ok();
 }
 
 outcome last_x(const argument&) {
   // A recall: it overwrites X when the lift is disabled.
   if (cs.lift_enabled) lift_stack();
-  store& s = stack_record();
-  s.set("x", s.raw("l"));
+  set_stack_value(sr::x, stack_value(sr::l));
   return outcome::ok();
 }
 
 outcome clear_last_x(const argument&) {
-  stack_record().set("l", "0");
+  set_stack_value(sr::l, kzero);
   return outcome::ok();
 }
 

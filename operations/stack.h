@@ -7,6 +7,7 @@
 #include "state/commands.h"
 
 #include "base/decimal.h"
+#include "state/value.h"
 
 namespace zelvan {
 
@@ -42,11 +43,11 @@ outcome clear_all(const argument&);
 // X, Y, Z and T.
 int top_stack_level();
 
-// Helpers every function that stores a result shares.
-// The stack record's value text of level `f` ("x", "y", ... "st05").
-std::string stackget(const char* f);
-void stackput(const char* f, const std::string& value);
-decimal stackval(const char* f);  // the value as a number
+// A stack register set from a text a function builds itself (a date, a
+// time, a key code), decoded as the store would.
+inline void set_stack_text(stack_register r, std::string_view text) {
+  set_stack_value(r, value::decode(text));
+}
 // Puts a failing function's message on show with the error state set (a
 // running program stops), for the code that reports an error itself rather
 // than returning it as an outcome.

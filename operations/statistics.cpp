@@ -18,19 +18,7 @@ namespace {
 
 const char* const knonexistent = "NONEXISTENT";
 
-// The data registers as the statistics use them: register n is record n+1
-// of memoria, its value the field "mem". Kept in this one place so it can
-// follow the register layer.
-namespace reg {
-int count() { return db::registers.record_count(); }
-bool exists(int n) { return n >= 0 && n < count(); }
-std::string get(int n) { return db::registers.raw_in(n + 1, db::registers.fieldindex("mem")); }
-void put(int n, const std::string& value) {
-  db::registers.set_in(n + 1, db::registers.fieldindex("mem"), value);
-}
-}  // namespace reg
-
-decimal value_of(const std::string& text) { return decimal::read(text); }
+bool register_exists(int n) { return n >= 0 && n < regcount(); }
 
 enum slot { sx = 0, sx2, sy, sy2, sxy, sn, slots };
 
@@ -38,25 +26,25 @@ enum slot { sx = 0, sx2, sy, sy2, sxy, sn, slots };
 // the sums would be written nowhere and read back as zero.
 bool block_exists() {
   int s = cs.stats_origin;
-  return reg::exists(s) && reg::exists(s + slots - 1);
+  return register_exists(s) && register_exists(s + slots - 1);
 }
 
-decimal sum(int k) { return value_of(reg::get(cs.stats_origin + k)); }
+decimal sum(int k) { return register_value(cs.stats_origin + k).number(); }
 
 outcome accumulate(int sign) {
   if (!block_exists()) return outcome::fail(knonexistent);
-  const decimal x = value_of(stackget("x")), y = value_of(stackget("y"));
+  const decimal x = stack_value(stack_register::x).number(), y = stack_value(stack_register::y).number();
   const decimal q[slots] = {x, x * x, y, y * y, x * y, decimal(1)};
-  std::string out[slots];
+  value out[slots];
   // Every sum is checked before any is written, so a refused point leaves
   // the block whole.
   for (int k = 0; k < slots; ++k) {
-    if (!resulttext(sign > 0 ? sum(k) + q[k] : sum(k) - q[k], form::shortened, out[k]))
+    if (!result_value(sign > 0 ? sum(k) + q[k] : sum(k) - q[k], form::shortened, out[k]))
       return outcome::fail(koutofrange);
   }
-  for (int k = 0; k < slots; ++k) reg::put(cs.stats_origin + k, out[k]);
+  for (int k = 0; k < slots; ++k) set_register_value(cs.stats_origin + k, 0, out[k]);
   // The count in X is to be overwritten by the next number keyed.
-  stackput("x", out[sn]);
+  set_stack_value(stack_register::x, out[sn]);
   return outcome::ok();
 }
 
@@ -75,12 +63,12 @@ int sigma_register_of(const argument& a) {
   decimal v;
   if (a.indirect) {
     if (a.stack) {
-      if (std::string_view(kstackletters).find(a.stack) == std::string_view::npos) return -1;
-      const char f[2] = {static_cast<char>(a.stack - 'A' + 'a'), 0};
-      v = value_of(stackget(f));
+      stack_register r;
+      if (!stack_register_of(a.stack, r)) return -1;
+      v = stack_value(r).number();
     } else if (a.number >= 0) {
-      if (!reg::exists(a.number)) return -1;
-      v = value_of(reg::get(a.number));
+      if (!register_exists(a.number)) return -1;
+      v = register_value(a.number).number();
     } else {
       return -1;
     }
@@ -101,7 +89,7 @@ outcome sigma_minus(const argument&) { return accumulate(-1); }
 
 outcome clear_sigma(const argument&) {
   if (!block_exists()) return outcome::fail(knonexistent);
-  for (int k = 0; k < slots; ++k) reg::put(cs.stats_origin + k, "0");
+  for (int k = 0; k < slots; ++k) set_register_value(cs.stats_origin + k, 0, value::number(decimal(), "0"));
   return outcome::ok();
 }
 
@@ -109,11 +97,11 @@ outcome mean(const argument&) {
   if (!block_exists()) return outcome::fail(knonexistent);
   const decimal n = sum(sn);
   if (n.iszero()) return outcome::fail(kdataerror);
-  std::string mx, my;
-  if (!resulttext(sum(sx) / n, form::shortened, mx) || !resulttext(sum(sy) / n, form::shortened, my))
+  value mx, my;
+  if (!result_value(sum(sx) / n, form::shortened, mx) || !result_value(sum(sy) / n, form::shortened, my))
     return outcome::fail(koutofrange);
-  stackput("x", mx);
-  stackput("y", my);
+  set_stack_value(stack_register::x, mx);
+  set_stack_value(stack_register::y, my);
   return outcome::ok();
 }
 
@@ -121,12 +109,12 @@ outcome standard_deviation(const argument&) {
   if (!block_exists()) return outcome::fail(knonexistent);
   const decimal n = sum(sn);
   if (!(n * (n - decimal(1)) > decimal(0))) return outcome::fail(kdataerror);
-  std::string dx, dy;
-  if (!resulttext(deviation(n, sum(sx), sum(sx2)), form::fixed, dx) ||
-      !resulttext(deviation(n, sum(sy), sum(sy2)), form::fixed, dy))
+  value dx, dy;
+  if (!result_value(deviation(n, sum(sx), sum(sx2)), form::fixed, dx) ||
+      !result_value(deviation(n, sum(sy), sum(sy2)), form::fixed, dy))
     return outcome::fail(koutofrange);
-  stackput("x", dx);
-  stackput("y", dy);
+  set_stack_value(stack_register::x, dx);
+  set_stack_value(stack_register::y, dy);
   return outcome::ok();
 }
 
@@ -138,9 +126,9 @@ outcome set_sigma_register(const argument& a) {
 }
 
 outcome sigma_register_query(const argument&) {
-  stackput("l", stackget("x"));
+  set_stack_value(stack_register::l, stack_value(stack_register::x));
   lift_stack();
-  stackput("x", std::to_string(cs.stats_origin));
+  set_stack_text(stack_register::x, std::to_string(cs.stats_origin));
   return outcome::ok();
 }
 

@@ -213,7 +213,7 @@ bool shown_stopwatch_time(long long& h) {
 // gone from alpha by then all the same.
 outcome append_time(bool twelve) {
   drop_alpha_cursor();
-  split_number d = split_at_point(stackget("x"), 6);
+  split_number d = split_at_point(stack_value(stack_register::x).text(), 6);
   long h = digits_as_long(d.whole);
   if (d.whole.size() > 2 || h >= 100) return outcome::fail(kdataerror);
   const std::string rest = ":" + d.frac.substr(0, 2) + ":" + d.frac.substr(2, 2) + "." + d.frac.substr(4, 2);
@@ -250,56 +250,56 @@ outcome recall_date(const argument&) {
   // The fields run together as digits and divided by a million: the first
   // field has no leading zero.
   long first = cs.date_month_day_year ? c.month : c.day, second = cs.date_month_day_year ? c.day : c.month;
-  stackput("x", std::to_string(first) + "." + two_digits(second) + four_digits(c.year));
+  set_stack_text(stack_register::x, std::to_string(first) + "." + two_digits(second) + four_digits(c.year));
   return outcome::ok();
 }
 
 outcome recall_time(const argument&) {
   clockreading r = current_host().now();
   lift_stack();
-  stackput("x", two_digits(r.hour) + "." + two_digits(r.minute) + two_digits(r.second));
+  set_stack_text(stack_register::x, two_digits(r.hour) + "." + two_digits(r.minute) + two_digits(r.second));
   show_message(time_message(r));
   return outcome::ok();
 }
 
 outcome day_of_week(const argument&) {
   calendar_day c;
-  if (!day_named_by(stackget("x"), c)) return outcome::fail(kdataerror);
+  if (!day_named_by(stack_value(stack_register::x).text(), c)) return outcome::fail(kdataerror);
   int w = weekday(c);
   show_message(kday_names[w]);
   lift_stack();
-  stackput("x", std::to_string(w));
+  set_stack_text(stack_register::x, std::to_string(w));
   return outcome::ok();
 }
 
 outcome add_days_to_date(const argument&) {
   calendar_day c;
-  if (!day_named_by(stackget("y"), c)) return outcome::fail(kdataerror);
-  split_number d = split_at_point(stackget("x"), 6);
+  if (!day_named_by(stack_value(stack_register::y).text(), c)) return outcome::fail(kdataerror);
+  split_number d = split_at_point(stack_value(stack_register::x).text(), 6);
   long long days = digits_as_long(d.whole);
   if (d.negative) days = -days;
   calendar_day r = day_of_number(day_number(c) + days);
   if (d.whole.size() > 7 || r.year < 1 || r.year > 9999) return outcome::fail(kdataerror);
-  stackput("l", stackget("x"));
+  set_stack_value(stack_register::l, stack_value(stack_register::x));
   lift_stack();
-  stackput("x", date_number_text(r));
+  set_stack_text(stack_register::x, date_number_text(r));
   return outcome::ok();
 }
 
 outcome days_between_dates(const argument&) {
   calendar_day from, to;
-  if (!day_named_by(stackget("y"), from) || !day_named_by(stackget("x"), to)) return outcome::fail(kdataerror);
+  if (!day_named_by(stack_value(stack_register::y).text(), from) || !day_named_by(stack_value(stack_register::x).text(), to)) return outcome::fail(kdataerror);
   char t[32];
   std::snprintf(t, sizeof t, "%10lld", day_number(to) - day_number(from));
-  stackput("l", stackget("x"));
+  set_stack_value(stack_register::l, stack_value(stack_register::x));
   lift_stack();
-  stackput("x", t);
+  set_stack_text(stack_register::x, t);
   return outcome::ok();
 }
 
 outcome append_date_to_alpha(const argument&) {
   drop_alpha_cursor();
-  date_fields f = split_date_number(stackget("x"));
+  date_fields f = split_date_number(stack_value(stack_register::x).text());
   const char* separator = cs.date_month_day_year ? "/" : ".";
   append_to_alpha(two_digits(f.first) + separator + two_digits(f.second) + separator + four_digits(f.year));
   return outcome::ok();
@@ -341,7 +341,7 @@ outcome clock_shows_time_only(const argument&) {
 outcome recall_seconds_since_midnight(const argument&) {
   long long h = hundredths_since_midnight();
   lift_stack();
-  stackput("x", seconds_text(h));
+  set_stack_text(stack_register::x, seconds_text(h));
   return outcome::ok();
 }
 
@@ -364,8 +364,8 @@ outcome enter_stopwatch_mode(const argument&) {
   cs.stopwatch_running = true;
   cs.next_split_register = 0;
   cs.stopwatch_offset_seconds = 0;
-  stackput("l", stackget("x"));
-  stackput("x", "0");
+  set_stack_value(stack_register::l, stack_value(stack_register::x));
+  set_stack_text(stack_register::x, "0");
   show_stopwatch(stopwatch_text(0));
   return outcome::ok();
 }
@@ -374,11 +374,11 @@ outcome start_or_stop_stopwatch(const argument&) {
   if (current_host().timer_running(timerid::stopwatch)) {
     current_host().timer_stop(timerid::stopwatch);
     long long e = stopwatch_elapsed();
-    stackput("x", seconds_text(e));
+    set_stack_text(stack_register::x, seconds_text(e));
     show_stopwatch(stopwatch_text(e));
     return outcome::ok();
   }
-  long long start = hundredths_in(stackget("x"));
+  long long start = hundredths_in(stack_value(stack_register::x).text());
   cs.stopwatch_offset_seconds = double(start) / 100;
   cs.stopwatch_start_seconds = double(hundredths_since_midnight() - start) / 100;
   current_host().timer_start(timerid::stopwatch, kstopwatch_interval_ms);
@@ -400,7 +400,7 @@ outcome store_split_time(const argument&) {
   if (current_host().timer_running(timerid::stopwatch)) {
     h = stopwatch_elapsed();
   } else if (!shown_stopwatch_time(h)) {
-    h = hundredths_in(stackget("x"));
+    h = hundredths_in(stack_value(stack_register::x).text());
   }
   const std::string t = stopwatch_text(h);
   show_stopwatch(t);
@@ -415,8 +415,7 @@ outcome store_split_time(const argument&) {
   // 00:01:15.50 is kept as 00.011550.
   std::string v = t.substr(0, t.find(':')) + "." + t.substr(t.size() - 8, 2) + t.substr(t.size() - 5, 2) +
                   t.substr(t.size() - 2, 2);
-  store& m = db::registers;
-  m.set_in(cs.next_split_register + 1, m.fieldindex("mem"), v);
+  set_register_value(cs.next_split_register, 0, value::decode(v));
   ++cs.next_split_register;
   cs.exponent_text = "R" + two_digits(cs.next_split_register);
   return outcome::ok();

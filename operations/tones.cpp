@@ -29,8 +29,7 @@ bool tone_number_of(const argument& a, double& number) {
   char letter = 0;
   switch (resolvevalue(a.text, 0, kstackletters, number, letter)) {
     case paramkind::letter: {
-      char field[2] = {char(std::tolower(static_cast<unsigned char>(letter))), 0};
-      number = stackval(field).todouble();
+      number = stack_value(stack_register_at(letter)).number().todouble();
       return true;
     }
     case paramkind::number:

@@ -228,7 +228,7 @@ bool name_from_alpha(std::string& name) {
 }
 
 long count_from_x() {
-  double x = text_to_double(stackget("x"));
+  double x = text_to_double(stack_value(stack_register::x).text());
   if (!(x >= 1)) return 0;
   return x >= 2e9 ? 2000000000L : long(std::floor(x));
 }
@@ -281,7 +281,7 @@ outcome recall_pointer_of(const std::string& name) {
     if (made.failed()) return made;
     current_file f;
     if (!f.load()) return outcome::fail(knonexistent);
-    stackput("x", f.pointer_text());
+    set_stack_text(stack_register::x, f.pointer_text());
   }
   return outcome::ok();
 }
@@ -290,9 +290,9 @@ outcome recall_pointer_of(const std::string& name) {
 outcome select_file_from_alpha() {
   std::string name;
   if (!name_from_alpha(name)) return outcome::ok();
-  const std::string x = stackget("x");
+  const std::string x = stack_value(stack_register::x).text();
   outcome selected = recall_pointer_of(name);
-  stackput("x", x);
+  set_stack_text(stack_register::x, x);
   return selected;
 }
 
@@ -300,7 +300,7 @@ outcome select_file_from_alpha() {
 outcome seek_in_current_file() {
   current_file f;
   if (!f.load()) return outcome::fail(knonexistent);
-  const std::string x = stackget("x");
+  const std::string x = stack_value(stack_register::x).text();
   file_pointer p = read_pointer(x);
   int i = f.position_of(p.record);
   if (!i) return outcome::fail(kend_of_file);
@@ -330,13 +330,12 @@ outcome copy_whole_file(bool saving) {
   if (ready.failed()) return named ? fail_enabling_lift(ready.message) : ready;
   current_file f;
   f.load();
-  store& m = db::registers;
-  const int mem_field = m.fieldindex("mem");
   const int registers = regcount();
   if (saving) {
-    for (int k = 0; k < registers; ++k) f.set_data(k + 1, trim(m.raw_in(k + 1, mem_field)));
+    for (int k = 0; k < registers; ++k) f.set_data(k + 1, trim(register_value(k).text()));
   } else {
-    for (int k = 0; k < f.record_count() && k < registers; ++k) m.set_in(k + 1, mem_field, f.text_at(k + 1));
+    for (int k = 0; k < f.record_count() && k < registers; ++k)
+      set_register_value(k, 0, value::decode(f.text_at(k + 1)));
   }
   f.set_pointer(std::to_string(f.record_count()));
   return outcome::ok();
@@ -347,19 +346,17 @@ outcome copy_register_block(bool to_file) {
   current_file f;
   if (!f.load()) return outcome::fail(knonexistent);
   if (!f.is_data()) return outcome::fail(kwrong_file_type);
-  split_number d = split_at_point(stackget("x"), 9);
+  split_number d = split_at_point(stack_value(stack_register::x).text(), 9);
   long first = d.negative ? 0 : digits_as_long(d.whole);
   long last = d.negative ? -1 : digits_as_long(d.frac.substr(0, 3));
   int i = f.position_of(read_pointer(f.pointer_text()).record);
-  store& m = db::registers;
-  const int mem_field = m.fieldindex("mem");
   const long registers = regcount();
   for (long n = first, reg = first; n <= last && i >= 1 && i <= f.record_count() && reg < registers;
        ++n, ++i, ++reg) {
     if (to_file)
-      f.set_data(i, trim(m.raw_in(int(reg) + 1, mem_field)));
+      f.set_data(i, trim(register_value(int(reg)).text()));
     else
-      m.set_in(int(reg) + 1, mem_field, f.text_at(i));
+      set_register_value(int(reg), 0, value::decode(f.text_at(i)));
   }
   return outcome::ok();
 }
@@ -511,7 +508,7 @@ outcome seek_pointer_by_name(const argument&) {
 outcome recall_pointer(const argument&) {
   current_file f;
   if (!f.load()) return outcome::fail(knonexistent);
-  stackput("x", trim(f.pointer_text()));
+  set_stack_text(stack_register::x, trim(f.pointer_text()));
   return outcome::ok();
 }
 
@@ -530,7 +527,7 @@ outcome get_file_register(const argument&) {
   int i = f.position_of(p.record);
   if (!i) return fail_enabling_lift(kend_of_file);
   lift_stack();
-  stackput("x", f.text_at(i));
+  set_stack_text(stack_register::x, f.text_at(i));
   f.set_pointer(std::to_string(p.record + 1));
   return outcome::ok();
 }
@@ -541,7 +538,7 @@ outcome save_x_to_file(const argument&) {
   file_pointer p = read_pointer(f.pointer_text());
   int i = f.position_of(p.record);
   if (!i) return fail_enabling_lift(kend_of_file);
-  f.set_data(i, trim(stackget("x")));
+  f.set_data(i, trim(stack_value(stack_register::x).text()));
   f.set_pointer(std::to_string(p.record + 1));
   return outcome::ok();
 }
@@ -627,7 +624,7 @@ outcome delete_characters(const argument&) {
   if (found.failed()) return fail_enabling_lift(found.message);
   if (!i) return outcome::ok();
   std::string t = f.text_at(i);
-  double count = std::floor(text_to_double(stackget("x")));
+  double count = std::floor(text_to_double(stack_value(stack_register::x).text()));
   if (count > 0 && size_t(p.character) < t.size())
     t.erase(size_t(p.character), size_t(std::min<double>(count, double(t.size()))));
   f.set_text(i, t);
@@ -647,10 +644,10 @@ outcome find_in_file(const argument&) {
     char b[32];
     std::snprintf(b, sizeof b, "%7s", record_and_character(f.number_at(i), long(at)).c_str());
     f.set_pointer(b);
-    stackput("x", b);
+    set_stack_text(stack_register::x, b);
     return outcome::ok();
   }
-  stackput("x", "-1");
+  set_stack_text(stack_register::x, "-1");
   return outcome::ok();
 }
 

@@ -74,7 +74,7 @@ bool set_stack_levels(int levels) {
 // A refusal while other instances run is a message box, not a calculator
 // error.
 outcome set_stack_depth(const argument&) {
-  const decimal x = stackval("x");
+  const decimal x = stack_value(stack_register::x).number();
   // A count within 4 to 100 whatever X holds; a value with no number in it
   // counts as the fewest levels.
   int levels = x.finite() ? int(std::clamp<long long>(x.floor().toint(), 0, 1000)) : 4;

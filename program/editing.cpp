@@ -10,6 +10,7 @@
 #include "base/host.h"
 #include "base/numformat.h"
 #include "base/textutil.h"
+#include "operations/registers.h"
 #include "operations/stack.h"
 #include "program/labels.h"
 #include "state/calcstate.h"
@@ -50,12 +51,10 @@ labelref keyedlabel(const argument& a) {
   }
   std::string v;
   if (a.stack) {
-    if (std::string_view("XYZTLMNOP").find(a.stack) != std::string_view::npos) {
-      const char f[2] = {char(a.stack - 'A' + 'a'), 0};
-      v = stackget(f);
-    }
+    stack_register r;
+    if (stack_register_of(a.stack, r)) v = stack_value(r).text();
   } else if (a.number >= 0) {
-    if (a.number + 1 <= db::registers.record_count()) v = db::registers.raw_in(a.number + 1, db::registers.fieldindex("mem"));
+    if (a.number < regcount()) v = register_value(a.number).text();
   }
   if (is_number_text(v)) {
     char buf[24];

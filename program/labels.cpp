@@ -11,6 +11,7 @@
 #include "base/textutil.h"
 #include "state/commands.h"
 #include "state/programmemory.h"
+#include "state/value.h"
 #include "store/stores.h"
 
 namespace zelvan {
@@ -118,11 +119,9 @@ labelref labelof(std::string_view rest) {
     if (is_number_text(nn)) {
       double r = text_to_double(nn);
       if (r < 0 || r != std::floor(r) || r >= db::registers.record_count()) return l;
-      v = db::registers.raw_in(int(r) + 1, db::registers.fieldindex("mem"));
-    } else if (!a.empty() && std::string_view("XYZTLMNOP").find(char(std::toupper((unsigned char)a[0]))) !=
-                                 std::string_view::npos) {
-      char f[2] = {char(std::tolower((unsigned char)a[0])), 0};
-      v = db::stack.raw_in(1, db::stack.fieldindex(f));
+      v = register_value(int(r)).text();
+    } else if (stack_register sr; !a.empty() && stack_register_of(char(std::toupper((unsigned char)a[0])), sr)) {
+      v = stack_value(sr).text();
     } else {
       return l;
     }

@@ -18,6 +18,7 @@
 #include "base/textutil.h"
 #include "base/textfiles.h"
 #include "view/display.h"
+#include "operations/alphafns.h"
 #include "operations/stack.h"
 #include "state/programmemory.h"
 
@@ -64,7 +65,7 @@ bool helperfile(const std::string& name) {
   return false;
 }
 
-std::string alphaname() { return trim(stackget("alpha")); }
+std::string alphaname() { return trim(alpha_stored()); }
 
 void showentries(const std::vector<catentry>& entries, bool withexpo) {
   for (const catentry& e : entries) {

@@ -87,7 +87,7 @@ after textstep(const decodedstep& p) {
 // unless the lift is disabled, and the number after it lifts it.
 after numberstep(const decodedstep& p) {
   if (cs.lift_enabled) lift_stack();
-  stackput("x", p.value);
+  set_stack_text(stack_register::x, p.value);
   cs.lift_enabled = true;
   return after::next;
 }
@@ -290,7 +290,7 @@ bool countinwholeunits(const decimal& v, bool isg, decimal& nv, bool& skip) {
 outcome countandtest(const argument& reg, bool isg) {
   regref r;
   if (!resolveaddress(reg.text, 0, r, true)) return outcome::fail("NONEXISTENT");
-  const decimal v = refval(r);
+  const decimal v = operand_value(r).number();
   decimal nv;
   bool skip = false;
   if (!countinwholeunits(v, isg, nv, skip)) {
@@ -313,9 +313,9 @@ outcome countandtest(const argument& reg, bool isg) {
     }
     skip = isg ? counter > fff : counter <= fff;
   }
-  std::string out;
-  if (!resulttext(nv, form::shortened, out)) return outcome::fail(koutofrange);
-  refput(r, out);
+  value out;
+  if (!result_value(nv, form::shortened, out)) return outcome::fail(koutofrange);
+  set_operand_value(r, out);
   // From the keyboard there is no next step to leave out.
   return cs.runner_active && skip ? outcome::skipnext() : outcome::ok();
 }
@@ -449,7 +449,7 @@ outcome decrement_skip_if_less_or_equal(const argument& reg) { return countandte
 outcome view_register(const argument& reg) {
   regref r;
   if (!resolveaddress(reg.text, 0, r, true)) return outcome::fail("NONEXISTENT");
-  cs.message_text = trim(refget(r));
+  cs.message_text = trim(operand_value(r).text());
   cs.message_shown = true;
   cs.view_shown = true;
   showdisplay();
@@ -513,7 +513,7 @@ outcome return_from_call(const argument&) {
 
 outcome enter_number_step(const argument& number) {
   if (cs.lift_enabled) lift_stack();
-  stackput("x", numberstepvalue(number.text));
+  set_stack_text(stack_register::x, numberstepvalue(number.text));
   return outcome::ok();
 }
 

@@ -9,6 +9,7 @@
 #include "state/calcstate.h"
 #include "store/stores.h"
 #include "base/textutil.h"
+#include "operations/alphafns.h"
 #include "operations/stack.h"
 #include "state/programmemory.h"
 #include "program/decodedsteps.h"
@@ -35,9 +36,9 @@ int stepnumbered(double n) {
 }
 
 // A step number: only whole values name a step, so no arithmetic is done on it.
-double xasstepnumber() { return stackval("x").todouble(); }
+double xasstepnumber() { return stack_value(stack_register::x).number().todouble(); }
 
-std::string alphatext() { return rtrim(stackget("alpha")); }
+std::string alphatext() { return rtrim(alpha_stored()); }
 
 }  // namespace
 
@@ -46,7 +47,7 @@ outcome store_alpha_in_step(const argument&) {
   std::string a = alphatext();
   if (!a.empty() && a.back() == '_') {
     a.pop_back();
-    stackput("alpha", a);
+    set_alpha_stored(a);
   }
   if (int r = stepnumbered(xasstepnumber())) {
     db::program.set_in(r, linefield(), a);
@@ -59,7 +60,7 @@ outcome store_alpha_in_step(const argument&) {
 outcome recall_step_to_alpha(const argument&) {
   callerplace c;
   int r = stepnumbered(xasstepnumber());
-  stackput("alpha", r ? decodedstepat(r).text.substr(0, 24) : std::string());
+  set_alpha_stored(r ? decodedstepat(r).text.substr(0, 24) : std::string());
   c.back();
   return outcome::ok();
 }

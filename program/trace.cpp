@@ -13,6 +13,7 @@
 #include "store/stores.h"
 #include "base/textutil.h"
 #include "base/textfiles.h"
+#include "operations/alphafns.h"
 #include "operations/stack.h"
 #include "state/programmemory.h"
 #include "program/decodedsteps.h"
@@ -70,8 +71,8 @@ void write_trace_line() {
     tr.set_number("step", t.number_in(r, t.fieldindex("step")));
     // The step's text as users see it, from its decoded form.
     tr.set("line", decodedstepat(r).text);
-    for (const char* f : {"x", "y", "z", "t"}) tr.set(f, convert(trim(stackget(f))));
-    tr.set("alpha", rtrim(stackget("alpha")));
+    for (const char* f : {"x", "y", "z", "t"}) tr.set(f, convert(trim(stack_value(stack_register_at(f[0])).text())));
+    tr.set("alpha", rtrim(alpha_stored()));
   }
   db::select(t);
 }

@@ -110,14 +110,15 @@ class LiftColumns : public ::testing::Test {
   }
   void setstack(const std::vector<std::string>& xyzt) {
     inop([&] {
-      const char* f[] = {"x", "y", "z", "t"};
-      for (size_t i = 0; i < xyzt.size(); ++i) stackput(f[i], xyzt[i]);
-      stackput("l", "9");
+      const stack_register f[] = {stack_register::x, stack_register::y, stack_register::z,
+                                  stack_register::t};
+      for (size_t i = 0; i < xyzt.size(); ++i) set_stack_text(f[i], xyzt[i]);
+      set_stack_text(stack_register::l, "9");
       return 0;
     });
   }
   std::string stack(const char* f) {
-    return inop([&] { return trim(stackget(f)); });
+    return inop([&] { return trim(stack_value(stack_register_at(f[0])).text()); });
   }
   // Registers the commands may read: R00 to R10 hold 0, the statistics
   // block R11 to R16 two points, so that MEAN and SDEV have something.

@@ -10,6 +10,7 @@
 
 #include "input/clipboard.h"
 #include "operations/printer.h"
+#include "operations/alphafns.h"
 #include "operations/stack.h"
 #include "state/calcstate.h"
 #include "state/programmemory.h"
@@ -79,19 +80,19 @@ struct situation {
 
 TEST_F(View, ComposingTwiceGivesTheSameDisplayAndWritesOnlyTheDisplay) {
   const situation rows[] = {
-      {"FIX, a fixed text with trailing zeros", [this] { format('F', 4); stackput("x", "     0.0666666666700"); }},
-      {"FIX, a text that is tidied for the display", [this] { format('F', 4); stackput("x", "2.50000000000"); }},
-      {"FIX, too small to show a digit", [this] { format('F', 2); stackput("x", "0.00001234"); }},
-      {"SCI", [this] { format('S', 3); stackput("x", "     0.0666666666700"); }},
-      {"ENG below 1E-21", [this] { format('E', 2); stackput("x", "1.2345E-23"); }},
-      {"alpha data in X", [this] { format('F', 4); stackput("x", "\"AB\""); }},
+      {"FIX, a fixed text with trailing zeros", [this] { format('F', 4); set_stack_text(stack_register::x, "     0.0666666666700"); }},
+      {"FIX, a text that is tidied for the display", [this] { format('F', 4); set_stack_text(stack_register::x, "2.50000000000"); }},
+      {"FIX, too small to show a digit", [this] { format('F', 2); set_stack_text(stack_register::x, "0.00001234"); }},
+      {"SCI", [this] { format('S', 3); set_stack_text(stack_register::x, "     0.0666666666700"); }},
+      {"ENG below 1E-21", [this] { format('E', 2); set_stack_text(stack_register::x, "1.2345E-23"); }},
+      {"alpha data in X", [this] { format('F', 4); set_stack_text(stack_register::x, "\"AB\""); }},
       {"a message that reads as a number", [this] {
          format('S', 2);
          cs.message_shown = true;
          cs.message_text = "12.5";
        }},
       {"alpha mode", [] {
-         stackput("alpha", "HELLO");
+         set_alpha_stored("HELLO");
          set_alpha_mode(true);
        }},
       {"program mode", [] {
@@ -147,7 +148,7 @@ TEST_F(View, TheRunModeDisplayOfXIsWhatRunModeShows) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.x);
     format(r.kind, r.digits);
-    stackput("x", r.x);
+    set_stack_text(stack_register::x, r.x);
     // On show: the alpha register; composex still gives X.
     set_alpha_mode(true);
     showdisplay();
@@ -177,11 +178,11 @@ TEST_F(View, SciAndEngFormsTakeTheFormatsDigitsAndTouchNothing) {
 
 TEST_F(View, PrintingInSciLeavesTheExponentBox) {
   format('S', 2);
-  stackput("x", "12345");
+  set_stack_text(stack_register::x, "12345");
   showdisplay();
   ASSERT_EQ(cs.exponent_text, "04");
   open_printer();
-  stackput("x", "0.000123");
+  set_stack_text(stack_register::x, "0.000123");
   callroutine(rid::print_x);
   ASSERT_FALSE(h.printed.empty());
   EXPECT_NE(h.printed.back().find("1.23E-04"), std::string::npos) << h.printed.back();

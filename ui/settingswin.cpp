@@ -481,7 +481,7 @@ internalswin::internalswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::inter
     fields_.emplace_back(name, e);
   };
   // X as a value, as the stack window's box writes it.
-  addline("X:", "x", [](const std::string& v) { stackput("x", v); });
+  addline("X:", "x", [](const std::string& v) { set_stack_text(stack_register::x, v); });
   addline("displayx:", "displayx", [this](const std::string& v) {
     cs.display_text = v;
     calc_.refresh();
@@ -527,7 +527,7 @@ void internalswin::showvalues() {
     QLineEdit* e = field(n);
     if (e && !e->hasFocus()) e->setText(latin(v));
   };
-  put("x", stackget("x"));
+  put("x", stack_value(stack_register::x).text());
   put("displayx", cs.display_text);
   for (const char* n : ktexts) put(n, statetext(n));
   for (const char* n : kints) put(n, statetext(n));

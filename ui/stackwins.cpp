@@ -51,13 +51,15 @@ QLineEdit* fieldbox(QWidget* parent, const std::string& name, bool* showing, con
     std::string v = trim(kitlatin(e->text()));
     if (v == field(name)) return;
     kitoperation([&] {
-      if (name == "alpha") {
+      // A value box holds a number text as the calculator writes it; a
+      // text that is no number is kept as alpha data, as ASTO would. The
+      // alpha register, the levels above T and the 2-d block are plain
+      // fields of the stack record.
+      stack_register r;
+      if (name.size() == 1 && stack_register_of(name[0], r))
+        set_stack_value(r, value::decode(v));
+      else
         db::stack.set_in(1, db::stack.fieldindex(name), v);
-      } else {
-        // A value box holds a number text as the calculator writes it; a
-        // text that is no number is kept as alpha data, as ASTO would.
-        stackput(name.c_str(), v);
-      }
       if (after) after();
     });
   });
@@ -275,7 +277,9 @@ void stackwin::rollup() {
 
 void stackwin::clear() {
   kitoperation([] {
-    for (const char* f : {"x", "y", "z", "t", "l"}) stackput(f, "0.");
+    for (stack_register r : {stack_register::x, stack_register::y, stack_register::z,
+                             stack_register::t, stack_register::l})
+      set_stack_value(r, value::decode("0."));
     db::stack.set_in(1, db::stack.fieldindex("alpha"), "");
     cs.display_text = "0.";
     cs.entering_number = false;

@@ -210,7 +210,7 @@ class TestCalcwinDesktop : public QObject {
     ctrl(Qt::Key_C);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2.0000"));
     QCOMPARE(f->x(), std::string("2"));  // not the square root
-    stackput("x", "0.00001234");
+    set_stack_text(stack_register::x, "0.00001234");
     entry(f->win().menu(), {"Copy X"})->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1.2340E-05"));
   }

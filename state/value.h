@@ -1,0 +1,102 @@
+// What a stack register or a data register holds: a number or alpha data,
+// kept decoded. The stores keep texts; a value is decoded from its text once,
+// when it is first read after the store changed, and carries the exact text
+// it is stored as, so that writing it back gives the store the same text
+// (a number keeps the form its function wrote it in: "5.0000000000000",
+// "1.5E12", a date "12.251990"; alpha data keeps its quotes).
+//
+// The stack and the registers are read and written through the accessors
+// below; the functions compute with `number()` and never parse a text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/decimal.h"
+
+namespace zelvan {
+
+class store;
+
+class value {
+ public:
+  // The number 0, stored as "0".
+  value() : text_("0") {}
+
+  // The store edge, reading: a text that is a whole number (blanks around it
+  // allowed) or only blanks is a number; any other text is alpha data.
+  static value decode(std::string_view stored);
+  // A number with the text it is stored as (made by the function that
+  // computed it, in one of the calculator's forms).
+  static value number(const decimal& v, std::string text);
+  // Alpha data, its text as stored (ASTO's quoted form included).
+  static value alpha(std::string text);
+
+  bool is_alpha() const { return alpha_; }
+  // Only blanks (a register emptied in a window): it reads as 0 but holds no
+  // number text, so the tests that compare texts see it as such.
+  bool is_blank() const { return blank_; }
+  // A number written as one: neither alpha data nor blank.
+  bool is_number() const { return !alpha_ && !blank_; }
+  // The number; alpha data reads as the number its text begins with, or 0,
+  // as the calculator has always read it.
+  const decimal& number() const { return number_; }
+  // The store edge, writing: the text the store keeps.
+  const std::string& text() const { return text_; }
+
+ private:
+  decimal number_;
+  std::string text_;
+  bool alpha_ = false;
+  bool blank_ = false;
+};
+
+// The registers of the stack record, in the order of its fields.
+enum class stack_register : std::uint8_t { x, y, z, t, l, m, n, o, p };
+inline constexpr int kstack_registers = 9;
+// The register of a letter ('X' ... 'P' in the order above, either case);
+// false for any other character.
+bool stack_register_of(char letter, stack_register& r);
+// The register named by its letter, which must be one of them.
+stack_register stack_register_at(char letter);
+
+// The stack: X, Y, Z, T, LAST X and M, N, O, P; and the levels above T of a
+// deeper stack (4 to 99). A level the stack does not have reads as 0 and
+// takes no write.
+const value& stack_value(stack_register r);
+void set_stack_value(stack_register r, const value& v);
+const value& stack_level_value(int level);
+void set_stack_level_value(int level, const value& v);
+
+// Data register `reg` (from 0); column 0 is the register itself, 1 to 25
+// the further columns of its row. A register or column the store does not
+// have reads as 0 and takes no write.
+const value& register_value(int reg, int column = 0);
+void set_register_value(int reg, int column, const value& v);
+
+// The decoded cells of one store, each decoded from its text when first read
+// after the store changed (by this instance or, seen at an operation's
+// start, by another). A write goes to the store's text and to the cell.
+// A reference handed out stays valid until the store's fields change.
+class decoded_cells {
+ public:
+  explicit decoded_cells(store& s) : store_(s) {}
+  const value& get(int record, int field);
+  void put(int record, int field, const value& v);
+
+ private:
+  struct cell {
+    value v;
+    std::uint64_t epoch = 0;
+  };
+  void see_changes();
+
+  store& store_;
+  std::uint64_t generation_ = ~std::uint64_t(0);
+  std::uint64_t epoch_ = 1;
+  std::vector<std::vector<cell>> rows_;
+};
+
+}  // namespace zelvan
