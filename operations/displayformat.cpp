@@ -19,22 +19,22 @@ namespace zelvan {
 namespace {
 
 outcome set_format(number_format format, const argument& a) {
-  double value = 0;
+  decimal value;
   char letter = 0;
   paramkind k = resolve_value(a, kstackletters, value, letter);
   if (k == paramkind::letter) {
     // A digit count, 0 to 9, whatever the register holds.
-    const decimal d = stack_value(stack_register_at(letter)).number().trunc();
-    value = d.negative() ? -1 : d > decimal(9) ? 10 : double(d.toint());
+    value = stack_value(stack_register_at(letter)).number();
   } else if (k == paramkind::none) {
     return outcome::fail("NONEXISTENT");
   }
-  double n = std::trunc(value);
-  if (!(n >= 0 && n <= 9)) return outcome::fail(kdataerror);
+  const decimal whole = value.trunc();
+  if (!value.finite() || whole.negative() || whole > decimal(9)) return outcome::fail(kdataerror);
+  const int n = int(whole.toint());
   set_display_format(format);
-  set_display_digits(int(n));
+  set_display_digits(n);
   setconfigvalue(cfg::display_format, formatword(format));
-  setconfigvalue(cfg::display_digits, std::string(1, char('0' + int(n))));
+  setconfigvalue(cfg::display_digits, std::string(1, char('0' + n)));
   return outcome::ok();
 }
 

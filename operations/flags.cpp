@@ -60,11 +60,11 @@ const char* const ktestletters = "XYZTL";
 // a register or one of `indletters`. A number that names no flag record,
 // alpha data reached through IND, and a bare stack letter give no flag.
 bool flag_number_of(const argument& a, const char* indletters, int& n) {
-  double v = 0;
+  decimal v;
   char letter = 0;
-  if (resolve_value(a, indletters, v, letter) == paramkind::number && v >= 0 &&
-      v == std::floor(v) && v < double(db::flags.record_count())) {
-    n = int(v);
+  if (resolve_value(a, indletters, v, letter) == paramkind::number && !v.negative() &&
+      v.isinteger() && v < decimal(db::flags.record_count())) {
+    n = int(v.toint());
     return true;
   }
   return false;

@@ -23,24 +23,21 @@ bool is_stack_letter(char c, const char* letters) {
   return c != '\0' && std::strchr(letters, c) != nullptr;
 }
 
-const std::string& stack_text(char letter) { return stack_value(stack_register_at(letter)).text(); }
-
-const std::string& register_text(int reg) { return register_value(reg).text(); }
 
 // A register value taken as an address: blanks (a register emptied by the
 // register window) read as 0, alpha data gives no address at all.
-bool address_value(const std::string& text, double& v) {
-  std::string t = trim(text);
-  if (t.empty()) {
-    v = 0;
-    return true;
-  }
-  if (!is_number_text(t)) return false;
-  v = text_to_double(t);
-  return std::isfinite(v);
+bool address_value(const value& r, decimal& v) {
+  if (r.is_alpha()) return false;
+  v = r.number();
+  return v.finite();
 }
 
-bool whole_register(double a) { return a >= 0 && a == std::floor(a) && a < double(regcount()); }
+bool whole_register(const decimal& a) {
+  return !a.negative() && a.isinteger() && a < decimal(regcount());
+}
+
+// Two characters of a step's parameter as a number («05», « 5», «5.»).
+bool two_characters_number(const std::string& two, decimal& v) { return decimal::parse(two, v); }
 
 // The text of X as STO and RCL keep it: numbers without the trailing zeros
 // of their fraction, alpha data as it is.
@@ -60,31 +57,28 @@ const decimal& x_value() { return x_operand().number(); }
 
 int regcount() { return db::registers.record_count(); }
 
-paramkind resolvevalue(const std::string& text, size_t pos, const char* indletters, double& value,
+paramkind resolvevalue(const std::string& text, size_t pos, const char* indletters, decimal& value,
                        char& letter) {
   if (pos >= text.size()) return paramkind::none;
   // Two digits, as nearly every step has them.
   if (pos + 1 < text.size() && text[pos] >= '0' && text[pos] <= '9' && text[pos + 1] >= '0' &&
       text[pos + 1] <= '9') {
-    value = (text[pos] - '0') * 10 + (text[pos + 1] - '0');
+    value = decimal((text[pos] - '0') * 10 + (text[pos + 1] - '0'));
     return paramkind::number;
   }
   std::string two = text.substr(pos, 2);
-  if (is_number_text(two)) {
-    value = text_to_double(two);
-    return paramkind::number;
-  }
+  if (is_number_text(two) && two_characters_number(two, value)) return paramkind::number;
   if (text.compare(pos, 4, "IND ") == 0) {
     std::string nn = text.size() > pos + 4 ? text.substr(pos + 4, 2) : "";
-    if (is_number_text(nn)) {
-      double r = text_to_double(nn);
+    decimal r;
+    if (is_number_text(nn) && two_characters_number(nn, r)) {
       if (!whole_register(r)) return paramkind::none;
-      return address_value(register_text(int(r)), value) ? paramkind::number
-                                                                : paramkind::none;
+      return address_value(register_value(int(r.toint())), value) ? paramkind::number
+                                                                  : paramkind::none;
     }
     char c = text.size() > pos + 4 ? text[pos + 4] : '\0';
     if (is_stack_letter(c, indletters))
-      return address_value(stack_text(c), value) ? paramkind::number
+      return address_value(stack_value(stack_register_at(c)), value) ? paramkind::number
                                                                  : paramkind::none;
     return paramkind::none;
   }
@@ -95,19 +89,19 @@ paramkind resolvevalue(const std::string& text, size_t pos, const char* indlette
   return paramkind::none;
 }
 
-paramkind resolve_value(const argument& a, const char* indletters, double& value, char& letter) {
+paramkind resolve_value(const argument& a, const char* indletters, decimal& value, char& letter) {
   if (a.indirect) {
     if (a.stack) {
       if (!is_stack_letter(a.stack, indletters)) return paramkind::none;
-      return address_value(stack_text(a.stack), value) ? paramkind::number
+      return address_value(stack_value(stack_register_at(a.stack)), value) ? paramkind::number
                                                                        : paramkind::none;
     }
-    if (a.number < 0 || !whole_register(a.number)) return paramkind::none;
-    return address_value(register_text(a.number), value) ? paramkind::number
-                                                                : paramkind::none;
+    if (a.number < 0 || !whole_register(decimal(a.number))) return paramkind::none;
+    return address_value(register_value(a.number), value) ? paramkind::number
+                                                          : paramkind::none;
   }
   if (a.number >= 0) {
-    value = a.number;
+    value = decimal(a.number);
     return paramkind::number;
   }
   if (char c = stack_letter_of(a)) {
@@ -131,7 +125,7 @@ namespace {
 // The operand of a resolved parameter: the stack register of a letter, or
 // the register (or, with `columns`, the column of a fractional address) of
 // a number.
-bool operand_of(paramkind k, double a, char letter, regref& r, bool columns) {
+bool operand_of(paramkind k, const decimal& a, char letter, regref& r, bool columns) {
   r = regref{};
   switch (k) {
     case paramkind::letter:
@@ -140,14 +134,14 @@ bool operand_of(paramkind k, double a, char letter, regref& r, bool columns) {
       return true;
     case paramkind::number:
       if (whole_register(a)) {
-        r.reg = int(a);
+        r.reg = int(a.toint());
         return true;
       }
-      if (columns && a >= 0 && std::floor(a) < double(regcount())) {
-        double row = std::floor(a);
-        long c = std::lround((a - row) * 100);
+      if (columns && !a.negative() && a.floor() < decimal(regcount())) {
+        const decimal row = a.floor();
+        const long long c = ((a - row) * decimal(100)).roundplaces(0).toint();
         if (c >= 1 && c <= 25) {
-          r.reg = int(row);
+          r.reg = int(row.toint());
           r.column = int(c);
           return true;
         }
@@ -162,14 +156,14 @@ bool operand_of(paramkind k, double a, char letter, regref& r, bool columns) {
 }  // namespace
 
 bool resolve_address(const argument& a, regref& r, bool columns) {
-  double v = 0;
+  decimal v;
   char letter = 0;
   const paramkind k = resolve_value(a, kstackletters, v, letter);
   return operand_of(k, v, letter, r, columns);
 }
 
 bool resolveaddress(const std::string& text, size_t pos, regref& r, bool columns) {
-  double a = 0;
+  decimal a;
   char letter = 0;
   const paramkind k = resolvevalue(text, pos, kstackletters, a, letter);
   if (operand_of(k, a, letter, r, columns)) return true;

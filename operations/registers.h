@@ -28,7 +28,7 @@ struct regref {
 // of a stack register after IND (one of `indletters`); or a stack letter
 // (a bare one as a step keeps it, «STO X», or "ST X").
 enum class paramkind { none, number, letter };
-paramkind resolve_value(const argument& a, const char* indletters, double& value, char& letter);
+paramkind resolve_value(const argument& a, const char* indletters, decimal& value, char& letter);
 // The stack register an argument names directly, 0 when none.
 char stack_letter_of(const argument& a);
 
@@ -41,7 +41,7 @@ bool resolve_address(const argument& a, regref& r, bool columns = true);
 // The same from a whole command text, the parameter starting at `pos`
 // (0-based; 4 for «STO 05»), for the routines that still read one; the
 // address form shows "NONEXISTENT" itself when it fails.
-paramkind resolvevalue(const std::string& text, size_t pos, const char* indletters, double& value,
+paramkind resolvevalue(const std::string& text, size_t pos, const char* indletters, decimal& value,
                        char& letter);
 bool resolveaddress(const std::string& text, size_t pos, regref& r, bool columns = true);
 

@@ -25,11 +25,11 @@ bool sound_allowed() { return flagset(26); }
 // The tone number a TONE parameter gives: one digit, the value of a data
 // register or stack register after IND, or the value of a stack register
 // named by its letter (TONE X plays the tone whose number is in X).
-bool tone_number_of(const argument& a, double& number) {
+bool tone_number_of(const argument& a, decimal& number) {
   char letter = 0;
   switch (resolvevalue(a.text, 0, kstackletters, number, letter)) {
     case paramkind::letter: {
-      number = stack_value(stack_register_at(letter)).number().todouble();
+      number = stack_value(stack_register_at(letter)).number();
       return true;
     }
     case paramkind::number:
@@ -83,10 +83,10 @@ std::string sound_file_path(const std::string& file) {
 
 outcome sound_tone(const argument& a) {
   if (!sound_allowed()) return outcome::ok();
-  double v = 0;
+  decimal v;
   if (!tone_number_of(a, v)) return outcome::fail(knonexistent);
-  v = std::trunc(v);
-  int record = std::isfinite(v) && v >= 0 && v < 1e6 ? tone_record(int(v)) : 0;
+  v = v.trunc();
+  int record = v.finite() && !v.negative() && v < decimal(1000000) ? tone_record(int(v.toint())) : 0;
   if (!record) return outcome::fail(knonexistent);
   store& t = db::tones;
   current_host().sound(sound_file_path(t.raw_in(record, t.fieldindex("file"))), 1);
