@@ -187,23 +187,24 @@ outcome alpha_char_to_x(const argument&) {
 }
 
 outcome x_char_to_alpha(const argument&) {
-  double n = std::trunc(text_to_double(stack_value(stack_register::x).text()));
+  const decimal n = stack_value(stack_register::x).number().trunc();
   char c = 0;
-  if (!(n >= 0 && n <= 255) || !char_of_code(int(n), c)) return outcome::ok();
+  if (n.negative() || n > decimal(255) || !char_of_code(int(n.toint()), c)) return outcome::ok();
   append_to_alpha(std::string(1, c));
   return outcome::ok();
 }
 
 outcome position_in_alpha(const argument&) {
-  const std::string x = trim(stack_value(stack_register::x).text());
+  const value& xv = stack_value(stack_register::x);
+  const std::string x = trim(xv.text());
   const std::string a = alpha_trimmed();
-  if (is_number_text(x)) {
-    double n = text_to_double(x);
-    if (!(n >= 0 && n <= 255)) return outcome::ok();
+  if (xv.is_number()) {
+    const decimal& n = xv.number();
+    if (n.negative() || n > decimal(255)) return outcome::ok();
     long at = -1;
     for (size_t i = 0; i < a.size() && at < 0; ++i) {
       int code;
-      if (code_of_char(a[i], code) && code == n) at = long(i);
+      if (code_of_char(a[i], code) && decimal(code) == n) at = long(i);
     }
     set_stack_text(stack_register::x, std::to_string(at));
     return outcome::ok();

@@ -228,9 +228,9 @@ bool name_from_alpha(std::string& name) {
 }
 
 long count_from_x() {
-  double x = text_to_double(stack_value(stack_register::x).text());
-  if (!(x >= 1)) return 0;
-  return x >= 2e9 ? 2000000000L : long(std::floor(x));
+  const decimal& x = stack_value(stack_register::x).number();
+  if (!(x >= decimal(1))) return 0;
+  return x >= decimal(2000000000) ? 2000000000L : long(x.floor().toint());
 }
 
 // CRFLAS and CRFLD.
@@ -624,9 +624,9 @@ outcome delete_characters(const argument&) {
   if (found.failed()) return fail_enabling_lift(found.message);
   if (!i) return outcome::ok();
   std::string t = f.text_at(i);
-  double count = std::floor(text_to_double(stack_value(stack_register::x).text()));
-  if (count > 0 && size_t(p.character) < t.size())
-    t.erase(size_t(p.character), size_t(std::min<double>(count, double(t.size()))));
+  const decimal count = stack_value(stack_register::x).number().floor();
+  if (count > decimal(0) && size_t(p.character) < t.size())
+    t.erase(size_t(p.character), count < decimal((long long)t.size()) ? size_t(count.toint()) : t.size());
   f.set_text(i, t);
   return outcome::ok();
 }

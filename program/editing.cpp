@@ -58,7 +58,9 @@ labelref keyedlabel(const argument& a) {
   }
   if (is_number_text(v)) {
     char buf[24];
-    long long w = (long long)std::min(std::max(text_to_double(v), -1e9), 1e9);
+    const decimal billion(1000000000);
+    const decimal n = decimal::read(v);
+    long long w = n > billion ? billion.toint() : n < -billion ? -billion.toint() : n.toint();
     std::snprintf(buf, sizeof buf, "%02lld", w < 0 ? -w : w);
     l.label = buf;
     l.numeric = true;

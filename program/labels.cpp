@@ -116,10 +116,10 @@ labelref labelof(std::string_view rest) {
     std::string v;
     std::string_view a = rest.size() > 4 ? rest.substr(4) : std::string_view();
     std::string nn(a.substr(0, 2));
-    if (is_number_text(nn)) {
-      double r = text_to_double(nn);
-      if (r < 0 || r != std::floor(r) || r >= db::registers.record_count()) return l;
-      v = register_value(int(r)).text();
+    decimal r;
+    if (is_number_text(nn) && decimal::parse(nn, r)) {
+      if (r.negative() || !r.isinteger() || !(r < decimal(db::registers.record_count()))) return l;
+      v = register_value(int(r.toint())).text();
     } else if (stack_register sr; !a.empty() && stack_register_of(char(std::toupper((unsigned char)a[0])), sr)) {
       v = stack_value(sr).text();
     } else {
@@ -129,12 +129,9 @@ labelref labelof(std::string_view rest) {
     if (v.empty()) return l;
     l.ok = true;
     if (is_number_text(v)) {
-      double d = std::trunc(text_to_double(v));
+      const decimal d = decimal::read(v).trunc();
       char buf[32];
-      if (std::fabs(d) < 1e9)
-        std::snprintf(buf, sizeof buf, "%02d", int(d));
-      else
-        std::snprintf(buf, sizeof buf, "%.0f", d);
+      std::snprintf(buf, sizeof buf, "%02lld", d.toint());
       l.numeric = true;
       l.label = buf;
     } else {

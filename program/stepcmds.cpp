@@ -23,12 +23,13 @@ int stepfield() { return db::program.fieldindex("step"); }
 
 // The record of the step numbered n, searched from the first step; 0 when
 // there is none.
-int stepnumbered(double n) {
+int stepnumbered(const decimal& x) {
   store& t = db::program;
   const int count = stepcount();
-  if (!(n >= 1 && n <= count) || n != std::floor(n)) return 0;
+  if (!(x >= decimal(1) && x <= decimal(count)) || !x.isinteger()) return 0;
   const int sf = stepfield();
-  const int r = int(n);
+  const int r = int(x.toint());
+  const double n = r;  // a step number as the store's number field holds it
   if (t.number_in(r, sf) == n) return r;
   for (int k = 1; k <= count; ++k)
     if (t.number_in(k, sf) == n) return k;
@@ -36,7 +37,7 @@ int stepnumbered(double n) {
 }
 
 // A step number: only whole values name a step, so no arithmetic is done on it.
-double xasstepnumber() { return stack_value(stack_register::x).number().todouble(); }
+const decimal& xasstepnumber() { return stack_value(stack_register::x).number(); }
 
 std::string alphatext() { return rtrim(alpha_stored()); }
 
@@ -92,12 +93,12 @@ outcome delete_step_x(const argument&) {
 outcome insert_alpha_step(const argument&) {
   callerplace c;
   store& t = db::program;
-  const double n = xasstepnumber();
+  const decimal n = xasstepnumber();
   const int count = stepcount();
   const int li = linefield();
   const std::string a = alphatext();
   if (count == 0) {
-    if (n <= 0) {
+    if (n <= decimal(0)) {
       t.appendblank();
       t.set_number(stepfield(), 1);
       t.set(li, a);
