@@ -58,7 +58,9 @@ outcome store_and_drop(const value& x, const decimal& r, form f) {
 // Sum or difference of Y and X (sign +1 or -1). Operands written with a
 // negative exponent keep the exponent form, as their precision path did.
 outcome add_or_subtract(int sign) {
-  const value x = stack_value(sr::x);
+  // X is read through its cell: store_and_drop copies it to LAST X before X
+  // is overwritten.
+  const value& x = stack_value(sr::x);
   const value& y = stack_value(sr::y);
   const std::string_view xs = x.text(), ys = y.text();
   const bool precision =
@@ -124,7 +126,7 @@ outcome add(const argument&) { return add_or_subtract(+1); }
 outcome subtract(const argument&) { return add_or_subtract(-1); }
 
 outcome multiply(const argument&) {
-  const value x = stack_value(sr::x);
+  const value& x = stack_value(sr::x);
   const value& y = stack_value(sr::y);
   static const decimal small = decimal::read("0.0001");
   const bool ordinary = !has_exponent(x.text()) && !has_exponent(y.text()) &&

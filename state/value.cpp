@@ -80,8 +80,11 @@ void decoded_cells::put(int record, int field, const value& v) {
   if (row.size() <= size_t(field)) row.resize(size_t(store_.fieldcount()));
   cell& c = row[size_t(field)];
   // A text longer than the field is cut: the cell holds what the store kept.
-  const std::string& kept = store_.raw_in(record, field);
-  c.v = kept == v.text() ? v : value::decode(kept);
+  const fielddef& def = store_.fields()[size_t(field)];
+  if (def.kind == fieldkind::text && v.text().size() <= size_t(def.width))
+    c.v = v;
+  else
+    c.v = value::decode(store_.raw_in(record, field));
   c.epoch = epoch_;
 }
 
