@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "base/textutil.h"
+#include "interchange/bytetext.h"
 #include "interchange/listing.h"
 
 namespace zelvan {
@@ -473,7 +474,7 @@ bool encoderaw(const std::vector<std::string>& steps, std::string& bytes, std::s
   for (size_t s = 0; s < steps.size(); ++s) {
     instruction in;
     if (!encodestep(steps[s], in)) {
-      err = "Step " + std::to_string(s + 1) + " (" + latin1_to_utf8(trim(steps[s])) +
+      err = "Step " + std::to_string(s + 1) + " (" + printable_latin1(trim(steps[s])) +
             ") has no HP-41 instruction and cannot be written to a .raw file";
       return false;
     }
@@ -507,7 +508,11 @@ bool encoderaw(const std::vector<std::string>& steps, std::string& bytes, std::s
   return true;
 }
 
-bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string& err) {
+namespace {
+
+// The instructions of b. With a frame, the bytes after an END that only a
+// checksum byte and zero bytes follow are the file's frame, not steps.
+bool decode(std::string_view b, std::vector<std::string>& steps, rawframe* frame, std::string& err) {
   steps.clear();
   const codes& c = table();
   std::vector<std::string> out;
@@ -523,6 +528,9 @@ bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string&
     err = "The file ends inside the instruction at " + where(at);
     return false;
   };
+  // Where the zero bytes at the end of b begin.
+  size_t zeros = n;
+  while (zeros > 0 && b[zeros - 1] == '\0') --zeros;
   stepparts p;
   while (i < n) {
     const size_t at = i;
@@ -630,8 +638,45 @@ bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string&
     }
     if ((p.k == step_kind::func || p.k == step_kind::param) && !p.row) return unknown(at, i - at);
     out.push_back(steptextof(p));
+    if (frame && p.k == step_kind::end && i + 1 >= zeros) {
+      frame->expected = rawchecksum(b.substr(0, i));
+      frame->found = i < n ? byte(i) : 0;
+      if (i < zeros)
+        frame->check = frame->found == frame->expected ? rawframe::checksum::matches : rawframe::checksum::differs;
+      else if (i < n && frame->expected == 0)
+        frame->check = rawframe::checksum::matches;
+      break;
+    }
+  }
+  if (frame && !out.empty() && out.back() != "END") {
+    frame->cut_short = true;
+    frame->steps_read = out.size();
+    out.push_back("END");
   }
   steps = std::move(out);
+  return true;
+}
+
+}  // namespace
+
+bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string& err) {
+  return decode(b, steps, nullptr, err);
+}
+
+bool readrawfile(std::string_view file, std::vector<std::string>& steps, rawframe& frame, std::string& err) {
+  frame = rawframe{};
+  return decode(file, steps, &frame, err);
+}
+
+unsigned char rawchecksum(std::string_view programbytes) {
+  unsigned sum = 0;
+  for (unsigned char c : programbytes) sum += c;
+  return static_cast<unsigned char>(sum & 0xFF);
+}
+
+bool writerawfile(const std::vector<std::string>& steps, std::string& file, std::string& err) {
+  if (!encoderaw(steps, file, err)) return false;
+  file += char(rawchecksum(file));
   return true;
 }
 

@@ -95,19 +95,20 @@ TEST_F(Interchange, RefusedImportsLeaveProgramMemoryAsItWas) {
 
 TEST_F(Interchange, ImportIsRefusedWhileSeveralInstancesRun) {
   writefile(file("p.txt"), "SIN\n");
-  auto r = run("key 3\nxeq COS\nkey 3\nconfig 30 2\nimport " + file("p.txt") + "\nshow display\nshow prog\n");
+  auto r = run("key 3\nxeq COS\nkey 3\nconfig 30 2\nimport " + file("p.txt") + "\n");
   EXPECT_NE(r.out.find("import: Option is not available with instances > 1"), std::string::npos) << r.out;
-  EXPECT_EQ(section(r.out, "prog:\n"), "prog:\n01 COS\n");
+  EXPECT_EQ(listing(), "prog:\n01 COS\n");
 }
 
 TEST_F(Interchange, ExportRefusesStepsTheHP41HasNot) {
-  auto r = run("key 3\nxeq SIN\nxeq DRAW\nkey 3\nexport " + file("x.raw") + "\nexport " + file("x.txt") + "\n");
+  auto r = run("key 3\nxeq SIN\nxeq DRAW\nkey 3\nexport " + file("x.raw") + "\n");
   EXPECT_NE(r.out.find("export: Step 2 (DRAW) has no HP-41 instruction and cannot be written to a .raw file; "
                        "nothing exported"),
             std::string::npos)
       << r.out;
   EXPECT_FALSE(std::filesystem::exists(file("x.raw")));
   // A listing holds any step.
+  run("export " + file("x.txt") + "\n");
   EXPECT_EQ(readfile(file("x.txt")), "01 SIN\n02 DRAW\n03 END\n");
   auto e = run("xeq CLP\nexport " + file("e.txt") + "\n");
   EXPECT_NE(e.out.find("export: Program memory is empty; nothing exported"), std::string::npos) << e.out;
@@ -124,10 +125,11 @@ TEST_F(Interchange, AHandKeyedProgramGoesOutAsRawAndComesBackRunning) {
   auto k = run(std::string(kkeyhyp) + keysof("3") + "key 41\n" + keysof("4") + "xeq HYP\nshow x\nexport " +
                file("hyp.raw") + "\n");
   EXPECT_EQ(plainvalue(shown(k.out, "x")), "5") << k.out << k.err;
-  // Bytes assembled by hand: the label with its name, six functions, and the
-  // .END. pointing 13 bytes (one register and six bytes) back to the label.
+  // Bytes assembled by hand: the label with its name, six functions, the
+  // .END. pointing 13 bytes (one register and six bytes) back to the label,
+  // and the checksum: the sum of those bytes modulo 256.
   std::string raw = readfile(file("hyp.raw"));
-  EXPECT_EQ(raw, std::string("\xC0\x00\xF4\x00HYP\x51\x71\x51\x40\x52\x85\xCC\x01\x29", 16));
+  EXPECT_EQ(raw, std::string("\xC0\x00\xF4\x00HYP\x51\x71\x51\x40\x52\x85\xCC\x01\x29\xC5", 17));
   auto r = run("xeq CLP\nimport " + file("hyp.raw") + "\nshow prog\n" + keysof("5") + "key 41\n" +
                keysof("12") + "xeq HYP\nshow x\n");
   // The file's .END. is a step now: the program returns from it when called.
