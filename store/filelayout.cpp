@@ -161,7 +161,11 @@ bool open_connection_readonly(const std::string& path, sqlite3*& db, std::string
   if (try_open(file_uri(path, "mode=ro"), db, err)) return true;
   std::error_code ec;
   const std::string wal = path + "-wal";
-  if (fs::exists(wal, ec) && fs::file_size(wal, ec) > 0) return false;
+  if (fs::exists(wal, ec) && fs::file_size(wal, ec) > 0) {
+    err = "its latest changes lie in " + fs::path(wal).filename().string() +
+          ", which is read only where the folder can be written";
+    return false;
+  }
   if (!try_open(file_uri(path, "mode=ro&immutable=1"), db, err)) return false;
   sqlite3_busy_timeout(db, 5000);
   return true;
