@@ -524,6 +524,17 @@ bool decode(std::string_view b, std::vector<std::string>& steps, rawframe* frame
     err = "Unknown byte sequence " + hex(b, at, len) + " at " + where(at);
     return false;
   };
+  // A synthetic instruction on one of the HP-41's status registers beyond
+  // the stack (Q, the return register, a to e), which Zelvan has not.
+  auto synthetic = [&](size_t at, const char* name, unsigned postfix) {
+    static const char* const kstatus[] = {"Q", "\xE2\x8A\xA2", "a", "b", "c", "d", "e"};  // 79-7F
+    unsigned v = postfix & 0x7F;
+    if (v < 0x79) return unknown(at, 2);
+    err = "Step " + std::to_string(out.size() + 1) + " at " + where(at) + ": " + name +
+          (postfix & 0x80 ? " IND " : " ") + kstatus[v - 0x79] + " (" + hex(b, at, 2) +
+          ") uses a status register Zelvan has not";
+    return false;
+  };
   auto truncated = [&](size_t at) {
     err = "The file ends inside the instruction at " + where(at);
     return false;
@@ -575,7 +586,8 @@ bool decode(std::string_view b, std::vector<std::string>& steps, rawframe* frame
       if (i + 1 >= n) return truncated(at);
       p.k = step_kind::param;
       p.row = rowof(c.paramname[op]);
-      if (!postfixaddress(byte(i + 1), p.row->parameter_digits == 1, p)) return unknown(at, 2);
+      if (!postfixaddress(byte(i + 1), p.row->parameter_digits == 1, p))
+        return p.row->parameter_digits == 1 ? unknown(at, 2) : synthetic(at, p.row->name, byte(i + 1));
       i += 2;
     } else if (op == 0xCF) {
       if (i + 1 >= n) return truncated(at);
@@ -593,7 +605,7 @@ bool decode(std::string_view b, std::vector<std::string>& steps, rawframe* frame
       if (i + 1 >= n) return truncated(at);
       unsigned v = byte(i + 1);
       p.k = v & 0x80 ? step_kind::xeq : step_kind::gto;
-      if (!postfixaddress(v & 0x7F, false, p)) return unknown(at, 2);
+      if (!postfixaddress(v & 0x7F, false, p)) return synthetic(at, v & 0x80 ? "XEQ IND" : "GTO IND", v & 0x7F);
       p.ind = true;
       i += 2;
     } else if (op >= 0xB1 && op <= 0xBF) {

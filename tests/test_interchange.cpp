@@ -77,6 +77,8 @@ TEST_F(Interchange, RefusedImportsLeaveProgramMemoryAsItWas) {
   writefile(file("bad.raw"), std::string("\x59\x59\x1F", 3));
   writefile(file("cut.raw"), std::string("\x59\x91", 2));
   writefile(file("empty.txt"), "; nothing but a comment\n\n");
+  writefile(file("synth.raw"), std::string("\x01\x90\x7E\xC0\x00\x29", 6));
+  writefile(file("synth.txt"), "01 LBL 00\n02 RCL d\n03 END\n");
   struct refusal {
     std::string path, says;
   };
@@ -85,12 +87,17 @@ TEST_F(Interchange, RefusedImportsLeaveProgramMemoryAsItWas) {
       {file("bad.raw"), "import: bad.raw: Unknown byte sequence 1F at offset 2 (0x0002); nothing loaded"},
       {file("cut.raw"), "import: cut.raw: The file ends inside the instruction at offset 1"},
       {file("empty.txt"), "import: empty.txt holds no program steps; nothing loaded"},
+      {file("synth.raw"), "import: synth.raw: Step 2 at offset 1 (0x0001): RCL d (90 7E) uses a status register "
+                          "Zelvan has not; nothing loaded"},
+      {file("synth.txt"), "import: synth.txt: Line 2: cannot read \"02 RCL d\" (the parameter is not a number or "
+                          "a stack register); nothing loaded"},
       {file("missing.txt"), "import: Cannot read " + file("missing.txt") + "; nothing loaded"},
       {files.str(), "is a folder, not a file; nothing loaded"},
   };
   for (const refusal& c : kcases) {
     auto r = run("import " + c.path + "\n");
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 1) << c.path;
     EXPECT_EQ(listing(), before) << c.path;
   }
 }

@@ -207,6 +207,8 @@ TEST(Listing, LinesWithoutAStepAndLinesThatCannotBeRead) {
       {"LBL", "missing"},
       {"\"ABC", "closing quote"},
       {"END 5", "END takes nothing"},
+      {"RCL d", "not a number or a stack register"},  // synthetic: a status register
+      {"STO IND b", "not a number or a stack register"},
   };
   for (const bad& b : kbad) {
     std::string w;

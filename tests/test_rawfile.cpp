@@ -140,7 +140,13 @@ TEST(Raw, UnknownAndTruncatedBytesAreRefusedWithTheirOffset) {
   };
   const refused kcases[] = {
       {"59 1F", "Unknown byte sequence 1F at offset 1 (0x0001)"},
-      {"59 59 90 79", "Unknown byte sequence 90 79 at offset 2"},       // RCL Q
+      // Synthetic instructions on status registers Zelvan has not.
+      {"59 59 90 79", "Step 3 at offset 2 (0x0002): RCL Q (90 79) uses a status register Zelvan has not"},
+      {"90 7E", "Step 1 at offset 0 (0x0000): RCL d (90 7E)"},
+      {"59 91 FC", "Step 2 at offset 1 (0x0001): STO IND b (91 FC)"},
+      {"CE 7D", "X<> c (CE 7D)"},
+      {"AE FF", "XEQ IND e (AE FF)"},
+      {"AE 7A", "GTO IND \xE2\x8A\xA2 (AE 7A)"},
       {"A6 4E", "Unknown byte sequence A6 4E at offset 0"},             // EMDIR
       {"9C 0A", "Unknown byte sequence 9C 0A at offset 0"},             // FIX 10
       {"90 64", "Unknown byte sequence 90 64 at offset 0"},             // RCL 100
