@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "state/calcstate.h"
@@ -23,6 +24,7 @@
 #include "operations/printer.h"
 #include "operations/timefns.h"
 #include "input/keys.h"
+#include "interchange/bytetext.h"
 #include "interchange/listing.h"
 #include "state/programmemory.h"
 #include "program/trace.h"
@@ -47,7 +49,8 @@ std::vector<std::string> words(const std::string& s) {
   return w;
 }
 
-std::string output_text(const std::string& latin1) { return latin1_to_utf8(rtrim(latin1)); }
+// A calculator text as a line of output: UTF-8, control bytes as \xNN.
+std::string output_text(const std::string& latin1) { return printable_latin1(rtrim(latin1)); }
 
 
 std::string stackfield(const char* f) {
@@ -234,11 +237,12 @@ class runner {
       db::beginop();
       std::string msg;
       bool ok = cmd == "import" ? importprogram(file, msg) : exportprogram(file, msg);
-      (void)ok;
       db::commitop();
       host_.redraw();
-      out_ << cmd << ": " << msg << "\n";
+      out_ << cmd << ": " << printable_utf8(msg) << "\n";
       out_.flush();
+      // The lines after it would work on a program that is not there.
+      if (!ok) failed_ = true;
       return true;
     }
     if (cmd == "window") return window(args, why);
@@ -248,6 +252,8 @@ class runner {
   }
 
   bool fatal() const { return fatal_; }
+  // A line that did its work and failed at it (its outcome printed).
+  bool failed() const { return failed_; }
   std::string workfolder_;
 
  private:
@@ -350,12 +356,12 @@ class runner {
       if (n == "annunciators") { print(n, currentdisplay().ann.describe()); return true; }
       if (n == "trace") {
         out_ << "trace:\n";
-        for (int k : visiblerecords(db::trace)) out_ << tracefileline(k) << "\n";
+        for (int k : visiblerecords(db::trace)) out_ << printable_utf8(tracefileline(k)) << "\n";
         return true;
       }
       if (n == "printed") {
         out_ << "printed:\n";
-        for (auto& l : printed_lines()) out_ << rtrim(l) << "\n";
+        for (auto& l : printed_lines()) out_ << printable_utf8(rtrim(l)) << "\n";
         return true;
       }
       if (n == "plotted") {
@@ -409,34 +415,12 @@ class runner {
   std::ostream& err_;
   headless& host_;
   bool fatal_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace
 
-std::string printable(std::string_view t) {
-  std::string r;
-  auto hex = [&](unsigned char c) {
-    static const char* d = "0123456789abcdef";
-    r += "\\x";
-    r += d[c >> 4];
-    r += d[c & 15];
-  };
-  for (size_t i = 0; i < t.size(); ++i) {
-    unsigned char c = t[i];
-    if (c < 0x20 || c == 0x7f) { hex(c); continue; }
-    if (c < 0x80) { r += char(c); continue; }
-    // A whole UTF-8 sequence passes, unless it is a C1 control (U+0080 to
-    // U+009F), which some terminals obey as they do ESC.
-    int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    bool ok = len > 0 && i + len <= t.size() && c >= 0xC2 && c <= 0xF4;
-    for (int k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(t[i + k]) & 0xC0) == 0x80;
-    if (ok && c == 0xC2 && static_cast<unsigned char>(t[i + 1]) < 0xA0) ok = false;
-    if (!ok) { hex(c); continue; }
-    r.append(t.substr(i, size_t(len)));
-    i += size_t(len) - 1;
-  }
-  return r;
-}
+std::string printable(std::string_view t) { return printable_utf8(t); }
 
 int runscript(std::istream& in, const std::string& folder, std::ostream& out, std::ostream& err) {
   headless h;
@@ -465,6 +449,10 @@ int runscript(std::istream& in, const std::string& folder, std::ostream& out, st
       status = 2;
       break;
     }
+    if (r.failed()) {
+      status = 1;
+      break;
+    }
     // A store that could not be written: the line's work was undone.
     if (db::takefailure(failure)) {
       out.flush();
@@ -479,13 +467,44 @@ int runscript(std::istream& in, const std::string& folder, std::ostream& out, st
   return status;
 }
 
+namespace {
+
+// A working folder that is there and cannot be written. Start-up refuses
+// it, since every operation writes the stores; an export only reads
+// program memory.
+bool readonlyfolder(const std::string& folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return false;
+  const std::string dat = folder + "/dat";
+  return ::access(folder.c_str(), W_OK) != 0 ||
+         (std::filesystem::exists(dat, ec) && ::access(dat.c_str(), W_OK) != 0);
+}
+
+// The export without a start: program memory opened only to be read, no
+// instance counted, nothing written in the folder.
+int export_readonly(const std::string& file, const std::string& folder) {
+  std::string e;
+  if (!db::program.open_readonly(folder + "/template.41c", e)) {
+    std::cerr << "error: " << printable(e) << "\n";
+    return 1;
+  }
+  std::string msg;
+  bool ok = exportprogram(file, msg);
+  db::program.close();
+  (ok ? std::cout : std::cerr) << (ok ? "" : "error: ") << printable(msg) << "\n";
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
 int runtransfer(bool import, const std::string& file, const std::string& folder) {
+  if (!import && readonlyfolder(folder)) return export_readonly(file, folder);
   headless h;
   platform* before = &current_host();
   set_host(&h);
   std::string e;
   if (!startup(folder, e)) {
-    std::cerr << "error: " << e << "\n";
+    std::cerr << "error: " << printable(e) << "\n";
     set_host(before);
     return 1;
   }
@@ -499,7 +518,7 @@ int runtransfer(bool import, const std::string& file, const std::string& folder)
   }
   shutdown();
   set_host(before);
-  (ok ? std::cout : std::cerr) << (ok ? "" : "error: ") << msg << "\n";
+  (ok ? std::cout : std::cerr) << (ok ? "" : "error: ") << printable(msg) << "\n";
   return ok ? 0 : 1;
 }
 

@@ -22,6 +22,7 @@
 #include "view/display.h"
 #include "state/programmemory.h"
 #include "program/progfiles.h"
+#include "interchange/bytetext.h"
 #include "interchange/rawfile.h"
 #include "input/xeq.h"
 
@@ -121,8 +122,10 @@ std::string_view trimblanks(std::string_view s) {
 }
 
 // A text between quotes, from UTF-8: blanks become the calculator's
-// no-break space, as keying them does.
-std::string quotedtext(std::string_view utf8) {
+// no-break space, as keying them does. A listing also writes bytes as \HH;
+// a step of program memory holds its bytes as they are.
+std::string quotedtext(std::string_view utf8, bool escapes) {
+  if (escapes) return listing_unescape(utf8);
   std::string t = utf8_to_latin1(utf8);
   for (char& c : t)
     if (c == ' ') c = '\xA0';
@@ -247,25 +250,25 @@ bool islocal(std::string_view s) {
 }
 
 // The text between a pair of quotes at the start of s, up to the last quote.
-bool readquoted(std::string_view s, std::string& text) {
+bool readquoted(std::string_view s, std::string& text, bool escapes) {
   char q = s[0];
   size_t e = s.rfind(q);
   if (e == 0) return false;
   if (!trimblanks(s.substr(e + 1)).empty()) return false;
-  text = quotedtext(s.substr(1, e - 1));
+  text = quotedtext(s.substr(1, e - 1), escapes);
   return true;
 }
 
 // The label of LBL, GTO or XEQ: two digits, a local letter, a name with or
 // without quotes; GTO and XEQ also IND and an address.
-bool readlabel(stepparts& p, std::string_view rest, std::string& why) {
+bool readlabel(stepparts& p, std::string_view rest, bool frommemory, std::string& why) {
   rest = trimblanks(rest);
   if (rest.empty()) {
     why = "the label is missing";
     return false;
   }
   if (rest[0] == '"' || rest[0] == '\'') {
-    if (!readquoted(rest, p.text) || p.text.empty()) {
+    if (!readquoted(rest, p.text, !frommemory) || p.text.empty()) {
       why = "the label name has no closing quote";
       return false;
     }
@@ -290,7 +293,7 @@ bool readlabel(stepparts& p, std::string_view rest, std::string& why) {
     p.labelform = 'l';
     return true;
   }
-  p.text = quotedtext(rest);
+  p.text = quotedtext(rest, !frommemory);
   p.labelform = 'g';
   return true;
 }
@@ -346,7 +349,7 @@ bool readmnemonic(std::string_view body, stepparts& p, bool frommemory, std::str
            orig[skip] != '\'')
       ++skip;
     std::string_view labeltext = to_upper(orig.substr(0, skip)) == name ? orig.substr(skip) : rest;
-    if (!readlabel(p, labeltext, why)) return false;
+    if (!readlabel(p, labeltext, frommemory, why)) return false;
     // XEQ of a function's name is the function, as keying it records.
     if (p.k == stepparts::kind::xeq && p.labelform == 'g' && !frommemory) {
       const command_row* f = find_xeq_name(p.text);
@@ -380,7 +383,7 @@ bool readmnemonic(std::string_view body, stepparts& p, bool frommemory, std::str
 int readtext(std::string_view s, stepparts& p, bool frommemory, std::string& why) {
   static const char* const kbars[] = {"\xE2\x94\x9C", "\xE2\x8A\xA6", "\xE2\x8A\xA2"};  // ├ ⊦ ⊢
   auto appendof = [&](std::string_view rest) {
-    if (rest.empty() || (rest[0] != '"' && rest[0] != '\'') || !readquoted(rest, p.text)) {
+    if (rest.empty() || (rest[0] != '"' && rest[0] != '\'') || !readquoted(rest, p.text, !frommemory)) {
       why = "the text has no closing quote";
       return -1;
     }
@@ -398,12 +401,12 @@ int readtext(std::string_view s, stepparts& p, bool frommemory, std::string& why
   }
   if (begins_with(s, ">-")) {
     p.k = stepparts::kind::append;
-    p.text = quotedtext(s.substr(2));
+    p.text = quotedtext(s.substr(2), true);
     return 1;
   }
   if (frommemory && s[0] == '^') {
     p.k = stepparts::kind::text;
-    p.text = quotedtext(rtrim_view(s.substr(1, 15)));
+    p.text = quotedtext(rtrim_view(s.substr(1, 15)), false);
     return 1;
   }
   if (s[0] != '"' && s[0] != '\'') return 0;
@@ -425,7 +428,7 @@ int readtext(std::string_view s, stepparts& p, bool frommemory, std::string& why
     p.k = stepparts::kind::append;
     inner.remove_prefix(begins_with(inner, "|-") && !frommemory ? 2 : 1);
   }
-  p.text = quotedtext(inner);
+  p.text = quotedtext(inner, !frommemory);
   return 1;
 }
 
@@ -462,24 +465,21 @@ size_t commentstart(std::string_view s) {
   return std::string_view::npos;
 }
 
-std::string listingtext(std::string_view latin1) {
-  std::string t(latin1);
-  for (char& c : t)
-    if (c == '\xA0') c = ' ';
-  return latin1_to_utf8(t);
-}
-
-// A step as a listing shows it: the step text, ASCII, blanks as blanks.
+// A step as a listing shows it: the step text, ASCII, blanks as blanks,
+// other bytes of texts and names as \HH.
 std::string listingform(const stepparts& p) {
   switch (p.k) {
     case stepparts::kind::text:
-      if (begins_with(p.text, "|")) return "'" + listingtext(p.text) + "'";
-      return "\"" + listingtext(p.text) + "\"";
-    case stepparts::kind::append: return ">\"" + listingtext(p.text) + "\"";
+      if (begins_with(p.text, "|")) return "'" + listing_escape(p.text) + "'";
+      return "\"" + listing_escape(p.text) + "\"";
+    case stepparts::kind::append: return ">\"" + listing_escape(p.text) + "\"";
     case stepparts::kind::label:
     case stepparts::kind::gto:
     case stepparts::kind::xeq:
-      if (!p.ind && p.labelform == 'g') return listingtext(steptextof(p));
+      if (!p.ind && p.labelform == 'g') {
+        const char* word = p.k == stepparts::kind::label ? "LBL \"" : p.k == stepparts::kind::gto ? "GTO \"" : "XEQ \"";
+        return word + listing_escape(p.text) + "\"";
+      }
       return steptextof(p);
     default: return steptextof(p);
   }
@@ -489,17 +489,17 @@ std::string listingform(const stepparts& p) {
 bool readfile(const std::string& path, std::string& data, std::string& err) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    err = path + " is a folder, not a file";
+    err = printable_utf8(path) + " is a folder, not a file";
     return false;
   }
   auto size = std::filesystem::file_size(path, ec);
   if (!ec && size > kmaxfile) {
-    err = path + " is too large for a program";
+    err = printable_utf8(path) + " is too large for a program";
     return false;
   }
   std::string why;
   if (!readwholefile(path, data, why, kmaxfile)) {
-    err = "Cannot read " + path;
+    err = "Cannot read " + printable_utf8(path);
     return false;
   }
   return true;
@@ -508,13 +508,16 @@ bool readfile(const std::string& path, std::string& data, std::string& err) {
 bool writefile(const std::string& path, const std::string& data, std::string& err) {
   std::string why;
   if (!writewholefile(path, data, why)) {
-    err = "Cannot write " + path;
+    err = "Cannot write " + printable_utf8(path);
     return false;
   }
   return true;
 }
 
-std::string filename(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+// The file's name as messages show it.
+std::string filename(const std::string& path) {
+  return printable_utf8(std::filesystem::path(path).filename().string());
+}
 
 std::string lower_extension(const std::string& path) {
   std::string e = std::filesystem::path(path).extension().string();
@@ -538,6 +541,23 @@ bool validutf8text(std::string_view s) {
 }
 
 std::string stepcountword(size_t n) { return std::to_string(n) + (n == 1 ? " step" : " steps"); }
+
+std::string hexbyte(unsigned char c) {
+  char buf[4];
+  std::snprintf(buf, sizeof buf, "%02X", c);
+  return buf;
+}
+
+// What the import says of a .raw file that is not whole or not sound.
+std::string rawframenote(const rawframe& f) {
+  if (f.cut_short)
+    return "; the file ends inside a program after step " + std::to_string(f.steps_read) +
+           " and may be cut short (END added)";
+  if (f.check == rawframe::checksum::differs)
+    return "; warning: the checksum byte is " + hexbyte(f.found) + " but the program bytes add up to " +
+           hexbyte(f.expected) + ", so the file may be damaged";
+  return "";
+}
 
 }  // namespace
 
@@ -627,7 +647,7 @@ bool readlisting(std::string_view text, std::vector<std::string>& steps, std::st
     if (!readlistingline(line, p, none, endmark, why)) {
       std::string shown(trimblanks(line));
       if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-      err = "Line " + std::to_string(lineno) + ": cannot read \"" + shown + "\" (" + why + ")";
+      err = "Line " + std::to_string(lineno) + ": cannot read \"" + printable_utf8(shown) + "\" (" + why + ")";
       return false;
     }
     if (none) continue;
@@ -653,7 +673,7 @@ std::string writelisting(const std::vector<std::string>& steps) {
     if (splitstep(steps[i], p))
       out += listingform(p);
     else
-      out += latin1_to_utf8(trim(steps[i]));
+      out += listing_escape(trim(steps[i]));
     out += '\n';
   }
   // A listing is a whole HP-41 program, which ends with END.
@@ -687,7 +707,8 @@ bool importprogram(const std::string& path, std::string& msg) {
     return false;
   }
   std::vector<std::string> steps;
-  bool ok = formatof(path, data) == fileformat::raw ? decoderaw(data, steps, err) : readlisting(data, steps, err);
+  rawframe frame;
+  bool ok = formatof(path, data) == fileformat::raw ? readrawfile(data, steps, frame, err) : readlisting(data, steps, err);
   if (!ok) {
     msg = filename(path) + ": " + err + "; nothing loaded";
     return false;
@@ -704,7 +725,7 @@ bool importprogram(const std::string& path, std::string& msg) {
   // Return addresses into the old program would lead anywhere in the new one.
   clear_return_stack();
   showdisplay();
-  msg = stepcountword(steps.size()) + " imported from " + filename(path);
+  msg = stepcountword(steps.size()) + " imported from " + filename(path) + rawframenote(frame);
   return true;
 }
 
@@ -716,7 +737,7 @@ bool exportprogram(const std::string& path, std::string& msg) {
   }
   std::string data, err;
   if (lower_extension(path) == ".raw") {
-    if (!encoderaw(steps, data, err)) {
+    if (!writerawfile(steps, data, err)) {
       msg = err + "; nothing exported";
       return false;
     }

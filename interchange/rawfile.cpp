@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "base/textutil.h"
+#include "interchange/bytetext.h"
 #include "interchange/listing.h"
 
 namespace zelvan {
@@ -473,7 +474,7 @@ bool encoderaw(const std::vector<std::string>& steps, std::string& bytes, std::s
   for (size_t s = 0; s < steps.size(); ++s) {
     instruction in;
     if (!encodestep(steps[s], in)) {
-      err = "Step " + std::to_string(s + 1) + " (" + latin1_to_utf8(trim(steps[s])) +
+      err = "Step " + std::to_string(s + 1) + " (" + printable_latin1(trim(steps[s])) +
             ") has no HP-41 instruction and cannot be written to a .raw file";
       return false;
     }
@@ -507,7 +508,11 @@ bool encoderaw(const std::vector<std::string>& steps, std::string& bytes, std::s
   return true;
 }
 
-bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string& err) {
+namespace {
+
+// The instructions of b. With a frame, the bytes after an END that only a
+// checksum byte and zero bytes follow are the file's frame, not steps.
+bool decode(std::string_view b, std::vector<std::string>& steps, rawframe* frame, std::string& err) {
   steps.clear();
   const codes& c = table();
   std::vector<std::string> out;
@@ -519,10 +524,24 @@ bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string&
     err = "Unknown byte sequence " + hex(b, at, len) + " at " + where(at);
     return false;
   };
+  // A synthetic instruction on one of the HP-41's status registers beyond
+  // the stack (Q, the return register, a to e), which Zelvan has not.
+  auto synthetic = [&](size_t at, const char* name, unsigned postfix) {
+    static const char* const kstatus[] = {"Q", "\xE2\x8A\xA2", "a", "b", "c", "d", "e"};  // 79-7F
+    unsigned v = postfix & 0x7F;
+    if (v < 0x79) return unknown(at, 2);
+    err = "Step " + std::to_string(out.size() + 1) + " at " + where(at) + ": " + name +
+          (postfix & 0x80 ? " IND " : " ") + kstatus[v - 0x79] + " (" + hex(b, at, 2) +
+          ") uses a status register Zelvan has not";
+    return false;
+  };
   auto truncated = [&](size_t at) {
     err = "The file ends inside the instruction at " + where(at);
     return false;
   };
+  // Where the zero bytes at the end of b begin.
+  size_t zeros = n;
+  while (zeros > 0 && b[zeros - 1] == '\0') --zeros;
   stepparts p;
   while (i < n) {
     const size_t at = i;
@@ -567,7 +586,8 @@ bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string&
       if (i + 1 >= n) return truncated(at);
       p.k = step_kind::param;
       p.row = rowof(c.paramname[op]);
-      if (!postfixaddress(byte(i + 1), p.row->parameter_digits == 1, p)) return unknown(at, 2);
+      if (!postfixaddress(byte(i + 1), p.row->parameter_digits == 1, p))
+        return p.row->parameter_digits == 1 ? unknown(at, 2) : synthetic(at, p.row->name, byte(i + 1));
       i += 2;
     } else if (op == 0xCF) {
       if (i + 1 >= n) return truncated(at);
@@ -585,7 +605,7 @@ bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string&
       if (i + 1 >= n) return truncated(at);
       unsigned v = byte(i + 1);
       p.k = v & 0x80 ? step_kind::xeq : step_kind::gto;
-      if (!postfixaddress(v & 0x7F, false, p)) return unknown(at, 2);
+      if (!postfixaddress(v & 0x7F, false, p)) return synthetic(at, v & 0x80 ? "XEQ IND" : "GTO IND", v & 0x7F);
       p.ind = true;
       i += 2;
     } else if (op >= 0xB1 && op <= 0xBF) {
@@ -630,8 +650,45 @@ bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string&
     }
     if ((p.k == step_kind::func || p.k == step_kind::param) && !p.row) return unknown(at, i - at);
     out.push_back(steptextof(p));
+    if (frame && p.k == step_kind::end && i + 1 >= zeros) {
+      frame->expected = rawchecksum(b.substr(0, i));
+      frame->found = i < n ? byte(i) : 0;
+      if (i < zeros)
+        frame->check = frame->found == frame->expected ? rawframe::checksum::matches : rawframe::checksum::differs;
+      else if (i < n && frame->expected == 0)
+        frame->check = rawframe::checksum::matches;
+      break;
+    }
+  }
+  if (frame && !out.empty() && out.back() != "END") {
+    frame->cut_short = true;
+    frame->steps_read = out.size();
+    out.push_back("END");
   }
   steps = std::move(out);
+  return true;
+}
+
+}  // namespace
+
+bool decoderaw(std::string_view b, std::vector<std::string>& steps, std::string& err) {
+  return decode(b, steps, nullptr, err);
+}
+
+bool readrawfile(std::string_view file, std::vector<std::string>& steps, rawframe& frame, std::string& err) {
+  frame = rawframe{};
+  return decode(file, steps, &frame, err);
+}
+
+unsigned char rawchecksum(std::string_view programbytes) {
+  unsigned sum = 0;
+  for (unsigned char c : programbytes) sum += c;
+  return static_cast<unsigned char>(sum & 0xFF);
+}
+
+bool writerawfile(const std::vector<std::string>& steps, std::string& file, std::string& err) {
+  if (!encoderaw(steps, file, err)) return false;
+  file += char(rawchecksum(file));
   return true;
 }
 

@@ -122,6 +122,55 @@ bool open_connection(const std::string& path, sqlite3*& db, std::string& err) {
   return true;
 }
 
+namespace {
+
+// A path as the path of a file: URI, with every byte that URIs reserve
+// written as %XX.
+std::string file_uri(const std::string& path, const char* query) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string u = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      u += char(c);
+    } else {
+      u += '%';
+      u += hex[c >> 4];
+      u += hex[c & 15];
+    }
+  }
+  return u + "?" + query;
+}
+
+bool try_open(const std::string& uri, sqlite3*& db, std::string& err) {
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+      query_int(db, "SELECT count(*) FROM sqlite_schema") >= 0)
+    return true;
+  err = db ? sqlite3_errmsg(db) : "cannot open";
+  sqlite3_close(db);
+  db = nullptr;
+  return false;
+}
+
+}  // namespace
+
+bool open_connection_readonly(const std::string& path, sqlite3*& db, std::string& err) {
+  // A store in WAL mode is read through its -shm index, which a folder that
+  // cannot be written cannot hold. Without a -wal file holding changes the
+  // main file is all there is, and it can be read as a file that does not
+  // change.
+  if (try_open(file_uri(path, "mode=ro"), db, err)) return true;
+  std::error_code ec;
+  const std::string wal = path + "-wal";
+  if (fs::exists(wal, ec) && fs::file_size(wal, ec) > 0) {
+    err = "its latest changes lie in " + fs::path(wal).filename().string() +
+          ", which is read only where the folder can be written";
+    return false;
+  }
+  if (!try_open(file_uri(path, "mode=ro&immutable=1"), db, err)) return false;
+  sqlite3_busy_timeout(db, 5000);
+  return true;
+}
+
 layout_kind layout_of(sqlite3* db, std::string& why) {
   std::int64_t version = query_int(db, "PRAGMA user_version");
   if (version < 0) { why = sqlite3_errmsg(db); return layout_kind::none; }

@@ -62,6 +62,9 @@ bool has_table(sqlite3* db, const char* name);
 // Opens an existing file for reading and writing, with the busy timeout and
 // the durability every store connection has.
 bool open_connection(const std::string& path, sqlite3*& db, std::string& err);
+// Opens an existing file for reading only, in a folder where no journal or
+// lock file can be made.
+bool open_connection_readonly(const std::string& path, sqlite3*& db, std::string& err);
 
 enum class layout_kind {
   none,     // not a store (why says what is wrong)

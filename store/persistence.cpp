@@ -149,6 +149,36 @@ bool store::open(const std::string& path, bool exclusive, std::string& err) {
   return true;
 }
 
+bool store::open_readonly(const std::string& path, std::string& err) {
+  close();
+  path_ = path;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) { err = path + ": no such store file"; return false; }
+  if (!open_connection_readonly(path, connection_, err)) {
+    err = path + ": " + err;
+    close();
+    return false;
+  }
+  std::string why;
+  layout_kind layout = layout_of(connection_, why);
+  if (layout == layout_kind::chunks) {
+    err = path + ": written in the older layout, which is converted only where the folder can be written";
+    close();
+    return false;
+  }
+  if (layout == layout_kind::none || !load_fields(why) || !load_records(why)) {
+    err = path + ": not a valid store (" + why + ")";
+    close();
+    return false;
+  }
+  checked_at_operation_ = db::operation_counter;
+  go_first();
+  std::int64_t cur = query_int(connection_, "SELECT cursor FROM _state WHERE id = 1");
+  if (cur >= 0) cursor_ = int(std::clamp<std::int64_t>(cur, 0, std::int64_t(records_.size()) + 1));
+  committed_cursor_ = cursor_;
+  return true;
+}
+
 void store::close() {
   finalize_statements();
   if (connection_) {

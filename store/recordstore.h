@@ -54,6 +54,9 @@ class store {
   // Opens an existing store file. Nothing is written to a file that turns
   // out not to be a store.
   bool open(const std::string& path, bool exclusive, std::string& err);
+  // Opens an existing store file only to read it, as in a folder this user
+  // cannot write: no lock file, no journal; a commit of changes fails.
+  bool open_readonly(const std::string& path, std::string& err);
   // Closes without writing pending changes (call db::commitop first).
   void close();
   // Closes and opens the same file again, shared or exclusive. On failure the

@@ -207,6 +207,8 @@ TEST(Listing, LinesWithoutAStepAndLinesThatCannotBeRead) {
       {"LBL", "missing"},
       {"\"ABC", "closing quote"},
       {"END 5", "END takes nothing"},
+      {"RCL d", "not a number or a stack register"},  // synthetic: a status register
+      {"STO IND b", "not a number or a stack register"},
   };
   for (const bad& b : kbad) {
     std::string w;
@@ -268,6 +270,76 @@ TEST(Listing, RoundTrips) {
   std::vector<std::string> messy;
   ASSERT_TRUE(readlisting("1\xE2\x99\xA6LBL \"ALL\"\n2 x\xE2\x87\x84y ; swap\n3 \"\xE2\x94\x9CZ\"\n", messy, err));
   EXPECT_EQ(messy, (std::vector<std::string>{"LBL \"ALL\"", "X<>Y", "\"|Z\""}));
+}
+
+// Bytes that have no printable character, as published listings write
+// them inside texts and names.
+TEST(Listing, HexEscapesInTextsReadAsTheirBytes) {
+  using namespace std::string_literals;
+  const std::string blanks13(13, '\xA0');
+  struct escaped {
+    const char* line;
+    std::string step;
+  };
+  const escaped kcases[] = {
+      {"02 \"\\00\\08\"", "\"\x00\x08\""s},
+      {"03 \"\\27             \"", "\"'" + blanks13 + "\""},  // a quote mark and 13 blanks
+      {"\"\\8D\\BE\"", "\"\x8D\xBE\""},
+      {"\"\\8d\\be\"", "\"\x8D\xBE\""},
+      {"\"\\20X\\A0\"", "\"\xA0X\xA0\""},  // an escaped blank is the calculator's blank
+      {">\"\\0D\"", "\"|\x0D\""},
+      {"\"\xE2\x94\x9C\\7E\"", "\"|~\""},
+      {"LBL \"\\01A\"", "LBL \"\x01" "A\""},
+      {"XEQ \"\\01A\"", "XEQ \"\x01" "A\""},
+      // A backslash without two hex digits after it is a backslash.
+      {"\"C:\\TEMP\\1\"", "\"C:\\TEMP\\1\""},
+      {"\"\\\"", "\"\\\""},
+      {"\"\\5C41\"", "\"\\41\""},
+      {"\"caf\xC3\xA9\"", "\"caf\xE9\""},
+  };
+  for (const escaped& c : kcases) {
+    std::string why;
+    EXPECT_EQ(readone(c.line, why), c.step) << c.line << " " << why;
+  }
+  // Steps of program memory hold their bytes as they are.
+  stepparts p;
+  ASSERT_TRUE(splitstep("\"\\41\"", p));
+  EXPECT_EQ(p.text, "\\41");
+}
+
+TEST(Listing, TextBytesGoOutAsEscapesAndComeBackTheSame) {
+  using namespace std::string_literals;
+  struct written {
+    std::string step;
+    const char* line;
+  };
+  const written kcases[] = {
+      {"\"\x00\x08\""s, "\"\\00\\08\""},
+      {"\"'" + std::string(13, '\xA0') + "\"", "\"'             \""},
+      {"\"\x8D\xBE\"", "\"\\8D\\BE\""},
+      {"\"caf\xE9\"", "\"caf\\E9\""},
+      {"\"\x7F\x1B[2J\"", "\"\\7F\\1B[2J\""},
+      {"\"|\x0D\"", ">\"\\0D\""},
+      {"'|\x01'", "'|\\01'"},
+      {"LBL \"\x01" "A\"", "LBL \"\\01A\""},
+      {"GTO \"\x9B\"", "GTO \"\\9B\""},
+      // What would read back as something else is escaped too.
+      {"\"\\41\"", "\"\\5C41\""},
+      {"\"A\"B;C\"", "\"A\\22B;C\""},
+      {"\"C:\\TEMP\"", "\"C:\\TEMP\""},
+  };
+  std::vector<std::string> steps;
+  for (const written& c : kcases) {
+    steps.push_back(c.step);
+    EXPECT_EQ(writelisting({c.step, "END"}), "01 " + std::string(c.line) + "\n02 END\n") << c.line;
+  }
+  steps.push_back("END");
+  const std::string listing = writelisting(steps);
+  for (unsigned char c : listing) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int(c);
+  std::vector<std::string> back;
+  std::string err;
+  ASSERT_TRUE(readlisting(listing, back, err)) << err;
+  EXPECT_EQ(back, steps);
 }
 
 TEST(Listing, StepNumbersPassNinetyNineAndAnEndCloses) {

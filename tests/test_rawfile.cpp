@@ -140,7 +140,13 @@ TEST(Raw, UnknownAndTruncatedBytesAreRefusedWithTheirOffset) {
   };
   const refused kcases[] = {
       {"59 1F", "Unknown byte sequence 1F at offset 1 (0x0001)"},
-      {"59 59 90 79", "Unknown byte sequence 90 79 at offset 2"},       // RCL Q
+      // Synthetic instructions on status registers Zelvan has not.
+      {"59 59 90 79", "Step 3 at offset 2 (0x0002): RCL Q (90 79) uses a status register Zelvan has not"},
+      {"90 7E", "Step 1 at offset 0 (0x0000): RCL d (90 7E)"},
+      {"59 91 FC", "Step 2 at offset 1 (0x0001): STO IND b (91 FC)"},
+      {"CE 7D", "X<> c (CE 7D)"},
+      {"AE FF", "XEQ IND e (AE FF)"},
+      {"AE 7A", "GTO IND \xE2\x8A\xA2 (AE 7A)"},
       {"A6 4E", "Unknown byte sequence A6 4E at offset 0"},             // EMDIR
       {"9C 0A", "Unknown byte sequence 9C 0A at offset 0"},             // FIX 10
       {"90 64", "Unknown byte sequence 90 64 at offset 0"},             // RCL 100
@@ -192,6 +198,102 @@ TEST(Raw, RoundTrips) {
   ASSERT_TRUE(encoderaw({"SIN"}, b, err));
   ASSERT_TRUE(decoderaw(b, back, err));
   EXPECT_EQ(back, (std::vector<std::string>{"SIN", "END"}));
+}
+
+// A file as HP-41 tools write it: program bytes, the checksum byte (their
+// sum modulo 256), zero bytes to the end of the block. The checksums below
+// are added up by hand.
+TEST(RawFile, TheChecksumAndTrailerAfterTheLastEndAreNoSteps) {
+  using check = rawframe::checksum;
+  struct framecase {
+    const char* hex;
+    std::vector<std::string> steps;
+    check sum;
+    unsigned found, expected;
+  };
+  const std::vector<std::string> lbl_end{"LBL 00", "END"};
+  const framecase kcases[] = {
+      // 01 + C0 + 0D = CE: read as an instruction, the checksum would be
+      // X<> 00 with the first trailer byte.
+      {"01 C0 00 0D CE 00 00 00 00 00 00 00", lbl_end, check::matches, 0xCE, 0xCE},
+      {"01 C0 00 0D CE", lbl_end, check::matches, 0xCE, 0xCE},
+      // A checksum that would read as GTO 12, and one as a text of 15 bytes.
+      {"01 C0 00 0D BD 00", lbl_end, check::differs, 0xBD, 0xCE},
+      {"01 C0 00 0D FF 00 00", lbl_end, check::differs, 0xFF, 0xCE},
+      // No checksum: the last END ends the file, or zero bytes follow it.
+      {"01 C0 00 29", lbl_end, check::absent, 0, 0xEA},
+      {"01 C0 00 29 00 00", lbl_end, check::absent, 0, 0xEA},
+      // 33 + C0 + 0D = 100: the checksum is 00, the first trailer byte.
+      {"33 C0 00 0D 00 00", {"STO 03", "END"}, check::matches, 0, 0},
+      // The END inside the file is no last END; the sum is of both programs.
+      {"01 C0 00 0D 02 C0 00 2D BD 00 00", {"LBL 00", "END", "LBL 01", "END"}, check::matches, 0xBD, 0xBD},
+  };
+  for (const framecase& c : kcases) {
+    std::vector<std::string> steps;
+    rawframe f;
+    std::string err;
+    ASSERT_TRUE(readrawfile(bytes(c.hex), steps, f, err)) << c.hex << ": " << err;
+    EXPECT_EQ(steps, c.steps) << c.hex;
+    EXPECT_EQ(f.check, c.sum) << c.hex;
+    EXPECT_EQ(f.found, c.found) << c.hex;
+    EXPECT_EQ(f.expected, c.expected) << c.hex;
+    EXPECT_FALSE(f.cut_short) << c.hex;
+  }
+}
+
+TEST(RawFile, AFileThatEndsInsideAProgramGetsAnEndAndSaysWhere) {
+  struct cutcase {
+    const char* hex;
+    std::vector<std::string> steps;
+    size_t read;
+  };
+  const cutcase kcases[] = {
+      {"01 59 59", {"LBL 00", "SIN", "SIN", "END"}, 3},
+      // Zero bytes after a whole instruction are no END either.
+      {"01 59 00 00 00", {"LBL 00", "SIN", "END"}, 2},
+      // A whole program, then the start of the next.
+      {"01 C0 00 0D 02 20 51", {"LBL 00", "END", "LBL 01", "RCL 00", "X^2", "END"}, 5},
+  };
+  for (const cutcase& c : kcases) {
+    std::vector<std::string> steps;
+    rawframe f;
+    std::string err;
+    ASSERT_TRUE(readrawfile(bytes(c.hex), steps, f, err)) << c.hex << ": " << err;
+    EXPECT_EQ(steps, c.steps) << c.hex;
+    EXPECT_TRUE(f.cut_short) << c.hex;
+    EXPECT_EQ(f.steps_read, c.read) << c.hex;
+    EXPECT_EQ(f.check, rawframe::checksum::absent) << c.hex;
+  }
+  // Cut inside an instruction, nothing can be told of its last step: refused.
+  std::vector<std::string> steps;
+  rawframe f;
+  std::string err;
+  EXPECT_FALSE(readrawfile(bytes("01 59 91"), steps, f, err));
+  EXPECT_NE(err.find("ends inside the instruction at offset 2"), std::string::npos) << err;
+  EXPECT_TRUE(steps.empty());
+}
+
+TEST(RawFile, WritingAddsTheChecksumAndReadsBackStepForStep) {
+  std::string file, err;
+  ASSERT_TRUE(writerawfile({"LBL 00"}, file, err)) << err;
+  EXPECT_EQ(hexof(file), "01 C0 00 29 EA");
+  using namespace std::string_literals;
+  const std::vector<std::string> prog = {"LBL \"T\"", "\"\x00\x08\""s, "\"\x8D\xBE\"", "\"|\x27\"", "STO 05",
+                                         "X<> 00", "GTO 12", "LBL 12", "END", "LBL \"U\"", "RTN", "END"};
+  ASSERT_TRUE(writerawfile(prog, file, err)) << err;
+  std::string program;
+  ASSERT_TRUE(encoderaw(prog, program, err));
+  ASSERT_EQ(file.size(), program.size() + 1);
+  EXPECT_EQ(file.substr(0, program.size()), program);
+  std::vector<std::string> back;
+  rawframe f;
+  // With a trailer of zero bytes as other tools pad it, too.
+  for (const std::string& image : {file, file + std::string(200, '\0')}) {
+    ASSERT_TRUE(readrawfile(image, back, f, err)) << err;
+    EXPECT_EQ(back, prog);
+    EXPECT_EQ(f.check, rawframe::checksum::matches);
+    EXPECT_FALSE(f.cut_short);
+  }
 }
 
 TEST(Raw, TheByteTableNamesCommandTableRows) {

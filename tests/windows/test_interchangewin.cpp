@@ -82,7 +82,8 @@ class TestInterchangeWin : public QObject {
     dialogs::testing().files.push_back(QString::fromStdString(files.file("out.raw")));
     exp->trigger();
     QCOMPARE(dialogs::testing().shown.back(), QStringLiteral("3 steps exported to out.raw"));
-    QCOMPARE(readfile(files.file("out.raw")), std::string("\xC0\x00\xF2\x00W\x71\xCC\x00\x29", 9));
+    // The program bytes, then their sum modulo 256 as the checksum byte.
+    QCOMPARE(readfile(files.file("out.raw")), std::string("\xC0\x00\xF2\x00W\x71\xCC\x00\x29\x6F", 10));
     // A refusal is told and changes nothing.
     writefile(files.file("bad.raw"), "\x1F");
     dialogs::testing().files.push_back(QString::fromStdString(files.file("bad.raw")));
