@@ -95,7 +95,10 @@ TEST_F(Interchange, RefusedImportsLeaveProgramMemoryAsItWas) {
 
 TEST_F(Interchange, ImportIsRefusedWhileSeveralInstancesRun) {
   writefile(file("p.txt"), "SIN\n");
-  auto r = run("key 3\nxeq COS\nkey 3\nconfig 30 2\nimport " + file("p.txt") + "\nshow display\nshow prog\n");
+  ASSERT_EQ(run("key 3\nxeq COS\nkey 3\n").status, 0);
+  instancelock other(work.str());
+  ASSERT_TRUE(other.held()) << other.failure();
+  auto r = run("import " + file("p.txt") + "\nshow display\nshow prog\n");
   EXPECT_NE(r.out.find("import: Option is not available with instances > 1"), std::string::npos) << r.out;
   EXPECT_EQ(section(r.out, "prog:\n"), "prog:\n01 COS\n");
 }
