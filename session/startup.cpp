@@ -282,10 +282,12 @@ bool startup(const std::string& folder, std::string& err) {
     db::commitop();
     return false;
   }
-  // Counted from here on, for as long as this process runs.
-  if (!registerinstance(err)) {
-    db::commitop();
-    return false;
+  // Counted from here on, for as long as this process runs. An instance
+  // that cannot make its lock file (a folder made by another account) still
+  // runs, and counts itself.
+  {
+    std::string why;
+    registerinstance(why);
   }
   // 1.
   cs = calcstate{};
