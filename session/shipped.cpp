@@ -127,7 +127,7 @@ void removeleftovers(const std::string& path) {
 class buildlock {
  public:
   explicit buildlock(const std::string& file) {
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = db::open_lock_file(file);
     if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
       ::close(fd_);
       fd_ = -1;
