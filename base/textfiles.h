@@ -24,6 +24,16 @@ std::vector<std::string> filelines(const std::string& data);
 // write" or the system's reason) when it cannot be written.
 bool writewholefile(const std::string& path, const std::string& data, std::string& err);
 
+// The process that a temporary file of this program's own naming belongs
+// to: the files writewholefile (".tmp-PID"), tempname (".fill.PID.HEX") and
+// the store layer (".new-PID") build beside the real ones, with the side
+// files SQLite keeps next to them ("-journal", "-wal", "-shm", "-lock").
+// 0 for every other name.
+long temporaryowner(const std::string& filename);
+// Removes the temporary files of processes that no longer run from `dir`
+// (not its subfolders): what runs killed in the middle of a write left.
+void removedeadtemporaries(const std::string& dir);
+
 // A temporary name beside `path` that no other process uses: files being
 // built by parallel first starts never touch each other.
 std::string tempname(const std::string& path);

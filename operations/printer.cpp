@@ -1,5 +1,8 @@
 #include "operations/printer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -101,7 +104,12 @@ void open_printer() {
   g_print_file = nullptr;
   cs.open[sidewindow::printer] = true;
   std::string path = print_file_path();
-  g_print_file = std::fopen(path.c_str(), "wb");
+  // Never through a link: the calculator's own file is the one it empties.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd >= 0) {
+    g_print_file = ::fdopen(fd, "wb");
+    if (!g_print_file) ::close(fd);
+  }
   if (!g_print_file) current_host().message(utf8_to_latin1(path) + ": cannot be written; printing to the window only");
 }
 
@@ -115,11 +123,12 @@ std::string print_file_path() { return wpath("print41.txt"); }
 
 std::vector<std::string> printed_lines() {
   std::vector<std::string> lines;
-  std::ifstream in(print_file_path(), std::ios::binary);
-  if (!in) return lines;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string s = ss.str();
+  std::string s;
+  int fd = ::open(print_file_path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return lines;
+  char buf[8192];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, size_t(n));
+  ::close(fd);
   // Each line comes after its CR LF.
   size_t p = s.find("\r\n");
   while (p != std::string::npos) {
@@ -159,17 +168,15 @@ void preview_three_columns() {
   // half-way is not left for report3 to show.
   fs::remove(path, ec);
   store copy("report3");
-  bool ok = copy.create(path, db::program.fields(), err) && copy.open(path, true, err);
-  if (ok) {
-    const int step_field = copy.fieldindex("step"), line_field = copy.fieldindex("line");
-    for (int k = 1, n = stepcount(); k <= n; ++k) {
-      copy.appendblank();
-      if (step_field >= 0) copy.set_number(step_field, k);
-      if (line_field >= 0) copy.set(line_field, steplinetext(k));
-    }
-    ok = copy.flush(err);
+  const std::vector<fielddef>& fields = db::program.fields();
+  std::vector<std::vector<std::string>> rows;
+  for (int k = 1, n = stepcount(); k <= n; ++k) {
+    std::vector<std::string> row(fields.size());
+    for (size_t f = 0; f < fields.size(); ++f)
+      row[f] = fields[f].name == "step" ? std::to_string(k) : fields[f].name == "line" ? steplinetext(k) : "";
+    rows.push_back(std::move(row));
   }
-  copy.close();
+  bool ok = copy.create(path, fields, rows, err);
   if (!ok) {
     fs::remove(path, ec);
     current_host().message("report3.41c: " + err);

@@ -237,6 +237,8 @@ long count_from_x() {
 outcome create_file(const char* extension) {
   std::string name;
   if (!name_from_alpha(name)) return outcome::ok();
+  // A hidden name makes a file no catalogue shows and PURFL cannot find.
+  if (name[0] == '.') return outcome::fail("NAME ERR");
   if (!is_valid_file_name(name)) return outcome::fail(knonexistent);
   if (!find_file(name, ".asc").empty() || !find_file(name, ".dat").empty()) return outcome::fail(kduplicate_file);
   const long n = count_from_x();
@@ -244,28 +246,17 @@ outcome create_file(const char* extension) {
   const bool ascii = std::string_view(extension) == ".asc";
   const std::string current = name + extension;
   const std::string path = files_folder() + "/" + latin1_to_utf8(current);
-  // The file is written whole, header and records, before it becomes
-  // current; one that cannot be written is not left behind half made.
+  // The file appears whole, header and records, or not at all: a process
+  // killed meanwhile leaves no empty file under the name.
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(size_t(n) + 1);
+  rows.push_back({"", "", "0"});
+  for (long k = 0; k < n; ++k) rows.push_back({three_digits(k), ascii ? "000" : "", ascii ? "" : "0"});
   std::string err;
-  bool written = false;
-  {
-    store s("new");
-    if (s.create(path, file_fields(), err) && s.open(path, false, err)) {
-      s.appendblank();
-      s.set("data", "0");
-      for (long k = 0; k < n; ++k) {
-        s.appendblank();
-        s.set("register", three_digits(k));
-        s.set("length", ascii ? "000" : "");
-        s.set("data", ascii ? "" : "0");
-      }
-      written = s.flush(err);
-      s.close();
-    }
-  }
-  if (!written) {
-    std::error_code ec;
-    for (const char* side : {"", "-lock", "-wal", "-shm"}) fs::remove(path + side, ec);
+  store s("new");
+  if (!s.create(path, file_fields(), rows, err)) {
+    for (const char* why : {"disk full", "file size limit reached"})
+      if (err.ends_with(std::string(": ") + why)) return outcome::fail(why);
     return outcome::fail(knonexistent);
   }
   return make_current(path, current);
@@ -274,6 +265,7 @@ outcome create_file(const char* extension) {
 // RCLPTA of a name: the .dat file, then the .asc file, when they exist,
 // each made current with its pointer put in X.
 outcome recall_pointer_of(const std::string& name) {
+  if (find_file(name, ".dat").empty() && find_file(name, ".asc").empty()) return outcome::fail(kfile_not_found);
   for (const char* extension : {".dat", ".asc"}) {
     std::string p = find_file(name, extension);
     if (p.empty()) continue;

@@ -58,8 +58,10 @@ std::vector<fs::path> folderfiles(const std::string& dir) {
   return r;
 }
 
-// Files the store layer and the atomic writers keep beside the real ones.
+// Files the store layer and the atomic writers keep beside the real ones,
+// for a moment or, after a run that was killed, until the next start.
 bool helperfile(const std::string& name) {
+  if (temporaryowner(name) != 0) return true;
   for (const char* tail : {"-lock", "-wal", "-shm", "-journal", ".tmp"})
     if (name.size() > std::string_view(tail).size() && name.ends_with(tail)) return true;
   return false;
@@ -99,7 +101,8 @@ void showentriesrestoring(int n) {
 }  // namespace
 
 bool plainfilename(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
+  // A hidden name is a file no catalogue shows and PURFL does not find.
+  if (name.empty() || name[0] == '.') return false;
   if (name.find_first_of("/\\:") != std::string::npos) return false;
   for (char c : name)
     if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
@@ -115,7 +118,7 @@ std::string findfile(const std::string& folder, const std::string& name, const s
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code e2;
     if (!it->is_regular_file(e2)) continue;
-    if (to_upper(it->path().filename().string()) == want) {
+    if (to_upper(it->path().filename().string()) == want && !fileinside(folder, it->path().filename().string()).empty()) {
       exists = true;
       return it->path().string();
     }
@@ -273,7 +276,7 @@ outcome save_program(const argument&) {
   bool exists = false;
   std::string path = findfile(wpath("extendedmem"), name, "prg", exists);
   std::string err;
-  if (!writeprogramfile(path, err)) return outcome::fail("FILE ERROR");
+  if (!writeprogramfile(path, err)) return outcome::fail(err.ends_with(": disk full") ? "disk full" : "FILE ERROR");
   enablelift();
   return outcome::ok();
 }

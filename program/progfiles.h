@@ -12,11 +12,12 @@
 namespace zelvan {
 
 // A name typed into the alpha register that can only name a file inside its
-// folder: not empty, not "." or "..", no path separator, drive colon or
-// control character.
+// folder: not empty, not hidden (a leading "."), no path separator, drive
+// colon or control character.
 bool plainfilename(const std::string& name);
 // The file `name`.`ext` in `folder`, found without regard to case (abc.prg
-// answers to ABC). When there is none, `exists` is false and the path the
+// answers to ABC); a link counts only when it stays inside the folder, as
+// for every file the calculator names. When there is none, `exists` is false and the path the
 // file would get is returned (the name as given, the extension in lower
 // case).
 std::string findfile(const std::string& folder, const std::string& name, const std::string& ext,

@@ -91,21 +91,18 @@ void removebuildfiles(const std::string& tmp) {
 }
 
 
+// The store is written whole, in one transaction and without a write-ahead
+// log, synced and only then put under its name: a failed write (a full
+// disk) leaves nothing under the name, and the next start builds it again.
 bool build(const std::string& path, const table& t, std::string& err) {
   const std::string tmp = tempname(path);
   removebuildfiles(tmp);
   bool ok;
   {
     store s("new");
-    ok = s.create(tmp, t.fields, err) && s.open(tmp, true, err);
-    if (ok) {
-      for (auto& row : t.rows) {
-        s.appendblank();
-        for (size_t i = 0; i < row.size() && i < t.fields.size(); ++i) s.set(int(i), row[i]);
-      }
-      ok = s.flush(err);
-    }
-    s.close();
+    ok = s.create(tmp, t.fields, t.rows, err);
+    // create() names the file it made; the caller names the store.
+    if (!ok && begins_with(err, tmp + ": ")) err = err.substr(tmp.size() + 2);
   }
   if (ok) ok = publish(tmp, path, err);
   removebuildfiles(tmp);
@@ -130,7 +127,7 @@ void removeleftovers(const std::string& path) {
 class buildlock {
  public:
   explicit buildlock(const std::string& file) {
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = db::open_lock_file(file);
     if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
       ::close(fd_);
       fd_ = -1;

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/textfiles.h"
 #include "base/tonewaves.h"
 #include "state/calcstate.h"
 #include "state/instance.h"
@@ -94,6 +96,10 @@ bool prepareworkfolder(const std::string& folder, std::string& err) {
       err = "working folder is read-only: " + folder + sub;
       return false;
     }
+  // What runs killed in the middle of a write left behind: the files built
+  // under temporary names of a process that no longer runs.
+  for (const char* sub : {"", "/dat", "/programs", "/extendedmem", "/docs", "/sounds"})
+    removedeadtemporaries(folder + sub);
   if (!createmissingstores(folder, err)) return false;
   if (!installsounds(folder, err)) return false;
   return installshippeddocs(folder, err);
@@ -101,32 +107,35 @@ bool prepareworkfolder(const std::string& folder, std::string& err) {
 
 namespace {
 
-// The instance count is read and written back by one instance at a time,
-// under a lock beside the configuration store, from what the file holds at
-// that moment, and committed before the lock is let go: instances starting
-// or ending together each count. `reset` starts from 0 (the only instance).
-bool change_instance_count(int delta, bool reset, std::string& err) {
+// Record 30 shows the number of live instances. It is written by one
+// instance at a time, under a lock beside the configuration store, and
+// committed before the lock is let go: instances starting or ending together
+// each leave the count they saw.
+bool write_instance_count(std::string& err) {
   store& c = db::config;
   // This operation's own changes first: the store then reloads whatever
   // other instances committed.
   if (!c.flush(err)) return false;
   std::string lockfile = wpath("dat/config.41c-count");
-  int fd = ::open(lockfile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = db::open_lock_file(lockfile);
   if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
     err = lockfile + ": " + std::strerror(errno);
     if (fd >= 0) ::close(fd);
     return false;
   }
   c.invalidate();
-  int n = reset ? 0 : instances();
-  setconfigvalue(cfg::instance_count, instance_count_text(n + delta));
+  setconfigvalue(cfg::instance_count, instance_count_text(instances()));
   bool ok = c.flush(err);
   ::close(fd);
   return ok;
 }
 
+// A start that fails leaves the folder as it found it: no store open, not
+// counted.
 void close_all_stores() {
   for (store* s : db::all()) s->close();
+  unregisterinstance();
+  db::commitop();
 }
 
 // A store that lacks what the calculator reads stops the start, untouched.
@@ -260,9 +269,26 @@ bool startup(const std::string& folder, std::string& err) {
   // The automatic start (flag 11) is a run from the pointer, as R/S.
   setdefaultrunprog([] { runroutine(rid::run_from_label, run_from_label, argument{}); });
 
-  // The operations of all instances on this folder run one after another.
+  // A write beyond the file size limit fails as a write, with a message,
+  // instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // The operations of all instances on this folder run one after another;
+  // a start that cannot take part in that does not start.
   db::set_operation_lock(wpath("dat/operations.lock"));
-  db::beginop();
+  if (!db::beginop()) {
+    err = db::lasterror();
+    std::string taken;
+    db::takefailure(taken);
+    db::commitop();
+    return false;
+  }
+  // Counted from here on, for as long as this process runs. An instance
+  // that cannot make its lock file (a folder made by another account) still
+  // runs, and counts itself.
+  {
+    std::string why;
+    registerinstance(why);
+  }
   // 1.
   cs = calcstate{};
   cs.allowed_keys = ZELVAN_ALLKEYS;
@@ -299,9 +325,7 @@ bool startup(const std::string& folder, std::string& err) {
       close_all_stores();
       return false;
     }
-    // No other instance holds the folder: a count left by instances that
-    // were killed starts again from 0. Then back to shared use.
-    if (only && !(change_instance_count(0, true, err) && db::config.reopen(false, err))) {
+    if (only && !db::config.reopen(false, err)) {
       close_all_stores();
       return false;
     }
@@ -310,8 +334,9 @@ bool startup(const std::string& folder, std::string& err) {
   reset_window_state();
   reset_internal_state();
   readconfig();
-  // 6.
-  if (!change_instance_count(1, false, err)) {
+  // 6. This instance has been counted since it took its lock; record 30
+  // shows the count.
+  if (!write_instance_count(err)) {
     close_all_stores();
     return false;
   }
@@ -332,8 +357,9 @@ bool startup(const std::string& folder, std::string& err) {
   if (!db::background_pictures.open(wpath("dat/back_picts.41c"), false, err) ||
       !require_store_contents("dat/back_picts.41c", db::background_pictures, err)) {
     // This instance will not run: it must not stay counted.
+    unregisterinstance();
     std::string e2;
-    change_instance_count(-1, false, e2);
+    write_instance_count(e2);
     close_all_stores();
     return false;
   }
@@ -359,9 +385,11 @@ void startup_finish() {
 
 void shutdown() {
   if (!g_started) return;
-  db::beginop();
-  std::string err;
-  change_instance_count(-1, false, err);
+  unregisterinstance();
+  if (db::beginop()) {
+    std::string err;
+    write_instance_count(err);
+  }
   db::commitop();
   current_host().window(sidewindow::display, windowaction::close);
   current_host().window(sidewindow::command_line, windowaction::close);

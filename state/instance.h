@@ -64,8 +64,37 @@ void setconfigvalue(cfg record, const std::string& value);
 // The same by record number, for the script runner's "config N" lines.
 std::string configrecord(int n);
 void setconfigrecord(int n, const std::string& value);
-// The instance count of record 30.
+// The number of instances running on the working folder: each holds a lock
+// of its own under dat/instances for as long as it runs, so one that was
+// killed is never counted. Record 30 shows the count as it was at the
+// last start or end of an instance.
 int instances();
+// The same for any working folder.
+int liveinstances(const std::string& folder);
+
+// One instance's hold on a working folder: a file of its own under
+// dat/instances, locked for as long as the object lives (an instance that
+// is killed lets go of it with its process).
+class instancelock {
+ public:
+  explicit instancelock(const std::string& folder);
+  ~instancelock();
+  instancelock(const instancelock&) = delete;
+  instancelock& operator=(const instancelock&) = delete;
+  bool held() const { return fd_ >= 0; }
+  // Why it is not held.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  int fd_ = -1;
+  long owner_ = 0;  // the process that took it: a forked child does not let it go
+  std::string path_, failure_;
+};
+
+// This instance's own hold on its working folder, taken at start-up and
+// let go at shutdown.
+bool registerinstance(std::string& err);
+void unregisterinstance();
 
 // "Option is not available with" / " instances > 1": true (and the message
 // shown) when the operation must be refused.

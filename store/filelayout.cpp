@@ -1,7 +1,15 @@
 #include "store/filelayout.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include "base/numformat.h"
+#include "base/textutil.h"
 
 namespace zelvan::filelayout {
 
@@ -12,6 +20,10 @@ namespace {
 // A committed operation must survive a power cut; another instance's write
 // lock is waited for, up to a point.
 void configure_connection(sqlite3* db) {
+  // Field names are quoted as identifiers: a name that matches no column
+  // must fail the statement, not read as its own text.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(db, 5000);
   std::string ignore;
   execute_sql(db, "PRAGMA synchronous=FULL", ignore);
@@ -112,8 +124,9 @@ bool has_table(sqlite3* db, const char* name) {
 }
 
 bool open_connection(const std::string& path, sqlite3*& db, std::string& err) {
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    err = db ? sqlite3_errmsg(db) : "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+    std::string why = storage_failure(db);
+    err = !why.empty() ? why : db ? sqlite3_errmsg(db) : "cannot open";
     sqlite3_close(db);
     db = nullptr;
     return false;
@@ -142,9 +155,13 @@ std::string file_uri(const std::string& path, const char* query) {
 }
 
 bool try_open(const std::string& uri, sqlite3*& db, std::string& err) {
-  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
-      query_int(db, "SELECT count(*) FROM sqlite_schema") >= 0)
-    return true;
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW,
+                      nullptr) == SQLITE_OK) {
+    // The same identifier quoting as every other connection.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (query_int(db, "SELECT count(*) FROM sqlite_schema") >= 0) return true;
+  }
   err = db ? sqlite3_errmsg(db) : "cannot open";
   sqlite3_close(db);
   db = nullptr;
@@ -169,6 +186,71 @@ bool open_connection_readonly(const std::string& path, sqlite3*& db, std::string
   if (!try_open(file_uri(path, "mode=ro&immutable=1"), db, err)) return false;
   sqlite3_busy_timeout(db, 5000);
   return true;
+}
+
+std::string storage_failure_of(int errnum) {
+  if (errnum == ENOSPC || errnum == EDQUOT) return "disk full";
+  if (errnum == EFBIG) return "file size limit reached";
+  return "";
+}
+
+std::string storage_failure(sqlite3* db) {
+  if (!db) return "";
+  std::string why = storage_failure_of(sqlite3_system_errno(db));
+  if (why.empty() && (sqlite3_errcode(db) & 0xFF) == SQLITE_FULL) why = "disk full";
+  return why;
+}
+
+std::string fields_without_column(sqlite3* db, const std::string& table, const std::vector<fielddef>& fields) {
+  std::vector<std::string> columns;
+  statement q(db, "SELECT name FROM pragma_table_info(?1)");
+  if (q) {
+    sqlite3_bind_text(q.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(q.get()) == SQLITE_ROW)
+      if (auto n = sqlite3_column_text(q.get(), 0)) columns.emplace_back(reinterpret_cast<const char*>(n));
+  }
+  std::string missing;
+  for (auto& f : fields) {
+    if (f.recno) continue;
+    bool there = false;
+    for (auto& c : columns) there = there || c == f.name;
+    if (!there) missing += (missing.empty() ? "" : ", ") + f.name;
+  }
+  return missing;
+}
+
+double number_from_text(fieldkind kind, std::string_view text) {
+  if (kind == fieldkind::logical) {
+    std::string v = to_upper(trim(text));
+    return (v == "T" || v == "TRUE" || v == "Y" || v == "1" || v == ".T.") ? 1 : 0;
+  }
+  return text_to_double(std::string(text));
+}
+
+bool sync_file(const std::string& path, std::string& err) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) { err = std::strerror(errno); return false; }
+  bool ok = ::fsync(fd) == 0;
+  if (!ok) {
+    err = storage_failure_of(errno);
+    if (err.empty()) err = std::strerror(errno);
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool sync_folder_of(const std::string& path, std::string& err) {
+  std::string dir = fs::path(path).parent_path().string();
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) { err = std::strerror(errno); return false; }
+  // Some file systems cannot sync a folder; the rename stands there anyway.
+  bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+  if (!ok) {
+    err = storage_failure_of(errno);
+    if (err.empty()) err = std::strerror(errno);
+  }
+  ::close(fd);
+  return ok;
 }
 
 layout_kind layout_of(sqlite3* db, std::string& why) {
@@ -205,12 +287,16 @@ bool write_field_table(sqlite3* db, const std::vector<fielddef>& fields, std::st
 bool build_store_file(const std::string& tmp, const std::string& table, const std::vector<fielddef>& fields,
                       const std::vector<plain_record>& records, int cursor, std::string& err) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr) !=
-      SQLITE_OK) {
-    err = db ? sqlite3_errmsg(db) : "cannot create";
+  if (sqlite3_open_v2(tmp.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOFOLLOW,
+                      nullptr) != SQLITE_OK) {
+    std::string why = storage_failure(db);
+    err = !why.empty() ? why : db ? sqlite3_errmsg(db) : "cannot create";
     sqlite3_close(db);
     return false;
   }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(db, 5000);
   bool ok = execute_sql(db, "PRAGMA auto_vacuum=INCREMENTAL", err) && execute_sql(db, "BEGIN", err) &&
             execute_sql(db, create_fields_table_sql, err) && execute_sql(db, create_state_table_sql, err) &&
@@ -248,8 +334,17 @@ bool build_store_file(const std::string& tmp, const std::string& table, const st
   }
   ok = ok && execute_sql(db, "PRAGMA user_version=" + std::to_string(layout_version), err) &&
        execute_sql(db, "COMMIT", err);
-  if (sqlite3_close(db) != SQLITE_OK) ok = false;
-  return ok;
+  if (!ok) {
+    std::string why = storage_failure(db);
+    if (!why.empty()) err = why;
+  }
+  if (sqlite3_close(db) != SQLITE_OK && ok) {
+    err = "cannot be closed";
+    ok = false;
+  }
+  // The commit has synced the file already; this catches a system that
+  // only reports a failed write at the sync.
+  return ok && sync_file(tmp, err);
 }
 
 }  // namespace zelvan::filelayout

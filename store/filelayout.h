@@ -60,11 +60,32 @@ std::int64_t query_int(sqlite3* db, const char* sql);
 bool has_table(sqlite3* db, const char* name);
 
 // Opens an existing file for reading and writing, with the busy timeout and
-// the durability every store connection has.
+// the durability every store connection has. A link is not followed, and a
+// double-quoted name that names no column is an error, never a string.
 bool open_connection(const std::string& path, sqlite3*& db, std::string& err);
 // Opens an existing file for reading only, in a folder where no journal or
 // lock file can be made.
 bool open_connection_readonly(const std::string& path, sqlite3*& db, std::string& err);
+
+// What the system said about the last failure on the connection when it is
+// something the user can act on ("disk full", "file size limit reached"),
+// else "".
+std::string storage_failure(sqlite3* db);
+// The same for an errno.
+std::string storage_failure_of(int errnum);
+
+// The fields of `fields` that have no column of their name in `table`
+// (renamed or dropped by another program), separated by ", ".
+std::string fields_without_column(sqlite3* db, const std::string& table, const std::vector<fielddef>& fields);
+
+// The value a number or logical field takes from a text: its leading
+// number, or for a logical true on the words that mean yes.
+double number_from_text(fieldkind kind, std::string_view text);
+
+// Writes what the file holds to the disk, and its folder's entry (after a
+// rename into it): false with the reason when the system refuses.
+bool sync_file(const std::string& path, std::string& err);
+bool sync_folder_of(const std::string& path, std::string& err);
 
 enum class layout_kind {
   none,     // not a store (why says what is wrong)

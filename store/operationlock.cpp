@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,9 @@ int operation_fd = -1, queue_fd = -1;
 // opens its own.
 pid_t lock_owner = 0;
 bool lock_held = false;
+// The operation under way could not take the lock: whatever it changes is
+// dropped at its end instead of committed, for callers that go on anyway.
+bool operation_refused = false;
 
 void close_lock_files() {
   // Descriptors inherited by a child process are closed without unlocking:
@@ -64,6 +68,12 @@ void record_failure(const std::string& message) {
 
 }  // namespace
 
+int open_lock_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  return fd;
+}
+
 void set_operation_lock(const std::string& path) {
   if (path == lock_path && lock_owner == getpid()) return;
   close_lock_files();
@@ -73,6 +83,7 @@ void set_operation_lock(const std::string& path) {
 
 bool beginop() {
   ++db::operation_counter;
+  operation_refused = false;
   if (lock_path.empty()) return true;
   if (lock_owner != getpid()) {
     close_lock_files();
@@ -80,13 +91,20 @@ bool beginop() {
   }
   if (lock_held) return true;
   if (operation_fd < 0) {
-    operation_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    queue_fd = ::open((lock_path + "-queue").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    operation_fd = open_lock_file(lock_path);
+    int why = errno;
+    const std::string failed = operation_fd < 0 ? lock_path : lock_path + "-queue";
+    if (operation_fd >= 0) {
+      queue_fd = open_lock_file(lock_path + "-queue");
+      why = errno;
+    }
     if (operation_fd < 0 || queue_fd < 0) {
-      // A folder that cannot be written holds no lock, and no store there
-      // can be written either.
+      // Running without the lock would let another instance's operation
+      // interleave with this one and lose its changes: refused instead.
       close_lock_files();
-      return true;
+      record_failure("working folder lock cannot be written: " + failed + ": " + std::strerror(why));
+      operation_refused = true;
+      return false;
     }
   }
   auto deadline = steady_clock::now() + std::chrono::seconds(5);
@@ -97,6 +115,7 @@ bool beginop() {
   }
   if (!got) {
     record_failure("Store busy: another instance keeps the working folder");
+    operation_refused = true;
     return false;
   }
   lock_held = true;
@@ -108,6 +127,14 @@ bool commitop() {
   std::string err;
   std::vector<store*> begun;
   auto stores = all();
+  if (operation_refused) {
+    // Never written without the lock; the failure is already recorded.
+    operation_refused = false;
+    for (store* s : stores)
+      if (s->isopen()) s->abort();
+    ++db::operation_counter;
+    return false;
+  }
   // Every store takes its write lock and writes before any commits, so that
   // a failure anywhere leaves all of them as they were.
   for (store* s : stores) {

@@ -13,6 +13,11 @@ namespace db {
 // commits once per value (kept here so that the check is inline).
 extern std::uint64_t operation_counter;
 
+// Opens (creating it when missing) a lock file for flock(): for reading and
+// writing, or for reading alone when another account made it, since a lock
+// needs no more; never through a link. -1 with errno when neither works.
+int open_lock_file(const std::string& path);
+
 // The working folder's operation lock, a file beside the stores; "" for none
 // (stores used on their own, as the tests of this layer do).
 void set_operation_lock(const std::string& path);

@@ -42,15 +42,21 @@ bool store::run_statement(sqlite3_stmt* st, const char* sql, std::string& err) {
 std::string store::failure_text(const std::string& what) {
   last_code_ = connection_ ? sqlite3_errcode(connection_) : SQLITE_ERROR;
   if (last_code_ == SQLITE_BUSY || last_code_ == SQLITE_LOCKED) return "Store busy: " + name_;
-  return name_ + ": " + what;
+  std::string why = storage_failure(connection_);
+  return name_ + ": " + (why.empty() ? what : why);
 }
 
 // --- opening ---------------------------------------------------------------
 
 bool store::create(const std::string& path, const std::vector<fielddef>& fields,
                    std::string& err) {
+  return create(path, fields, {}, err);
+}
+
+bool store::create(const std::string& path, const std::vector<fielddef>& fields,
+                   const std::vector<std::vector<std::string>>& rows, std::string& err) {
   std::error_code ec;
-  if (fs::exists(path, ec)) { err = path + ": already exists"; return false; }
+  if (fs::exists(fs::symlink_status(path, ec))) { err = path + ": already exists"; return false; }
   for (auto& f : fields)
     if (!is_valid_field_name(f.name) || (f.recno && f.kind != fieldkind::number)) {
       err = "bad field name \"" + f.name + "\"";
@@ -59,15 +65,37 @@ bool store::create(const std::string& path, const std::vector<fielddef>& fields,
   for (size_t i = 0; i < fields.size(); ++i)
     for (size_t j = i + 1; j < fields.size(); ++j)
       if (fields[i].name == fields[j].name) { err = "field \"" + fields[i].name + "\" twice"; return false; }
-  // Built under a name of this process alone and renamed when complete, so a
-  // crash never leaves half a store under the real name.
+  std::vector<plain_record> records;
+  records.reserve(rows.size());
+  for (auto& row : rows) {
+    plain_record r;
+    r.texts.resize(fields.size());
+    r.numbers.assign(fields.size(), 0);
+    for (size_t f = 0; f < fields.size() && f < row.size(); ++f) {
+      if (fields[f].kind == fieldkind::text)
+        r.texts[f] = row[f].substr(0, size_t(std::max(0, fields[f].width)));
+      else
+        r.numbers[f] = number_from_text(fields[f].kind, row[f]);
+    }
+    records.push_back(std::move(r));
+  }
+  // Built under a name of this process alone and renamed when complete and
+  // on the disk, so a crash never leaves half a store under the real name.
   std::string tmp = path + ".new-" + std::to_string(getpid());
   fs::remove(tmp, ec);
   fs::remove(tmp + "-journal", ec);
-  bool ok = build_store_file(tmp, table_name_for(path), fields, {}, 1, err);
+  bool ok = build_store_file(tmp, table_name_for(path), fields, records, 1, err);
   if (ok) {
-    fs::rename(tmp, path, ec);
-    if (ec) { err = ec.message(); ok = false; }
+    // Never over a file that appeared meanwhile.
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+      err = errno == EEXIST ? std::string("already exists") : std::strerror(errno);
+      ok = false;
+    } else {
+      // The store is there; a folder entry lost to a power cut only
+      // loses the new store, never an old one.
+      std::string ignored;
+      sync_folder_of(path, ignored);
+    }
   }
   if (!ok) {
     err = path + ": " + err;
@@ -79,7 +107,7 @@ bool store::create(const std::string& path, const std::vector<fielddef>& fields,
 
 bool store::take_file_lock(bool exclusive, std::string& err) {
   std::string lp = path_ + "-lock";
-  lock_fd_ = ::open(lp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  lock_fd_ = db::open_lock_file(lp);
   if (lock_fd_ < 0) {
     // A read-only folder: no instance can take the store exclusively either.
     if (!exclusive) return true;
@@ -111,6 +139,9 @@ bool store::open(const std::string& path, bool exclusive, std::string& err) {
   close();
   path_ = path;
   std::error_code ec;
+  // A store is never opened through a link: its writes would land wherever
+  // the link points.
+  if (fs::is_symlink(fs::symlink_status(path, ec))) { err = path + ": is a link, not a store file"; return false; }
   if (!fs::is_regular_file(path, ec)) { err = path + ": no such store file"; return false; }
   if (!take_file_lock(exclusive, err)) return false;
   exclusive_ = exclusive;
@@ -119,6 +150,14 @@ bool store::open(const std::string& path, bool exclusive, std::string& err) {
     close();
     return false;
   }
+  // A failure the user can put right (a full disk) is told as such, not as
+  // a damaged store.
+  auto unusable = [&](const std::string& why) {
+    std::string system = storage_failure(connection_);
+    err = path + ": " + (!system.empty() ? system : "not a valid store (" + why + ")");
+    close();
+    return false;
+  };
   std::string why;
   layout_kind layout = layout_of(connection_, why);
   if (layout == layout_kind::chunks && !convert_chunk_layout(err)) {
@@ -128,19 +167,20 @@ bool store::open(const std::string& path, bool exclusive, std::string& err) {
   }
   // Reading the field table first: a file that is not a store fails here,
   // before anything (such as the journal mode) is written to it.
-  if (layout == layout_kind::none || !load_fields(why)) {
-    err = path + ": not a valid store (" + why + ")";
+  if (layout == layout_kind::none || !load_fields(why)) return unusable(why);
+  // Every field must have its column: a column renamed or dropped by
+  // another program would otherwise read as empty or fail at the first
+  // write, after the calculator has shown and used it.
+  std::string missing = fields_without_column(connection_, table_, fields_);
+  if (!missing.empty()) {
+    err = path + ": store " + name_ + " has no column for its field " + missing;
     close();
     return false;
   }
   std::string ignored;
   execute("PRAGMA journal_mode=WAL", ignored);
   cursor_ = 1;
-  if (!load_records(err)) {
-    err = path + ": not a valid store (" + err + ")";
-    close();
-    return false;
-  }
+  if (!load_records(why)) return unusable(why);
   checked_at_operation_ = db::operation_counter;
   go_first();
   std::int64_t cur = query_int(connection_, "SELECT cursor FROM _state WHERE id = 1");

@@ -24,16 +24,6 @@ inline std::uint32_t hash_field_name(std::string_view name) {
   return h;
 }
 
-// The value a number or logical field takes from a text: its leading
-// number, or for a logical true on the words that mean yes.
-double number_from_text(fieldkind kind, std::string_view text) {
-  if (kind == fieldkind::logical) {
-    std::string v = to_upper(trim(text));
-    return (v == "T" || v == "TRUE" || v == "Y" || v == "1" || v == ".T.") ? 1 : 0;
-  }
-  return text_to_double(std::string(text));
-}
-
 // A number written into a text field.
 std::string number_as_text(double value) {
   char buf[40];

@@ -51,6 +51,11 @@ class store {
   // file exists. The file appears complete or not at all.
   bool create(const std::string& path, const std::vector<fielddef>& fields,
               std::string& err);
+  // The same with its first records, each given as texts in field order
+  // (set as set() sets them): the file appears with all of them or not at
+  // all, so a process killed while it is made leaves nothing under `path`.
+  bool create(const std::string& path, const std::vector<fielddef>& fields,
+              const std::vector<std::vector<std::string>>& rows, std::string& err);
   // Opens an existing store file. Nothing is written to a file that turns
   // out not to be a store.
   bool open(const std::string& path, bool exclusive, std::string& err);

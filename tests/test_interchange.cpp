@@ -104,7 +104,10 @@ TEST_F(Interchange, RefusedImportsLeaveProgramMemoryAsItWas) {
 
 TEST_F(Interchange, ImportIsRefusedWhileSeveralInstancesRun) {
   writefile(file("p.txt"), "SIN\n");
-  auto r = run("key 3\nxeq COS\nkey 3\nconfig 30 2\nimport " + file("p.txt") + "\n");
+  ASSERT_EQ(run("key 3\nxeq COS\nkey 3\n").status, 0);
+  instancelock other(work.str());
+  ASSERT_TRUE(other.held()) << other.failure();
+  auto r = run("import " + file("p.txt") + "\n");
   EXPECT_NE(r.out.find("import: Option is not available with instances > 1"), std::string::npos) << r.out;
   EXPECT_EQ(listing(), "prog:\n01 COS\n");
 }

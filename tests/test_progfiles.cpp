@@ -276,10 +276,12 @@ TEST_F(FilesLive, LoadingWhileAnotherInstanceHoldsProgramMemoryChangesNothing) {
 TEST_F(Files, LoadStepsIsRefusedWithSeveralInstancesAndChecksEveryStep) {
   replaceprogram({"SIN"});
   std::string err;
-  setconfigvalue(cfg::instance_count, "2");
-  EXPECT_EQ(loadsteps({"COS"}, true, err), loadresult::refused);
-  EXPECT_EQ(program(), (std::vector<std::string>{"SIN"}));
-  setconfigvalue(cfg::instance_count, "1");
+  {
+    instancelock other(workfolder());
+    ASSERT_TRUE(other.held()) << other.failure();
+    EXPECT_EQ(loadsteps({"COS"}, true, err), loadresult::refused);
+    EXPECT_EQ(program(), (std::vector<std::string>{"SIN"}));
+  }
   EXPECT_EQ(loadsteps({"COS", std::string(49, 'A')}, true, err), loadresult::failed);
   EXPECT_EQ(program(), (std::vector<std::string>{"SIN"}));
   EXPECT_EQ(loadsteps({"COS  ", "TAN"}, true, err), loadresult::loaded) << err;

@@ -255,12 +255,19 @@ TEST(Program, GtoIndirectFromTheKeyboard) {
 
 TEST(Program, ClpAndRtn) {
   folder f;
-  auto r = runlines(f.str(),
-                    "key 03\nkey 23 24 25\nkey 03\nkey 31 43\nkey 03\nshow step\nkey 03\n"
-                    "config 30 2\nxeq CLP\nshow prog\nconfig 30 1\nxeq CLP\nkey 03\nshow step\nshow prog\n");
+  auto r = runlines(f.str(), "key 03\nkey 23 24 25\nkey 03\nkey 31 43\nkey 03\nshow step\nkey 03\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("step: 01 SIN\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(listing({"SIN", "COS", "TAN"})), std::string::npos) << r.out;
+  {
+    // CLP is refused while another instance runs on the folder.
+    instancelock other(f.str());
+    ASSERT_TRUE(other.held()) << other.failure();
+    r = runlines(f.str(), "xeq CLP\nshow prog\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(listing({"SIN", "COS", "TAN"})), std::string::npos) << r.out;
+  }
+  r = runlines(f.str(), "xeq CLP\nkey 03\nshow step\nshow prog\n");
+  ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("step: 00 REG 999\nprog:\n"), std::string::npos) << r.out;
 }
 

@@ -363,22 +363,36 @@ TEST(Startup, RunningInstancesRefuseClpInEach) {
   EXPECT_EQ(r.out, "prog:\nconfig 30: 1\n");
 }
 
-// A count left high by instances that were killed is put right by the next
-// start that finds no other instance; while one still runs it is kept.
-TEST(Startup, AKilledInstanceIsUncountedByTheNextLoneStart) {
-  folder f;
-  script(f.str(), "");
-  {
+// The count is of the instances that run: one killed (SIGKILL or SIGTERM)
+// is not counted from that moment on, by the instances still running and
+// by the next start, while those that run stay counted.
+TEST(Startup, AKilledInstanceIsNotCounted) {
+  for (int signal : {SIGKILL, SIGTERM}) {
+    folder f;
+    script(f.str(), "");
     zelvan::testing::driven a(ZELVAN_BINARY, f.str()), b(ZELVAN_BINARY, f.str());
     ASSERT_EQ(a.ask("x"), "x: 0");
     ASSERT_EQ(b.ask("config 30"), "config 30: 2");
-    b.killnow();
+    // With b running, a one-instance function is refused in a.
+    a.send("key 03\nxeq SIN\nkey 03\nxeq CLP\n");
+    EXPECT_EQ(a.ask("prog"), "prog:");
+    EXPECT_EQ(a.answer(), "01 SIN") << "CLP refused while two run";
+    ::kill(b.pid, signal);
+    b.finish();
+    // a alone: CLP clears program memory.
+    a.send("xeq CLP\n");
+    EXPECT_EQ(a.ask("prog"), "prog:");
     zelvan::testing::driven c(ZELVAN_BINARY, f.str());
-    EXPECT_EQ(c.ask("config 30"), "config 30: 3") << "a still holds the folder";
+    EXPECT_EQ(c.ask("config 30"), "config 30: 2") << "a and c run";
     a.killnow();
     EXPECT_EQ(c.finish(), 0);
+    EXPECT_EQ(showline(f.str(), "config 30"), "1");
+    std::error_code ec;
+    size_t left = 0;
+    for (auto& e : fs::directory_iterator(f.p / "dat/instances", ec)) left += e.path().extension() == ".live";
+    // The files of the killed instances go when they are next counted.
+    EXPECT_EQ(left, 0u);
   }
-  EXPECT_EQ(showline(f.str(), "config 30"), "1");
 }
 
 // What a first start killed while building its stores leaves behind: the

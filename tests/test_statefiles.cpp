@@ -133,10 +133,11 @@ TEST_F(StateFiles, LoadsAreRefusedWithSeveralInstances) {
   std::string err, ffile = f.file("a.flg"), mfile = f.file("a.mem");
   ASSERT_TRUE(saveflagfile(ffile, err));
   ASSERT_TRUE(saveregisterfile(mfile, err));
-  setconfigvalue(cfg::instance_count, "2");
+  // Another instance on the folder is its lock, held.
+  instancelock other(workfolder());
+  ASSERT_TRUE(other.held()) << other.failure();
   EXPECT_FALSE(loadflagfile(ffile, err));
   EXPECT_FALSE(loadregisterfile(mfile, err));
   ASSERT_EQ(h.messages.size(), 2u);
   EXPECT_EQ(h.messages[0], "Option is not available with\n instances > 1");
-  setconfigvalue(cfg::instance_count, "1");
 }

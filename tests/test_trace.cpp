@@ -199,10 +199,10 @@ TEST_F(TraceFile, LoadAndNewAreRefusedWithSeveralInstances) {
   add({"1", "4", "1.0000", "0.0000", "0.0000", "0.0000", "", "SIN"});
   std::string err;
   ASSERT_TRUE(savetrace(f.file("t.trc"), err));
-  setconfigvalue(cfg::instance_count, "2");
+  instancelock other(workfolder());
+  ASSERT_TRUE(other.held()) << other.failure();
   EXPECT_FALSE(loadtrace(f.file("t.trc"), err));
   EXPECT_FALSE(cleartrace(err));
   EXPECT_EQ(db::trace.record_count(), 1);
   EXPECT_EQ(h.messages, (std::vector<std::string>(2, "Option is not available with\n instances > 1")));
-  setconfigvalue(cfg::instance_count, "1");
 }

@@ -321,14 +321,14 @@ TEST_F(KeyMap, AnAssignmentFileThatCannotBeReadChangesNothing) {
     EXPECT_EQ(proc("11"), "SIN");
     EXPECT_EQ(records(), 68);
   }
-  // Configuration record 30 counts the instances on the folder.
-  storefile(f_.file("dat/config.41c")).set(30, "value", "2");
+  // Another instance on the folder, as its lock.
+  instancelock other(f_.str());
+  ASSERT_TRUE(other.held()) << other.failure();
   write("11  COS\r\n");
   c_->menu([&] { ok = load_key_assignments(file, err); });
   EXPECT_FALSE(ok);
   EXPECT_EQ(proc("11"), "SIN");
   EXPECT_EQ(h.messages.back(), "Option is not available with\n instances > 1");
-  storefile(f_.file("dat/config.41c")).set(30, "value", "1");
 }
 
 TEST(UserKeys, AnAssignedDigitKeyEndsTheNumberBeingTyped) {

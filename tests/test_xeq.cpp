@@ -255,8 +255,11 @@ TEST(Xeq, ProgramFileRefusedWithSeveralInstances) {
   folder f(true);
   std::filesystem::create_directories(f.p / "programs");
   { std::ofstream(f.file("programs/P.prg")) << "9\n"; }
-  // The instance count is what the refusal goes by.
-  auto r = runlines(f.str(), "key 03\nxeq SIN\nkey 03\nconfig 30 2\nxeq P\nshow prog\nshow state alphamode\nshow x\n");
+  // The instances running on the folder are what the refusal goes by.
+  ASSERT_EQ(runlines(f.str(), "key 03\nxeq SIN\nkey 03\n").status, 0);
+  instancelock other(f.str());
+  ASSERT_TRUE(other.held()) << other.failure();
+  auto r = runlines(f.str(), "xeq P\nshow prog\nshow state alphamode\nshow x\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("prog:\n01 SIN\n"), std::string::npos) << r.out;
   EXPECT_EQ(shown(r.out, "state alphamode"), "false");

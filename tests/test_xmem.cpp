@@ -122,7 +122,8 @@ TEST_F(Xmem, NamesNeverLeaveTheFolder) {
   const std::vector<std::string> bad = {"../evil", "a/b", "..", ".hidden", "x\\y", "a..b", std::string("a\x01", 2)};
   for (auto& n : bad) {
     create("CRFLD", n, "2");
-    EXPECT_EQ(msg(), "NONEXISTENT") << n;
+    // A hidden name is a name error; the others name no file of the folder.
+    EXPECT_EQ(msg(), n[0] == '.' ? "NAME ERR" : "NONEXISTENT") << n;
     EXPECT_EQ(current(), "keep.dat") << n;
     setalpha(n);
     run("PURFL");
@@ -212,7 +213,7 @@ TEST_F(Xmem, SeekptChecksRecordAndCharacter) {
   EXPECT_EQ(msg(), "FL NOT FOUND");
   setstk("x", "3");
   run("RCLPTA");
-  EXPECT_EQ(msg(), "");
+  EXPECT_EQ(msg(), "FL NOT FOUND");
   EXPECT_VALUE(stk("x"), "3");
   EXPECT_EQ(current(), "d.dat");
 }

@@ -1,6 +1,7 @@
 // What desktop users expect of the calculator window: blanks a whole
 // character wide, zoom, the clipboard, a help window of its own, switches
 // that show the modes, the refresh check mark and bare captions.
+#include <memory>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -352,18 +353,15 @@ class TestCalcwinDesktop : public QObject {
 
   void refreshIsOnWhenAnotherInstanceSharesTheFolder() {
     f->session.close();
-    store other("config");
-    std::string err;
-    QVERIFY(other.open(f->folder.file("dat/config.41c"), false, err));
-    other.go(30);
-    other.set("value", "1");
-    QVERIFY(other.flush(err));
+    // Another instance runs on the folder: its lock is held.
+    auto other = std::make_unique<instancelock>(f->folder.str());
+    QVERIFY(other->held());
     QVERIFY(f->open());
     QCOMPARE(instances(), 2);
     QVERIFY(f->platform().timer_running(timerid::refresh));
     QVERIFY(f->win().refreshaction()->isChecked());
     f->session.close();
-    other.close();
+    other.reset();
   }
 
   void captionsGetNothingAppended() {

@@ -1,5 +1,6 @@
 // The calculator window's popup menu, front buttons, speed window, About
 // and Help, and where a second instance's window opens.
+#include <memory>
 #include <QAction>
 #include <QDialog>
 #include <QFile>
@@ -323,18 +324,14 @@ class TestCalcwinMenu : public QObject {
   void aSecondInstanceOpensTenPixelsLowerAndRight() {
     QPoint first = f->win().pos();
     f->session.close();
-    // Another instance holds the configuration store.
-    store other("config");
-    std::string err;
-    QVERIFY(other.open(f->folder.file("dat/config.41c"), false, err));
-    other.go(30);
-    other.set("value", "1");
-    QVERIFY(other.flush(err));
+    // Another instance runs on the folder: its lock is held.
+    auto other = std::make_unique<instancelock>(f->folder.str());
+    QVERIFY(other->held());
     QVERIFY(f->open());
     QCOMPARE(instances(), 2);
     QCOMPARE(f->win().pos(), first + QPoint(10, 10));
     f->session.close();
-    other.close();
+    other.reset();
     QVERIFY(f->open());
     QCOMPARE(instances(), 1);
     QCOMPARE(f->win().pos(), first);

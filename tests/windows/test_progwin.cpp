@@ -190,18 +190,15 @@ class TestProgwin : public QObject {
 
   void newAndLoadRefusedWithSeveralInstances() {
     callwindow(sidewindow::program);
-    db::beginop();
-    setconfigvalue(cfg::instance_count, "2");
-    db::commitop();
+    // Another instance runs on the folder: its lock is held.
+    instancelock other(workfolder());
+    QVERIFY(other.held());
     programwindow()->newprogram();
     programwindow()->load();
     QCOMPARE(stepcount(), 9);
     QCOMPARE(dialogs::testing().shown.size(), size_t(2));
     QCOMPARE(dialogs::testing().shown[0], QStringLiteral("Option is not available with\n instances > 1"));
     QVERIFY(dialogs::testing().asked.empty());
-    db::beginop();
-    setconfigvalue(cfg::instance_count, "1");
-    db::commitop();
   }
 
   void colourTable() {

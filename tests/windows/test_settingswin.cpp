@@ -134,9 +134,9 @@ class TestSettingswin : public QObject {
 
   void configurationLoadIsRefusedWithSeveralInstances() {
     callwindow(sidewindow::config);
-    db::beginop();
-    setconfigvalue(cfg::instance_count, "2");
-    db::commitop();
+    // Another instance runs on the folder: its lock is held.
+    instancelock other(workfolder());
+    QVERIFY(other.held());
     const int records = db::config.record_count();
     dialogs::testing().files.push_back(QString::fromStdString(wpath("x.cfg")));
     configwindow()->load();
@@ -144,9 +144,6 @@ class TestSettingswin : public QObject {
     QCOMPARE(dialogs::testing().shown.back(), QStringLiteral("Option is not available with\n instances > 1"));
     QCOMPARE(dialogs::testing().asked.size(), size_t(0));
     QCOMPARE(db::config.record_count(), records);
-    db::beginop();
-    setconfigvalue(cfg::instance_count, "1");
-    db::commitop();
   }
 
   void threeExponentDigits() {

@@ -186,9 +186,9 @@ class TestStatewins : public QObject {
   }
 
   void loadsAreRefusedWithSeveralInstances() {
-    db::beginop();
-    setconfigvalue(cfg::instance_count, "2");
-    db::commitop();
+    // Another instance runs on the folder: its lock is held.
+    instancelock other(workfolder());
+    QVERIFY(other.held());
     callwindow(sidewindow::memory);
     callwindow(sidewindow::flags);
     memorywindow()->load();
@@ -197,9 +197,6 @@ class TestStatewins : public QObject {
     for (const QString& s : dialogs::testing().shown)
       QCOMPARE(s, QStringLiteral("Option is not available with\n instances > 1"));
     QVERIFY(dialogs::testing().asked.empty());
-    db::beginop();
-    setconfigvalue(cfg::instance_count, "1");
-    db::commitop();
   }
 
   void returnStackEditable() {
