@@ -14,10 +14,6 @@ namespace {
 std::uint64_t g_version = 1;
 std::uint64_t g_seengen = 0;
 
-// The record a step 00 stands before (a program's first record other than
-// record 1); 0 when the pointer is not at such a step 00.
-int g_zero_before = 0;
-
 // The END steps of program memory, in order, as of the version they were
 // read at.
 struct endindex {
@@ -81,11 +77,11 @@ int programstepnumber(int r) { return r - programfirstrecord(r) + 1; }
 bool at_step_zero() {
   const int r = pointerstep();
   if (r == 0) return true;
-  if (g_zero_before == 0) return false;
+  if (cs.step_zero_record == 0) return false;
   // A mark left behind by a pointer that moved on, or by program memory that
   // changed under it, no longer counts.
-  if (r != g_zero_before || r == 1 || programfirstrecord(r) != r) {
-    g_zero_before = 0;
+  if (r != cs.step_zero_record || r == 1 || programfirstrecord(r) != r) {
+    cs.step_zero_record = 0;
     return false;
   }
   return true;
@@ -98,7 +94,7 @@ int currentprogramfirst() {
 
 void movepointer(int r) {
   store& t = db::program;
-  g_zero_before = 0;
+  cs.step_zero_record = 0;
   if (r >= 1 && r <= stepcount()) {
     t.go(r);
   } else {
@@ -112,7 +108,7 @@ void movepointer(int r) {
 void movetostepzero(int r) {
   const int first = r >= 1 && r <= stepcount() ? programfirstrecord(r) : 1;
   movepointer(first == 1 ? 0 : first);
-  if (first > 1) g_zero_before = first;
+  if (first > 1) cs.step_zero_record = first;
 }
 
 std::string steptext() {
@@ -145,7 +141,7 @@ void insertstep(std::string_view text) {
   store& t = db::program;
   // At a step 00 the new step goes before the program's first step.
   int k = at_step_zero() ? currentprogramfirst() - 1 : pointerstep();
-  g_zero_before = 0;
+  cs.step_zero_record = 0;
   // One new record between its neighbours: the steps after it move down
   // without a write.
   t.insertblank(k + 1);
@@ -181,7 +177,7 @@ void deletesteps(int count) {
 
 void replaceprogram(const std::vector<std::string>& lines) {
   store& t = db::program;
-  g_zero_before = 0;
+  cs.step_zero_record = 0;
   int li = linefield(), si = stepfield();
   t.empty();
   for (size_t i = 0; i < lines.size(); ++i) {
