@@ -114,7 +114,7 @@ outcome go_to_label(const argument& label) {
   if (r == 0) return outcome::fail("NONEXISTENT");
   // Moving the pointer by hand abandons the calls that were pending.
   clear_return_stack();
-  db::program.go(r);
+  movepointer(r);
   return outcome::ok();
 }
 

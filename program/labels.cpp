@@ -159,7 +159,7 @@ bool gotolabel(const labelref& l, bool fromtop) {
     actonoutcome(rid::none, outcome::fail("NONEXISTENT"));
     return false;
   }
-  db::program.go(r);
+  movepointer(r);
   return true;
 }
 

@@ -85,6 +85,8 @@ TEST(ProgramEditing, ThePointerStaysInsideTheCurrentProgram) {
       {0, "31 34 83 82 82 74", "03 END"},
       // GTO . and a global name goes there, in whichever program.
       {2, "31 34 83 04\ntype P3\nkey 04", "01 LBL \"P3\""},
+      // From step 00 a GTO to the label on step 01 shows step 01.
+      {4, "31 35 31 34 83 04\ntype P2\nkey 04", "01 LBL \"P2\""},
       // The shift in the GTO . prompt is no IND: the name still works.
       {2, "31 34 83 31 04\ntype P2\nkey 04", "01 LBL \"P2\""},
   };

@@ -191,7 +191,7 @@ void progwin::selectrow(int row) {
   int rec = grid_->model()->recordat(row);
   if (!rec) return;
   kitoperation([&] {
-    db::program.go(rec);
+    movepointer(rec);
     if (program_mode()) show_current_step();
     showdisplay();
   });
