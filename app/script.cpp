@@ -372,7 +372,7 @@ class runner {
       if (n == "prog") {
         out_ << "prog:\n";
         for (int k = 1, last = stepcount(); k <= last; ++k)
-          out_ << stepnumber(k) << " " << output_text(steplinetext(k)) << "\n";
+          out_ << stepnumber(programstepnumber(k)) << " " << output_text(steplinetext(k)) << "\n";
         return true;
       }
     }

@@ -26,6 +26,7 @@
 #include "program/editing.h"
 #include "state/programmemory.h"
 #include "program/runner.h"
+#include "program/catalog.h"
 #include "input/xeq.h"
 #include "operations/tones.h"
 
@@ -153,21 +154,23 @@ struct functionkey {
   char op;  // the store arithmetic of a STO prompt, or 0
 };
 
+// In user mode only the top two rows look for local labels: A to J, and a
+// to e on the shifted top row; every other key does its own job.
 const functionkey kfunctionkeys[] = {
     {11, rid::sigma_plus, rid::sigma_minus, "S+", "S-", "A", "a", 0},
     {12, rid::reciprocal, rid::power, "1/X", "Y^X", "B", "b", 0},
     {13, rid::square_root, rid::square, "SQRT", "X^2", "C", "c", 0},
     {14, rid::common_log, rid::ten_to_the_x, "LOG", "10^X", "D", "d", 0},
     {15, rid::natural_log, rid::e_to_the_x, "LN", "E^X", "E", "e", 0},
-    {21, rid::swap_xy, rid::clear_sigma, "X<>Y", "CLS", "F", "f", 0},
-    {22, rid::roll_down, rid::percent, "RDN", "%", "G", "g", 0},
-    {23, rid::sine, rid::arcsine, "SIN", "ASIN", "H", "h", 0},
-    {24, rid::cosine, rid::arccosine, "COS", "ACOS", "I", "i", 0},
-    {25, rid::tangent, rid::arctangent, "TAN", "ATAN", "J", "j", 0},
-    {51, rid::subtract, rid::show_x_eq_y, "-", "X=Y?", "Q", "q", '-'},
-    {61, rid::add, rid::show_x_le_y, "+", "X<=Y?", "U", "u", '+'},
-    {71, rid::multiply, rid::show_x_gt_y, "*", "X>Y?", "Y", "y", '*'},
-    {81, rid::divide, rid::show_x_eq_0, "/", "X=0?", ":", "/", '/'},
+    {21, rid::swap_xy, rid::clear_sigma, "X<>Y", "CLS", "F", nullptr, 0},
+    {22, rid::roll_down, rid::percent, "RDN", "%", "G", nullptr, 0},
+    {23, rid::sine, rid::arcsine, "SIN", "ASIN", "H", nullptr, 0},
+    {24, rid::cosine, rid::arccosine, "COS", "ACOS", "I", nullptr, 0},
+    {25, rid::tangent, rid::arctangent, "TAN", "ATAN", "J", nullptr, 0},
+    {51, rid::subtract, rid::show_x_eq_y, "-", "X=Y?", nullptr, nullptr, '-'},
+    {61, rid::add, rid::show_x_le_y, "+", "X<=Y?", nullptr, nullptr, '+'},
+    {71, rid::multiply, rid::show_x_gt_y, "*", "X>Y?", nullptr, nullptr, '*'},
+    {81, rid::divide, rid::show_x_eq_0, "/", "X=0?", nullptr, nullptr, '/'},
 };
 
 outcome pressfunctionkey(const functionkey& k) {
@@ -208,22 +211,20 @@ struct digitkey {
   int width;
   rid fnshift;  // the shifted key's function, or none
   const char* stepshift;
-  const char* label;  // local labels; null: none
-  const char* labelshift;
   char letter;  // the stack register it names after "ST", or 0
 };
 
 const digitkey kdigits[] = {
-    {52, '7', "SF", 2, rid::none, nullptr, "R", "R", 0},
-    {53, '8', "CF", 2, rid::none, nullptr, "S", "S", 0},
-    {54, '9', "FS?", 2, rid::none, nullptr, "T", "T", 'T'},
-    {62, '4', nullptr, 0, rid::sound_beep, "BEEP", "V", "V", 0},
-    {63, '5', nullptr, 0, rid::polar_to_rectangular, "P-R", "W", "W", 0},
-    {64, '6', nullptr, 0, rid::rectangular_to_polar, "R-P", "X", "X", 'X'},
-    {72, '1', "FIX", 1, rid::none, nullptr, "Z", "Z", 'Z'},
-    {73, '2', "SCI", 1, rid::none, nullptr, "=", "=", 0},
-    {74, '3', "ENG", 1, rid::none, nullptr, "?", "?", 0},
-    {82, '0', nullptr, 0, rid::recall_pi, "PI", nullptr, nullptr, 0},
+    {52, '7', "SF", 2, rid::none, nullptr, 0},
+    {53, '8', "CF", 2, rid::none, nullptr, 0},
+    {54, '9', "FS?", 2, rid::none, nullptr, 'T'},
+    {62, '4', nullptr, 0, rid::sound_beep, "BEEP", 0},
+    {63, '5', nullptr, 0, rid::polar_to_rectangular, "P-R", 0},
+    {64, '6', nullptr, 0, rid::rectangular_to_polar, "R-P", 'X'},
+    {72, '1', "FIX", 1, rid::none, nullptr, 'Z'},
+    {73, '2', "SCI", 1, rid::none, nullptr, 0},
+    {74, '3', "ENG", 1, rid::none, nullptr, 0},
+    {82, '0', nullptr, 0, rid::recall_pi, "PI", 0},
 };
 
 void runshiftedfunction(const char* prompt, int width, rid fn) {
@@ -251,6 +252,7 @@ outcome pressdigitkey(const digitkey& k) {
   if (k.letter && prompt_takes_stack_letter(k.letter)) return outcome::ok();
   if (cs.entering_parameter) {
     if (cs.parameter_on_stack) return outcome::ok();
+    if (name_only_prompt() && !alpha_mode()) return outcome::ok();
     if (alpha_mode() && !cs.in_asto_arcl_prompt) {
       typealphakey(k.code);
     } else {
@@ -278,8 +280,8 @@ outcome pressdigitkey(const digitkey& k) {
     }
   } else if (cs.shift_pending) {
     end_number_entry();
-    if (!ranassignmentorlabel(k.code, k.labelshift)) runshiftedfunction(k.prompt, k.width, k.fnshift);
-  } else if (!ranassignmentkeepingentry(k.code, k.label)) {
+    if (!ranassignmentorlabel(k.code, nullptr)) runshiftedfunction(k.prompt, k.width, k.fnshift);
+  } else if (!ranassignmentkeepingentry(k.code, nullptr)) {
     type_number_key(digit);
   }
   endkey();
@@ -347,6 +349,11 @@ outcome wait_for_key(const argument&) {
 }
 
 outcome end_key_wait(const argument&) {
+  // The keyboard's timer also paces a catalogue.
+  if (catalogue_on_show()) {
+    catalogue_tick();
+    return outcome::ok();
+  }
   current_host().timer_stop(timerid::getkey);
   if (!cs.getkey_waiting) return outcome::ok();
   cs.getkey_waiting = false;
@@ -527,7 +534,7 @@ outcome key_xeq(const argument&) {
     }
   } else {
     end_number_entry();
-    if (!ranassignmentorlabel(32, cs.shift_pending ? "k" : "K")) {
+    if (!ranassignmentorlabel(32, nullptr)) {
       if (cs.shift_pending)
         open_assign_prompt();
       else
@@ -539,8 +546,7 @@ outcome key_xeq(const argument&) {
 }
 
 // STO and RCL; shifted LBL and GTO; in alpha mode shifted ASTO and ARCL.
-outcome pressstorerecallkey(int code, char letter, const char* plain, const char* shifted, const char* alphaprompt,
-               const char* label, const char* labelshift) {
+outcome pressstorerecallkey(int code, char letter, const char* plain, const char* shifted, const char* alphaprompt) {
   if (!passesgate(code)) return outcome::ok();
   if (capturedbygetkey(code)) return outcome::ok();
   if (capturedbyassign(code)) return outcome::ok();
@@ -565,14 +571,14 @@ outcome pressstorerecallkey(int code, char letter, const char* plain, const char
     }
   } else {
     end_number_entry();
-    if (!ranassignmentorlabel(code, cs.shift_pending ? labelshift : label)) open_prompt(cs.shift_pending ? shifted : plain, 2);
+    if (!ranassignmentorlabel(code, nullptr)) open_prompt(cs.shift_pending ? shifted : plain, 2);
   }
   endkey();
   return outcome::ok();
 }
 
-outcome key_sto(const argument&) { return pressstorerecallkey(33, 'L', "STO", "LBL", "ASTO", "L", "l"); }
-outcome key_rcl(const argument&) { return pressstorerecallkey(34, 'M', "RCL", "GTO", "ARCL", "M", "m"); }
+outcome key_sto(const argument&) { return pressstorerecallkey(33, 'L', "STO", "LBL", "ASTO"); }
+outcome key_rcl(const argument&) { return pressstorerecallkey(34, 'M', "RCL", "GTO", "ARCL"); }
 
 // SST; shifted BST.
 outcome key_sst(const argument&) {
@@ -623,11 +629,15 @@ outcome key_enter(const argument&) {
   } else if (program_mode()) {
     if (!insertedassignment(41)) {
       record_entry_as_step();
-      if (!cs.shift_pending) insertstep("ENTER^");
+      // The CATALOG key acts in program mode too (its prompt records nothing).
+      if (cs.shift_pending)
+        open_prompt("CAT", 1);
+      else
+        insertstep("ENTER^");
     }
   } else {
     end_number_entry();
-    if (!ranassignmentorlabel(41, cs.shift_pending ? "n" : "N")) {
+    if (!ranassignmentorlabel(41, nullptr)) {
       if (cs.shift_pending)
         open_prompt("CAT", 1);
       else
@@ -662,8 +672,8 @@ outcome key_chs(const argument&) {
     }
   } else if (cs.shift_pending) {
     end_number_entry();
-    if (!ranassignmentorlabel(42, "o")) open_prompt("ISG", 2);
-  } else if (!ranassignmentkeepingentry(42, "O")) {
+    if (!ranassignmentorlabel(42, nullptr)) open_prompt("ISG", 2);
+  } else if (!ranassignmentkeepingentry(42, nullptr)) {
     runroutine(rid::change_sign, change_sign, argument{});
   }
   endkey();
@@ -691,8 +701,8 @@ outcome key_eex(const argument&) {
     }
   } else if (cs.shift_pending) {
     end_number_entry();
-    if (!ranassignmentorlabel(43, "p")) runroutine(rid::go_to_top, go_to_top, argument{});
-  } else if (!ranassignmentkeepingentry(43, "P")) {
+    if (!ranassignmentorlabel(43, nullptr)) runroutine(rid::go_to_top, go_to_top, argument{});
+  } else if (!ranassignmentkeepingentry(43, nullptr)) {
     type_number_key("E");
   }
   endkey();
@@ -837,8 +847,8 @@ outcome key_point(const argument&) {
     }
   } else if (cs.shift_pending) {
     end_number_entry();
-    if (!ranassignmentorlabel(83, ",")) callroutine(rid::last_x);
-  } else if (!ranassignmentkeepingentry(83, ",")) {
+    if (!ranassignmentorlabel(83, nullptr)) callroutine(rid::last_x);
+  } else if (!ranassignmentkeepingentry(83, nullptr)) {
     type_number_key(".");
   }
   endkey();

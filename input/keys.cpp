@@ -1,6 +1,7 @@
 #include "input/keys.h"
 
 #include "input/getkey.h"
+#include "program/catalog.h"
 
 #include "state/calcstate.h"
 
@@ -78,9 +79,29 @@ keyhandler getkeyhandler(int code) {
   return p ? g_handlers[p - 1] : nullptr;
 }
 
+// While a catalogue is on show only its keys work: R/S stops and resumes
+// it, SST and BST (with the shift) step through it, back-arrow leaves it,
+// and ON leaves it and switches off.
+static bool catalogue_takes_key(int code) {
+  if (!catalogue_on_show()) return false;
+  switch (code) {
+    case calckey::runstop: catalogue_run_stop(); break;
+    case calckey::sst:
+      catalogue_step(cs.shift_pending);
+      cs.shift_pending = false;
+      break;
+    case calckey::shift: cs.shift_pending = !cs.shift_pending; break;
+    case calckey::back: leave_catalogue(); break;
+    case calckey::on: leave_catalogue(); return false;
+    default: break;
+  }
+  return true;
+}
+
 bool runkey(int code) {
   int p = keyposition(code);
   if (!p) return false;
+  if (catalogue_takes_key(code)) return true;
   topkeyexponentbox(code);
   if (g_handlers[p - 1]) g_handlers[p - 1]();
   return true;

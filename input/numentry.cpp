@@ -185,6 +185,18 @@ void continue_entry(const std::string& key) {
     // No point in the exponent of a step typed inline.
     if (g_program_step_entry && !cs.entering_parameter && cs.display_text.find('E', step_prefix_end(cs.display_text)) != std::string::npos) return;
   }
+  if (!point && g_program_step_entry && !cs.entering_parameter) {
+    const size_t e = cs.display_text.find('E', step_prefix_end(cs.display_text));
+    if (e != std::string::npos) {
+      // The exponent of a step takes its digits whatever the mantissa used,
+      // as run mode's exponent box does: as many as the box has, a new digit
+      // entering at the right once they are all typed.
+      const size_t from = e + 1 + (e + 1 < cs.display_text.size() && cs.display_text[e + 1] == '-' ? 1 : 0);
+      if (cs.display_text.size() - from >= empty_exponent().size()) cs.display_text.erase(from, 1);
+      cs.display_text += key + "_";
+      return;
+    }
+  }
   if (cs.keyed_chars >= cs.keyed_chars_max) return;
   if (!cs.number_has_exponent) {
     if (cs.mantissa_digits < cs.mantissa_digits_max) {

@@ -23,11 +23,20 @@ std::string without_cursor(std::string s) {
   return s;
 }
 
-// Length of the step-number prefix ("06 ") a program-mode prompt starts with.
+// Length of the step-number prefix ("06 ") a program-mode prompt starts with;
+// the prompts that record nothing have none.
 size_t step_prefix_length() {
   if (!program_mode()) return 0;
-  size_t b = cs.display_text.find(' ');
-  return b == std::string::npos ? 0 : b + 1;
+  const std::string& d = cs.display_text;
+  size_t k = 0;
+  while (k < d.size() && d[k] >= '0' && d[k] <= '9') ++k;
+  return k > 0 && k < d.size() && d[k] == ' ' ? k + 1 : 0;
+}
+
+// The prompts that act at once in program mode as well, recording nothing.
+bool acts_at_once(const std::string& text) {
+  return begins_with(text, "DEL ") || begins_with(text, "SIZE ") || begins_with(text, "CAT ") ||
+         begins_with(text, "GTO.");
 }
 
 bool prompt_open() { return cs.entering_parameter; }
@@ -136,11 +145,11 @@ void finish_prompt(bool stackform) {
   }
   text = trim(text);
   if (program_mode()) {
-    if (begins_with(text, "GTO.")) {
-      // GTO. moves the program pointer, in program mode as well: as a step it
-      // would be a jump to a label that cannot exist.
+    if (acts_at_once(text)) {
+      // GTO., DEL, SIZE and CAT work on program memory or the calculator
+      // itself: in program mode too they act at once.
       cs.command_text = text;
-      run_with_parameter(rid::go_to_step, go_to_step);
+      run_completed_prompt(text, stackform);
     } else if (cs.xeq_awaits_parameter) {
       db::program.set("line", text);
       progchanged();
@@ -179,7 +188,8 @@ void open_prompt(const std::string& name, int width) {
     cs.allowed_keys = key_mask_other;
   cs.exponent_text = "";
   width = std::clamp(width, 1, 3);
-  cs.display_text = (program_mode() ? nextstepprefix() : std::string()) + n + " " + std::string(width, '_');
+  const bool step = program_mode() && !acts_at_once(n + " ");
+  cs.display_text = (step ? nextstepprefix() : std::string()) + n + " " + std::string(width, '_');
   start_parameter_digits(width);
 }
 
@@ -192,10 +202,14 @@ void complete_prompt() { finish_prompt(false); }
 
 void complete_stack_prompt() { finish_prompt(true); }
 
+bool name_only_prompt() { return cs.entering_parameter && (cs.in_asn_prompt || begins_with(cs.display_text, "CLP ")); }
+
 bool prompt_takes_shift() {
   if (!prompt_open()) return false;
   if (cs.parameter_on_stack) return true;
   if (cs.keyed_chars != 0 || alpha_name_entry() || cs.in_asn_prompt) return false;
+  // GTO . takes a step number or a global name, never IND; CLP only a name.
+  if (name_only_prompt() || (cs.in_gto_prompt && cs.display_text.find("GTO.") != std::string::npos)) return true;
   // Indirect addresses always have two digits: «FIX IND 05».
   if (cs.keyed_chars_max == 1) cs.keyed_chars_max = 2;
   if (cs.in_lbl_prompt || cs.parameter_indirect) return false;

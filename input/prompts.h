@@ -42,6 +42,9 @@ bool prompt_takes_arithmetic(char op);
 // A register-letter key while "ST _" waits (STO L, RCL M, ENTER N, CHS O,
 // EEX P, 9 T, 6 X, × Y, 1 Z): the letter completes the command.
 bool prompt_takes_stack_letter(char letter);
+// A prompt that takes only an alpha name (ASN, CLP): digits and the shift
+// have no part in it until ALPHA is pressed.
+bool name_only_prompt();
 // Back-arrow with nothing typed: the prompt is abandoned without effect.
 void cancel_prompt();
 

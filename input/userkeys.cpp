@@ -84,6 +84,11 @@ bool runsbyxeq(const std::string& u) {
 
 store& keymap() { return db::user_keys; }
 
+// The keys an assignment can go to: rows 1 to 8 without the shift key (the
+// top row is the mode keys'). A code that names no such key is
+// "KEYCODE ERR", whatever the store holds.
+bool assignablecode(int code) { return code >= 11 && code != 31 && validkeycode(code); }
+
 bool findkeyrecord(const std::string& code) {
   store& m = keymap();
   return m.locate([&] { return m.text("keycod") == code; });
@@ -137,19 +142,24 @@ void assign_to_pressed_key(int code) {
   pause_for_count(cs.command_pause);
   std::string name = msg.size() > 4 + c.size() ? trim(msg.substr(4, msg.size() - 4 - c.size())) : "";
   if (name.empty()) name = "NULL";
-  if (findkeyrecord(c)) keymap().set("keyproc", name);
   cs.in_asn_prompt = false;
   cs.message_shown = false;
   cs.shift_pending = false;
+  if (assignablecode(code) && findkeyrecord(c))
+    keymap().set("keyproc", name);
+  else
+    actonoutcome(rid::none, outcome::fail("KEYCODE ERR"));
   showdisplay();
 }
 
 outcome assign_key_from_alpha(const argument&) {
   const decimal v = stack_value(stack_register::x).number();
-  if (!(v.abs() < decimal(1000000))) return outcome::ok();
-  const std::string code = std::to_string(v.toint());
+  if (!(v.abs() < decimal(100))) return outcome::fail("KEYCODE ERR");
+  const long long k = v.toint();
+  const std::string code = std::to_string(k);
+  if (!assignablecode(int(k < 0 ? -k : k)) || !findkeyrecord(code)) return outcome::fail("KEYCODE ERR");
   const std::string name = trim(alpha_stored());
-  if (findkeyrecord(code)) keymap().set("keyproc", name.empty() ? "NULL" : name);
+  keymap().set("keyproc", name.empty() ? "NULL" : name);
   return outcome::ok();
 }
 

@@ -30,6 +30,7 @@
 #include "program/progfiles.h"
 #include "program/runner.h"
 #include "program/labels.h"
+#include "program/editing.h"
 #include "program/xeqtable.h"
 
 namespace zelvan {
@@ -61,6 +62,15 @@ int dictionarywidth(const std::string& name) {
   for (int r = 1; r <= n; ++r)
     if (rtrim_view(d.raw_in(r, kf)) == want) return int(d.number_in(r, nf));
   return -1;
+}
+
+// The names that work on program memory or the calculator itself rather
+// than on data: keyed in program mode they act at once, as on the HP-41.
+bool programmable(const std::string& name) {
+  static const char* const kimmediate[] = {"CLP", "DEL", "SIZE", "PACK", "CAT"};
+  for (const char* n : kimmediate)
+    if (name == n) return false;
+  return true;
 }
 
 bool islocalletter(const std::string& name) {
@@ -220,6 +230,17 @@ void finish_name_entry() {
     while (k < d.size() && d[k] >= '0' && d[k] <= '9') ++k;
     if (k > 0 && k < d.size() && d[k] == ' ') d.erase(0, k + 1);
   }
+  if (cs.in_xeq_prompt && !cs.in_asn_prompt && begins_with(d, "CLP")) {
+    // CLP acts at once in program mode too; no name clears the current
+    // program.
+    closenameprompt();
+    cs.keyed_chars = cs.mantissa_digits = 0;
+    const std::string name = d.size() > 4 ? rtrim(d.substr(4)) : "";
+    actonoutcome(rid::clear_program, clear_named_program(name));
+    defaultstatus();
+    showdisplay();
+    return;
+  }
   if (d.size() < 5 && !cs.in_asn_prompt) {
     closenameprompt();
     showdisplay();
@@ -235,16 +256,26 @@ void finish_name_entry() {
   bool xeq = cs.in_xeq_prompt, lbl = cs.in_lbl_prompt, gto = cs.in_gto_prompt;
   cs.in_xeq_prompt = cs.in_lbl_prompt = cs.in_gto_prompt = false;
   cs.keyed_chars = cs.mantissa_digits = 0;
-  if (program_mode()) {
+  // GTO . and a name moves the pointer to that global label, searched from
+  // the top, in program mode as in run mode: it is never a step.
+  const bool gtodot = gto && begins_with(d, "GTO.");
+  if (program_mode() && !gtodot) {
     size_t b = d.find(' ');
     std::string name = rtrim(b == std::string::npos ? "" : d.substr(b + 1));
     cs.entering_parameter = false;
+    if (xeq && !programmable(name)) {
+      // Keyed by name in program mode, these act at once and record
+      // nothing (a name with a parameter opens its prompt first).
+      run_xeq_name(name);
+      showdisplay();
+      return;
+    }
     recordnameasstep(name, xeq, lbl);
     if (!cs.xeq_awaits_parameter) showdisplay();
     else cs.display_text = steptext();
     return;
   }
-  std::string name = rtrim(d.substr(4));
+  std::string name = rtrim(d.substr(gtodot ? std::min(d.size(), size_t(5)) : 4));
   if (lbl) {
     defaultstatus();
     showdisplay();

@@ -667,9 +667,12 @@ std::string writelisting(const std::vector<std::string>& steps) {
   std::string out;
   out.reserve(steps.size() * 12);
   stepparts p;
+  // Each program is numbered from 01, as the calculator shows it.
+  int number = 0;
   for (size_t i = 0; i < steps.size(); ++i) {
-    out += stepnumber(int(i + 1));
+    out += stepnumber(++number);
     out += ' ';
+    if (isendstep(steps[i])) number = 0;
     if (splitstep(steps[i], p))
       out += listingform(p);
     else
@@ -677,7 +680,7 @@ std::string writelisting(const std::vector<std::string>& steps) {
     out += '\n';
   }
   // A listing is a whole HP-41 program, which ends with END.
-  if (steps.empty() || trim(steps.back()) != "END") out += stepnumber(int(steps.size() + 1)) + " END\n";
+  if (steps.empty() || trim(steps.back()) != "END") out += stepnumber(number + 1) + " END\n";
   return out;
 }
 

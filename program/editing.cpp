@@ -22,13 +22,7 @@ namespace zelvan {
 
 namespace {
 
-void movepointerto(int n) {
-  store& t = db::program;
-  if (n >= 1 && n <= stepcount())
-    t.go(n);
-  else
-    t.go(stepcount() + 1);  // end-of-store: before the first step
-}
+void movepointerto(int n) { movepointer(n >= 1 && n <= stepcount() ? n : 0); }
 
 // The step count of GTO. and DEL, as keyed; an IND or stack form names none.
 int countof(const argument& a) { return a.indirect || a.stack || a.number < 0 ? 0 : a.number; }
@@ -75,22 +69,43 @@ labelref keyedlabel(const argument& a) {
 void show_current_step() { cs.display_text = steptext(); }
 
 void delete_current_step() {
-  if (pointerstep() == 0) {
-    movepointerto(1);
+  // At a step 00 there is nothing to delete; the pointer goes on to step 01.
+  if (at_step_zero()) {
+    movepointerto(currentprogramfirst());
     return;
   }
   deletesteps(1);
 }
 
+// SST and BST keep to the current program: past its END (or the last step
+// of memory) comes its step 00, and before its step 01 the same step 00.
 outcome step_forward(const argument&) {
-  const int k = pointerstep(), n = stepcount();
-  movepointerto(n == 0 ? 0 : (k == 0 || k >= n) ? 1 : k + 1);
+  if (stepcount() == 0) {
+    movepointerto(0);
+  } else if (at_step_zero()) {
+    movepointerto(currentprogramfirst());
+  } else {
+    const int k = pointerstep();
+    if (k == programlastrecord(k))
+      movetostepzero(k);
+    else
+      movepointerto(k + 1);
+  }
   return outcome::ok();
 }
 
 outcome step_back(const argument&) {
-  const int k = pointerstep(), n = stepcount();
-  movepointerto(k > 1 ? k - 1 : n);
+  if (stepcount() == 0) {
+    movepointerto(0);
+  } else if (at_step_zero()) {
+    movepointerto(programlastrecord(currentprogramfirst()));
+  } else {
+    const int k = pointerstep();
+    if (k == programfirstrecord(k))
+      movetostepzero(k);
+    else
+      movepointerto(k - 1);
+  }
   return outcome::ok();
 }
 
@@ -100,30 +115,73 @@ outcome go_to_label(const argument& label) {
   if (r == 0) return outcome::fail("NONEXISTENT");
   // Moving the pointer by hand abandons the calls that were pending.
   clear_return_stack();
-  db::program.go(r);
+  movepointer(r);
   return outcome::ok();
 }
 
 outcome go_to_step(const argument& step) {
   const int n = countof(step);
-  const int count = stepcount();
   clear_return_stack();
-  movepointerto(n >= 1 && n <= count ? n : count);
+  if (stepcount() == 0) {
+    movepointerto(0);
+    return outcome::ok();
+  }
+  // Step numbers count inside the current program; past its last step the
+  // pointer stops on it.
+  const int first = currentprogramfirst(), last = programlastrecord(first);
+  if (n == 0)
+    movetostepzero(first);
+  else
+    movepointerto(std::min(first + n - 1, last));
   return outcome::ok();
 }
 
 outcome delete_steps(const argument& count) {
-  const int n = countof(count);
-  if (pointerstep() == 0) movepointerto(1);
-  deletesteps(n);
+  if (stepcount() == 0) return outcome::ok();
+  if (at_step_zero()) movepointerto(currentprogramfirst());
+  const int k = pointerstep();
+  // The deletion stops before the END that closes the program.
+  int last = programlastrecord(k);
+  if (isendstep(steplinetext(last))) --last;
+  const int n = std::min(countof(count), last - k + 1);
+  if (n > 0) deletesteps(n);
   return outcome::ok();
 }
 
 outcome clear_program(const argument&) {
+  // The name comes from the ALPHA keys, as for XEQ; the end of the name
+  // entry clears the program (clear_named_program).
+  cs.display_text = "CLP _";
+  cs.exponent_text = "";
+  cs.in_xeq_prompt = true;
+  cs.entering_parameter = true;
+  return outcome::ok();
+}
+
+outcome clear_named_program(const std::string& name) {
   if (refusedwithinstances()) return outcome::ok();
-  replaceprogram({});
+  if (stepcount() == 0) return name.empty() ? outcome::ok() : outcome::fail("NONEXISTENT");
+  int at = currentprogramfirst();
+  if (!name.empty()) {
+    at = firstlabel("\"" + name + "\"", false);
+    if (at == 0) return outcome::fail("NONEXISTENT");
+  }
+  const int first = programfirstrecord(at), last = programlastrecord(at);
+  const int count = last - first + 1;
+  const int was = pointerstep();
+  const bool inside = at_step_zero() ? currentprogramfirst() == first : was >= first && was <= last;
+  movepointerto(first);
+  deletesteps(count);
+  // The pointer stays on its own step; from inside the cleared program it
+  // goes to step 00 of the program that took its place.
+  const int left = stepcount();
+  if (left == 0)
+    movepointerto(0);
+  else if (inside)
+    movetostepzero(std::min(first, left));
+  else
+    movepointerto(was > last ? was - count : was);
   if (cs.open[sidewindow::program]) current_host().window(sidewindow::program, windowaction::close);
-  movepointerto(0);
   return outcome::ok();
 }
 

@@ -155,7 +155,7 @@ bool gotolabel(const labelref& l, bool fromtop) {
     actonoutcome(rid::none, outcome::fail("NONEXISTENT"));
     return false;
   }
-  db::program.go(r);
+  movepointer(r);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "program/progfiles.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include "operations/alphafns.h"
 #include "operations/stack.h"
 #include "state/programmemory.h"
+#include "program/catalog.h"
 
 namespace zelvan {
 
@@ -69,33 +71,19 @@ bool helperfile(const std::string& name) {
 
 std::string alphaname() { return trim(alpha_stored()); }
 
-void showentries(const std::vector<catentry>& entries, bool withexpo) {
-  for (const catentry& e : entries) {
-    cs.display_text = e.display;
-    if (withexpo) {
-      cs.exponent_text = e.expo;
-      cs.exponent_box_visible = true;
+// Program memory as CAT 1 lists it: every global label and every END, the
+// last program closed by the .END. (an END that is the last step is it).
+void memoryentries(std::vector<catentry>& r) {
+  const int n = stepcount();
+  for (int k = 1; k <= n; ++k) {
+    const std::string t = trim(steplinetext(k));
+    if (isendstep(t)) {
+      if (k < n) r.push_back({"END", "", k});
+    } else if (begins_with(to_upper(t), "LBL \"")) {
+      r.push_back({t, "", k});
     }
-    current_host().run_progress();
-    pause_for_count(cs.catalogue_pause);
   }
-}
-
-// CAT 4 and CAT 6: the display and exponent box come back afterwards, and
-// an empty listing says so.
-void showentriesrestoring(int n) {
-  std::vector<catentry> entries = catalogentries(n);
-  if (entries.empty()) {
-    cs.message_text = "CAT EMPTY";
-    cs.message_shown = true;
-    return;
-  }
-  std::string d = cs.display_text, e = cs.exponent_text;
-  bool v = cs.exponent_box_visible;
-  showentries(entries, true);
-  cs.display_text = d;
-  cs.exponent_text = e;
-  cs.exponent_box_visible = v;
+  r.push_back({".END. REG 999", "", n});
 }
 
 }  // namespace
@@ -288,6 +276,7 @@ std::vector<catentry> catalogentries(int n) {
   auto stem = [](const fs::path& p) { return utf8_to_latin1(p.stem().string()); };
   switch (n) {
     case 1:
+      memoryentries(r);
       for (const std::string& dir : {workfolder(), wpath("programs")})
         for (const fs::path& p : folderfiles(dir))
           if (to_upper(p.extension().string()) == ".PRG") r.push_back({stem(p), ""});
@@ -330,16 +319,18 @@ std::vector<catentry> catalogentries(int n) {
 outcome show_catalog(const argument& digit) {
   // The digit as keyed; an IND or stack form names no catalogue.
   const char d = digit.indirect || digit.stack || digit.text.empty() ? 0 : digit.text[0];
-  switch (d) {
-    case '1':
-    case '2':
-    case '3':
-    case '7': showentries(catalogentries(d - '0'), false); break;
-    case '4':
-    case '6': showentriesrestoring(d - '0'); break;
-    default: return outcome::ok();
+  if (!std::strchr("123467", d) || d == 0) return outcome::ok();
+  const int n = d - '0';
+  std::vector<catentry> entries = catalogentries(n);
+  // Program memory alone, empty, with no file beside it is nothing to list.
+  if (n == 1 && stepcount() == 0 && entries.size() == 1) entries.clear();
+  if (entries.empty()) {
+    cs.message_text = "CAT EMPTY";
+    cs.message_shown = true;
+    showdisplay();
+    return outcome::ok();
   }
-  showdisplay();
+  start_catalogue(std::move(entries), n == 4 || n == 6);
   return outcome::ok();
 }
 

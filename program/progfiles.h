@@ -51,12 +51,16 @@ bool loadprogram(const std::string& path, std::string& err);
 // Counts the replacements of program memory by loadsteps.
 std::uint64_t programloads();
 
-// One entry of a catalogue listing: the display text and the exponent box.
+// One entry of a catalogue listing: the display text and the exponent box;
+// for an entry of program memory (CAT 1) its step's record, else 0.
 struct catentry {
   std::string display, expo;
+  int record = 0;
 };
 // The entries CAT n shows, in order; empty for a catalogue with nothing to
-// list and for the digits that list nothing.
+// list and for the digits that list nothing. CAT 1 lists program memory
+// first (each global label, each END, and ".END. REG 999" closing the last
+// program), then the program files.
 std::vector<catentry> catalogentries(int n);
 
 // GETP and SAVEP: the program named in alpha, in `extendedmem`. An empty
@@ -64,8 +68,9 @@ std::vector<catentry> catalogentries(int n);
 // program loaded or saved enables the lift.
 outcome get_program(const argument&);
 outcome save_program(const argument&);
-// CAT n: the catalogue of the digit (1, 2, 3, 4, 6, 7), each entry on show
-// for the catalogue pause; any other digit does nothing.
+// CAT n: starts the catalogue of the digit (1, 2, 3, 4, 6, 7), which then
+// runs entry by entry (program/catalog.h); "CAT EMPTY" when it has nothing
+// to list; any other digit does nothing.
 outcome show_catalog(const argument& digit);
 
 }  // namespace zelvan

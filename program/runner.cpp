@@ -355,6 +355,11 @@ void run_program() {
   cs.view_shown = false;
   g_stopped_by_prompt = g_stopped_by_off = false;
   if (!cs.program_running) t.go_first();
+  // From a step 00 the run starts with the program's step 01.
+  if (t.at_begin())
+    t.go_first();
+  else if (at_step_zero())
+    movepointer(pointerstep());
   auto lastcommit = clk::now();
   int untilclock = 16;
   bool passedend = false;

@@ -68,7 +68,8 @@ void write_trace_line() {
     store& tr = db::trace;
     tr.appendblank();
     tr.set("row", std::to_string(tr.record_count()));
-    tr.set_number("step", t.number_in(r, t.fieldindex("step")));
+    // Numbered inside its program, as the display shows it.
+    tr.set_number("step", programstepnumber(r));
     // The step's text as users see it, from its decoded form.
     tr.set("line", decodedstepat(r).text);
     for (const char* f : {"x", "y", "z", "t"}) tr.set(f, convert(trim(stack_value(stack_register_at(f[0])).text())));

@@ -126,6 +126,10 @@ inline const std::string kdataerror = "DATA ERROR";
   V(std::int64_t, view_pause, 0, delayview, value)                                               \
   V(std::int64_t, cld_pause, 0, delaycld, value)                                                 \
   V(std::int64_t, catalogue_pause, 0, delaycat, value)                                           \
+  V(bool, catalogue_on_show, false, incatalog, value)                                            \
+  /* the pointer at step 00 of the program whose first record this is (0: */                    \
+  /* not at such a step 00; the first program's step 00 is the top of memory) */                 \
+  V(int, step_zero_record, 0, stepzero, value)                                                   \
   V(int, pse_ms, 1000, psemiliseg, value)                                                        \
   V(std::string, beep_sound_file, "", beepwav, value)                                            \
   /* time module */                                                                              \

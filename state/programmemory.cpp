@@ -14,6 +14,27 @@ namespace {
 std::uint64_t g_version = 1;
 std::uint64_t g_seengen = 0;
 
+// The END steps of program memory, in order, as of the version they were
+// read at.
+struct endindex {
+  std::uint64_t version = 0;
+  std::vector<int> ends;
+};
+endindex g_ends;
+
+const std::vector<int>& endrecords() {
+  const std::uint64_t v = progversion();
+  if (g_ends.version != v) {
+    g_ends.ends.clear();
+    store& t = db::program;
+    const int li = t.fieldindex("line"), n = t.record_count();
+    for (int r = 1; r <= n; ++r)
+      if (isendstep(t.raw_in(r, li))) g_ends.ends.push_back(r);
+    g_ends.version = v;
+  }
+  return g_ends.ends;
+}
+
 int linefield() { return db::program.fieldindex("line"); }
 int stepfield() { return db::program.fieldindex("step"); }
 
@@ -36,15 +57,67 @@ std::string stepnumber(int n) {
   return buf;
 }
 
+bool isendstep(std::string_view text) { return to_upper(trim(text)) == "END"; }
+
+int programfirstrecord(int r) {
+  const std::vector<int>& e = endrecords();
+  // The END before r closes the previous program.
+  auto it = std::lower_bound(e.begin(), e.end(), r);
+  return it == e.begin() ? 1 : *std::prev(it) + 1;
+}
+
+int programlastrecord(int r) {
+  const std::vector<int>& e = endrecords();
+  auto it = std::lower_bound(e.begin(), e.end(), std::max(r, 1));
+  return it == e.end() ? stepcount() : *it;
+}
+
+int programstepnumber(int r) { return r - programfirstrecord(r) + 1; }
+
+bool at_step_zero() {
+  const int r = pointerstep();
+  if (r == 0) return true;
+  if (cs.step_zero_record == 0) return false;
+  // A mark left behind by a pointer that moved on, or by program memory that
+  // changed under it, no longer counts.
+  if (r != cs.step_zero_record || r == 1 || programfirstrecord(r) != r) {
+    cs.step_zero_record = 0;
+    return false;
+  }
+  return true;
+}
+
+int currentprogramfirst() {
+  const int r = pointerstep();
+  return r == 0 ? 1 : programfirstrecord(r);
+}
+
+void movepointer(int r) {
+  store& t = db::program;
+  cs.step_zero_record = 0;
+  if (r >= 1 && r <= stepcount()) {
+    t.go(r);
+  } else {
+    // Begin-of-store: the window's refresh moves a cursor left at the end
+    // onto the last step, but leaves this one where it is.
+    t.go_first();
+    t.skip(-1);
+  }
+}
+
+void movetostepzero(int r) {
+  const int first = r >= 1 && r <= stepcount() ? programfirstrecord(r) : 1;
+  movepointer(first == 1 ? 0 : first);
+  if (first > 1) cs.step_zero_record = first;
+}
+
 std::string steptext() {
-  int r = pointerstep();
   std::string s;
-  if (r == 0) {
+  if (at_step_zero()) {
     s = "00 REG 999";
   } else {
-    store& t = db::program;
-    int n = int(t.number_in(r, stepfield()));
-    s = stepnumber(n > 0 ? n : r) + " " + trim(t.raw_in(r, linefield()));
+    const int r = pointerstep();
+    s = stepnumber(programstepnumber(r)) + " " + trim(db::program.raw_in(r, linefield()));
   }
   if (cs.xeq_awaits_parameter) s += " _";
   return s;
@@ -66,7 +139,9 @@ std::string steplinetext(int n) {
 
 void insertstep(std::string_view text) {
   store& t = db::program;
-  int k = pointerstep();
+  // At a step 00 the new step goes before the program's first step.
+  int k = at_step_zero() ? currentprogramfirst() - 1 : pointerstep();
+  cs.step_zero_record = 0;
   // One new record between its neighbours: the steps after it move down
   // without a write.
   t.insertblank(k + 1);
@@ -81,6 +156,7 @@ void deletesteps(int count) {
   int k = pointerstep();
   int n = t.record_count();
   if (k == 0 || count <= 0 || n == 0) return;
+  const bool first = programfirstrecord(k) == k;
   int last = std::min(n, k + count - 1);
   for (int r = k; r <= last; ++r) {
     t.go(r);
@@ -89,16 +165,19 @@ void deletesteps(int count) {
   t.compact();
   renumber(k);
   n = t.record_count();
-  if (n == 0) {
-    t.go(1);  // end-of-store: before the first step
-  } else {
-    t.go(std::max(1, k - 1));
-  }
   progchanged();
+  // The step before the first one deleted; step 00 when that was step 01.
+  if (n == 0 || (first && k == 1))
+    movepointer(0);
+  else if (first && k <= n)
+    movetostepzero(k);
+  else
+    movepointer(std::max(1, k - 1));
 }
 
 void replaceprogram(const std::vector<std::string>& lines) {
   store& t = db::program;
+  cs.step_zero_record = 0;
   int li = linefield(), si = stepfield();
   t.empty();
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -124,9 +203,9 @@ std::uint64_t progversion() {
 }
 
 std::string nextstepprefix() {
-  int r = pointerstep();
-  int n = r == 0 ? 1 : int(db::program.number_in(r, stepfield())) + 1;
-  if (r != 0 && n <= 1) n = r + 1;
+  const int r = pointerstep();
+  // After an END the new step opens the next program.
+  int n = at_step_zero() || isendstep(db::program.raw_in(r, linefield())) ? 1 : programstepnumber(r) + 1;
   return stepnumber(n) + " ";
 }
 

@@ -44,6 +44,31 @@ void progchanged();
 // Changes whenever program memory may have changed.
 std::uint64_t progversion();
 
+// Programs: an END step closes each; the steps after the last END make the
+// last program. Step numbers count from 1 inside each program; the stores
+// keep their record numbers.
+// The first and the last record of the program that holds record r (r
+// counted from 1; 1 and 0 in empty memory).
+int programfirstrecord(int r);
+int programlastrecord(int r);
+// Record r's number inside its program.
+int programstepnumber(int r);
+// True for an END step, which closes a program.
+bool isendstep(std::string_view text);
+
+// Step 00 of a program: the position before its first step. For the first
+// program it is the store's begin-of-store (pointerstep() 0); for the others
+// the pointer stands on the program's first record, marked as standing
+// before it.
+bool at_step_zero();
+// The first record of the current program (1 at the top of memory).
+int currentprogramfirst();
+// The pointer onto record r, or to the top of memory for r = 0; leaves any
+// step 00.
+void movepointer(int r);
+// The pointer onto step 00 of the program that holds record r.
+void movetostepzero(int r);
+
 // The number of the step an insertion would create, with a trailing blank
 // ("06 "): 1 before the first step and in empty program memory.
 std::string nextstepprefix();

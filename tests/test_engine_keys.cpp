@@ -192,15 +192,20 @@ TEST_F(EngineKeys, AlphaModeTypesTheKeysCharacters) {
 }
 
 TEST_F(EngineKeys, UserModeRunsTheLocalLabelOfTheKeysLetter) {
+  // Only the top two rows look for local labels (A to J, a to e on the
+  // shifted top row); every other key, and the shifted second row, does its
+  // own job with a label of its letter in memory.
   struct row {
     int code;
     bool shifted;
     const char* label;
     const char* routine;  // what runs without the label
+    bool runslabel;
   } rows[] = {
-      {11, false, "A", "sigmamas"}, {11, true, "a", "sigmamen"}, {12, false, "B", "unsobrex"},
-      {15, true, "e", "ealax"},     {21, false, "F", "xintery"}, {21, true, "f", "clsigma"},
-      {25, false, "J", "tangente"}, {23, true, "h", "aseno"},
+      {11, false, "A", "sigmamas", true}, {11, true, "a", "sigmamen", true}, {12, false, "B", "unsobrex", true},
+      {15, true, "e", "ealax", true},     {21, false, "F", "xintery", true}, {25, false, "J", "tangente", true},
+      {21, true, "f", "clsigma", false},  {23, true, "h", "aseno", false},   {51, false, "Q", "menos", false},
+      {71, false, "Y", "por", false},     {61, true, "u", "txmenigy", false},
   };
   press("02");
   ASSERT_TRUE(lit("USER"));
@@ -210,13 +215,18 @@ TEST_F(EngineKeys, UserModeRunsTheLocalLabelOfTheKeysLetter) {
     ASSERT_TRUE(paste("1"));
     clearcalls();
     key(r.code, r.shifted);
-    EXPECT_EQ(value("x"), valueof("42")) << stacktext("x");
-    EXPECT_FALSE(called(r.routine));
+    if (r.runslabel) {
+      EXPECT_EQ(value("x"), valueof("42")) << stacktext("x");
+      EXPECT_FALSE(called(r.routine));
+    } else {
+      EXPECT_TRUE(called(r.routine));
+    }
     // Without the label the key's own function runs.
     load({"LBL Z"});
     clearcalls();
     key(r.code, r.shifted);
     EXPECT_TRUE(called(r.routine));
+    press("44");
   }
 }
 

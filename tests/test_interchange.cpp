@@ -122,7 +122,7 @@ TEST_F(Interchange, ExportRefusesStepsTheHP41HasNot) {
   // A listing holds any step.
   run("export " + file("x.txt") + "\n");
   EXPECT_EQ(readfile(file("x.txt")), "01 SIN\n02 DRAW\n03 END\n");
-  auto e = run("xeq CLP\nexport " + file("e.txt") + "\n");
+  auto e = run("xeq CLP\nkey 04 04\nexport " + file("e.txt") + "\n");
   EXPECT_NE(e.out.find("export: Program memory is empty; nothing exported"), std::string::npos) << e.out;
 }
 
@@ -142,7 +142,7 @@ TEST_F(Interchange, AHandKeyedProgramGoesOutAsRawAndComesBackRunning) {
   // and the checksum: the sum of those bytes modulo 256.
   std::string raw = readfile(file("hyp.raw"));
   EXPECT_EQ(raw, std::string("\xC0\x00\xF4\x00HYP\x51\x71\x51\x40\x52\x85\xCC\x01\x29\xC5", 17));
-  auto r = run("xeq CLP\nimport " + file("hyp.raw") + "\nshow prog\n" + keysof("5") + "key 41\n" +
+  auto r = run("xeq CLP\nkey 04 04\nimport " + file("hyp.raw") + "\nshow prog\n" + keysof("5") + "key 41\n" +
                keysof("12") + "xeq HYP\nshow x\n");
   // The file's .END. is a step now: the program returns from it when called.
   EXPECT_EQ(section(r.out, "prog:\n"),
@@ -191,7 +191,7 @@ TEST_F(Interchange, ACalendarListingRunsToKnownResults) {
   EXPECT_NE(imp.out.find("import: 84 steps imported from calendar.txt"), std::string::npos) << imp.out;
   check("");
   // Through a .raw file and back, it still runs the same.
-  auto e = run("export " + file("cal.raw") + "\nxeq CLP\nimport " + file("cal.raw") + "\n");
+  auto e = run("export " + file("cal.raw") + "\nxeq CLP\nkey 04 04\nimport " + file("cal.raw") + "\n");
   EXPECT_NE(e.out.find("import: 84 steps imported from cal.raw"), std::string::npos) << e.out;
   check("");
 }
@@ -295,7 +295,7 @@ TEST_F(Interchange, AFailedImportOrExportEndsTheScriptWithStatusOne) {
     // The outcome is the last line: the lines after the failure did not run.
     EXPECT_EQ(r.out.find("x: "), std::string::npos) << r.out;
   }
-  auto empty = run("xeq CLP\nexport " + file("e.txt") + "\nshow x\n");
+  auto empty = run("xeq CLP\nkey 04 04\nexport " + file("e.txt") + "\nshow x\n");
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.out, "export: Program memory is empty; nothing exported\n");
   // Imports that warn have done their work.

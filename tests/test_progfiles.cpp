@@ -79,7 +79,7 @@ TEST(ProgramFiles, SavepThenGetpRoundTrip) {
   for (const char* name : {"DEMO", ",DEMO"}) {
     folder f;
     auto r = runlines(f.str(), std::string(kkeyprogram) + "key 04\ntype " + name +
-                                   "\nkey 04\nxeq SAVEP\nxeq CLP\nshow step\nkey 04\ntype DEMO\nkey 04\nxeq GETP\nshow step\nshow prog\n");
+                                   "\nkey 04\nxeq SAVEP\nxeq CLP\nkey 04 04\nshow step\nkey 04\ntype DEMO\nkey 04\nxeq GETP\nshow step\nshow prog\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("step: 00 REG 999\n"), std::string::npos) << r.out;
     EXPECT_EQ(shown(r.out, "step"), "01 SIN") << name;
@@ -94,7 +94,7 @@ TEST(ProgramFiles, SavepThenGetpRoundTrip) {
 TEST(ProgramFiles, AFileWrittenBySavepLoadsBackByteForByteAfterARestart) {
   folder f;
   auto r = runlines(f.str(), std::string(kkeyprogram) +
-                                 "key 04\ntype DEMO\nkey 04\nxeq SAVEP\nshow prog\nrestart\nxeq CLP\n"
+                                 "key 04\ntype DEMO\nkey 04\nxeq SAVEP\nshow prog\nrestart\nxeq CLP\nkey 04 04\n"
                                  "key 04\ntype DEMO\nkey 04\nxeq GETP\nkey 04\ntype COPY\nkey 04\nxeq SAVEP\nshow prog\n");
   ASSERT_EQ(r.status, 0) << r.err;
   std::string a = slurp(f.file("extendedmem/DEMO.prg")), b = slurp(f.file("extendedmem/COPY.prg"));
@@ -294,10 +294,10 @@ TEST_F(Files, CatalogueEntries) {
   writefile(f.file("a.prg"), "");
   writefile(f.file("notes.txt"), "");
   writefile(f.file("programs/c.prg"), "");
-  EXPECT_EQ(catalogentries(1).size(), 3u);
+  // Empty program memory is its .END. alone, then the files.
   std::vector<std::string> names;
   for (auto& e : catalogentries(1)) names.push_back(e.display);
-  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(names, (std::vector<std::string>{".END. REG 999", "a", "b", "c"}));
 
   // CAT 4 shows every file of the extended memory with the kind's letter.
   EXPECT_TRUE(catalogentries(4).empty());
@@ -331,19 +331,14 @@ TEST(Catalogues, EmptyListingsAndWhatComesBack) {
   auto r = runlines(f.str(),
                     "key 72\nkey 31 41 64\nshow display\nkey 44\nkey 31 41 62\nshow display\nkey 44\n"
                     "key 31 41 63\nshow display\n"
-                    "key 31 32 04\ntype SIN\nkey 04\nkey 15\nkey 31 41 64\nshow display\nshow expo\n");
+                    "key 31 32 04\ntype SIN\nkey 04\nkey 15\nkey 31 41 64\nshow display\nshow expo\n"
+                    "tick getkey\nshow display\nshow expo\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // CAT 6 and CAT 4 with nothing to show; CAT 5 shows nothing and leaves X;
-  // CAT 6 with an assignment ends on the display it started from.
-  EXPECT_NE(r.out.find("display: CAT EMPTY\ndisplay: CAT EMPTY\ndisplay: 1.0000\ndisplay: 1.0000\nexpo: \n"),
+  // CAT 6 with an assignment shows it with its key, and after the
+  // catalogue pause ends on the display it started from.
+  EXPECT_NE(r.out.find("display: CAT EMPTY\ndisplay: CAT EMPTY\ndisplay: 1.0000\ndisplay: SIN\nexpo: 15\n"
+                       "display: 1.0000\nexpo: \n"),
             std::string::npos)
       << r.out;
-}
-
-TEST(Catalogues, CatInProgramModeIsAStepThatDoesNothing) {
-  folder f;
-  auto r = runlines(f.str(), "key 03\nxeq CAT\nkey 64\nkey 72\nkey 03\nkey 31 43\nkey 84\nshow prog\nshow x\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("prog:\n01 CAT 6\n02 1\n"), std::string::npos) << r.out;
-  EXPECT_VALUE(shown(r.out, "x"), "1");
 }

@@ -100,7 +100,9 @@ TEST_F(Memory, DeleteRenumbersAndMovesBack) {
   db::program.go(1);
   deletesteps(1);
   EXPECT_EQ(steps(), (std::vector<std::string>{"B", "D"}));
-  EXPECT_EQ(pointerstep(), 1);
+  // Step 01 deleted: the pointer stands at step 00.
+  EXPECT_EQ(steptext(), "00 REG 999");
+  db::program.go(1);
   deletesteps(5);
   EXPECT_TRUE(steps().empty());
   EXPECT_EQ(steptext(), "00 REG 999");
@@ -211,11 +213,13 @@ TEST(Program, KeyingStepsAndEditing) {
       << r.out;
 }
 
-TEST(Program, SstWrapsAndBstWraps) {
+TEST(Program, SstAndBstPassThroughStepZero) {
   folder f;
-  auto r = runlines(f.str(), "key 03\nkey 23 24 25\nkey 35\nshow step\nkey 31 35\nshow step\n");
+  auto r = runlines(f.str(), "key 03\nkey 23 24 25\nkey 35\nshow step\nkey 35\nshow step\nkey 31 35\nshow step\n"
+                             "key 31 35\nshow step\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("step: 01 SIN\nstep: 03 TAN\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("step: 00 REG 999\nstep: 01 SIN\nstep: 00 REG 999\nstep: 03 TAN\n"), std::string::npos)
+      << r.out;
 }
 
 TEST(Program, DelFromTheKeyboard) {
@@ -262,11 +266,11 @@ TEST(Program, ClpAndRtn) {
     // CLP is refused while another instance runs on the folder.
     instancelock other(f.str());
     ASSERT_TRUE(other.held()) << other.failure();
-    r = runlines(f.str(), "xeq CLP\nshow prog\n");
+    r = runlines(f.str(), "xeq CLP\nkey 04 04\nshow prog\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(listing({"SIN", "COS", "TAN"})), std::string::npos) << r.out;
   }
-  r = runlines(f.str(), "xeq CLP\nkey 03\nshow step\nshow prog\n");
+  r = runlines(f.str(), "xeq CLP\nkey 04 04\nkey 03\nshow step\nshow prog\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("step: 00 REG 999\nprog:\n"), std::string::npos) << r.out;
 }

@@ -352,14 +352,14 @@ TEST(Startup, RunningInstancesRefuseClpInEach) {
   }
   for (auto& in : all) {
     EXPECT_EQ(in->ask("config 30"), "config 30: 8");
-    in->send("xeq CLP\nshow prog\n");
+    in->send("xeq CLP\nkey 04 04\nshow prog\n");
     EXPECT_EQ(in->answer(), "prog:");
     EXPECT_EQ(in->answer(), "01 1");
     EXPECT_EQ(in->answer(), "02 +");
     EXPECT_EQ(in->answer(), "03 2");
   }
   for (auto& in : all) EXPECT_EQ(in->finish(), 0);
-  auto r = script(f.str(), "xeq CLP\nshow prog\nshow config 30\n");
+  auto r = script(f.str(), "xeq CLP\nkey 04 04\nshow prog\nshow config 30\n");
   EXPECT_EQ(r.out, "prog:\nconfig 30: 1\n");
 }
 

@@ -206,3 +206,25 @@ TEST_F(TraceFile, LoadAndNewAreRefusedWithSeveralInstances) {
   EXPECT_EQ(db::trace.record_count(), 1);
   EXPECT_EQ(h.messages, (std::vector<std::string>(2, "Option is not available with\n instances > 1")));
 }
+
+TEST(Trace, StepsAreNumberedInsideTheirProgram) {
+  folder f;
+  // P2 is the second program: its steps are 01 to 04, as the display shows
+  // them, and a call into P1 is numbered inside P1.
+  program(f, "TWO", {"LBL \"P1\"", "7", "RTN", "END", "LBL \"P2\"", "XEQ \"P1\"", "SIN", "END"});
+  auto r = runlines(f.str(), "trace on\nxeq TWO\nkey 31 34 04\ntype P2\nkey 04\nkey 84\nshow trace\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto lines = tracelines(r.out);
+  std::vector<std::string> numbers;
+  for (auto& l : lines) {
+    std::istringstream in(l);
+    std::string row, step;
+    in >> row >> step;
+    numbers.push_back(step);
+  }
+  // The first run (from P1's label at the top) ends on its RTN; then P2 from
+  // its label: XEQ, P1's label and 7, the RTN, SIN, END.
+  EXPECT_EQ(steps(lines), (std::vector<std::string>{"LBL \"P1\"", "7", "RTN", "LBL \"P2\"", "XEQ \"P1\"",
+                                                    "LBL \"P1\"", "7", "RTN", "SIN", "END"}));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "1", "2", "1", "2", "3", "3", "4"}));
+}

@@ -81,6 +81,11 @@ progwin::progwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::program]), calc
     showdisplay();
     current_host().redraw();
   };
+  // Each program's steps are numbered from 01, as the display numbers them.
+  m->celltext = [](int rec, int column) -> std::optional<QString> {
+    if (column != 0) return std::nullopt;
+    return QString::number(programstepnumber(rec));
+  };
   m->cellcolor = [](int rec, int column) -> QColor {
     if (!cs.program_line_colors || column != 1) return {};
     return stepcolor(db::program.raw_in(rec, db::program.fieldindex("line")));
@@ -186,7 +191,7 @@ void progwin::selectrow(int row) {
   int rec = grid_->model()->recordat(row);
   if (!rec) return;
   kitoperation([&] {
-    db::program.go(rec);
+    movepointer(rec);
     if (program_mode()) show_current_step();
     showdisplay();
   });

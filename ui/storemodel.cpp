@@ -66,6 +66,8 @@ QVariant storemodel::data(const QModelIndex& index, int role) const {
   int rec = recordat(index.row());
   if (!rec || index.column() < 0 || index.column() >= int(cols_.size())) return {};
   if (role == Qt::DisplayRole || role == Qt::EditRole) {
+    if (celltext)
+      if (std::optional<QString> t = celltext(rec, index.column())) return *t;
     int f = store_.fieldindex(cols_[size_t(index.column())].field);
     if (f < 0) return {};
     const fielddef& d = store_.fields()[size_t(f)];

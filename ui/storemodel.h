@@ -44,6 +44,8 @@ class storemodel : public QAbstractTableModel {
   // A cell's background by record number and column; an invalid colour
   // leaves the column's own.
   std::function<QColor(int record, int column)> cellcolor;
+  // A cell's text shown in place of the field's value (nullopt: the value).
+  std::function<std::optional<QString>(int record, int column)> celltext;
   // Text and background colours of whole columns (invalid: the grid's own).
   void setcolumncolors(int column, const QColor& fore, const QColor& back);
   // Turns what the user typed into what is stored; nullopt refuses the edit.

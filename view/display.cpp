@@ -183,6 +183,8 @@ void showdisplay() {
     cs.exponent_text = "";
     return;
   }
+  // A catalogue owns the display while it is on show.
+  if (cs.catalogue_on_show) return;
   // The entry routines own the display while something is being keyed.
   if (cs.entering_parameter || cs.entering_alpha || cs.entering_number) return;
   if (cs.message_shown) {
