@@ -121,9 +121,11 @@ std::string alarm_text(const alarm& a) {
   return catalogue_line(a);
 }
 
+// Shown at once: a tick composes no display of its own.
 void show_alarm(const alarm& a) {
   cs.message_text = alarm_text(a);
   cs.message_shown = true;
+  cs.display_text = cs.message_text;
 }
 
 // An acknowledged alarm: a repeating one goes to its next time after now

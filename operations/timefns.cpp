@@ -234,7 +234,10 @@ std::string hms_number_text(long long h) {
   char b[48];
   std::snprintf(b, sizeof b, "%s%lld.%02lld%02lld%02lld", negative ? "-" : "", h / 360000, h / 6000 % 60,
                 h / 100 % 60, h % 100);
-  return b;
+  std::string t = b;
+  while (t.back() == '0') t.pop_back();
+  if (t.back() == '.') t.pop_back();
+  return t == "-0" ? "0" : t;
 }
 
 // --- times ----------------------------------------------------------------------
