@@ -773,13 +773,6 @@ int ascii_file_registers(const std::vector<std::string>& records) {
 
 namespace {
 
-// The current file's numbered records' texts.
-std::vector<std::string> current_records(current_file& f) {
-  std::vector<std::string> r;
-  for (int i = 1; i <= f.record_count(); ++i) r.push_back(f.data_at(i));
-  return r;
-}
-
 // The ASCII file and the text file that SAVEAS and GETAS copy between:
 // "NAME" names both, "FROM,TO" the ASCII file and the text file, an empty
 // alpha the current file and a text file of its name.
@@ -807,17 +800,6 @@ outcome current_ascii_file(const std::string& name) {
 }
 
 }  // namespace
-
-outcome ascii_room(const argument&) {
-  current_file f;
-  if (!f.load()) return outcome::fail(kfile_not_found);
-  if (!f.is_ascii()) return outcome::fail(kwrong_file_type);
-  const std::vector<std::string> records = current_records(f);
-  const int room = 7 * ascii_file_registers(records) - ascii_file_bytes(records);
-  if (cs.lift_enabled) lift_stack();
-  set_stack_text(stack_register::x, std::to_string(room));
-  return outcome::ok();
-}
 
 // The text file is written whole (a temporary file renamed over the old
 // one), one record a line.

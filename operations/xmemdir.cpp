@@ -129,6 +129,25 @@ outcome directory_entry(const argument&) {
   return outcome::ok();
 }
 
+// Zelvan's ASCII files grow as records are added, so the room in one is
+// what extended memory still lets it take: the characters of every
+// register not held by another file, less what its records use.
+outcome ascii_room(const argument&) {
+  const std::string& c = cs.current_xmem_file;
+  if (c.size() <= 4) return outcome::fail(kfile_not_found);
+  if (to_upper(c.substr(c.size() - 4)) != ".ASC") return outcome::fail("FL TYPE ERR");
+  const std::string path = find_xmem_file(c.substr(0, c.size() - 4), ".asc");
+  std::vector<std::string> records;
+  if (path.empty() || !xmem_file_records(path, records)) return outcome::fail(kfile_not_found);
+  int others = 0;
+  for (const xmem_entry& e : xmem_entries())
+    if (e.path != path) others += file_registers(e) + kxmem_file_overhead;
+  const int registers = kxmem_registers - others - kxmem_file_overhead;
+  const int room = 7 * registers - ascii_file_bytes(records);
+  recall_into_x(std::to_string(room > 0 ? room : 0));
+  return outcome::ok();
+}
+
 outcome extended_memory_room(const argument&) {
   recall_into_x(std::to_string(free_registers(xmem_entries())));
   return outcome::ok();

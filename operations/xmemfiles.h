@@ -37,8 +37,8 @@ bool xmem_file_records(const std::string& path, std::vector<std::string>& record
 
 // The bytes an ASCII file's records take as the HP-41 keeps them (each
 // record its characters and a length byte, one end mark) and the registers
-// of seven bytes it takes: at least one a record, as it was made, and more
-// when its text needs them.
+// of seven bytes it takes: at least one a record (CRFLAS of n makes n
+// records, the file's size as made), more when its text needs them.
 int ascii_file_bytes(const std::vector<std::string>& records);
 int ascii_file_registers(const std::vector<std::string>& records);
 
