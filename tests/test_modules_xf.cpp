@@ -294,6 +294,12 @@ TEST(ModuleFunctions, AListingUsingEveryOneRoundTripsThroughRawAndRuns) {
   }
   steps.push_back("END");
   std::string bytes, err;
+  // The modules' own numbers: EMDIR is XROM 25,14 (A6 4E), T+X 26,27
+  // (A6 9B), CLRALMS 26,33 (A6 A1).
+  for (const auto& [name, code] : {std::pair{"EMDIR", "\xA6\x4E"}, {"T+X", "\xA6\x9B"}, {"CLRALMS", "\xA6\xA1"}}) {
+    ASSERT_TRUE(encoderaw({name}, bytes, err)) << err;
+    EXPECT_EQ(bytes.substr(0, 2), code) << name;
+  }
   ASSERT_TRUE(encoderaw(steps, bytes, err)) << err;
   std::vector<std::string> back;
   ASSERT_TRUE(decoderaw(bytes, back, err)) << err;

@@ -141,7 +141,7 @@ TEST(Raw, UnknownAndTruncatedBytesAreRefusedWithTheirOffset) {
   const refused kcases[] = {
       {"59 1F", "Unknown byte sequence 1F at offset 1 (0x0001)"},
       {"59 59 90 79", "Unknown byte sequence 90 79 at offset 2"},       // RCL Q
-      {"A6 4E", "Unknown byte sequence A6 4E at offset 0"},             // EMDIR
+      {"A6 A3", "Unknown byte sequence A6 A3 at offset 0"},             // SWPT
       {"9C 0A", "Unknown byte sequence 9C 0A at offset 0"},             // FIX 10
       {"90 64", "Unknown byte sequence 90 64 at offset 0"},             // RCL 100
       {"CF 70", "Unknown byte sequence CF 70 at offset 0"},             // LBL T
