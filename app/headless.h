@@ -53,7 +53,7 @@ class headless : public platform {
   std::optional<clockreading> fixed_clock;
   std::int64_t paused_ns = 0;
   long escape_after_steps = -1;
-  int timer_ms[5] = {0, 0, 0, 0, 0};
+  int timer_ms[6] = {0, 0, 0, 0, 0, 0};
   std::vector<std::string> messages, sounds, printed, plotted, started, documents;
   std::vector<windowcall> windowcalls;
   int frontbuttontoggles = 0;

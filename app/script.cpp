@@ -200,7 +200,8 @@ class runner {
     if (cmd == "tick") {
       static const std::pair<const char*, timerid> names[] = {
           {"refresh", timerid::refresh}, {"clock", timerid::clock},
-          {"stopwatch", timerid::stopwatch}, {"getkey", timerid::getkey}};
+          {"stopwatch", timerid::stopwatch}, {"getkey", timerid::getkey},
+          {"alarm", timerid::alarm}};
       if (args.size() != 1) { why = "tick needs a timer name"; return false; }
       for (auto& [n, id] : names)
         if (args[0] == n) {

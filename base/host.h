@@ -18,7 +18,7 @@ struct clockreading {
   double secondsofday() const { return hour * 3600.0 + minute * 60.0 + second + hundredths / 100.0; }
 };
 
-enum class timerid { refresh = 1, clock = 2, stopwatch = 3, getkey = 4 };
+enum class timerid { refresh = 1, clock = 2, stopwatch = 3, getkey = 4, alarm = 5 };
 
 // One command for the plotter's drawing surface, its arguments already taken
 // from the stack and alpha and brought into range. `op` is the function's

@@ -14,6 +14,13 @@ namespace zelvan {
 outcome wait_for_key(const argument&);
 // The GETKEY time-out (timer 4).
 outcome end_key_wait(const argument&);
+// GETKEYX: waits up to X seconds (under 100) for a key; Y takes the key
+// code and X the character code it types, whatever the lift says, and
+// LAST X the time. The shift key only switches the shift on or off.
+outcome wait_for_key_with_code(const argument&);
+// A key taken by a waiting GETKEYX (true), and its time-out.
+bool captured_by_getkeyx(int code);
+void end_getkeyx_wait();
 
 // The keys' commands. Each key sets the lift through what it runs (number
 // entry, the function it calls), so its own effect is the routine's.

@@ -62,6 +62,7 @@ void typealphakey(int code) {
 // A waiting GETKEY takes the key: its code goes into X.
 bool capturedbygetkey(int code) {
   if (!cs.getkey_waiting) return false;
+  if (cs.getkeyx_waiting) return captured_by_getkeyx(code);
   lift_stack();
   set_stack_text(stack_register::x, std::to_string(code));
   current_host().timer_stop(timerid::getkey);
@@ -318,6 +319,7 @@ void switchoff() {
   cs.shift_pending = false;
   cs.message_shown = false;
   cs.stopwatch_running = false;
+  cs.stopwatch_counting = false;
   current_host().timer_stop(timerid::stopwatch);
   current_host().timer_stop(timerid::clock);
   cs.powered_on = false;
@@ -356,6 +358,10 @@ outcome end_key_wait(const argument&) {
   }
   current_host().timer_stop(timerid::getkey);
   if (!cs.getkey_waiting) return outcome::ok();
+  if (cs.getkeyx_waiting) {
+    end_getkeyx_wait();
+    return outcome::ok();
+  }
   cs.getkey_waiting = false;
   lift_stack();
   set_stack_text(stack_register::x, "0");
@@ -717,9 +723,11 @@ outcome key_back_arrow(const argument&) {
   current_host().timer_stop(timerid::clock);
   current_host().timer_stop(timerid::stopwatch);
   if (cs.stopwatch_running) {
+    cs.stopwatch_counting = false;
     if (cs.shift_pending) {
       cs.stopwatch_running = false;
     } else {
+      cs.stopwatch_offset_seconds = 0;
       set_stack_text(stack_register::x, "0");
       cs.display_text = "00:00:00.00";
       return outcome::ok();

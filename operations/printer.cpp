@@ -262,4 +262,10 @@ outcome print_program(const argument&) {
   return outcome::ok();
 }
 
+void print_text_line(const std::string& line) {
+  if (!cs.open[sidewindow::printer]) return;
+  before_printing();
+  print_line(as_printed(line));
+}
+
 }  // namespace zelvan

@@ -26,6 +26,10 @@ std::string printed_value(const std::string& v);
 // "R05= 3.1416": the register line of register n holding v.
 std::string register_line(int n, const std::string& v);
 
+// A line printed by a function of another module (the extended-memory
+// directory): nothing while the printer is closed.
+void print_text_line(const std::string& line);
+
 // "Last Print Session": the print file in the system's text editor, only
 // while the printer window is closed.
 void show_last_print_session();

@@ -16,6 +16,10 @@
 #include "base/digits.h"
 #include "operations/registers.h"
 #include "operations/stack.h"
+#include "operations/flags.h"
+#include "state/instance.h"
+#include "base/decimal.h"
+#include <charconv>
 
 namespace zelvan {
 
@@ -125,6 +129,117 @@ std::string date_number_text(const calendar_day& c) {
 
 calendar_day today(const clockreading& r) { return {r.year, r.month, r.day}; }
 
+// --- the calculator's clock -------------------------------------------------
+//
+// The clock is the PC clock moved by an offset kept in configuration; the
+// PC clock itself is never set. The accuracy factor makes it gain (or lose)
+// a hundredth of a second every |factor| x 102.4 seconds counted from the
+// moment it was last set, as the HP-41CX applies it.
+
+constexpr long long kcorrection_step = 10240;  // hundredths per unit of the factor
+
+long long config_hundredths(cfg record) {
+  const std::string t = configvalue(record);
+  long long v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size() ? v : 0;
+}
+
+long long floor_div(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+long long host_hundredths() {
+  clockreading r = current_host().now();
+  return day_number({r.year, r.month, r.day}) * khundredths_per_day +
+         ((r.hour * 60LL + r.minute) * 60 + r.second) * 100 + r.hundredths;
+}
+
+decimal accuracy_factor() { return value::decode(configvalue(cfg::clock_accuracy)).number(); }
+
+long long correction_after(long long elapsed) {
+  const decimal af = accuracy_factor();
+  if (af.iszero() || elapsed <= 0) return 0;
+  const long long n = (decimal(elapsed) / (af.abs() * decimal(kcorrection_step))).floor().toint();
+  return af.negative() ? -n : n;
+}
+
+long long uncorrected_clock() { return host_hundredths() + config_hundredths(cfg::clock_offset); }
+
+long long clock_now() {
+  const long long u = uncorrected_clock();
+  return u + correction_after(u - config_hundredths(cfg::clock_reference));
+}
+
+void set_clock(long long reading) {
+  setconfigvalue(cfg::clock_offset, std::to_string(reading - host_hundredths()));
+  setconfigvalue(cfg::clock_reference, std::to_string(reading));
+}
+
+// T+X and SETDATE move the clock and its reference alike, so the
+// correction counted so far stays.
+void move_clock(long long by) {
+  setconfigvalue(cfg::clock_offset, std::to_string(config_hundredths(cfg::clock_offset) + by));
+  setconfigvalue(cfg::clock_reference, std::to_string(config_hundredths(cfg::clock_reference) + by));
+}
+
+clockreading reading_of(long long h) {
+  const long long day = floor_div(h, khundredths_per_day);
+  long long in_day = h - day * khundredths_per_day;
+  calendar_day c = day_of_number(day);
+  clockreading r;
+  r.year = int(c.year);
+  r.month = int(c.month);
+  r.day = int(c.day);
+  r.hour = int(in_day / 360000);
+  r.minute = int(in_day / 6000 % 60);
+  r.second = int(in_day / 100 % 60);
+  r.hundredths = int(in_day % 100);
+  r.weekday = weekday(c);
+  return r;
+}
+
+// The years the clock may be set to.
+constexpr long kfirst_clock_year = 1900, klast_clock_year = 2199;
+
+long long first_clock_moment() { return day_number({kfirst_clock_year, 1, 1}) * khundredths_per_day; }
+long long last_clock_moment() { return (day_number({klast_clock_year, 12, 31}) + 1) * khundredths_per_day - 1; }
+
+// H.MMSSss as hours (any count up to `most_hours`), minutes and seconds
+// below 60: hundredths, signed.
+bool hms_hundredths(const value& x, long most_hours, long long& h) {
+  if (x.is_alpha()) return false;
+  split_number d = split_at_point(x.text(), 6);
+  const long hours = digits_as_long(d.whole);
+  const long minutes = digits_as_long(d.frac.substr(0, 2)), seconds = digits_as_long(d.frac.substr(2, 2));
+  if (hours > most_hours || minutes >= 60 || seconds >= 60) return false;
+  h = ((hours * 60LL + minutes) * 60 + seconds) * 100 + digits_as_long(d.frac.substr(4, 2));
+  if (d.negative) h = -h;
+  return true;
+}
+
+// A time of day as SETIME and XYZALM take it: a negative time is PM.
+bool time_of_day(const value& x, long long& h) {
+  if (!hms_hundredths(x, 99, h)) return false;
+  if (h < 0) {
+    h = -h;
+    const long long hour = h / 360000;
+    if (hour >= 1 && hour <= 11) h += 12 * 360000LL;
+  }
+  return h < khundredths_per_day;
+}
+
+// H.MMSSss of a count of hundredths, without leading blanks.
+std::string hms_number_text(long long h) {
+  const bool negative = h < 0;
+  if (negative) h = -h;
+  char b[48];
+  std::snprintf(b, sizeof b, "%s%lld.%02lld%02lld%02lld", negative ? "-" : "", h / 360000, h / 6000 % 60,
+                h / 100 % 60, h % 100);
+  std::string t = b;
+  while (t.back() == '0') t.pop_back();
+  if (t.back() == '.') t.pop_back();
+  return t == "-0" ? "0" : t;
+}
+
 // --- times ----------------------------------------------------------------------
 
 std::string hours_minutes_seconds(const clockreading& r) {
@@ -187,8 +302,22 @@ long long hundredths_in(const std::string& x) {
 // The stopwatch's elapsed time; a start before midnight counts on past it.
 long long stopwatch_elapsed() {
   long long e = hundredths_since_midnight() - std::llround(cs.stopwatch_start_seconds * 100);
-  while (e < 0) e += khundredths_per_day;
+  // Time only goes forward from the value it started at, which may be
+  // negative (SETSW).
+  const long long started_at = std::llround(cs.stopwatch_offset_seconds * 100);
+  while (e < started_at) e += khundredths_per_day;
   return e;
+}
+
+// The stopwatch's reading, running or stopped.
+long long stopwatch_reading() {
+  return cs.stopwatch_counting ? stopwatch_elapsed() : std::llround(cs.stopwatch_offset_seconds * 100);
+}
+
+void start_counting_from(long long h) {
+  cs.stopwatch_offset_seconds = double(h) / 100;
+  cs.stopwatch_start_seconds = double(hundredths_since_midnight() - h) / 100;
+  cs.stopwatch_counting = true;
 }
 
 void show_stopwatch(const std::string& t) {
@@ -243,7 +372,7 @@ int weekday_of(long y, long m, long d) { return weekday(calendar_day{y, m, d}); 
 // DATE, TIME, DOW, DATE+, DDAYS and SECONDS lift the stack whatever the
 // lift says.
 outcome recall_date(const argument&) {
-  clockreading r = current_host().now();
+  clockreading r = calculator_clock();
   calendar_day c = today(r);
   show_message(date_text(c) + ":" + kday_names[weekday(c)]);
   lift_stack();
@@ -255,7 +384,7 @@ outcome recall_date(const argument&) {
 }
 
 outcome recall_time(const argument&) {
-  clockreading r = current_host().now();
+  clockreading r = calculator_clock();
   lift_stack();
   set_stack_text(stack_register::x, two_digits(r.hour) + "." + two_digits(r.minute) + two_digits(r.second));
   show_message(time_message(r));
@@ -355,39 +484,46 @@ outcome tick_clock_display(const argument&) {
     current_host().timer_stop(timerid::clock);
     return outcome::ok();
   }
-  cs.display_text = clock_display_text(current_host().now());
+  cs.display_text = clock_display_text(calculator_clock());
   return outcome::ok();
 }
 
+// A stopwatch a program started (RUNSW) goes on counting on the display.
 outcome enter_stopwatch_mode(const argument&) {
-  current_host().timer_stop(timerid::stopwatch);
   cs.stopwatch_running = true;
   cs.next_split_register = 0;
-  cs.stopwatch_offset_seconds = 0;
   set_stack_value(stack_register::l, stack_value(stack_register::x));
   set_stack_text(stack_register::x, "0");
+  if (cs.stopwatch_counting) {
+    current_host().timer_start(timerid::stopwatch, kstopwatch_interval_ms);
+    show_stopwatch(stopwatch_text(stopwatch_elapsed()));
+    return outcome::ok();
+  }
+  current_host().timer_stop(timerid::stopwatch);
+  cs.stopwatch_offset_seconds = 0;
   show_stopwatch(stopwatch_text(0));
   return outcome::ok();
 }
 
 outcome start_or_stop_stopwatch(const argument&) {
-  if (current_host().timer_running(timerid::stopwatch)) {
+  if (cs.stopwatch_counting) {
     current_host().timer_stop(timerid::stopwatch);
     long long e = stopwatch_elapsed();
+    cs.stopwatch_counting = false;
+    cs.stopwatch_offset_seconds = double(e) / 100;
     set_stack_text(stack_register::x, seconds_text(e));
     show_stopwatch(stopwatch_text(e));
     return outcome::ok();
   }
   long long start = hundredths_in(stack_value(stack_register::x).text());
-  cs.stopwatch_offset_seconds = double(start) / 100;
-  cs.stopwatch_start_seconds = double(hundredths_since_midnight() - start) / 100;
+  start_counting_from(start);
   current_host().timer_start(timerid::stopwatch, kstopwatch_interval_ms);
   show_stopwatch(stopwatch_text(start));
   return outcome::ok();
 }
 
 outcome tick_stopwatch(const argument&) {
-  if (!cs.stopwatch_running || !cs.powered_on) {
+  if (!cs.stopwatch_running || !cs.powered_on || !cs.stopwatch_counting) {
     current_host().timer_stop(timerid::stopwatch);
     return outcome::ok();
   }
@@ -397,7 +533,7 @@ outcome tick_stopwatch(const argument&) {
 
 outcome store_split_time(const argument&) {
   long long h;
-  if (current_host().timer_running(timerid::stopwatch)) {
+  if (cs.stopwatch_counting) {
     h = stopwatch_elapsed();
   } else if (!shown_stopwatch_time(h)) {
     h = hundredths_in(stack_value(stack_register::x).text());
@@ -418,6 +554,173 @@ outcome store_split_time(const argument&) {
   set_register_value(cs.next_split_register, 0, value::decode(v));
   ++cs.next_split_register;
   cs.exponent_text = "R" + two_digits(cs.next_split_register);
+  return outcome::ok();
+}
+
+// --- the clock set from programs ----------------------------------------------
+
+clockreading calculator_clock() { return reading_of(clock_now()); }
+
+long long calculator_clock_hundredths() { return clock_now(); }
+
+bool read_time_of_day(const value& x, long long& hundredths) { return time_of_day(x, hundredths); }
+
+bool read_hms(const value& x, long most_hours, long long& hundredths) { return hms_hundredths(x, most_hours, hundredths); }
+
+bool read_date(const value& x, long long& day) {
+  calendar_day c;
+  if (x.is_alpha() || !day_named_by(x.text(), c)) return false;
+  day = day_number(c);
+  return true;
+}
+
+std::string date_number_of_day(long long day) {
+  calendar_day c = day_of_number(day);
+  long first = cs.date_month_day_year ? c.month : c.day, second = cs.date_month_day_year ? c.day : c.month;
+  return std::to_string(first) + "." + two_digits(second) + four_digits(c.year);
+}
+
+std::string hms_text(long long hundredths) { return hms_number_text(hundredths); }
+
+namespace {
+
+bool clock_year_ok(long long day) {
+  calendar_day c = day_of_number(day);
+  return c.year >= kfirst_clock_year && c.year <= klast_clock_year;
+}
+
+// The accuracy factor as SETAF keeps it: a tenth, half up; a factor that
+// would round to nothing is the smallest one of its sign; 99.95 and beyond
+// are no factor.
+decimal rounded_factor(const decimal& x) {
+  const decimal tenths = (x.abs() * decimal(10) + decimal(5).scale10(-1)).floor();
+  if (tenths >= decimal(1000)) return decimal(0);
+  decimal r = tenths.scale10(-1);
+  if (r.iszero() && !x.iszero()) r = decimal(1).scale10(-1);
+  return x.negative() ? -r : r;
+}
+
+std::string factor_text(const decimal& af) {
+  const long long tenths = (af.abs() * decimal(10)).floor().toint();
+  return std::string(af.negative() ? "-" : "") + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+outcome alpha_data_or(const value& x, const std::string& message) {
+  return outcome::fail(x.is_alpha() ? "ALPHA DATA" : message);
+}
+
+// A clock that would leave the years it may show: OUT OF RANGE, or with
+// flag 24 set the nearest moment it may show.
+bool clamp_clock(long long& t) {
+  if (t >= first_clock_moment() && t <= last_clock_moment()) return true;
+  if (!flag_is_set(24)) return false;
+  t = t < first_clock_moment() ? first_clock_moment() : last_clock_moment();
+  return true;
+}
+
+}  // namespace
+
+outcome set_clock_date(const argument&) {
+  const value& x = stack_value(stack_register::x);
+  long long day;
+  if (!read_date(x, day) || !clock_year_ok(day)) return alpha_data_or(x, kdataerror);
+  const long long now = clock_now();
+  const long long today_number = floor_div(now, khundredths_per_day);
+  move_clock((day - today_number) * khundredths_per_day);
+  return outcome::ok();
+}
+
+outcome set_clock_time(const argument&) {
+  const value& x = stack_value(stack_register::x);
+  long long h;
+  if (!time_of_day(x, h)) return alpha_data_or(x, kdataerror);
+  const long long now = clock_now();
+  // A tenth of a second for the time it took to key it, as the CX adds.
+  set_clock(floor_div(now, khundredths_per_day) * khundredths_per_day + h + 10);
+  return outcome::ok();
+}
+
+outcome add_hours_to_clock(const argument&) {
+  const value& x = stack_value(stack_register::x);
+  long long h;
+  if (!hms_hundredths(x, 9999, h)) return alpha_data_or(x, kdataerror);
+  long long t = clock_now() + h;
+  if (!clamp_clock(t)) return outcome::fail("OUT OF RANGE");
+  move_clock(t - clock_now());
+  return outcome::ok();
+}
+
+// The new factor from the error the clock gathered since it was last set:
+// m = 10240 x (correct - shown) / (shown - last set), new = 1 / (1/old + m).
+outcome correct_clock(const argument&) {
+  const value& x = stack_value(stack_register::x);
+  long long h;
+  if (!time_of_day(x, h)) return alpha_data_or(x, kdataerror);
+  const long long shown = clock_now();
+  const long long correct = floor_div(shown, khundredths_per_day) * khundredths_per_day + h;
+  const long long since = shown - config_hundredths(cfg::clock_reference);
+  if (since > 0) {
+    const decimal old = accuracy_factor();
+    const decimal m = decimal(kcorrection_step) * decimal(correct - shown) / decimal(since);
+    const decimal inverse = (old.iszero() ? decimal(0) : decimal(1) / old) + m;
+    setconfigvalue(cfg::clock_accuracy, factor_text(rounded_factor(inverse.iszero() ? decimal(0) : decimal(1) / inverse)));
+  }
+  set_clock(correct);
+  return outcome::ok();
+}
+
+// The correction counted so far stays in the clock; counting starts anew.
+outcome set_accuracy_factor(const argument&) {
+  const value& x = stack_value(stack_register::x);
+  if (x.is_alpha()) return outcome::fail("ALPHA DATA");
+  const long long now = clock_now();
+  setconfigvalue(cfg::clock_accuracy, factor_text(rounded_factor(x.number())));
+  set_clock(now);
+  return outcome::ok();
+}
+
+outcome recall_accuracy_factor(const argument&) {
+  if (cs.lift_enabled) lift_stack();
+  set_stack_text(stack_register::x, factor_text(accuracy_factor()));
+  return outcome::ok();
+}
+
+// The stopwatch from programs: the same one the SW display shows.
+outcome set_stopwatch(const argument&) {
+  const value& x = stack_value(stack_register::x);
+  long long h;
+  if (!hms_hundredths(x, 99, h)) return alpha_data_or(x, kdataerror);
+  if (cs.stopwatch_counting)
+    start_counting_from(h);
+  else
+    cs.stopwatch_offset_seconds = double(h) / 100;
+  if (cs.stopwatch_running) show_stopwatch(stopwatch_text(h));
+  return outcome::ok();
+}
+
+// The reading in H.MMSSss, counted modulo 100 hours.
+outcome recall_stopwatch(const argument&) {
+  long long h = stopwatch_reading();
+  const long long hundred_hours = 100LL * 360000;
+  h %= hundred_hours;
+  if (cs.lift_enabled) lift_stack();
+  set_stack_text(stack_register::x, hms_number_text(h));
+  return outcome::ok();
+}
+
+outcome run_stopwatch(const argument&) {
+  if (!cs.stopwatch_counting) start_counting_from(stopwatch_reading());
+  if (cs.stopwatch_running) current_host().timer_start(timerid::stopwatch, kstopwatch_interval_ms);
+  return outcome::ok();
+}
+
+outcome stop_stopwatch(const argument&) {
+  if (!cs.stopwatch_counting) return outcome::ok();
+  const long long e = stopwatch_elapsed();
+  cs.stopwatch_counting = false;
+  cs.stopwatch_offset_seconds = double(e) / 100;
+  current_host().timer_stop(timerid::stopwatch);
+  if (cs.stopwatch_running) show_stopwatch(stopwatch_text(e));
   return outcome::ok();
 }
 

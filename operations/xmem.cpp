@@ -5,6 +5,8 @@
 // the store extmem; every operation writes through to it.
 #include "operations/xmem.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +22,8 @@
 #include "base/digits.h"
 #include "operations/registers.h"
 #include "operations/stack.h"
+#include "operations/xmemfiles.h"
+#include "base/textfiles.h"
 #include "state/programmemory.h"
 
 namespace zelvan {
@@ -694,6 +698,146 @@ outcome pack_program_memory(const argument&) {
   t.go(1);
   progchanged();
   return packed ? outcome::ok() : outcome::fail(knonexistent);
+}
+
+// --- what the directory functions and the mass-storage copies share --------
+
+std::string xmem_folder() { return files_folder(); }
+
+std::string find_xmem_file(const std::string& name, const std::string& extension) {
+  return find_file(name, extension);
+}
+
+std::vector<xmem_entry> xmem_entries() {
+  std::vector<xmem_entry> r;
+  std::error_code ec;
+  for (fs::directory_iterator it(files_folder(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    const std::string upper = to_upper(file);
+    char type = 0;
+    if (upper.ends_with(".DAT")) type = 'D';
+    else if (upper.ends_with(".ASC")) type = 'A';
+    else if (upper.ends_with(".PRG")) type = 'P';
+    if (!type) continue;
+    const std::string name = utf8_to_latin1(file.substr(0, file.size() - 4));
+    // The same files the file functions would find by that name.
+    if (!is_valid_file_name(name) || fileinside(files_folder(), file).empty()) continue;
+    r.push_back({name, type, it->path().string()});
+  }
+  std::sort(r.begin(), r.end(), [](const xmem_entry& a, const xmem_entry& b) {
+    const std::string ua = to_upper(a.name), ub = to_upper(b.name);
+    return ua != ub ? ua < ub : a.type < b.type;
+  });
+  return r;
+}
+
+bool xmem_file_records(const std::string& path, std::vector<std::string>& records) {
+  records.clear();
+  std::error_code ec;
+  if (db::xmem_file.isopen() && fs::equivalent(path, db::xmem_file.path(), ec)) {
+    current_file f;
+    if (!f.load()) return false;
+    for (int i = 1; i <= f.record_count(); ++i) records.push_back(f.data_at(i));
+    return true;
+  }
+  store probe("probe");
+  std::string err;
+  if (!probe.open(path, false, err) || !is_file_store(probe)) return false;
+  const int data = probe.fieldindex("data");
+  bool header = true;
+  for (probe.go_first(); !probe.at_end(); probe.skip()) {
+    if (!header) records.push_back(probe.raw(data));
+    header = false;
+  }
+  probe.close();
+  return true;
+}
+
+int ascii_file_bytes(const std::vector<std::string>& records) {
+  int bytes = 1;
+  for (const std::string& r : records) bytes += int(trim(r).size()) + 1;
+  return bytes;
+}
+
+int ascii_file_registers(const std::vector<std::string>& records) {
+  return std::max(int(records.size()), (ascii_file_bytes(records) + 6) / 7);
+}
+
+namespace {
+
+// The ASCII file and the text file that SAVEAS and GETAS copy between:
+// "NAME" names both, "FROM,TO" the ASCII file and the text file, an empty
+// alpha the current file and a text file of its name.
+bool mass_storage_names(std::string& ascii, std::string& text) {
+  std::string a = alpha_trimmed();
+  a.erase(std::remove(a.begin(), a.end(), '\0'), a.end());
+  const size_t comma = a.find(',');
+  ascii = lower_case(trim(a.substr(0, comma)));
+  text = comma == std::string::npos ? ascii : lower_case(trim(a.substr(comma + 1)));
+  if (ascii.empty()) {
+    const std::string& c = cs.current_xmem_file;
+    if (c.size() <= 4) return false;
+    ascii = c.substr(0, c.size() - 4);
+    if (text.empty()) text = ascii;
+  }
+  return is_valid_file_name(ascii) && is_valid_file_name(text);
+}
+
+// The named ASCII file made current, for SAVEAS and GETAS.
+outcome current_ascii_file(const std::string& name) {
+  const std::string asc = find_file(name, ".asc");
+  if (asc.empty()) return outcome::fail(find_file(name, ".dat").empty() ? kfile_not_found : kwrong_file_type);
+  if (to_upper(cs.current_xmem_file) == to_upper(name + ".asc")) return outcome::ok();
+  return make_current(asc, name + ".asc");
+}
+
+}  // namespace
+
+// The text file is written whole (a temporary file renamed over the old
+// one), one record a line.
+outcome save_ascii_file(const argument&) {
+  std::string ascii, text;
+  if (!mass_storage_names(ascii, text)) return outcome::fail(alpha_trimmed().empty() ? kfile_not_found : "NAME ERR");
+  outcome made = current_ascii_file(ascii);
+  if (made.failed()) return made;
+  current_file f;
+  if (!f.load()) return outcome::fail(kfile_not_found);
+  std::string data;
+  for (int i = 1; i <= f.record_count(); ++i) data += latin1_to_utf8(f.text_at(i)) + "\r\n";
+  std::string path = find_file(text, ".txt");
+  if (path.empty()) path = files_folder() + "/" + latin1_to_utf8(text) + ".txt";
+  std::string err;
+  if (!writewholefile(path, data, err)) return outcome::fail(knonexistent);
+  return outcome::ok();
+}
+
+// The records are read and checked whole before the file changes; those
+// past the last record a file may hold are not taken (END OF FL).
+outcome get_ascii_file(const argument&) {
+  std::string ascii, text;
+  if (!mass_storage_names(ascii, text)) return outcome::fail(alpha_trimmed().empty() ? kfile_not_found : "NAME ERR");
+  const std::string path = find_file(text, ".txt");
+  if (path.empty()) return outcome::fail(kfile_not_found);
+  std::string data, err;
+  if (!readwholefile(path, data, err)) return outcome::fail(kfile_not_found);
+  std::vector<std::string> lines;
+  for (const std::string& l : filelines(data)) {
+    std::string t = utf8_to_latin1(l);
+    for (char& c : t)
+      if (static_cast<unsigned char>(c) < 32) c = ' ';
+    if (t.size() > size_t(kmax_text)) return outcome::fail("REC TOO LONG");
+    lines.push_back(trim(t));
+  }
+  outcome made = current_ascii_file(ascii);
+  if (made.failed()) return made;
+  current_file f;
+  if (!f.load()) return outcome::fail(kfile_not_found);
+  f.drop_from(1);
+  const bool too_many = lines.size() > size_t(kmax_records);
+  for (size_t k = 0; k < lines.size() && k < size_t(kmax_records); ++k)
+    f.append(long(k), three_digits(long(lines[k].size())), lines[k]);
+  f.set_pointer("0");
+  return too_many ? outcome::fail(kend_of_file) : outcome::ok();
 }
 
 }  // namespace zelvan

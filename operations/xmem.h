@@ -43,5 +43,10 @@ outcome get_record_into_alpha(const argument&);   // GETREC
 outcome find_in_file(const argument&);            // POSFL
 outcome load_file_as_program(const argument&);    // GETSUB
 outcome pack_program_memory(const argument&);     // PACK
+// The room left in the current ASCII file, and its copies to and from a
+// text file of extendedmem (one record a line), the HP-41's mass storage.
+outcome ascii_room(const argument&);              // ASROOM
+outcome save_ascii_file(const argument&);         // SAVEAS
+outcome get_ascii_file(const argument&);          // GETAS
 
 }  // namespace zelvan

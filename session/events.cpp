@@ -3,6 +3,7 @@
 #include "state/operation.h"
 #include "input/getkey.h"
 #include "operations/timefns.h"
+#include "operations/alarms.h"
 
 #include "state/calcstate.h"
 #include "session/routines.h"
@@ -17,7 +18,8 @@ namespace {
 void tick_clock() { runroutine(rid::tick_clock_display, &tick_clock_display, argument{}); }
 void tick_stopwatch_display() { runroutine(rid::tick_stopwatch, &tick_stopwatch, argument{}); }
 void getkeytimer() { runroutine(rid::end_key_wait, end_key_wait, argument{}); }
-timerhandler g_handlers[5] = {nullptr, nullptr, tick_clock, tick_stopwatch_display, getkeytimer};
+void alarmtimer() { runroutine(rid::check_alarms, check_alarms, argument{}); }
+timerhandler g_handlers[6] = {nullptr, nullptr, tick_clock, tick_stopwatch_display, getkeytimer, alarmtimer};
 }
 
 void settimerhandler(timerid id, timerhandler fn) { g_handlers[int(id)] = fn; }

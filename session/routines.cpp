@@ -1,6 +1,8 @@
 #include "session/routines.h"
 
 #include "input/numentry.h"
+#include "input/xeq.h"
+#include "operations/alarms.h"
 #include "program/runner.h"
 #include "state/operation.h"
 
@@ -43,6 +45,7 @@ void bindcommandtable() {
   // The calls the lower layers make upward.
   setskiphandler(skip_next_step);
   setfinishentryhandler(end_number_entry);
+  set_alarm_program_runner(run_label_of_key);
 }
 
 // Bound as soon as the program is loaded, so that nothing that runs before

@@ -217,6 +217,13 @@ const storefile kstores[] = {
      }},
     {"dat/xtoa.41c", "stores/xtoa.txt", nullptr},
     {"dat/objects.41c", nullptr, [] { return table{{text_field("object", 40)}, {}}; }},
+    // The Time module's alarms: when each is due (hundredths since 1970),
+    // its repeat interval (hundredths, 0 none), its message, and whether it
+    // has been shown past due.
+    {"dat/alarms.41c", nullptr,
+     [] {
+       return table{{text_field("due", 16), text_field("interval", 16), text_field("message", 24), text_field("pastdue", 1)}, {}};
+     }},
     {"dat/config.41c", "stores/config.txt", nullptr},
     {"dat/back_picts.41c", "stores/back_picts.txt", nullptr},
     {"dat/xeqcommands.41c", "stores/xeqcommands.txt", nullptr},

@@ -1,5 +1,7 @@
 #include "session/startup.h"
 
+#include "operations/alarms.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -47,7 +49,7 @@ const store_file kstore_files[] = {
     {&db::user_keys, "dat/mapuser.41c"},   {&db::tones, "dat/tones.41c"},
     {&db::program_colors, "dat/prgcolors.41c"}, {&db::function_dictionary, "dat/prgdictionary.41c"},
     {&db::trace, "dat/trace.41c"},       {&db::character_table, "dat/xtoa.41c"},
-    {&db::objects, "dat/objects.41c"},
+    {&db::objects, "dat/objects.41c"},     {&db::alarms, "dat/alarms.41c"},
 };
 
 int config_int(const std::string& s, int fallback = 0) {
@@ -380,6 +382,7 @@ void startup_finish() {
     current_host().redraw();
   }
   lower_flag(11);
+  alarms_at_start();
   db::commitop();
 }
 

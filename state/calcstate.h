@@ -71,6 +71,8 @@ inline const std::string kdataerror = "DATA ERROR";
   V(std::string, allowed_keys, ZELVAN_ALLKEYS, allowedkeys, value)                               \
   V(bool, getkey_waiting, false, ingetkey, value)                                                \
   V(bool, getkey_from_keyboard, false, getkeynoprog, value)                                      \
+  /* the key wait is GETKEYX's: key and character code, its own time-out */                        \
+  V(bool, getkeyx_waiting, false, ingetkeyx, value)                                              \
   V(bool, key_was_assigned, false, assigned, value)                                              \
   V(bool, local_label_found, false, existlabel, value)                                           \
   /* the number entry kept while a prompt is open */                                             \
@@ -138,6 +140,8 @@ inline const std::string kdataerror = "DATA ERROR";
   V(bool, date_month_day_year, true, datemdy, value)                                             \
   V(double, stopwatch_start_seconds, 0, swsecini, value)                                         \
   V(bool, stopwatch_running, false, runsw, value)                                                \
+  /* the stopwatch counts, whether the SW display shows it or not */                                \
+  V(bool, stopwatch_counting, false, swcounting, value)                                          \
   V(double, stopwatch_offset_seconds, 0, swsecdelta, value)                                      \
   V(int, next_split_register, 0, mem_split, value)                                               \
   /* extended memory */                                                                          \

@@ -54,6 +54,12 @@ enum class cfg : int {
   pse_ms = 32,
   xmem_file = 33,
   zoom = 34,  // percent
+  // The time module's clock: hundredths of a second added to the PC clock,
+  // the accuracy factor, and the clock reading (hundredths since 1970) when
+  // it was last set.
+  clock_offset = 36,
+  clock_accuracy = 37,
+  clock_reference = 38,
   // 74 to 80, the display geometry, are read in their order from 74 on.
   display_box_top = 74,
 };

@@ -7,7 +7,7 @@ namespace db {
 store stack("stack"), registers("memoria"), program("template"), flags("flags"),
     user_keys("mapuser"), tones("tones"), program_colors("prgcolors"),
     function_dictionary("prgdictionary"), trace("trace"), character_table("xtoa"), objects("obj"),
-    xmem_file("extmem"), config("config"), background_pictures("back_picts");
+    xmem_file("extmem"), config("config"), background_pictures("back_picts"), alarms("alarms");
 
 namespace {
 store* current_store = &stack;
@@ -15,7 +15,7 @@ store* current_store = &stack;
 
 std::vector<store*> all() {
   return {&stack, &registers, &program, &flags, &user_keys, &tones, &program_colors, &function_dictionary,
-          &trace, &character_table, &objects, &xmem_file, &config, &background_pictures};
+          &trace, &character_table, &objects, &xmem_file, &config, &background_pictures, &alarms};
 }
 
 store* byname(std::string_view name) {

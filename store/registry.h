@@ -12,7 +12,7 @@ namespace db {
 
 // The stores of the calculator, by name.
 extern store stack, registers, program, flags, user_keys, tones, program_colors, function_dictionary,
-    trace, character_table, objects, xmem_file, config, background_pictures;
+    trace, character_table, objects, xmem_file, config, background_pictures, alarms;
 
 // "template" is the store's name even though C++ reserves the word.
 store* byname(std::string_view name);

@@ -147,7 +147,7 @@ TEST(Raw, UnknownAndTruncatedBytesAreRefusedWithTheirOffset) {
       {"CE 7D", "X<> c (CE 7D)"},
       {"AE FF", "XEQ IND e (AE FF)"},
       {"AE 7A", "GTO IND \xE2\x8A\xA2 (AE 7A)"},
-      {"A6 4E", "Unknown byte sequence A6 4E at offset 0"},             // EMDIR
+      {"A6 A3", "Unknown byte sequence A6 A3 at offset 0"},             // SWPT
       {"9C 0A", "Unknown byte sequence 9C 0A at offset 0"},             // FIX 10
       {"90 64", "Unknown byte sequence 90 64 at offset 0"},             // RCL 100
       {"CF 70", "Unknown byte sequence CF 70 at offset 0"},             // LBL T

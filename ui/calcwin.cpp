@@ -371,7 +371,8 @@ calcwin::~calcwin() {
   unregistercommand(windowcommand::viewlower);
   removesidewindows();
   settimerhandler(timerid::refresh, nullptr);
-  for (timerid t : {timerid::refresh, timerid::clock, timerid::stopwatch, timerid::getkey}) platform_.timer_stop(t);
+  for (timerid t : {timerid::refresh, timerid::clock, timerid::stopwatch, timerid::getkey, timerid::alarm})
+    platform_.timer_stop(t);
 }
 
 void calcwin::buildkeys() {

@@ -62,7 +62,7 @@ bool isinput(QEvent::Type t) {
 }  // namespace
 
 qtplatform::qtplatform(QObject* parent) : QObject(parent) {
-  for (int i = 1; i <= 4; ++i) {
+  for (int i = 1; i <= 5; ++i) {
     timers_[i].setObjectName(QStringLiteral("timer%1").arg(i));
     QObject::connect(&timers_[i], &QTimer::timeout, this, [this, i] { tick(timerid(i)); });
   }
@@ -113,30 +113,30 @@ void qtplatform::pause_ns(std::int64_t ns) {
 
 void qtplatform::timer_start(timerid id, int ms) {
   int i = int(id);
-  if (i < 1 || i > 4) return;
+  if (i < 1 || i > 5) return;
   timers_[i].start(std::max(1, ms));
 }
 
 void qtplatform::timer_stop(timerid id) {
   int i = int(id);
-  if (i < 1 || i > 4) return;
+  if (i < 1 || i > 5) return;
   timers_[i].stop();
   pending_[i] = false;
 }
 
 bool qtplatform::timer_running(timerid id) {
   int i = int(id);
-  return i >= 1 && i <= 4 && timers_[i].isActive();
+  return i >= 1 && i <= 5 && timers_[i].isActive();
 }
 
 int qtplatform::timer_interval(timerid id) const {
   int i = int(id);
-  return i >= 1 && i <= 4 && timers_[i].isActive() ? timers_[i].interval() : 0;
+  return i >= 1 && i <= 5 && timers_[i].isActive() ? timers_[i].interval() : 0;
 }
 
 void qtplatform::tick(timerid id) {
   int i = int(id);
-  if (i < 1 || i > 4) return;
+  if (i < 1 || i > 5) return;
   // The GETKEY time-out fires once.
   if (id == timerid::getkey) timers_[i].stop();
   if (depth_ > 0) {
@@ -162,7 +162,7 @@ void qtplatform::operation(const std::function<void()>& fn) {
   // leave another pending (a program it resumed), so go round until none.
   for (int round = 0; round < 8; ++round) {
     bool any = false;
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= 5; ++i) {
       if (!pending_[i]) continue;
       pending_[i] = false;
       any = true;

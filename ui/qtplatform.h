@@ -97,11 +97,11 @@ class qtplatform : public QObject, public platform {
  private:
   void pump(bool force);
 
-  QTimer timers_[5];
+  QTimer timers_[6];
   int depth_ = 0;
   int modal_ = 0;
   bool escape_ = false;
-  bool pending_[5] = {};
+  bool pending_[6] = {};
   QElapsedTimer lastpump_;
   std::map<std::string, std::unique_ptr<QSoundEffect>> sounds_;
   bool soundprobed_ = false, soundok_ = false;
