@@ -46,7 +46,8 @@ std::map<std::string, int> shippeddictionary() {
 
 TEST(XeqTable, HoldsTheRunModeNamesOnce) {
   auto rows = xeq_table_rows();
-  EXPECT_EQ(rows.size(), 220u);
+  // The 220 names of the run-mode table and the 18 of the printer module.
+  EXPECT_EQ(rows.size(), 220u + 18u);
   std::set<std::string> names;
   for (auto* r : rows) EXPECT_TRUE(names.insert(r->name).second) << r->name;
   // Lookup is exact: case and a longer or shorter name do not match.
