@@ -5,6 +5,7 @@
 #include "base/host.h"
 #include "base/textutil.h"
 #include "operations/alphafns.h"
+#include "operations/flags.h"
 #include "operations/numtext.h"
 #include "operations/printbuffer.h"
 #include "operations/printer.h"
@@ -176,7 +177,17 @@ void show_prompt() {
   // Kept on show after a run stops, as a VIEW message is.
   cs.view_shown = true;
   cs.exponent_text = "";
+  // The name is typed in alpha mode; the ALPHA key that ended XEQ's name
+  // must not take it away again.
   set_alpha_mode(g_stage == 0);
+  notealphaswitch();
+  if (g_stage == 0) {
+    // The name typed replaces alpha, whatever XEQ's own name entry left.
+    clear_alpha_register();
+    cs.entering_alpha = false;
+    cs.alpha_keyed_chars = 0;
+    cs.display_text = kprompts[0];
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/host.h"
 #include "base/textutil.h"
 #include "operations/numtext.h"
+#include "operations/printbuffer.h"
 #include "operations/printer.h"
 #include "operations/registers.h"
 #include "operations/stack.h"
@@ -455,7 +456,8 @@ outcome view_register(const argument& reg) {
   cs.message_shown = true;
   cs.view_shown = true;
   showdisplay();
-  print_viewed(cs.display_text, !shown.is_alpha());
+  // What the display shows of it, the prompt's own text aside.
+  print_viewed(shown.is_alpha() ? trim(shown.text()) : displayed_value(shown.text()), !shown.is_alpha());
   if (cs.runner_active) {
     pausecount(cs.view_pause);
     current_host().run_progress();

@@ -5,6 +5,7 @@
 // back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -152,6 +153,104 @@ TEST(PrinterModule, ListingsAndStatus) {
        {"STATUS:", "SIZE= 100", "SREG= 11", "RAD", "SCI 2", "FLAGS:", "00-09 0000010000", "10-19 0000000000",
         "20-29 0001001000", "30-39 0000000010", "40-49 0001000010", "50-55 000000"}},
   });
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kaxis = "+----+-----+|----+-----+";
+const std::string khalf = std::string(12, ' ') + "|    **";  // y = 0.5 on -1 ... 1, axis 0
+
+TEST(PrinterModule, PlotPointsAndAxis) {
+  check({
+      {"STKPLOT: y in X, axis, Y max, Y min", "-1 ENTER 1 ENTER 0 ENTER .5 STKPLOT", {khalf}},
+      {"STKPLOT off the scale marks only the axis", "-1 ENTER 1 ENTER 0 ENTER 2 STKPLOT", {std::string(12, ' ') + "|"}},
+      {"REGPLOT: y in X, the block in Y", "-1 STO 10 1 STO 11 0 STO 12 10 ENTER .5 REGPLOT", {khalf}},
+      {"PRAXIS: the scale and the rule", "FIX 4 -1 STO 10 1 STO 11 0 STO 12 10 PRAXIS",
+       {"-1.0000           1.0000", kaxis}},
+      {"STKPLOT with Y MIN = Y MAX", "1 ENTER 1 ENTER 0 ENTER 1 STKPLOT", {}, "DATA ERROR"},
+      {"REGPLOT past the last register", "98 ENTER 1 REGPLOT", {}, "NONEXISTENT"},
+  });
+}
+
+TEST(PrinterModule, WholePlots) {
+  folder src;
+  std::filesystem::create_directories(src.p);
+  const std::string listing = src.str() + "/sq.txt";
+  std::ofstream(listing) << "LBL \"SQ\"\nX^2\nRTN\nLBL \"P\"\n\"SQ\"\n10\nPRPLOTP\n7\nEND\n";
+  const std::vector<std::string> plot = {"SQ", "0.0000            4.0000", "+----+-----+-----+-----+", "*",
+                                         "|    **", "|                      *"};
+  const std::string block = "0 STO 10 4 STO 11 0 STO 12 0 STO 13 2 STO 14 1 STO 15 ";
+  check(
+      {
+          {"PRPLOTP from the keyboard", (block + "\"SQ\" 10 PRPLOTP").c_str(), plot, "4.0000"},
+          {"PRPLOTP in a program, which goes on after it", (block + "P").c_str(), plot, "7.0000"},
+          {"PRPLOTP of a missing label", (block + "\"NO\" 10 PRPLOTP").c_str(),
+           {"NO", "0.0000            4.0000", "+----+-----+-----+-----+"}, "NONEXISTENT"},
+          {"PRPLOTP with no step", "0 STO 10 4 STO 11 0 STO 15 \"SQ\" 10 PRPLOTP", {}, "DATA ERROR"},
+      },
+      "import " + listing + "\n");
+  // PRPLOT asks for each parameter in turn; R/S answers.
+  folder f;
+  auto r = runlines(f.str(), "import " + listing +
+                                 "\nwindow printer open\nxeq PRPLOT\nshow display\ntype SQ\nkey 84\nshow display\n"
+                                 "key 82 84\nkey 62 84\nkey 82 84\nkey 82 84\nkey 73 84\nkey 72 84\nshow printed\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  size_t p = r.out.find("display: ");
+  EXPECT_EQ(r.out.substr(p, 15), "display: NAME?\n");
+  EXPECT_NE(r.out.find("display: Y MIN?\n"), std::string::npos);
+  EXPECT_EQ(shownblock(r.out, "printed"), plot);
+}
+
+// Flag 21 set and the printer open: VIEW and AVIEW print what they show;
+// PRX puts the number against the right margin.
+TEST(PrinterModule, ViewAndAviewPrintWithFlag21) {
+  check({
+      {"VIEW of a number", "FIX 4 SF 21 2.5 STO 01 VIEW 01", {right24("2.5000")}},
+      {"AVIEW", "SF 21 \"HELLO\" AVIEW", {"HELLO"}},
+      {"flag 21 clear: nothing", "CF 21 \"HELLO\" AVIEW 3 STO 01 VIEW 01", {}},
+      {"AVIEW prints a pending line first", "SF 21 \"AB\" ACA \"CD\" AVIEW", {"AB", "CD"}},
+      {"PRX right-aligned", "FIX 2 -3.14159 PRX", {right24("-3.14")}},
+      {"PRX of alpha data from the left", "\"ABC\" ASTO 01 RCL 01 PRX", {"ABC"}},
+  });
+}
+
+// Every printer module function in one listing: imported, written as .raw,
+// read back step for step, and run.
+TEST(PrinterModule, EveryFunctionGoesThroughRawAndRuns) {
+  const std::vector<std::string> steps = {
+      "LBL \"ALL\"", "\"X=\"",    "ACA",     "3",       "ACX",     "65",      "ACCHR",   "1",       "SKPCHR",
+      "127",         "ACCOL",     "2",       "SKPCOL",  "0",       "ENTER^",  "127",     "BLDSPEC", "ACSPEC",
+      "FMT",         "PRBUF",     "1",       "LIST",    "PRFLAGS", "PRKEYS",  "10",      "PRAXIS",  "10",
+      "ENTER^",      "0.5",       "REGPLOT", "-1",      "ENTER^",  "1",       "ENTER^",  "0",       "ENTER^",
+      "0.5",         "STKPLOT",   "\"SQ\"",  "10",      "PRPLOTP", "GTO 01",  "PRPLOT",  "LBL 01",  "RTN",
+      "LBL \"SQ\"",  "X^2",       "END"};
+  folder src;
+  std::filesystem::create_directories(src.p);
+  const std::string listing = src.str() + "/all.txt", raw = src.str() + "/all.raw", back = src.str() + "/back.txt";
+  {
+    std::ofstream out(listing);
+    for (auto& s : steps) out << s << "\n";
+  }
+  folder f;
+  auto r = runlines(f.str(), "import " + listing + "\nexport " + raw + "\nxeq CLP\nimport " + raw +
+                                 "\nshow prog\n" + keystrokes("-1 STO 10 1 STO 11 0 STO 12 0 STO 13 1 STO 14 "
+                                                                         ".5 STO 15") +
+                                 "window printer open\nxeq ALL\nshow display\nshow printed\n");
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  std::vector<std::string> prog = shownblock(r.out, "prog");
+  ASSERT_FALSE(prog.empty());
+  std::vector<std::string> texts;
+  for (const std::string& line : prog) texts.push_back(line.substr(line.find(' ') + 1));
+  EXPECT_EQ(texts, steps) << r.out;
+  EXPECT_EQ(zelvan::testing::errorshown(shown(r.out, "display")), "") << r.out;
+  const std::vector<std::string> printed = shownblock(r.out, "printed");
+  ASSERT_GE(printed.size(), 3u) << r.out;
+  // FMT after the last item leaves nothing to push to the right.
+  EXPECT_EQ(printed[0], "X=3.0000A ##") << "the line of ACA ... FMT, PRBUF";
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "STATUS:"), printed.end());
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "SQ"), printed.end()) << "PRPLOTP plotted SQ";
 }
 
 }  // namespace
