@@ -20,6 +20,18 @@ struct clockreading {
 
 enum class timerid { refresh = 1, clock = 2, stopwatch = 3, getkey = 4, alarm = 5 };
 
+// One piece of a printed line on the printer's paper: a character (Latin-1,
+// 5 dots wide in its 7-column cell, twice that when wide) or one column of
+// dots (bit 1 the top dot ... bit 64 the bottom one), placed at `column`
+// (0 to 167).
+struct printpiece {
+  short column = 0;
+  bool character = false;
+  bool wide = false;
+  unsigned char code = 0;
+  bool operator==(const printpiece&) const = default;
+};
+
 // One command for the plotter's drawing surface, its arguments already taken
 // from the stack and alpha and brought into range. `op` is the function's
 // name, except that RGBPEN and RGBBACK arrive as PENCOLOR and BACKCOLOR
@@ -69,6 +81,14 @@ class platform {
   // A line the printer printed (Latin-1), for the printer window; the print
   // file is the core's business.
   virtual void printer_line(const std::string& line) { (void)line; }
+  // A printed line that holds dot graphics (raw columns, special characters,
+  // plots): `line` is its text form, as the print file keeps it, and the
+  // pieces place every character and dot column on the 168 columns of the
+  // paper. A host without graphics prints the text.
+  virtual void printer_dots(const std::string& line, const std::vector<printpiece>& pieces) {
+    (void)pieces;
+    printer_line(line);
+  }
   // A command for the plotter's surface (only sent while it is open).
   virtual void plot(const plot_command& command) { (void)command; }
 

@@ -17,6 +17,8 @@
 #include "operations/flags.h"
 #include "operations/alphafns.h"
 #include "operations/stack.h"
+#include "operations/printer.h"
+#include "operations/printplot.h"
 #include "input/alphaentry.h"
 #include "input/getkey.h"
 #include "input/keys.h"
@@ -882,8 +884,16 @@ outcome key_run_stop(const argument&) {
   }
   if (capturedbyassign(84)) return outcome::ok();
   if (promptignoreskey()) return outcome::ok();
+  // R/S answers a question of PRPLOT's while it is on show.
+  const bool plotanswer = !program_mode() && !cs.shift_pending && plot_prompt_waiting();
   cs.message_shown = false;
-  if (program_mode()) {
+  if (plotanswer) {
+    if (alpha_mode())
+      end_alpha_entry();
+    else
+      end_number_entry();
+    actonoutcome(rid::print_plot_interactive, answer_plot_prompt());
+  } else if (program_mode()) {
     if (!insertedassignment(84)) {
       record_entry_as_step();
       if (alpha_mode())
@@ -900,6 +910,7 @@ outcome key_run_stop(const argument&) {
       cs.exponent_text = "";
       cs.message_text = rtrim(alpha_stored());
       cs.message_shown = cs.view_shown = true;
+      print_viewed(cs.message_text, false);
     } else {
       end_number_entry();
       if (!ranassignmentorlabel(84, nullptr)) open_prompt("VIEW", 2);

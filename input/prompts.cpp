@@ -108,6 +108,7 @@ const completion kcompletions[] = {
     {"GTO.", [] { run_with_parameter(rid::go_to_step, go_to_step); cs.in_gto_prompt = false; }, true},
     {"GTO", [] { run_with_parameter(rid::go_to_label, go_to_label); cs.in_gto_prompt = false; }, false},
     {"ISG", [] { call(rid::increment_skip_if_greater); }, false},
+    {"LIST", [] { call(rid::list_program_steps); }, true},
     {"RCL", [] { call(rid::recall_register); }, false},
     {"SCI", [] { call(rid::set_sci); }, false},
     {"SF", [] { call(rid::set_flag); }, false},

@@ -188,6 +188,12 @@ bool run_xeq_name(const std::string& name) {
     open_prompt(n, row->parameter_digits);
     return true;
   }
+  if (n == "LIST") {
+    // LIST _ _ _ asks for its count from the keyboard; as a program step it
+    // takes X, so it stays a bare step in programs and .raw files.
+    open_prompt(n, 3);
+    return true;
+  }
   cs.entering_parameter = false;
   if (n == "AON") {
     callroutine(rid::alpha_mode_on);

@@ -97,6 +97,12 @@ const xrom_function kxrom[] = {
     {26, 16, "DOW"},     {26, 17, "MDY"},     {26, 26, "SW"},     {26, 28, "TIME"},
     {29, 8, "PRA"},      {29, 13, "PRP"},     {29, 16, "PRREG"},  {29, 17, "PRREGX"},
     {29, 18, "PRS"},     {29, 19, "PRSTK"},   {29, 20, "PRX"},
+    // The rest of the printer module, by its function numbers.
+    {29, 1, "ACA"},      {29, 2, "ACCHR"},    {29, 3, "ACCOL"},   {29, 4, "ACSPEC"},
+    {29, 5, "ACX"},      {29, 6, "BLDSPEC"},  {29, 7, "LIST"},    {29, 9, "PRAXIS"},
+    {29, 10, "PRBUF"},   {29, 11, "PRFLAGS"}, {29, 12, "PRKEYS"}, {29, 14, "PRPLOT"},
+    {29, 15, "PRPLOTP"}, {29, 21, "REGPLOT"}, {29, 22, "SKPCHR"}, {29, 23, "SKPCOL"},
+    {29, 24, "STKPLOT"}, {29, 25, "FMT"},
 };
 
 unsigned xromword(int module, int fn) { return 0xA000u | unsigned(module) << 6 | unsigned(fn); }

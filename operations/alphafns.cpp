@@ -12,6 +12,7 @@
 #include "base/textutil.h"
 #include "base/numformat.h"
 #include "base/digits.h"
+#include "operations/printer.h"
 #include "operations/registers.h"
 #include "operations/stack.h"
 
@@ -170,6 +171,7 @@ outcome view_alpha(const argument&) {
   cs.message_text = alpha_text();
   cs.message_shown = true;
   cs.view_shown = true;
+  print_viewed(cs.message_text, false);
   return outcome::ok();
 }
 

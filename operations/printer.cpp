@@ -20,6 +20,8 @@
 #include "operations/alphafns.h"
 #include "operations/stack.h"
 #include "state/programmemory.h"
+#include "operations/flags.h"
+#include "operations/printbuffer.h"
 
 namespace zelvan {
 
@@ -39,17 +41,9 @@ void write_to_print_file(const std::string& line) {
   std::fflush(g_print_file);
 }
 
-// Printing brings the paper forward, and the program window shows where a
-// running program has got to.
-void before_printing() {
-  if (cs.open[sidewindow::program]) current_host().window(sidewindow::program, windowaction::refresh);
-  current_host().window(sidewindow::printer, windowaction::front);
-}
+void before_printing() { prepare_printing(); }
 
-void print_line(const std::string& line) {
-  write_to_print_file(line);
-  current_host().printer_line(line);
-}
+void print_line(const std::string& line) { print_text_line(line); }
 
 // The keyed blank (code 160) prints as a blank.
 std::string as_printed(std::string s) {
@@ -99,6 +93,44 @@ void register_range(const std::string& x, long& first, long& last) {
 
 }  // namespace
 
+bool printer_open() { return cs.open[sidewindow::printer]; }
+
+// Printing brings the paper forward, and the program window shows where a
+// running program has got to.
+void prepare_printing() {
+  if (cs.open[sidewindow::program]) current_host().window(sidewindow::program, windowaction::refresh);
+  current_host().window(sidewindow::printer, windowaction::front);
+}
+
+void print_text_line(const std::string& line) {
+  write_to_print_file(line);
+  current_host().printer_line(line);
+}
+
+void print_dot_line(const std::string& line, const std::vector<printpiece>& pieces) {
+  write_to_print_file(line);
+  current_host().printer_dots(line, pieces);
+}
+
+std::string right_aligned(const std::string& text) {
+  return text.size() >= size_t(kprintcells) ? text : std::string(kprintcells - text.size(), ' ') + text;
+}
+
+void print_viewed(const std::string& shown, bool number) {
+  if (!printer_open() || !flag_is_set(21)) return;
+  prepare_printing();
+  print_pending_buffer();
+  std::string s = as_printed(shown);
+  if (number) {
+    print_line(right_aligned(trim(s)));
+    return;
+  }
+  // Alpha text longer than a line goes on in the next.
+  s = rtrim(s);
+  if (s.empty()) print_line("");
+  for (size_t at = 0; at < s.size(); at += kprintcells) print_line(s.substr(at, kprintcells));
+}
+
 void open_printer() {
   if (g_print_file) std::fclose(g_print_file);
   g_print_file = nullptr;
@@ -115,6 +147,7 @@ void open_printer() {
 
 void close_printer() {
   cs.open[sidewindow::printer] = false;
+  discard_print_buffer();
   if (g_print_file) std::fclose(g_print_file);
   g_print_file = nullptr;
 }
@@ -192,13 +225,15 @@ void preview_three_columns() {
 outcome advance_paper(const argument&) {
   if (!cs.open[sidewindow::printer]) return outcome::ok();
   before_printing();
-  print_line("");
+  // A line being built is printed instead of an empty one.
+  if (!print_pending_buffer()) print_line("");
   return outcome::ok();
 }
 
 outcome print_alpha(const argument&) {
   if (!cs.open[sidewindow::printer]) return outcome::ok();
   before_printing();
+  print_pending_buffer();
   print_line(as_printed(rtrim(alpha_stored())));
   return outcome::ok();
 }
@@ -206,7 +241,11 @@ outcome print_alpha(const argument&) {
 outcome print_x(const argument&) {
   if (!cs.open[sidewindow::printer]) return outcome::ok();
   before_printing();
-  print_line(as_printed(printed_value(stack_value(stack_register::x).text())));
+  print_pending_buffer();
+  // A number stands against the right margin, alpha data from the left.
+  const value& x = stack_value(stack_register::x);
+  const std::string v = as_printed(printed_value(x.text()));
+  print_line(x.is_alpha() ? v : right_aligned(v));
   return outcome::ok();
 }
 
@@ -262,7 +301,7 @@ outcome print_program(const argument&) {
   return outcome::ok();
 }
 
-void print_text_line(const std::string& line) {
+void print_module_line(const std::string& line) {
   if (!cs.open[sidewindow::printer]) return;
   before_printing();
   print_line(as_printed(line));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/host.h"
 #include "state/commands.h"
 
 namespace zelvan {
@@ -21,6 +22,21 @@ std::string print_file_path();
 // The lines of the print file as it holds them, oldest first (UTF-8).
 std::vector<std::string> printed_lines();
 
+// The printer window is open: only then does anything print.
+bool printer_open();
+// What every print function does first: the program window shows where a
+// running program has got to, the paper comes forward.
+void prepare_printing();
+// One printed line to the window and the print file; the dot form also
+// hands its pieces to the window.
+void print_text_line(const std::string& line);
+void print_dot_line(const std::string& line, const std::vector<printpiece>& pieces);
+// VIEW and AVIEW with flag 21 set and the printer open print what they
+// show: a number right-aligned as PRX prints it, alpha text from the left.
+void print_viewed(const std::string& shown, bool number);
+// "        7.0000": a text right-aligned in the 24 columns of a line.
+std::string right_aligned(const std::string& text);
+
 // A value text as the printer prints it in the display's format.
 std::string printed_value(const std::string& v);
 // "R05= 3.1416": the register line of register n holding v.
@@ -28,7 +44,7 @@ std::string register_line(int n, const std::string& v);
 
 // A line printed by a function of another module (the extended-memory
 // directory): nothing while the printer is closed.
-void print_text_line(const std::string& line);
+void print_module_line(const std::string& line);
 
 // "Last Print Session": the print file in the system's text editor, only
 // while the printer window is closed.

@@ -100,7 +100,7 @@ outcome list_directory(const argument&) {
   for (const xmem_entry& e : entries) {
     const std::string line = directory_line(e);
     cs.display_text = line;
-    print_text_line(line);
+    print_module_line(line);
     current_host().run_progress();
     pause_for_count(cs.catalogue_pause);
   }

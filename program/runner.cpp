@@ -13,6 +13,8 @@
 #include "base/host.h"
 #include "base/textutil.h"
 #include "operations/numtext.h"
+#include "operations/printbuffer.h"
+#include "operations/printer.h"
 #include "operations/registers.h"
 #include "operations/stack.h"
 #include "program/labels.h"
@@ -454,10 +456,13 @@ outcome decrement_skip_if_less_or_equal(const argument& reg) { return countandte
 outcome view_register(const argument& reg) {
   regref r;
   if (!resolveaddress(reg.text, 0, r, true)) return outcome::fail("NONEXISTENT");
-  cs.message_text = trim(operand_value(r).text());
+  const value& shown = operand_value(r);
+  cs.message_text = trim(shown.text());
   cs.message_shown = true;
   cs.view_shown = true;
   showdisplay();
+  // What the display shows of it, the prompt's own text aside.
+  print_viewed(shown.is_alpha() ? trim(shown.text()) : displayed_value(shown.text()), !shown.is_alpha());
   if (cs.runner_active) {
     pausecount(cs.view_pause);
     current_host().run_progress();

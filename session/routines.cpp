@@ -1,10 +1,15 @@
 #include "session/routines.h"
 
+#include "base/textutil.h"
 #include "input/numentry.h"
 #include "input/xeq.h"
 #include "operations/alarms.h"
+#include "operations/printbuffer.h"
+#include "operations/printplot.h"
+#include "program/callfunction.h"
 #include "program/runner.h"
 #include "state/operation.h"
+#include "view/display.h"
 
 namespace zelvan {
 
@@ -46,6 +51,14 @@ void bindcommandtable() {
   setskiphandler(skip_next_step);
   setfinishentryhandler(end_number_entry);
   set_alarm_program_runner(run_label_of_key);
+  // The printer's ACX prints a value as the display shows it («1.2346 03»),
+  // and its plots run the user's function.
+  set_display_composer([](const std::string& v) {
+    const displaytext d = composex(v);
+    const std::string e = trim(d.exponent);
+    return trim(d.line) + (e.empty() ? "" : " " + e);
+  });
+  set_function_runner(run_label_as_function);
 }
 
 // Bound as soon as the program is loaded, so that nothing that runs before

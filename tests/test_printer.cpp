@@ -25,6 +25,8 @@ using folder = zelvan::testing::tempfolder;
 
 namespace {
 
+std::string right24(const std::string& s) { return std::string(24 - s.size(), ' ') + s; }
+
 // A calculator running on a folder with its printer window open; the stack
 // and registers are set as the side windows set them, the print functions
 // run by XEQ, and the lines come to the host as the printer window gets them.
@@ -93,7 +95,9 @@ TEST_F(Printer, PrintedValueRules) {
   for (auto& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.d) + " of " + c.v);
     format(c.mode, c.d);
-    EXPECT_EQ(run("PRX", c.v), std::vector<std::string>{c.want});
+    // PRX puts a number against the right margin of the 24 columns.
+    const bool alpha = std::string(c.want).find_first_of("AB\"") != std::string::npos;
+    EXPECT_EQ(run("PRX", c.v), std::vector<std::string>{alpha ? c.want : right24(c.want)});
   }
   format("FIX", 4);
   setreg(5, "3.14159265");
@@ -111,8 +115,8 @@ TEST_F(Printer, StackAlphaAdvance) {
   setstack("y", "1E-12");
   EXPECT_EQ(run("PRSTK", "2"), (std::vector<std::string>{"T= 0.0000", "Z= 0.0000", "Y= 1E-12", "X= 2.0000"}));
   format("SCI", 3);
-  EXPECT_EQ(run("PRX", "1234"), std::vector<std::string>{"1.234E03"});
-  EXPECT_EQ(run("PRX", "0.00005"), std::vector<std::string>{"5.000E-05"});
+  EXPECT_EQ(run("PRX", "1234"), std::vector<std::string>{right24("1.234E03")});
+  EXPECT_EQ(run("PRX", "0.00005"), std::vector<std::string>{right24("5.000E-05")});
   setstack("alpha", "HELLO\xA0WORLD   ");
   EXPECT_EQ(run("PRA"), std::vector<std::string>{"HELLO WORLD"});
   EXPECT_EQ(run("ADV"), std::vector<std::string>{""});
@@ -204,15 +208,15 @@ TEST_F(Printer, PrintFileFromOpeningToClosing) {
   run("PRX", "7");
   run("ADV");
   // Each line is preceded by CR LF, so the file begins with an empty line.
-  EXPECT_EQ(readfile(print_file_path()), "\r\n7.0000\r\n");
+  EXPECT_EQ(readfile(print_file_path()), "\r\n" + right24("7.0000") + "\r\n");
   c_->menu(close_printer);
   run("PRX");
-  EXPECT_EQ(readfile(print_file_path()), "\r\n7.0000\r\n") << "nothing after closing";
+  EXPECT_EQ(readfile(print_file_path()), "\r\n" + right24("7.0000") + "\r\n") << "nothing after closing";
   // Reopening starts an empty file.
   c_->menu(open_printer);
   EXPECT_EQ(readfile(print_file_path()), "");
   run("PRX", "5");
-  EXPECT_EQ(readfile(print_file_path()), "\r\n5.0000");
+  EXPECT_EQ(readfile(print_file_path()), "\r\n" + right24("5.0000"));
 }
 
 TEST_F(Printer, LastPrintSessionOnlyWhileClosed) {
@@ -265,11 +269,12 @@ TEST(PrinterScript, ProgramPrintsOnlyWhileOpen) {
   ASSERT_NE(a, std::string::npos) << r.out;
   std::string first = r.out.substr(a, r.out.find("printed:\n", a + 1) - a);
   EXPECT_EQ(first,
-            "printed:\nT= 0.0000\nZ= 0.0000\nY= 1E-12\nX= 2.0000\n2.0000\n\n2.0000\n");
+            "printed:\nT= 0.0000\nZ= 0.0000\nY= 1E-12\nX= 2.0000\n" + right24("2.0000") + "\n\n" +
+                right24("2.0000") + "\n");
   size_t b = r.out.find("printed:\n", a + 1);
   ASSERT_NE(b, std::string::npos);
   EXPECT_EQ(r.out.substr(b, r.out.find("printed:\n", b + 1) - b), "printed:\n") << "reopening starts empty";
-  EXPECT_EQ(zelvan::testing::shownblock(r.out, "printed"), std::vector<std::string>{"3.0000"})
+  EXPECT_EQ(zelvan::testing::shownblock(r.out, "printed"), std::vector<std::string>{right24("3.0000")})
       << "and the printer prints again";
 }
 

@@ -46,13 +46,14 @@ std::map<std::string, int> shippeddictionary() {
 
 TEST(XeqTable, HoldsTheRunModeNamesOnce) {
   auto rows = xeq_table_rows();
-  // The Parts' 220 names and the X-Functions' and Time module's added since.
+  // The Parts' 220 names, the X-Functions' and Time module's added since,
+  // and the 18 of the printer module.
   const char* const module_names[] = {"RCLFLAG", "STOFLAG", "PCLPS",  "EMDIRX",  "EMDIR",  "EMROOM",
                                       "ASROOM",  "FLSIZE",  "SAVEAS", "GETAS",   "GETKEYX", "ED",
                                       "SETDATE", "SETIME",  "T+X",    "CORRECT", "SETAF",  "RCLAF",
                                       "SETSW",   "RCLSW",   "RUNSW",  "STOPSW",  "XYZALM", "ALMCAT",
                                       "ALMNOW",  "RCLALM",  "CLALMA", "CLALMX",  "CLRALMS"};
-  EXPECT_EQ(rows.size(), 220u + std::size(module_names));
+  EXPECT_EQ(rows.size(), 220u + std::size(module_names) + 18u);
   for (const char* n : module_names) EXPECT_NE(find_xeq_name(n), nullptr) << n;
   std::set<std::string> names;
   for (auto* r : rows) EXPECT_TRUE(names.insert(r->name).second) << r->name;

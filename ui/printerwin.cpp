@@ -37,16 +37,25 @@ printerwin::printerwin(qtplatform& platform, QWidget* parent)
   font_.setStyleHint(QFont::TypeWriter);
   resize(300, 420);
   platform_.onprinterline = [this](const std::string& l) { addline(l); };
+  platform_.onprinterdots = [this](const std::string& l, const std::vector<printpiece>& p) { adddots(l, p); };
 }
 
 printerwin::~printerwin() {
   platform_.onprinterline = nullptr;
+  platform_.onprinterdots = nullptr;
   if (cs.open[sidewindow::printer]) close_printer();
 }
 
-void printerwin::addline(const std::string& line) {
+void printerwin::addline(const std::string& line) { adddots(line, {}); }
+
+void printerwin::adddots(const std::string& line, const std::vector<printpiece>& pieces) {
   lines_.push_back(QString::fromLatin1(line.data(), qsizetype(line.size())));
-  if (lines_.size() > kmaxlines) lines_.remove(0, lines_.size() - kmaxlines);
+  dots_.push_back(pieces);
+  if (lines_.size() > kmaxlines) {
+    const qsizetype extra = lines_.size() - kmaxlines;
+    lines_.remove(0, extra);
+    dots_.erase(dots_.begin(), dots_.begin() + extra);
+  }
   // A running program's lines show as they come: the run lets the window
   // paint between steps.
   update();
@@ -98,9 +107,37 @@ void printerwin::paintEvent(QPaintEvent*) {
   p.setPen(fore_);
   QFontMetrics fm(font_);
   const int lh = fm.lineSpacing();
+  // A character cell is 7 dot columns wide, as on the paper; a line of dots
+  // is 8 dot rows high, so that the plots' lines join up.
+  const double column = fm.horizontalAdvance(QLatin1Char('M')) / 7.0;
+  const double row = double(lh) / 8.0;
   // The newest line at the bottom; older ones above it, as far as they fit.
   int y = height() - 6 - fm.descent();
-  for (qsizetype i = lines_.size() - 1; i >= 0 && y > -lh; --i, y -= lh) p.drawText(8, y, lines_[i]);
+  for (qsizetype i = lines_.size() - 1; i >= 0 && y > -lh; --i, y -= lh) {
+    if (dots_[size_t(i)].empty()) {
+      p.drawText(8, y, lines_[i]);
+      continue;
+    }
+    const double top = y + fm.descent() - lh;
+    for (const printpiece& piece : dots_[size_t(i)]) {
+      const double x = 8 + piece.column * column;
+      if (piece.character) {
+        const QString c = QString(QChar(ushort(piece.code)));
+        if (!piece.wide) {
+          p.drawText(QPointF(x, y), c);
+          continue;
+        }
+        p.save();
+        p.translate(x, y);
+        p.scale(2.0, 1.0);
+        p.drawText(QPointF(0, 0), c);
+        p.restore();
+        continue;
+      }
+      for (int bit = 0; bit < 7; ++bit)
+        if (piece.code & (1 << bit)) p.fillRect(QRectF(x, top + bit * row, column, row), fore_);
+    }
+  }
 }
 
 void printerwin::closeEvent(QCloseEvent* e) {

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <vector>
+
+#include "base/host.h"
 #include "ui/dialogs.h"
 
 namespace zelvan {
@@ -20,8 +23,10 @@ class printerwin : public QWidget {
   explicit printerwin(qtplatform& platform, QWidget* parent = nullptr);
   ~printerwin() override;
 
-  // A printed line (Latin-1).
+  // A printed line (Latin-1), and one that holds dot graphics: its pieces
+  // are drawn on the paper's 168 dot columns, the text kept for lines().
   void addline(const std::string& line);
+  void adddots(const std::string& line, const std::vector<printpiece>& pieces);
   const QStringList& lines() const { return lines_; }
   // Colours as red + 256 green + 65536 blue.
   void setforecolor(int c);
@@ -44,6 +49,8 @@ class printerwin : public QWidget {
  private:
   qtplatform& platform_;
   QStringList lines_;
+  // The dot pieces of each line, empty for a line of text (parallel to lines_).
+  std::vector<std::vector<printpiece>> dots_;
   QColor fore_, back_;
   QFont font_;
 };

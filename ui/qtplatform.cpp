@@ -247,6 +247,13 @@ void qtplatform::printer_line(const std::string& line) {
   if (onprinterline) onprinterline(line);
 }
 
+void qtplatform::printer_dots(const std::string& line, const std::vector<printpiece>& pieces) {
+  if (onprinterdots)
+    onprinterdots(line, pieces);
+  else
+    printer_line(line);
+}
+
 void qtplatform::plot(const plot_command& command) {
   if (onplot) onplot(command);
 }

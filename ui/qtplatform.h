@@ -37,6 +37,7 @@ class qtplatform : public QObject, public platform {
   void message(const std::string& text) override;
   void sound(const std::string& wavfile, int times) override;
   void printer_line(const std::string& line) override;
+  void printer_dots(const std::string& line, const std::vector<printpiece>& pieces) override;
   void plot(const plot_command& command) override;
   void open_document(const std::string& path) override;
   bool start_program(const std::string& name, const std::vector<std::string>& args) override;
@@ -72,6 +73,7 @@ class qtplatform : public QObject, public platform {
   // The printer and plotter windows take their lines and drawing here
   // while they are open.
   std::function<void(const std::string&)> onprinterline;
+  std::function<void(const std::string&, const std::vector<printpiece>&)> onprinterdots;
   std::function<void(const plot_command&)> onplot;
 
   // Message boxes wait for the user; tests turn that off and read messages.

@@ -17,6 +17,8 @@
 #include "session/startup.h"
 #include "operations/printer.h"
 #include "operations/flags.h"
+#include "state/programmemory.h"
+#include "state/value.h"
 #include "input/numentry.h"
 #include "tests/windows/winsupport.h"
 #include "ui/dialogs.h"
@@ -122,19 +124,75 @@ class TestPeriphWindows : public QObject {
     // "Printer" again: the same window, the same file.
     trigger({"Printer"});
     QCOMPARE(printerwindow(), w);
-    QVERIFY(filetext(print_file_path()).endsWith("\r\n2.0000"));
+    QVERIFY(filetext(print_file_path()).endsWith("\r\n" + QString(18, ' ') + "2.0000"));
     // Closing stops printing; reopening starts an empty file and paper.
     w->close();
     QCoreApplication::processEvents();
     QVERIFY(!markedopen(sidewindow::printer));
     QVERIFY(!printerwindow());
     run(rid::print_x);
-    QVERIFY(filetext(print_file_path()).endsWith("\r\n2.0000"));
+    QVERIFY(filetext(print_file_path()).endsWith("\r\n" + QString(18, ' ') + "2.0000"));
     QVERIFY(!stateflag("operation_failed"));
     trigger({"Printer"});
     QVERIFY(printerwindow());
     QVERIFY(printerwindow()->lines().isEmpty());
     QCOMPARE(filetext(print_file_path()), QString());
+  }
+
+  // Dot columns, special characters and plots are drawn as dots on the
+  // paper, their text form kept as the window's lines. ZELVAN_SHOT_DIR set:
+  // the paper is saved there as printer-plot.png to be looked at.
+  void printerDrawsDotGraphics() {
+    trigger({"Printer"});
+    printerwin* w = printerwindow();
+    QVERIFY(w);
+    w->resize(320, 560);
+    f->platform().operation([&] {
+      db::beginop();
+      replaceprogram({"LBL \"F\"", "RAD", "SIN", "RTN"});
+      const char* block[] = {"-1", "1", "0", "0", "6.3", "0.3"};
+      for (int i = 0; i < 6; ++i) set_register_value(10 + i, 0, value::decode(block[i]));
+      db::stack.set_in(1, db::stack.fieldindex("alpha"), "F");
+      db::commitop();
+    });
+    run(rid::print_plot_from_registers, {"10"});
+    QVERIFY(!stateflag("operation_failed"));
+    // The name, the scale, the axis rule and 22 points, x = 0 to 6.3.
+    QCOMPARE(w->lines().size(), 25);
+    QCOMPARE(w->lines()[1], QStringLiteral("-1.0000           1.0000"));
+    // A solid bar, two blank columns, another, then a hollow box.
+    run(rid::accumulate_column, {"127"});
+    run(rid::skip_columns, {"2"});
+    run(rid::accumulate_column, {"127"});
+    run(rid::skip_characters, {"1"});
+    // spec ENTER column BLDSPEC, seven times, leftmost column first.
+    std::string spec = "0";
+    for (const char* column : {"127", "65", "65", "65", "65", "65", "127"}) {
+      run(rid::build_special_character, {spec.c_str(), column});
+      spec = stackx();
+    }
+    QCOMPARE(spec, std::string("560802875597055"));
+    run(rid::accumulate_special);
+    run(rid::print_buffer_line);
+    QCOMPARE(w->lines().back(), QStringLiteral("# #"));
+    QImage img = w->grab().toImage();
+    if (const char* dir = qgetenv("ZELVAN_SHOT_DIR").isEmpty() ? nullptr : getenv("ZELVAN_SHOT_DIR"))
+      img.save(QString::fromLocal8Bit(dir) + "/printer-plot.png");
+    // Ink across the width of the plot, not only where text would stand:
+    // the points of the sine swing from the left quarter to the right one.
+    auto inkedcolumns = [&](int y0, int y1) {
+      int left = img.width(), right = -1;
+      for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < img.width(); ++x)
+          if (img.pixelColor(x, y).lightness() < 100) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+      return std::pair{left, right};
+    };
+    auto [left, right] = inkedcolumns(0, img.height() - 40);
+    QVERIFY2(right - left > img.width() / 2, qPrintable(QString("ink from %1 to %2").arg(left).arg(right)));
+    QVERIFY(inkedcolumns(img.height() - 30, img.height()).second >= 0);
   }
 
   void printerSettingsChangeColoursAndFontOnlyWhileOpen() {
