@@ -151,6 +151,9 @@ class store {
   bool begin(std::string& err);
   bool finish(std::string& err);
   void abort();
+  // The new contents of every record the begun transaction changes, for the
+  // redo journal (redojournal.h); false when its fields changed.
+  bool redo_image(std::string& out);
   // Drops pending changes and reloads from the file.
   void discard();
   // Makes the next use check for other instances' commits.
