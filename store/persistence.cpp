@@ -150,6 +150,8 @@ bool store::open(const std::string& path, bool exclusive, std::string& err) {
 }
 
 void store::close() {
+  // Closed without its pending writes, as without its other changes.
+  deferred_pending_ = false;
   finalize_statements();
   if (connection_) {
     std::string e;
@@ -337,6 +339,7 @@ bool store::load_records(std::string& err) {
 }
 
 void store::reload_if_others_committed() {
+  write_deferred();
   checked_at_operation_ = db::operation_counter;
   // Changes not yet written stay; they are laid over others' writes at the
   // commit.
@@ -481,6 +484,7 @@ bool store::write_records(bool otherscommitted, std::string& err) {
 }
 
 bool store::begin(std::string& err) {
+  write_deferred();
   if (!connection_ || !needsflush() || in_transaction_) return true;
   last_code_ = 0;
   if (!run_statement(begin_immediate_, "BEGIN IMMEDIATE", err)) { err = failure_text(err); return false; }
@@ -591,6 +595,7 @@ void store::abort() {
 }
 
 bool store::flush(std::string& err) {
+  write_deferred();
   if (!connection_ || !needsflush()) return true;
   if (begin(err) && finish(err)) return true;
   abort();
@@ -598,6 +603,7 @@ bool store::flush(std::string& err) {
 }
 
 void store::discard() {
+  write_deferred();
   if (!connection_) return;
   abort();
   std::string err;

@@ -138,10 +138,25 @@ class store {
   bool appendfrom(const std::string& file, fileform form, std::string& err,
                   const std::vector<std::string>& only = {}, bool restinlast = false);
 
+  // --- writes kept aside ---------------------------------------------------
+  // A layer above that keeps this store's values decoded (state/value.h)
+  // keeps their writes aside and hands them over when `write(owner)` is
+  // called: before the store is next read as text, changed in any other way,
+  // or committed. One owner at a time; a new one has the last one write first.
+  void defer_write(void (*write)(void*), void* owner) {
+    if (deferred_pending_ && owner != deferred_owner_) write_deferred();
+    deferred_write_ = write;
+    deferred_owner_ = owner;
+    deferred_pending_ = true;
+  }
+
   // --- transactions (driven by db::beginop and db::commitop) -------------
-  bool dirty() const { return has_changes_; }
+  bool dirty() { write_deferred(); return has_changes_; }
   // Changed records, or a current record that moved since the last commit.
-  bool needsflush() const { return has_changes_ || (connection_ && cursor_ != committed_cursor_); }
+  bool needsflush() {
+    write_deferred();
+    return has_changes_ || (connection_ && cursor_ != committed_cursor_);
+  }
   // Writes pending changes in one transaction. On failure the file is left as
   // it was and memory is put back to it.
   bool flush(std::string& err);
@@ -196,6 +211,12 @@ class store {
     size_t undo_mark = 0;
     size_t dropped_mark = 0;
   };
+
+  void write_deferred() {
+    if (!deferred_pending_) return;
+    deferred_pending_ = false;
+    deferred_write_(deferred_owner_);
+  }
 
   // Once per operation: reloads when another instance committed meanwhile.
   void see_other_commits() {
@@ -272,6 +293,9 @@ class store {
   sqlite3_stmt* begin_immediate_ = nullptr;  // BEGIN IMMEDIATE and COMMIT, run at
   sqlite3_stmt* commit_ = nullptr;           // every commit: parsed once
   std::vector<sqlite3_stmt*> update_field_;  // per field, prepared on first use
+  void (*deferred_write_)(void*) = nullptr;
+  void* deferred_owner_ = nullptr;
+  bool deferred_pending_ = false;
   static const std::string empty_text_;
 };
 
