@@ -584,6 +584,8 @@ void store::restore_committed_memory() {
 }
 
 void store::abort() {
+  // Writes kept aside belong to the operation undone: in, then undone too.
+  write_deferred();
   if (in_transaction_) {
     std::string e;
     execute("ROLLBACK", e);
