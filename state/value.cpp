@@ -63,18 +63,20 @@ void decoded_cells::see_changes() {
   if (g != generation_) {
     generation_ = g;
     ++epoch_;
+    records_ = store_.record_count();
+    fields_ = store_.fieldcount();
     // The store changed under cells not yet written (an operation undone, a
     // store closed): what they held is gone with it.
     pending_.clear();
   }
 }
 
+// Called after see_changes(), which keeps the store's size current.
 decoded_cells::cell* decoded_cells::at(int record, int field) {
-  if (record < 1 || record > store_.record_count() || field < 0 || field >= store_.fieldcount())
-    return nullptr;
+  if (record < 1 || record > records_ || field < 0 || field >= fields_) return nullptr;
   if (rows_.size() < size_t(record)) rows_.resize(size_t(record));
   std::vector<cell>& row = rows_[size_t(record) - 1];
-  if (row.size() <= size_t(field)) row.resize(size_t(store_.fieldcount()));
+  if (row.size() <= size_t(field)) row.resize(size_t(fields_));
   return &row[size_t(field)];
 }
 
@@ -93,6 +95,8 @@ void decoded_cells::write_pending() {
   }
   // Every other cell is still as decoded: only these writes changed the store.
   generation_ = store_.generation();
+  records_ = store_.record_count();
+  fields_ = store_.fieldcount();
 }
 
 const value& decoded_cells::get(int record, int field) {
@@ -104,6 +108,8 @@ const value& decoded_cells::get(int record, int field) {
     c->v = value::decode(store_.raw_in(record, field));
     // Reading the text wrote any pending cells; they changed nothing else.
     generation_ = store_.generation();
+    records_ = store_.record_count();
+    fields_ = store_.fieldcount();
     c->epoch = epoch_;
   }
   return c->v;

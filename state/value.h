@@ -115,6 +115,8 @@ class decoded_cells {
   store& store_;
   std::uint64_t generation_ = ~std::uint64_t(0);
   std::uint64_t epoch_ = 1;
+  // The store's size as of generation_: records and fields change only with it.
+  int records_ = 0, fields_ = 0;
   std::vector<std::vector<cell>> rows_;
   std::vector<std::pair<int, int>> pending_;  // record, field
 };

@@ -285,6 +285,11 @@ class store {
   std::int64_t data_version_ = -1;
   std::uint64_t checked_at_operation_ = 0;
   sqlite3_stmt* read_data_version_ = nullptr;
+  // Kept prepared across reloads: the schema's version (the fields are read
+  // again only when it moved) and the SELECT of every record.
+  sqlite3_stmt* read_schema_version_ = nullptr;
+  sqlite3_stmt* select_records_ = nullptr;
+  std::int64_t schema_version_ = -1;
   sqlite3_stmt* insert_row_ = nullptr;
   sqlite3_stmt* set_deleted_mark_ = nullptr;
   sqlite3_stmt* delete_row_ = nullptr;
