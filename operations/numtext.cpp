@@ -125,7 +125,8 @@ bool resulttext(decimal v, form f, std::string& out) {
 
 bool result_value(decimal v, form f, value& out) {
   if (!settle(v)) return false;
-  out = value::number(v, formtext(v, f));
+  // The text is made when something reads it (the commit, at the latest).
+  out = value::deferred(v, int(f), [](const decimal& d, int k) { return formtext(d, form(k)); });
   return true;
 }
 

@@ -128,6 +128,7 @@ decodedstep decodestep(std::string_view stored) {
   if (!t.empty() && is_number_text(t)) {
     d.kind = stepkind::number;
     d.value = numberstepvalue(t);
+    d.number = value::decode(d.value);
     return d;
   }
   if (decodetext(d)) return d;

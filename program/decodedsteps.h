@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "state/commands.h"
+#include "state/value.h"
 
 namespace zelvan {
 
@@ -58,6 +59,7 @@ struct decodedstep {
   routinefn routine = nullptr;  // its function, when the table was bound at decoding
   argument arg;               // its parameter
   std::string value;          // number: the text X takes; text: the alpha text
+  zelvan::value number;       // number: `value` decoded
   bool append = false;        // text: appended to alpha
   // GTO, XEQ: the label; `indirect` reads it from the register at each run
   // (from `text`, «GTO IND 12»).

@@ -89,7 +89,7 @@ after textstep(const decodedstep& p) {
 // unless the lift is disabled, and the number after it lifts it.
 after numberstep(const decodedstep& p) {
   if (cs.lift_enabled) lift_stack();
-  set_stack_text(stack_register::x, p.value);
+  set_stack_value(stack_register::x, p.number);
   cs.lift_enabled = true;
   return after::next;
 }
@@ -262,16 +262,18 @@ after runstep(const decodedstep& p) {
 
 // --- counters ----------------------------------------------------------------------
 
-// The counting below for a counter as programs keep them: not negative, at
-// most five decimals, below 10^13. In whole units of 10^-5 every step is
-// exact, as it is in decimal; false for any other value.
+// The counting below for a counter as programs keep them: at most five
+// decimals, below 10^13 in size, of either sign. In whole units of 10^-5
+// every step is exact, as it is in decimal; false for any other value.
+// A negative counter counts through zero like a positive one: the sign
+// belongs to ccccc, the fraction fffii keeps its digits.
 bool countinwholeunits(const decimal& v, bool isg, decimal& nv, bool& skip) {
-  if (!v.finite() || v.negative()) return false;
+  if (!v.finite()) return false;
   char d[40];
   bool neg = false;
   int e = 0;
   const int n = v.digitsinto(d, neg, e);
-  std::int64_t units = 0;  // v x 10^5
+  std::int64_t units = 0;  // |v| x 10^5
   if (n > 0) {
     if (e > 12 || n - 1 - e > 5) return false;
     for (int i = 0; i < n; ++i) units = units * 10 + (d[i] - '0');
@@ -280,8 +282,14 @@ bool countinwholeunits(const decimal& v, bool isg, decimal& nv, bool& skip) {
   const std::int64_t f = units % 100000, fff = f / 100;
   std::int64_t ii = f % 100;
   if (ii == 0) ii = 1;
-  const std::int64_t next = isg ? units + ii * 100000 : units - ii * 100000;
-  const std::int64_t counter = next / 100000;  // toward zero, as trunc()
+  std::int64_t counter, next;
+  if (!neg) {
+    next = isg ? units + ii * 100000 : units - ii * 100000;
+    counter = next / 100000;  // toward zero, as trunc()
+  } else {
+    counter = -(units / 100000) + (isg ? ii : -ii);
+    next = counter < 0 ? -(-counter * 100000 + f) : counter * 100000 + f;
+  }
   skip = isg ? counter > fff : counter <= fff;
   nv = decimal::make(next < 0, std::uint64_t(next < 0 ? -next : next), -5);
   return true;
@@ -291,7 +299,7 @@ bool countinwholeunits(const decimal& v, bool isg, decimal& nv, bool& skip) {
 // a running program leaves out the next step.
 outcome countandtest(const argument& reg, bool isg) {
   regref r;
-  if (!resolveaddress(reg.text, 0, r, true)) return outcome::fail("NONEXISTENT");
+  if (!resolve_address(reg, r, true)) return outcome::fail("NONEXISTENT");
   const decimal v = operand_value(r).number();
   decimal nv;
   bool skip = false;

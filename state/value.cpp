@@ -44,48 +44,90 @@ value value::alpha(std::string text) {
   return v;
 }
 
+value value::deferred(const decimal& n, int form, textmaker make) {
+  value v;
+  v.number_ = n;
+  v.text_.clear();
+  v.make_ = make;
+  v.form_ = form;
+  return v;
+}
+
+void value::maketext() const {
+  text_ = make_(number_, form_);
+  make_ = nullptr;
+}
+
 void decoded_cells::see_changes() {
   const std::uint64_t g = store_.generation();
   if (g != generation_) {
     generation_ = g;
     ++epoch_;
+    records_ = store_.record_count();
+    fields_ = store_.fieldcount();
+    // The store changed under cells not yet written (an operation undone, a
+    // store closed): what they held is gone with it.
+    pending_.clear();
   }
+}
+
+// Called after see_changes(), which keeps the store's size current.
+decoded_cells::cell* decoded_cells::at(int record, int field) {
+  if (record < 1 || record > records_ || field < 0 || field >= fields_) return nullptr;
+  if (rows_.size() < size_t(record)) rows_.resize(size_t(record));
+  std::vector<cell>& row = rows_[size_t(record) - 1];
+  if (row.size() <= size_t(field)) row.resize(size_t(fields_));
+  return &row[size_t(field)];
+}
+
+void decoded_cells::write_pending() {
+  see_changes();
+  std::vector<std::pair<int, int>> todo;
+  todo.swap(pending_);
+  for (auto [record, field] : todo) {
+    cell* c = at(record, field);
+    if (!c || !c->unwritten) continue;
+    c->unwritten = false;
+    store_.set_in(record, field, c->v.text());
+    // A text longer than the field is cut: the cell holds what the store kept.
+    const std::string& kept = store_.raw_in(record, field);
+    if (kept != c->v.text()) c->v = value::decode(kept);
+  }
+  // Every other cell is still as decoded: only these writes changed the store.
+  generation_ = store_.generation();
+  records_ = store_.record_count();
+  fields_ = store_.fieldcount();
 }
 
 const value& decoded_cells::get(int record, int field) {
   static const value zero = value::decode("");
   see_changes();
-  if (record < 1 || record > store_.record_count() || field < 0 || field >= store_.fieldcount())
-    return zero;
-  if (rows_.size() < size_t(record)) rows_.resize(size_t(record));
-  std::vector<cell>& row = rows_[size_t(record) - 1];
-  if (row.size() <= size_t(field)) row.resize(size_t(store_.fieldcount()));
-  cell& c = row[size_t(field)];
-  if (c.epoch != epoch_) {
-    c.v = value::decode(store_.raw_in(record, field));
-    c.epoch = epoch_;
+  cell* c = at(record, field);
+  if (!c) return zero;
+  if (c->epoch != epoch_) {
+    c->v = value::decode(store_.raw_in(record, field));
+    // Reading the text wrote any pending cells; they changed nothing else.
+    generation_ = store_.generation();
+    records_ = store_.record_count();
+    fields_ = store_.fieldcount();
+    c->epoch = epoch_;
   }
-  return c.v;
+  return c->v;
 }
 
 void decoded_cells::put(int record, int field, const value& v) {
   see_changes();
-  if (record < 1 || record > store_.record_count() || field < 0 || field >= store_.fieldcount())
-    return;
-  store_.set_in(record, field, v.text());
-  // Every other cell is still as decoded: only this write changed the store.
-  generation_ = store_.generation();
-  if (rows_.size() < size_t(record)) rows_.resize(size_t(record));
-  std::vector<cell>& row = rows_[size_t(record) - 1];
-  if (row.size() <= size_t(field)) row.resize(size_t(store_.fieldcount()));
-  cell& c = row[size_t(field)];
-  // A text longer than the field is cut: the cell holds what the store kept.
-  const fielddef& def = store_.fields()[size_t(field)];
-  if (def.kind == fieldkind::text && v.text().size() <= size_t(def.width))
-    c.v = v;
-  else
-    c.v = value::decode(store_.raw_in(record, field));
-  c.epoch = epoch_;
+  cell* c = at(record, field);
+  if (!c) return;
+  // A copy first: v may be another cell of this store.
+  value copy = v;
+  c->v = std::move(copy);
+  c->epoch = epoch_;
+  if (!c->unwritten) {
+    c->unwritten = true;
+    pending_.emplace_back(record, field);
+  }
+  store_.defer_write([](void* self) { static_cast<decoded_cells*>(self)->write_pending(); }, this);
 }
 
 namespace {

@@ -33,6 +33,11 @@ class value {
   static value number(const decimal& v, std::string text);
   // Alpha data, its text as stored (ASTO's quoted form included).
   static value alpha(std::string text);
+  // A computed number whose text is made only when it is first asked for:
+  // `make(v, form)` gives it. A value written many times between two commits
+  // (a loop counter) has its text made once, when it is committed.
+  using textmaker = std::string (*)(const decimal& v, int form);
+  static value deferred(const decimal& v, int form, textmaker make);
 
   bool is_alpha() const { return alpha_; }
   // Only blanks (a register emptied in a window): it reads as 0 but holds no
@@ -44,11 +49,18 @@ class value {
   // as the calculator has always read it.
   const decimal& number() const { return number_; }
   // The store edge, writing: the text the store keeps.
-  const std::string& text() const { return text_; }
+  const std::string& text() const {
+    if (make_) maketext();
+    return text_;
+  }
 
  private:
+  void maketext() const;
+
   decimal number_;
-  std::string text_;
+  mutable std::string text_;
+  mutable textmaker make_ = nullptr;  // set while the text is still to be made
+  int form_ = 0;
   bool alpha_ = false;
   bool blank_ = false;
 };
@@ -78,25 +90,35 @@ void set_register_value(int reg, int column, const value& v);
 
 // The decoded cells of one store, each decoded from its text when first read
 // after the store changed (by this instance or, seen at an operation's
-// start, by another). A write goes to the store's text and to the cell.
+// start, by another). A write goes to the cell at once and to the store's
+// text when the store is next read as text, changed otherwise, or committed
+// (the store asks for it): a register written at every step of a loop is
+// written to its store once per commit.
 // A reference handed out stays valid until the store's fields change.
 class decoded_cells {
  public:
   explicit decoded_cells(store& s) : store_(s) {}
   const value& get(int record, int field);
   void put(int record, int field, const value& v);
+  // Writes the cells put since the last time into the store.
+  void write_pending();
 
  private:
   struct cell {
     value v;
     std::uint64_t epoch = 0;
+    bool unwritten = false;  // put, and not yet in the store
   };
   void see_changes();
+  cell* at(int record, int field);
 
   store& store_;
   std::uint64_t generation_ = ~std::uint64_t(0);
   std::uint64_t epoch_ = 1;
+  // The store's size as of generation_: records and fields change only with it.
+  int records_ = 0, fields_ = 0;
   std::vector<std::vector<cell>> rows_;
+  std::vector<std::pair<int, int>> pending_;  // record, field
 };
 
 }  // namespace zelvan

@@ -17,8 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A committed operation must survive a power cut; another instance's write
-// lock is waited for, up to a point.
+// A committed operation survives the process being killed at any moment:
+// in WAL mode a commit is in the log once written, and the log is flushed to
+// the disk at each checkpoint rather than at each commit (a crash of the
+// system itself may lose the last operations, never a file). Another
+// instance's write lock is waited for, up to a point.
 void configure_connection(sqlite3* db) {
   // Field names are quoted as identifiers: a name that matches no column
   // must fail the statement, not read as its own text.
@@ -26,7 +29,7 @@ void configure_connection(sqlite3* db) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(db, 5000);
   std::string ignore;
-  execute_sql(db, "PRAGMA synchronous=FULL", ignore);
+  execute_sql(db, "PRAGMA synchronous=NORMAL", ignore);
 }
 
 const char* create_fields_table_sql =

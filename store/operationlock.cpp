@@ -1,7 +1,9 @@
 #include "store/operationlock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "store/recordstore.h"
+#include "store/redojournal.h"
 #include "store/registry.h"
 
 namespace zelvan {
@@ -51,14 +54,61 @@ void close_lock_files() {
   lock_held = false;
 }
 
-// Takes the file lock of fd, trying ever less often, until the deadline.
+// The signal that ends a wait for a file lock at its deadline. Nothing else
+// in the program uses it; its handler does nothing, and it is installed
+// without SA_RESTART, so that the waiting flock() returns with EINTR.
+int deadline_signal() {
+  static const int signo = [] {
+    const int n = SIGRTMIN + 7;
+    struct sigaction sa {};
+    sa.sa_handler = [](int) {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    sigaction(n, &sa, nullptr);
+    return n;
+  }();
+  return signo;
+}
+
+// Takes the file lock of fd, waiting in the kernel until it is free (so the
+// lock passes on the moment its holder lets go), but not past the deadline:
+// a timer signals this thread then, and every 2 ms after, until the wait ends.
 bool lock_before(int fd, steady_clock::time_point deadline) {
-  for (int us = 20;; us = std::min(us * 2, 1000)) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(us));
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno != EWOULDBLOCK && errno != EINTR) return false;
+  const auto left = deadline - steady_clock::now();
+  if (left <= steady_clock::duration::zero()) return false;
+  struct sigevent ev {};
+  ev.sigev_notify = SIGEV_THREAD_ID;
+  ev.sigev_signo = deadline_signal();
+#ifdef sigev_notify_thread_id
+  ev.sigev_notify_thread_id = gettid();
+#else
+  ev._sigev_un._tid = gettid();
+#endif
+  timer_t timer;
+  if (timer_create(CLOCK_MONOTONIC, &ev, &timer) != 0) return false;
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+  struct itimerspec when {};
+  when.it_value.tv_sec = time_t(ns / 1000000000);
+  when.it_value.tv_nsec = long(ns % 1000000000);
+  when.it_interval.tv_nsec = 2000000;
+  bool got = false;
+  if (timer_settime(timer, 0, &when, nullptr) == 0) {
+    for (;;) {
+      if (flock(fd, LOCK_EX) == 0) { got = true; break; }
+      if (errno != EINTR || steady_clock::now() >= deadline) break;
+    }
   }
+  timer_delete(timer);
+  return got;
+}
+
+// The redo journal of a commit of several stores, beside the lock file.
+std::string journal_path() {
+  std::string p = lock_path;
+  if (p.size() > 5 && p.compare(p.size() - 5, 5, ".lock") == 0) p.resize(p.size() - 5);
+  return p + ".redo";
 }
 
 void record_failure(const std::string& message) {
@@ -119,6 +169,15 @@ bool beginop() {
     return false;
   }
   lock_held = true;
+  // An instance killed in the middle of a commit of several stores left
+  // its journal: the operation is completed before anything else reads.
+  std::string err;
+  if (!redojournal::recover(journal_path(), err)) {
+    flock(operation_fd, LOCK_UN);
+    lock_held = false;
+    record_failure(err);
+    return false;
+  }
   return true;
 }
 
@@ -146,14 +205,23 @@ bool commitop() {
     for (store* s : stores)
       if (s->isopen()) s->abort();
   } else {
+    // Several stores commit one after another: the journal keeps the
+    // operation whole if this process dies between two of them.
+    const bool journalled = begun.size() > 1 && lock_held && redojournal::write(journal_path(), begun);
+    size_t committed = 0;
     for (store* s : begun) {
       std::string e;
       if (!s->finish(e)) {
         s->abort();
         if (ok) err = e;
         ok = false;
+      } else {
+        ++committed;
       }
     }
+    // With none committed the operation is undone everywhere; with some,
+    // the next operation completes it from the journal.
+    if (journalled && (ok || committed == 0)) redojournal::remove(journal_path());
   }
   if (lock_held && lock_owner == getpid()) {
     flock(operation_fd, LOCK_UN);

@@ -220,6 +220,8 @@ bool store::open_readonly(const std::string& path, std::string& err) {
 }
 
 void store::close() {
+  // Closed without its pending writes, as without its other changes.
+  deferred_pending_ = false;
   finalize_statements();
   if (connection_) {
     std::string e;
@@ -283,9 +285,12 @@ bool store::reopen(bool exclusive, std::string& err) {
 }
 
 void store::finalize_statements() {
-  for (auto* st : {read_data_version_, insert_row_, set_deleted_mark_, delete_row_, move_row_, save_cursor_, begin_immediate_, commit_})
+  for (auto* st : {read_data_version_, insert_row_, set_deleted_mark_, delete_row_, move_row_, save_cursor_, begin_immediate_, commit_,
+                   read_schema_version_, select_records_})
     sqlite3_finalize(st);
   read_data_version_ = insert_row_ = set_deleted_mark_ = delete_row_ = move_row_ = save_cursor_ = begin_immediate_ = commit_ = nullptr;
+  read_schema_version_ = select_records_ = nullptr;
+  schema_version_ = -1;
   for (auto* st : update_field_) sqlite3_finalize(st);
   update_field_.clear();
 }
@@ -301,6 +306,12 @@ void store::prepare_statements() {
   sqlite3_prepare_v2(connection_, "UPDATE _state SET cursor = ?1 WHERE id = 1", -1, &save_cursor_, nullptr);
   sqlite3_prepare_v2(connection_, "BEGIN IMMEDIATE", -1, &begin_immediate_, nullptr);
   sqlite3_prepare_v2(connection_, "COMMIT", -1, &commit_, nullptr);
+  sqlite3_prepare_v2(connection_, "PRAGMA schema_version", -1, &read_schema_version_, nullptr);
+  std::string sql = "SELECT _order, _deleted";
+  for (auto& f : fields_)
+    if (!f.recno) sql += ", " + quote_identifier(f.name);
+  sql += " FROM " + t + " ORDER BY _order";
+  sqlite3_prepare_v2(connection_, sql.c_str(), -1, &select_records_, nullptr);
   update_field_.assign(fields_.size(), nullptr);
 }
 
@@ -353,47 +364,56 @@ bool store::load_records(std::string& err) {
   std::int64_t v = -1;
   if (read_data_version_ && sqlite3_step(read_data_version_) == SQLITE_ROW) v = sqlite3_column_int64(read_data_version_, 0);
   if (read_data_version_) sqlite3_reset(read_data_version_);
-  bool ok = load_fields(err);
+  // The fields are read again only when the schema changed (a field added
+  // or dropped alters the table).
+  std::int64_t sv = -1;
+  if (read_schema_version_ && sqlite3_step(read_schema_version_) == SQLITE_ROW) sv = sqlite3_column_int64(read_schema_version_, 0);
+  if (read_schema_version_) sqlite3_reset(read_schema_version_);
+  bool ok = true;
+  if (sv < 0 || sv != schema_version_ || !select_records_) {
+    ok = load_fields(err);
+    if (ok && read_schema_version_ && sqlite3_step(read_schema_version_) == SQLITE_ROW) sv = sqlite3_column_int64(read_schema_version_, 0);
+    if (read_schema_version_) sqlite3_reset(read_schema_version_);
+  }
   if (ok) {
     if (v < 0 && read_data_version_ && sqlite3_step(read_data_version_) == SQLITE_ROW) v = sqlite3_column_int64(read_data_version_, 0);
     if (read_data_version_) sqlite3_reset(read_data_version_);
-    std::string sql = "SELECT _order, _deleted";
-    for (auto& f : fields_)
-      if (!f.recno) sql += ", " + quote_identifier(f.name);
-    sql += " FROM " + quote_identifier(table_) + " ORDER BY _order";
-    statement q(connection_, sql);
+    sqlite3_stmt* q = select_records_;
     if (!q) {
       err = sqlite3_errmsg(connection_);
       ok = false;
     } else {
       std::vector<record> loaded;
+      loaded.reserve(records_.size());
       int rc;
       const int nf = int(fields_.size());
-      while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+      while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
         record r;
         r.cells.resize(nf);
         r.identity = next_identity_++;
-        r.order_key = r.stored_key = sqlite3_column_int64(q.get(), 0);
-        r.deleted = sqlite3_column_int(q.get(), 1) != 0;
+        r.order_key = r.stored_key = sqlite3_column_int64(q, 0);
+        r.deleted = sqlite3_column_int(q, 1) != 0;
         for (int f = 0; f < nf; ++f) {
           int col = select_column_[f];
           if (col < 0) continue;
           if (fields_[f].kind == fieldkind::text) {
-            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), col));
-            if (t) r.cells[f].text.assign(t, size_t(sqlite3_column_bytes(q.get(), col)));
+            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, col));
+            if (t) r.cells[f].text.assign(t, size_t(sqlite3_column_bytes(q, col)));
           } else {
-            r.cells[f].number = sqlite3_column_double(q.get(), col);
+            r.cells[f].number = sqlite3_column_double(q, col);
           }
         }
         loaded.push_back(std::move(r));
       }
+      if (rc != SQLITE_DONE) err = sqlite3_errmsg(connection_);
+      sqlite3_reset(q);
       if (rc != SQLITE_DONE) {
-        err = sqlite3_errmsg(connection_);
         ok = false;
       } else {
         records_ = std::move(loaded);
         ++generation_;
         data_version_ = v;
+        schema_version_ = sv;
       }
     }
   }
@@ -407,6 +427,7 @@ bool store::load_records(std::string& err) {
 }
 
 void store::reload_if_others_committed() {
+  write_deferred();
   checked_at_operation_ = db::operation_counter;
   // Changes not yet written stay; they are laid over others' writes at the
   // commit.
@@ -551,6 +572,7 @@ bool store::write_records(bool otherscommitted, std::string& err) {
 }
 
 bool store::begin(std::string& err) {
+  write_deferred();
   if (!connection_ || !needsflush() || in_transaction_) return true;
   last_code_ = 0;
   if (!run_statement(begin_immediate_, "BEGIN IMMEDIATE", err)) { err = failure_text(err); return false; }
@@ -650,6 +672,8 @@ void store::restore_committed_memory() {
 }
 
 void store::abort() {
+  // Writes kept aside belong to the operation undone: in, then undone too.
+  write_deferred();
   if (in_transaction_) {
     std::string e;
     execute("ROLLBACK", e);
@@ -661,6 +685,7 @@ void store::abort() {
 }
 
 bool store::flush(std::string& err) {
+  write_deferred();
   if (!connection_ || !needsflush()) return true;
   if (begin(err) && finish(err)) return true;
   abort();
@@ -668,6 +693,7 @@ bool store::flush(std::string& err) {
 }
 
 void store::discard() {
+  write_deferred();
   if (!connection_) return;
   abort();
   std::string err;

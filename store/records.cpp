@@ -134,15 +134,18 @@ double store::number_at(int index, int field) const {
 }
 
 const std::string& store::raw(int field) {
+  write_deferred();
   cell* c = current_cell(field);
   return c && fields_[field].kind == fieldkind::text ? c->text : empty_text_;
 }
 double store::number(int field) {
+  write_deferred();
   cell* c = current_cell(field);
   return c ? number_at(cursor_ - 1, field) : 0;
 }
 const std::string& store::raw(std::string_view field) { return raw(fieldindex(field)); }
 std::string store::text(std::string_view field) {
+  write_deferred();
   int f = fieldindex(field);
   if (f >= 0 && fields_[f].kind != fieldkind::text) {
     cell* c = current_cell(f);
@@ -184,6 +187,7 @@ bool store::would_change(int f, const cell& c, std::string_view value) const {
 }
 
 void store::set_in(int n, int field, std::string_view value) {
+  write_deferred();
   see_other_commits();
   if (n < 1 || n > int(records_.size()) || field < 0 || field >= int(fields_.size())) return;
   record& r = records_[n - 1];
@@ -201,6 +205,7 @@ void store::set_in(int n, int field, std::string_view value) {
 }
 
 void store::set_number_in(int n, int field, double value) {
+  write_deferred();
   see_other_commits();
   if (n < 1 || n > int(records_.size()) || field < 0 || field >= int(fields_.size())) return;
   const fielddef& fd = fields_[field];
@@ -227,11 +232,13 @@ void store::set_number(std::string_view field, double value) { set_number(fieldi
 void store::setlogical(std::string_view field, bool value) { set_number(fieldindex(field), value ? 1 : 0); }
 
 const std::string& store::raw_in(int n, int field) {
+  write_deferred();
   see_other_commits();
   if (n < 1 || n > int(records_.size()) || field < 0 || field >= int(fields_.size())) return empty_text_;
   return records_[n - 1].cells[field].text;
 }
 double store::number_in(int n, int field) {
+  write_deferred();
   see_other_commits();
   if (n < 1 || n > int(records_.size()) || field < 0 || field >= int(fields_.size())) return 0;
   return number_at(n - 1, field);
@@ -240,6 +247,7 @@ double store::number_in(int n, int field) {
 // --- records ---------------------------------------------------------------
 
 void store::appendblank() {
+  write_deferred();
   see_other_commits();
   if (!connection_) return;
   record r;
@@ -281,6 +289,7 @@ std::int64_t store::order_key_before(int i) {
 }
 
 void store::insertblank(int n) {
+  write_deferred();
   see_other_commits();
   if (!connection_) return;
   n = std::clamp(n, 1, int(records_.size()) + 1);
@@ -298,6 +307,7 @@ void store::insertblank(int n) {
 }
 
 void store::remove() {
+  write_deferred();
   see_other_commits();
   if (cursor_ < 1 || cursor_ > int(records_.size())) return;
   record& r = records_[cursor_ - 1];
@@ -307,6 +317,7 @@ void store::remove() {
 }
 
 void store::compact() {
+  write_deferred();
   see_other_commits();
   if (!connection_) return;
   int n = int(records_.size());
@@ -333,6 +344,7 @@ void store::compact() {
 }
 
 void store::empty() {
+  write_deferred();
   see_other_commits();
   if (!connection_) return;
   for (auto& r : records_)
@@ -346,6 +358,7 @@ void store::empty() {
 }
 
 bool store::locate(const std::function<bool()>& test, bool fromcurrent) {
+  write_deferred();
   see_other_commits();
   int start = fromcurrent ? std::max(cursor_, 1) : 1;
   for (int i = start; i <= int(records_.size()); ++i) {
@@ -374,6 +387,7 @@ void store::begin_field_change() {
 }
 
 bool store::addfield(const fielddef& f, std::string_view fill) {
+  write_deferred();
   see_other_commits();
   if (!connection_ || !is_valid_field_name(f.name) || f.recno || fieldindex(f.name) >= 0) return false;
   begin_field_change();
@@ -396,6 +410,7 @@ bool store::addfield(const fielddef& f, std::string_view fill) {
 }
 
 bool store::dropfield(std::string_view name) {
+  write_deferred();
   int f = fieldindex(name);
   if (f < 0) return false;
   begin_field_change();

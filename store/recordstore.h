@@ -146,10 +146,25 @@ class store {
   bool appendfrom(const std::string& file, fileform form, std::string& err,
                   const std::vector<std::string>& only = {}, bool restinlast = false);
 
+  // --- writes kept aside ---------------------------------------------------
+  // A layer above that keeps this store's values decoded (state/value.h)
+  // keeps their writes aside and hands them over when `write(owner)` is
+  // called: before the store is next read as text, changed in any other way,
+  // or committed. One owner at a time; a new one has the last one write first.
+  void defer_write(void (*write)(void*), void* owner) {
+    if (deferred_pending_ && owner != deferred_owner_) write_deferred();
+    deferred_write_ = write;
+    deferred_owner_ = owner;
+    deferred_pending_ = true;
+  }
+
   // --- transactions (driven by db::beginop and db::commitop) -------------
-  bool dirty() const { return has_changes_; }
+  bool dirty() { write_deferred(); return has_changes_; }
   // Changed records, or a current record that moved since the last commit.
-  bool needsflush() const { return has_changes_ || (connection_ && cursor_ != committed_cursor_); }
+  bool needsflush() {
+    write_deferred();
+    return has_changes_ || (connection_ && cursor_ != committed_cursor_);
+  }
   // Writes pending changes in one transaction. On failure the file is left as
   // it was and memory is put back to it.
   bool flush(std::string& err);
@@ -159,6 +174,9 @@ class store {
   bool begin(std::string& err);
   bool finish(std::string& err);
   void abort();
+  // The new contents of every record the begun transaction changes, for the
+  // redo journal (redojournal.h); false when its fields changed.
+  bool redo_image(std::string& out);
   // Drops pending changes and reloads from the file.
   void discard();
   // Makes the next use check for other instances' commits.
@@ -201,6 +219,12 @@ class store {
     size_t undo_mark = 0;
     size_t dropped_mark = 0;
   };
+
+  void write_deferred() {
+    if (!deferred_pending_) return;
+    deferred_pending_ = false;
+    deferred_write_(deferred_owner_);
+  }
 
   // Once per operation: reloads when another instance committed meanwhile.
   void see_other_commits() {
@@ -269,6 +293,11 @@ class store {
   std::int64_t data_version_ = -1;
   std::uint64_t checked_at_operation_ = 0;
   sqlite3_stmt* read_data_version_ = nullptr;
+  // Kept prepared across reloads: the schema's version (the fields are read
+  // again only when it moved) and the SELECT of every record.
+  sqlite3_stmt* read_schema_version_ = nullptr;
+  sqlite3_stmt* select_records_ = nullptr;
+  std::int64_t schema_version_ = -1;
   sqlite3_stmt* insert_row_ = nullptr;
   sqlite3_stmt* set_deleted_mark_ = nullptr;
   sqlite3_stmt* delete_row_ = nullptr;
@@ -277,6 +306,9 @@ class store {
   sqlite3_stmt* begin_immediate_ = nullptr;  // BEGIN IMMEDIATE and COMMIT, run at
   sqlite3_stmt* commit_ = nullptr;           // every commit: parsed once
   std::vector<sqlite3_stmt*> update_field_;  // per field, prepared on first use
+  void (*deferred_write_)(void*) = nullptr;
+  void* deferred_owner_ = nullptr;
+  bool deferred_pending_ = false;
   static const std::string empty_text_;
 };
 

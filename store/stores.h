@@ -24,7 +24,8 @@
 // IMMEDIATE ... COMMIT per store, and releases the lock. A commit that fails
 // is rolled back in the file and in memory alike. So other instances only
 // ever see whole operations, and a process killed at any moment leaves each
-// file at an operation boundary.
+// file at an operation boundary; the redo journal (redojournal.h) makes an
+// operation over several stores whole again after such a kill.
 //
 // Opening: shared (any number of instances) or exclusive (only this one; the
 // operations that empty, compact or restructure a store need it). Both are a

@@ -92,6 +92,7 @@ std::vector<std::string> split_comma(const std::string& line, size_t count) {
 
 bool store::copyto(const std::string& file, fileform form, std::string& err,
                    const std::vector<std::string>& only) {
+  write_deferred();
   see_other_commits();
   if (!connection_) { err = name_ + ": not open"; return false; }
   std::string e;

@@ -206,6 +206,13 @@ INSTANTIATE_TEST_SUITE_P(IsgDse, Counters,
                                            countercase{"-1.00002", "ISG", "1.00002", true},
                                            countercase{"-0.5", "DSE", "-1.5", true},
                                            countercase{"-2.00501", "ISG", "-1.00501", false},
+                                           countercase{"-6000000", "ISG", "-5999999", false},
+                                           countercase{"-1", "ISG", "0", false},
+                                           countercase{"-0.00002", "ISG", "2.00002", true},
+                                           countercase{"-5.00302", "DSE", "-7.00302", true},
+                                           countercase{"-0.00105", "DSE", "-5.00105", true},
+                                           countercase{"-1.000011", "ISG", "0.000011", false},
+                                           countercase{"-9999999999.001", "DSE", "-10000000000", true},
                                            // Around the limits of the whole-unit counting: six
                                            // decimals, a final value without increment digits,
                                            // counting through zero, a counter of 10^10.

@@ -96,6 +96,69 @@ TEST_F(DecodedCells, FollowAReloadThatDropsPendingChanges) {
   EXPECT_EQ(stack_value(stack_register::y).text(), "1");
 }
 
+namespace {
+int g_texts_made = 0;
+std::string counted_text(const decimal& v, int form) {
+  ++g_texts_made;
+  return v.str() + (form == 1 ? "!" : "");
+}
+}  // namespace
+
+// A computed value's text is made when it is first read, once: a register
+// written a thousand times inside one operation gets one text, the last.
+TEST_F(DecodedCells, TextsAreMadeOnceWhenTheStoreIsReadOrCommitted) {
+  g_texts_made = 0;
+  for (int i = 1; i <= 1000; ++i) set_register_value(1, 0, value::deferred(decimal(i), 1, counted_text));
+  EXPECT_EQ(g_texts_made, 0);
+  EXPECT_EQ(register_value(1).number(), decimal(1000));
+  EXPECT_EQ(g_texts_made, 0) << "the number is read without its text";
+  EXPECT_EQ(stored_register(1), "1000!");
+  EXPECT_EQ(g_texts_made, 1);
+  EXPECT_EQ(register_value(1).text(), "1000!");
+  EXPECT_EQ(g_texts_made, 1);
+
+  // Left unread, the commit writes it.
+  set_stack_value(stack_register::t, value::deferred(decimal(7), 0, counted_text));
+  db::commitop();
+  db::beginop();
+  EXPECT_EQ(g_texts_made, 2);
+  EXPECT_FALSE(db::stack.dirty());
+  EXPECT_EQ(db::stack.raw_in(1, db::stack.fieldindex("t")), "7");
+}
+
+// Writes kept aside and writes made to the store directly land in the order
+// they were made, whichever way the cell is read afterwards.
+TEST_F(DecodedCells, KeptWritesAndDirectWritesKeepTheirOrder) {
+  const int fx = db::stack.fieldindex("x");
+  set_stack_value(stack_register::x, value::deferred(decimal(1), 0, counted_text));
+  db::stack.set_in(1, fx, "2");
+  EXPECT_EQ(stack_value(stack_register::x).number(), decimal(2));
+  EXPECT_EQ(stored_x(), "2");
+  set_stack_value(stack_register::x, value::deferred(decimal(3), 0, counted_text));
+  EXPECT_EQ(stored_x(), "3");
+  EXPECT_EQ(stack_value(stack_register::x).number(), decimal(3));
+  // A record put in front moves the registers down: the kept write goes to
+  // the register it was made for.
+  set_register_value(2, 0, value::deferred(decimal(44), 0, counted_text));
+  db::registers.go(1);
+  db::registers.insertblank(1);
+  EXPECT_EQ(db::registers.raw_in(4, db::registers.fieldindex("mem")), "44");
+}
+
+// An operation undone takes its kept writes with it.
+TEST_F(DecodedCells, AnUndoneOperationDropsItsKeptWrites) {
+  set_stack_value(stack_register::z, value::decode("5"));
+  db::commitop();
+  db::beginop();
+  set_stack_value(stack_register::z, value::deferred(decimal(6), 0, counted_text));
+  db::stack.abort();
+  EXPECT_EQ(stack_value(stack_register::z).number(), decimal(5));
+  EXPECT_EQ(db::stack.raw_in(1, db::stack.fieldindex("z")), "5");
+  db::commitop();
+  db::beginop();
+  EXPECT_EQ(db::stack.raw_in(1, db::stack.fieldindex("z")), "5");
+}
+
 TEST_F(DecodedCells, HoldWhatTheStoreKeptOfATooLongText) {
   const std::string thirty(30, 'A');
   set_stack_value(stack_register::z, value::alpha(thirty));
