@@ -61,10 +61,21 @@ class TestCalcwinDesktop : public QObject {
 
   calcfixture* f = nullptr;
 
-  QImage displayshot(const char* latin1) {
-    setstate("display_text", latin1);
+  QImage displayshot() {
     f->win().refresh();
     return f->win().displaybox()->grab().toImage();
+  }
+  // The alpha register shown as ALPHA shows it when switched on: typed
+  // on the PC keyboard (a space is the keyed blank), ALPHA off and on
+  // again so that no cursor follows it.
+  QImage alphashot(const QString& text) {
+    f->pc(Qt::Key_F5);
+    f->pctext(text);
+    f->pc(Qt::Key_F5);
+    f->pc(Qt::Key_F5);
+    QImage shot = displayshot();
+    f->pc(Qt::Key_F5);
+    return shot;
   }
   void ctrl(Qt::Key k, Qt::KeyboardModifiers extra = {}) { f->pc(k, QString(), Qt::ControlModifier | extra); }
 
@@ -81,18 +92,21 @@ class TestCalcwinDesktop : public QObject {
   // --- the display -----------------------------------------------------
 
   void everyCharacterCellIsAsWideWithOrWithoutBlanks() {
-    const int aaa = inkright(displayshot("AAA"));
-    const int aa = inkright(displayshot("AA"));
+    const int aaa = inkright(alphashot("AAA"));
+    const int aa = inkright(alphashot("AA"));
     QVERIFY(aa > 0 && aaa > aa);
     const int cell = aaa - aa;
-    for (const char* t : {"A A", "A\xA0" "A"}) {
-      int w = inkright(displayshot(t));
-      QVERIFY2(std::abs(w - aaa) <= 1, qPrintable(QStringLiteral("%1: %2 against %3").arg(t).arg(w).arg(aaa)));
-    }
+    // The keyed blank (the calculator's no-break space) takes a cell; the
+    // plain blank of a message does too (below).
+    QCOMPARE(f->display(), QStringLiteral("0.0000"));
+    const int w = inkright(alphashot("A A"));
+    QVERIFY2(std::abs(w - aaa) <= 1, qPrintable(QStringLiteral("%1 against %2").arg(w).arg(aaa)));
     // Two blanks are two cells, and a message keeps its blank.
-    QVERIFY(std::abs(inkright(displayshot("A  A")) - (aaa + cell)) <= 1);
-    const int x = inkright(displayshot("DATAXERROR"));
-    QVERIFY(std::abs(inkright(displayshot("DATA ERROR")) - x) <= 1);
+    QVERIFY(std::abs(inkright(alphashot("A  A")) - (aaa + cell)) <= 1);
+    const int x = inkright(alphashot("DATAXERROR"));
+    f->clicks({82, 12});  // 0 1/X
+    QCOMPARE(f->display(), QStringLiteral("DATA ERROR"));
+    QVERIFY(std::abs(inkright(displayshot()) - x) <= 1);
     // The calculator's text is unchanged: blanks are blanks.
     QCOMPARE(f->display(), QStringLiteral("DATA ERROR"));
   }
@@ -324,7 +338,10 @@ class TestCalcwinDesktop : public QObject {
     QVERIFY(!sameimage(w.key(2)->grab().toImage(), offlook));
     // Off: the ON switch goes over; USER stays where the mode is.
     f->click(1);
-    QVERIFY(!stateflag("powered_on"));
+    // Off: the display is blank and keys do nothing until ON.
+    QCOMPARE(f->display(), QString());
+    f->click(72);
+    QCOMPARE(f->display(), QString());
     QVERIFY(!w.key(1)->islit());
     QVERIFY(w.key(2)->islit());
     f->click(1);
