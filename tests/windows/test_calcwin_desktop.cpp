@@ -3,11 +3,14 @@
 // that show the modes, the refresh check mark and bare captions.
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <unistd.h>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -155,7 +158,12 @@ class TestCalcwinDesktop : public QObject {
   void theWindowNeverOpensLargerThanTheScreen() {
     // This screen is 800 pixels high: 200 % does not fit, 100 % does.
     const QSize avail = QGuiApplication::primaryScreen()->availableGeometry().size();
-    f->win().setzoom(200);
+    // 200 % remembered from a session on a larger screen.
+    f->platform().operation([] {
+      db::beginop();
+      setconfigvalue(kzoomrecord, "200");
+      db::commitop();
+    });
     f->session.close();
     QVERIFY(f->open());
     const int z = f->win().zoom();
@@ -165,6 +173,39 @@ class TestCalcwinDesktop : public QObject {
     QVERIFY(zoomrect(QRect(0, 0, 380, 700), nextzoom(z, +1)).height() + 40 > avail.height());
     // The choice of the start does not overwrite what the user chose.
     QCOMPARE(configvalue(kzoomrecord), std::string("200"));
+  }
+
+  // A zoom step that would not fit the screen is refused with a message;
+  // one that fits but pushes the window off the screen moves it back.
+  void zoomNeverGrowsPastTheScreen() {
+    calcwin& w = f->win();
+    const QRect avail = w.screen()->availableGeometry();
+    QCOMPARE(w.zoom(), 100);
+    int last = 100;
+    f->platform().messages.clear();
+    for (int i = 0; i < 12; ++i) {
+      ctrl(Qt::Key_Plus);
+      QVERIFY(w.frameGeometry().height() <= avail.height() && w.frameGeometry().width() <= avail.width());
+      if (w.zoom() == last) break;
+      last = w.zoom();
+    }
+    QVERIFY(last < 300);
+    QCOMPARE(f->platform().messages.size(), size_t(1));
+    QVERIFY2(QString::fromStdString(f->platform().messages[0]).contains("does not fit"),
+             f->platform().messages[0].c_str());
+    QCOMPARE(configvalue(kzoomrecord), std::to_string(last));
+    // The menu entry of a step too large is refused the same way.
+    entry(w.menu(), {"View", "200 %"})->trigger();
+    QCOMPARE(w.zoom(), last);
+    QVERIFY(!entry(w.menu(), {"View", "200 %"})->isChecked());
+    QCOMPARE(f->platform().messages.size(), size_t(2));
+    // Moved to the lower right corner, a step that fits brings it back.
+    ctrl(Qt::Key_Minus);
+    QVERIFY(w.zoom() < last);
+    w.move(avail.right() - w.width() / 2, avail.bottom() - w.height() / 2);
+    ctrl(Qt::Key_Plus);
+    QCOMPARE(w.zoom(), last);
+    QVERIFY(avail.contains(w.frameGeometry()));
   }
 
   void theFitChoosesTheLargestStepThatFits_data() {
@@ -203,7 +244,7 @@ class TestCalcwinDesktop : public QObject {
     QDir bmps(QString::fromStdString(f->folder.file("bmps")));
     keypicture* k = f->win().key(11);
     QVERIFY(sameimage(k->grab().toImage(), QImage(bmps.filePath("tecla11.bmp"))));
-    f->win().setzoom(200);
+    f->win().setzoom(200, false);  // as a start on a larger screen would
     QImage two(bmps.filePath("tecla11@2x.bmp"));
     QCOMPARE(k->size(), two.size());
     QVERIFY(sameimage(k->grab().toImage(), two));
@@ -354,6 +395,9 @@ class TestCalcwinDesktop : public QObject {
   void enableRefreshShowsWhetherRefreshIsOn() {
     QAction* on = f->win().refreshaction();
     QVERIFY(on && on->isCheckable());
+    // On from the start.
+    QVERIFY(on->isChecked());
+    entry(f->win().menu(), {"From other calculator instances", "Disable refresh"})->trigger();
     QVERIFY(!on->isChecked());
     on->trigger();
     QVERIFY(on->isChecked());
@@ -392,5 +436,23 @@ class TestCalcwinDesktop : public QObject {
   }
 };
 
-QTEST_MAIN(TestCalcwinDesktop)
+// The zoom tests need a screen larger than the offscreen platform's
+// 800 pixels: 1600 by 1200, where 150 % fits and 175 % does not.
+int main(int argc, char** argv) {
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+    const QString conf = QDir::temp().filePath(QStringLiteral("zelvan-desktop-screen-%1.json").arg(getpid()));
+    QFile f(conf);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      f.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 1600, "height": 1200,
+                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+      f.close();
+      qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + conf).toUtf8());
+    }
+  }
+  QApplication app(argc, argv);
+  QTEST_DISABLE_KEYPAD_NAVIGATION
+  TestCalcwinDesktop t;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&t, argc, argv);
+}
 #include "test_calcwin_desktop.moc"

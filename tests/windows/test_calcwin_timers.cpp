@@ -79,9 +79,42 @@ class TestCalcwinTimers : public QObject {
     f = nullptr;
   }
 
-  void timersAreStoppedAtOpening() {
-    for (timerid t : {timerid::refresh, timerid::clock, timerid::stopwatch, timerid::getkey})
+  // The refresh from other instances runs in every instance, whatever the
+  // order they started in; the other timers wait for their functions.
+  void onlyTheRefreshRunsAtOpening() {
+    QVERIFY(f->platform().timer_running(timerid::refresh));
+    QCOMPARE(f->platform().timer_interval(timerid::refresh), 1000);
+    for (timerid t : {timerid::clock, timerid::stopwatch, timerid::getkey})
       QVERIFY(!f->platform().timer_running(t));
+  }
+
+  // The instance that started first follows a second one: B keys 100
+  // ENTER, A shows it and computes with what it shows. A tick with
+  // nothing changed redraws nothing.
+  void theFirstInstanceFollowsALaterOne() {
+    f->clicks({63, 63, 63, 41});  // 555 ENTER in A
+    int redraws = 0;
+    auto redraw = f->platform().onredraw;
+    f->platform().onredraw = [&] {
+      ++redraws;
+      redraw();
+    };
+    f->platform().tick(timerid::refresh);
+    redraws = 0;
+    f->platform().tick(timerid::refresh);
+    f->platform().tick(timerid::refresh);
+    QCOMPARE(redraws, 0);
+    {
+      driven b(std::string(ZELVAN_BUILD_DIR) + "/zelvan", f->folder.str());
+      b.send("key 72\nkey 82\nkey 82\nkey 41\n");
+      QCOMPARE(b.ask("display"), std::string("display: 100.0000"));
+      QTRY_VERIFY_WITH_TIMEOUT(f->display().startsWith("100"), 3000);
+      QVERIFY(redraws > 0);
+      QCOMPARE(b.finish(), 0);
+    }
+    f->platform().onredraw = redraw;
+    f->click(61);  // +: what A shows is what it adds
+    QVERIFY2(f->display().startsWith("200"), qPrintable(f->display()));
   }
 
   void enableAndDisableRefresh() {
