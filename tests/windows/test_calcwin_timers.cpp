@@ -343,6 +343,19 @@ class TestCalcwinTimers : public QObject {
         {"R/S clicked", [](calcfixture& c) { c.click(84); }},
         {"ON clicked", [](calcfixture& c) { c.click(1); }},
         {"R/S from the PC keyboard (F7)", [](calcfixture& c) { c.pc(Qt::Key_F7); }},
+        // As the window system delivers a click: to the calculator's
+        // window first, through the application's event filter, before any
+        // key picture sees it.
+        {"R/S pressed through the window", [](calcfixture& c) {
+           keypicture* k = c.win().key(84);
+           QTest::mousePress(c.win().windowHandle(), Qt::LeftButton, {}, k->geometry().center());
+           QTest::mouseRelease(c.win().windowHandle(), Qt::LeftButton, {}, k->geometry().center());
+         }},
+        {"ON pressed through the window", [](calcfixture& c) {
+           keypicture* k = c.win().key(1);
+           QTest::mousePress(c.win().windowHandle(), Qt::LeftButton, {}, k->geometry().center());
+           QTest::mouseRelease(c.win().windowHandle(), Qt::LeftButton, {}, k->geometry().center());
+         }},
     };
     for (const stopper& s : stoppers) {
       bool running = false;

@@ -109,6 +109,28 @@ class TestModulewins : public QObject {
     QVERIFY(m->rowCount() >= 4);  // the header and three records
   }
 
+  // The window follows what keys change while it is open: ASN "T" to
+  // Σ+ shows at once, and CLKEYS clears it.
+  void userMapFollowsAsnAndClkeys() {
+    callwindow(sidewindow::usermap);
+    usermapwin* w = usermapwindow();
+    storemodel* m = w->grid()->model();
+    auto assigned = [&](const QString& code) {
+      for (int r = 0; r < m->rowCount(); ++r)
+        if (m->data(m->index(r, 0), Qt::DisplayRole).toString() == code)
+          return m->data(m->index(r, 1), Qt::DisplayRole).toString();
+      return QStringLiteral("<no row>");
+    };
+    QCOMPARE(assigned("11"), QStringLiteral("NULL"));
+    f->clicks({31, 32});  // ASN
+    alphaname("T");
+    f->click(11);         // to Σ+
+    QCOMPARE(assigned("11"), QStringLiteral("T"));
+    f->click(32);         // XEQ "CLKEYS"
+    alphaname("CLKEYS");
+    QCOMPARE(assigned("11"), QStringLiteral("NULL"));
+  }
+
   void userMapEditsAndClears() {
     callwindow(sidewindow::usermap);
     usermapwin* w = usermapwindow();

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QMenu>
 
 #include "state/commands.h"
 #include "session/startup.h"
@@ -197,6 +199,56 @@ class TestPeriphWindows : public QObject {
     f->platform().programdir = "/nonexistent";
     trigger({"Configuration", "Printer", "Preview 3 columns"});
     QCOMPARE(f->platform().messages.size(), size_t(1));
+  }
+
+  // The paper's colour and font entries: disabled while the printer is
+  // closed; with it open their dialogs answer the user, Escape included,
+  // although the menu entry's operation waits for them.
+  void printerDialogsAnswerWhileTheEntryRuns() {
+    QMenu* printer = f->win().menu()->findChild<QMenu*>("printer");
+    QVERIFY(printer);
+    auto entryof = [&](const char* text) {
+      for (QAction* a : printer->actions())
+        if (a->text() == QLatin1String(text)) return a;
+      return static_cast<QAction*>(nullptr);
+    };
+    emit printer->aboutToShow();
+    for (const char* e : {"Foreground Color", "Back Color", "Font"}) QVERIFY2(!entryof(e)->isEnabled(), e);
+    QVERIFY(entryof("Preview 3 columns")->isEnabled());
+    trigger({"Printer"});
+    emit printer->aboutToShow();
+    for (const char* e : {"Foreground Color", "Back Color", "Font"}) QVERIFY2(entryof(e)->isEnabled(), e);
+    // The real dialogs this time.
+    dialogs::testing() = dialogs::script{};
+    for (const char* e : {"Foreground Color", "Back Color", "Font"}) {
+      bool answered = false, forced = false;
+      // Escape typed into the dialog as the user types it.
+      QTimer esc, guard;
+      esc.setSingleShot(true);
+      guard.setSingleShot(true);
+      QObject::connect(&esc, &QTimer::timeout, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d) return;
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
+        answered = true;
+      });
+      // A dialog that swallowed the Escape is closed after a while, so the
+      // test fails instead of hanging.
+      QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+          forced = true;
+          d->close();
+        }
+      });
+      esc.start(300);
+      guard.start(3000);
+      const int before = printerwindow()->forecolor() + printerwindow()->backcolor();
+      entryof(e)->trigger();
+      guard.stop();
+      QVERIFY2(answered && !forced, e);
+      QVERIFY2(!QApplication::activeModalWidget(), e);
+      QCOMPARE(printerwindow()->forecolor() + printerwindow()->backcolor(), before);
+    }
   }
 
   // --- the plotter ---------------------------------------------------------------

@@ -354,6 +354,29 @@ class TestSettingswin : public QObject {
     QVERIFY(dictionarywindow());
   }
 
+  // SQRT typed into a box while 16 is being keyed: the entry ends first, as
+  // a key would end it, and the box answers with the result; an unknown
+  // name is answered as such and leaves the entry alone.
+  void theCommandBoxEndsANumberEntryAndAnswers() {
+    callwindow(sidewindow::command_line);
+    commandlinewin* w = commandlinewindow();
+    f->clicks({72, 64});  // 1 6
+    QCOMPARE(f->display(), QStringLiteral("16_"));
+    leave(w->box(0), QStringLiteral("SQRT"));
+    QCOMPARE(QString::fromStdString(plainvalue(f->x())), QStringLiteral("4"));
+    QCOMPARE(f->display(), QStringLiteral("4.0000"));
+    QCOMPARE(w->status()->text(), QStringLiteral("4.0000"));
+    f->clicks({73});  // a new number: X went to the stack
+    QCOMPARE(f->display(), QStringLiteral("2_"));
+    leave(w->box(1), QStringLiteral("FOOBAR"));
+    QCOMPARE(w->status()->text(), QStringLiteral("Unknown command: FOOBAR"));
+    QCOMPARE(f->display(), QStringLiteral("2_"));
+    // A failure is the answer too.
+    leave(w->box(2), QStringLiteral("CHS"));
+    leave(w->box(3), QStringLiteral("SQRT"));
+    QCOMPARE(w->status()->text(), QStringLiteral("DATA ERROR"));
+  }
+
   void dictionaryAndCharacterTable() {
     callwindow(sidewindow::dictionary);
     dictionarywin* d = dictionarywindow();
