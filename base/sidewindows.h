@@ -30,7 +30,7 @@ namespace zelvan {
   W(flags, "keyflg", "Flags", "openflags", true)                                          \
   W(xmem_file, "keyextmem", "Extended memory", "openextmem", true)                        \
   W(background, "keystatus", "Back picture/color", "openstatus", false)                   \
-  W(usermap, "keyasi", "User map", "openusermap", false)                                  \
+  W(usermap, "keyasi", "User map", "openusermap", true)                                   \
   W(printer, "keypri", "Virtual Printer", "openprint", false)                             \
   W(plotter, "keyplot", "Plotter", "openplot", false)                                     \
   W(draw, "keydraw", "Draw", "opendraw", false)                                           \

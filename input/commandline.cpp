@@ -7,6 +7,17 @@
 
 namespace zelvan {
 
+bool commandlinefunction(const std::string& line) {
+  std::string t = trim(line);
+  if (t.empty()) return false;
+  if (findrid(t) != rid::none) return true;
+  size_t blank = t.find(' ');
+  const command_row* row = find_xeq_name(t.substr(0, blank));
+  if (!row || row->keyboard_routine == rid::none) return false;
+  const bool hasparam = blank != std::string::npos;
+  return (row->parameter_digits > 0) == hasparam;
+}
+
 commandresult runcommandline(const std::string& line) {
   std::string t = trim(line);
   if (t.empty()) return commandresult::empty;

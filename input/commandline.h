@@ -10,6 +10,8 @@ namespace zelvan {
 
 enum class commandresult { ran, empty, unknown };
 
+// Whether the line names something runcommandline() runs.
+bool commandlinefunction(const std::string& line);
 // Runs the line inside the caller's operation.
 commandresult runcommandline(const std::string& line);
 

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <variant>
 
 #include "state/calcstate.h"
@@ -337,11 +338,17 @@ calcwin::calcwin(qtplatform& platform, QWidget* parent) : QWidget(parent, Qt::Wi
   platform_.onredraw = [this] { refresh(); };
   // HP-41 users stop a program with R/S (or ON): both work as Escape does,
   // the pointer left on the step not yet executed.
-  platform_.stopsrun = [](QObject* watched, QEvent* e) {
+  platform_.stopsrun = [this](QObject* watched, QEvent* e) {
     auto stopkey = [](int k) { return k == 84 || k == 1; };
     if (e->type() == QEvent::MouseButtonPress) {
+      auto* me = static_cast<QMouseEvent*>(e);
+      if (me->button() != Qt::LeftButton) return false;
       auto* kp = qobject_cast<keypicture*>(watched);
-      return kp && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && stopkey(kp->code());
+      // From the window system the press reaches the calculator's window
+      // first, before any widget: the key is the one under the mouse.
+      if (!kp && watched == windowHandle())
+        kp = qobject_cast<keypicture*>(childAt(me->position().toPoint()));
+      return kp && stopkey(kp->code());
     }
     if (e->type() == QEvent::KeyPress) {
       std::optional<int> code = pc_key_code(*static_cast<QKeyEvent*>(e));
@@ -355,8 +362,10 @@ calcwin::calcwin(qtplatform& platform, QWidget* parent) : QWidget(parent, Qt::Wi
       close();
     }
   };
-  // Several instances on one folder: this one shows what the others write.
-  if (instances() > 1) current_host().timer_start(timerid::refresh, 1000);
+  // Several instances may share the folder, started before or after this
+  // one: it shows what the others write. The tick is a cheap look at the
+  // stores' data versions that redraws only when something changed.
+  current_host().timer_start(timerid::refresh, 1000);
   syncrefresh();
   display_->setFocus();
   refresh();
@@ -601,10 +610,16 @@ void calcwin::buildmenu() {
   opener(config_menu, "Display", sidewindow::display);
   QMenu* printer_menu = config_menu->addMenu(QStringLiteral("Printer"));
   printer_menu->setObjectName(QStringLiteral("printer"));
-  command(printer_menu, "Foreground Color", windowcommand::printerforecolor);
-  command(printer_menu, "Back Color", windowcommand::printerbackcolor);
-  command(printer_menu, "Font", windowcommand::printerfont);
+  // The paper's colours and font are the printer window's: without it the
+  // entries have nothing to change.
+  QAction* paper[] = {command(printer_menu, "Foreground Color", windowcommand::printerforecolor),
+                      command(printer_menu, "Back Color", windowcommand::printerbackcolor),
+                      command(printer_menu, "Font", windowcommand::printerfont)};
   command(printer_menu, "Preview 3 columns", windowcommand::preview3);
+  connect(printer_menu, &QMenu::aboutToShow, this, [paper] {
+    const bool open = shownwindow(sidewindow::printer) != nullptr;
+    for (QAction* a : paper) a->setEnabled(open);
+  });
   opener(config_menu, "Program Colors", sidewindow::program_colors);
   config_menu->addSeparator();
   entry(config_menu, "Show/hide front buttons", [this] { switchfront(); });
@@ -710,8 +725,16 @@ QFont calcwin::zoomed(const QFont& f) const {
 void calcwin::setzoom(int percent, bool remember) {
   const auto& steps = zoomsteps();
   if (std::find(steps.begin(), steps.end(), percent) == steps.end()) return;
-  zoom_ = percent;
   QSize body = body_.isnull() ? QSize(kbody_width, kbody_height) : body_.size();
+  QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
+  // A step the user asks for that would make the window larger than the
+  // screen leaves keys out of reach: refused, the step in force kept.
+  if (remember && scr && percent > zoom_ && fitzoom(percent, body, kframe, scr->availableGeometry().size()) < percent) {
+    for (auto& [z, a] : zoomactions_) a->setChecked(z == zoom_);
+    platform_.message("Zoom " + std::to_string(percent) + " % does not fit on this screen");
+    return;
+  }
+  zoom_ = percent;
   setFixedSize(zoomrect(QRect(QPoint(0, 0), body), percent).size());
   for (auto& [w, r] : placed_) w->setGeometry(zoomrect(r, percent));
   for (auto& [c, k] : keys_) k->setzoom(percent);
@@ -719,6 +742,17 @@ void calcwin::setzoom(int percent, bool remember) {
   if (display_) applygeometry();
   for (auto& [z, a] : zoomactions_) a->setChecked(z == percent);
   update();
+  // Back on the screen where the new size pushed an edge off it.
+  if (scr && isVisible()) {
+    const QRect a = scr->availableGeometry();
+    const QRect fr = frameGeometry();
+    QPoint at = fr.topLeft();
+    if (fr.right() > a.right()) at.setX(std::max(a.left(), a.right() - fr.width() + 1));
+    if (fr.bottom() > a.bottom()) at.setY(std::max(a.top(), a.bottom() - fr.height() + 1));
+    if (at.x() < a.left()) at.setX(a.left());
+    if (at.y() < a.top()) at.setY(a.top());
+    if (at != fr.topLeft()) move(at);
+  }
   if (remember) act([percent] { setconfigvalue(kzoomrecord, std::to_string(percent)); });
 }
 

@@ -52,8 +52,11 @@ class dropfilter : public QObject {
     if (o != w_) return false;
     if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
       auto* d = static_cast<QDropEvent*>(e);
-      if (!droppedfile(d->mimeData()).isEmpty() && !platform_.busy()) {
-        d->acceptProposedAction();
+      // Always a copy: a Move would let the file manager delete the
+      // source once the drop is taken.
+      if (!droppedfile(d->mimeData()).isEmpty() && !platform_.busy() && (d->possibleActions() & Qt::CopyAction)) {
+        d->setDropAction(Qt::CopyAction);
+        d->accept();
         return true;
       }
       return false;
@@ -61,8 +64,9 @@ class dropfilter : public QObject {
     if (e->type() == QEvent::Drop) {
       auto* d = static_cast<QDropEvent*>(e);
       QString f = droppedfile(d->mimeData());
-      if (f.isEmpty() || platform_.busy()) return false;
-      d->acceptProposedAction();
+      if (f.isEmpty() || platform_.busy() || !(d->possibleActions() & Qt::CopyAction)) return false;
+      d->setDropAction(Qt::CopyAction);
+      d->accept();
       importprogramfile(w_, platform_, f.toStdString());
       return true;
     }

@@ -3,11 +3,13 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QFileInfo>
 #include <QPointer>
 
 #include "state/calcstate.h"
 #include "store/stores.h"
 #include "operations/printer.h"
+#include "ui/helpwin.h"
 #include "ui/openers.h"
 #include "ui/windowkit.h"
 #include "ui/qtplatform.h"
@@ -21,6 +23,27 @@ namespace {
 constexpr int kmaxlines = 5000;
 
 QPointer<printerwin> g_win;
+QPointer<helpwin> g_lastprint;
+
+// The print file of the last printing, in the system's editor or, where
+// none starts, in Zelvan's own viewer (as Help is).
+void showlastprint(qtplatform& platform) {
+  if (cs.open[sidewindow::printer]) return;
+  const std::string path = print_file_path();
+  if (!QFileInfo(QString::fromStdString(path)).isFile()) {
+    platform.message(path + ": not found");
+    return;
+  }
+  if (platform.startdocument(path)) return;
+  if (!g_lastprint) {
+    g_lastprint = new helpwin(QString::fromStdString(path));
+    g_lastprint->setAttribute(Qt::WA_DeleteOnClose);
+    g_lastprint->setObjectName(QStringLiteral("lastprint"));
+  }
+  g_lastprint->setWindowTitle(QStringLiteral("Last Print Session"));
+  g_lastprint->show();
+  g_lastprint->raise();
+}
 
 }  // namespace
 
@@ -165,7 +188,7 @@ void installprinterwin(qtplatform& platform) {
         }
       },
       [] { return g_win.data(); });
-  registercommand(windowcommand::lastprint, [] { show_last_print_session(); });
+  registercommand(windowcommand::lastprint, [&platform] { showlastprint(platform); });
   registercommand(windowcommand::printerforecolor, [] {
     if (g_win) g_win->choosefore();
   });
@@ -176,17 +199,21 @@ void installprinterwin(qtplatform& platform) {
     if (g_win) g_win->choosefont();
   });
   registercommand(windowcommand::preview3, [] { preview_three_columns(); });
+  // The right-click of the front button M: the print preview of program
+  // memory, the same three-column listing.
+  registercommand(windowcommand::report, [] { preview_three_columns(); });
 }
 
 void removeprinterwin() {
   unregisterwindow(sidewindow::printer);
   for (windowcommand c : {windowcommand::lastprint, windowcommand::printerforecolor, windowcommand::printerbackcolor,
-                          windowcommand::printerfont, windowcommand::preview3})
+                          windowcommand::printerfont, windowcommand::preview3, windowcommand::report})
     unregistercommand(c);
   if (g_win) {
     g_win->close();
     delete g_win;
   }
+  delete g_lastprint;
 }
 
 }  // namespace zelvan

@@ -1,5 +1,7 @@
 #include "ui/qtplatform.h"
 
+#include <QWindow>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -141,6 +143,15 @@ void qtplatform::tick(timerid id) {
   if (id == timerid::getkey) timers_[i].stop();
   if (depth_ > 0) {
     pending_[i] = true;
+    return;
+  }
+  if (id == timerid::refresh) {
+    // The refresh tick redraws only when another instance changed a store.
+    operation([id] {
+      db::beginop();
+      firetimer(id);
+      db::commitop();
+    });
     return;
   }
   operation([id] {
@@ -309,6 +320,12 @@ bool hasbrowser() {
 
 }  // namespace
 
+bool qtplatform::startdocument(const std::string& path) {
+  documents.push_back(path);
+  if (!opendocuments) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
 bool qtplatform::startbrowser(const std::string& path) {
   documents.push_back(path);
   if (!opendocuments) return false;
@@ -316,8 +333,35 @@ bool qtplatform::startbrowser(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
+namespace {
+
+// Whether the input is for a dialog that waits for the user (a colour,
+// font, file or message dialog) or one of its popups: such a dialog answers
+// whatever operation opened it.
+bool fordialog(QObject* watched) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return false;
+  QWidget* w = qobject_cast<QWidget*>(watched);
+  if (!w) {
+    auto* win = qobject_cast<QWindow*>(watched);
+    if (!win) return false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowHandle() == win) {
+        w = top;
+        break;
+      }
+    if (!w) return false;
+  }
+  for (; w; w = w->parentWidget())
+    if (w == modal) return true;
+  return false;
+}
+
+}  // namespace
+
 bool qtplatform::eventFilter(QObject* watched, QEvent* event) {
-  if (depth_ == 0 || modal_ > 0 || !isinput(event->type())) return QObject::eventFilter(watched, event);
+  if (depth_ == 0 || modal_ > 0 || !isinput(event->type()) || fordialog(watched))
+    return QObject::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
     escape_ = true;
   else if (stopsrun && stopsrun(watched, event))

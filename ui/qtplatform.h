@@ -59,6 +59,9 @@ class qtplatform : public QObject, public platform {
   // caller shows the page itself. Recorded in `documents` like
   // open_document; with `opendocuments` false no browser is tried.
   bool startbrowser(const std::string& path);
+  // The system's own program for a document (the text editor for the print
+  // file); false when none started, so that the caller shows it itself.
+  bool startdocument(const std::string& path);
 
   // One tick of a timer, exactly as when it fires.
   void tick(timerid id);

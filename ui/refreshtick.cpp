@@ -1,5 +1,7 @@
 #include "ui/refreshtick.h"
 
+#include <cstdint>
+
 #include "state/calcstate.h"
 #include "base/host.h"
 #include "store/stores.h"
@@ -7,9 +9,29 @@
 
 namespace zelvan {
 
+namespace {
+
+// What the stores held at the last tick: the sum of their generations. A
+// generation moves when a store changes, here or (seen through SQLite's
+// data version, a query that reads nothing from disk when nothing
+// changed) in another instance.
+std::uint64_t g_seen = 0;
+
+std::uint64_t storesgeneration() {
+  std::uint64_t sum = 0;
+  for (store* s : db::all())
+    if (s && s->isopen()) sum += s->generation();
+  return sum;
+}
+
+}  // namespace
+
 void refreshtick() {
   // Typed digits or letters are the user's, not yet in any store: leave them.
   if (cs.entering_number || cs.entering_alpha) return;
+  const std::uint64_t now = storesgeneration();
+  if (now == g_seen) return;
+  g_seen = now;
   store* before = db::current();
   if (alpha_mode()) {
     db::stack.go_first();

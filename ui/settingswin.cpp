@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -27,6 +28,8 @@
 #include "view/display.h"
 #include "operations/stack.h"
 #include "input/commandline.h"
+#include "input/numentry.h"
+#include "ui/openers.h"
 #include "ui/calcwin.h"
 #include "ui/dialogs.h"
 #include "ui/modulewins.h"
@@ -560,12 +563,21 @@ void commandlinewin::run(int i) {
   std::string text = trim(latin(boxes_[size_t(i)]->text()));
   if (text.empty()) return;
   commandresult r = commandresult::unknown;
+  std::string shown;
   operation([&] {
+    // A function ends a number being keyed first, as its key would; a key
+    // handler by name ("key41") and a window opener leave it to themselves.
+    const bool keyhandler = text.size() == 5 && text.compare(0, 3, "key") == 0 && std::isdigit((unsigned char)text[3]) &&
+                            std::isdigit((unsigned char)text[4]);
+    if (!keyhandler && commandlinefunction(text)) end_number_entry();
     // The routines by name, the functions by mnemonic, the window openers.
     r = runbyname(text) ? commandresult::ran : commandresult::unknown;
     if (r == commandresult::ran) showdisplay();
+    shown = trim(currentdisplay().line);
   });
-  status_->setText(r == commandresult::ran ? QString() : QStringLiteral("Unknown command: ") + latin(text));
+  // The box answers: what the calculator shows after the command (its
+  // result, or the message of a failure), or that the name is unknown.
+  status_->setText(r == commandresult::ran ? latin(shown) : QStringLiteral("Unknown command: ") + latin(text));
   calc_.refresh();
 }
 

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QAction>
 #include <QKeySequence>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QMessageBox>
 
 #include "session/startup.h"
@@ -75,15 +73,15 @@ int runwindow(int argc, char** argv, const std::string& folder) {
     return 1;
   }
   QObject::connect(s.window(), &calcwin::closed, &app, &QApplication::quit);
-  // The application's frame window stays minimised; its one menu entry,
-  // Quit (Alt+Q), ends the program from any of its windows.
-  QMainWindow frame;
-  frame.setWindowTitle(QStringLiteral("Zelvan"));
-  QAction* quit = frame.menuBar()->addAction(QStringLiteral("Quit"));
+  // Quit (Alt+Q) ends the program from any of its windows. It belongs to
+  // the calculator window: a frame window of its own would stand on the
+  // desktop as an empty window beside the calculator.
+  QAction* quit = new QAction(QStringLiteral("Quit"), s.window());
+  quit->setObjectName(QStringLiteral("quit"));
   quit->setShortcut(QKeySequence(QStringLiteral("Alt+Q")));
   quit->setShortcutContext(Qt::ApplicationShortcut);
   QObject::connect(quit, &QAction::triggered, &app, &QApplication::quit);
-  frame.showMinimized();
+  s.window()->addAction(quit);
   s.window()->raise();
   s.window()->activateWindow();
   int status = app.exec();

@@ -4,11 +4,14 @@
 #include <memory>
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <unistd.h>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -62,10 +65,21 @@ class TestCalcwinDesktop : public QObject {
 
   calcfixture* f = nullptr;
 
-  QImage displayshot(const char* latin1) {
-    setstate("display_text", latin1);
+  QImage displayshot() {
     f->win().refresh();
     return f->win().displaybox()->grab().toImage();
+  }
+  // The alpha register shown as ALPHA shows it when switched on: typed
+  // on the PC keyboard (a space is the keyed blank), ALPHA off and on
+  // again so that no cursor follows it.
+  QImage alphashot(const QString& text) {
+    f->pc(Qt::Key_F5);
+    f->pctext(text);
+    f->pc(Qt::Key_F5);
+    f->pc(Qt::Key_F5);
+    QImage shot = displayshot();
+    f->pc(Qt::Key_F5);
+    return shot;
   }
   void ctrl(Qt::Key k, Qt::KeyboardModifiers extra = {}) { f->pc(k, QString(), Qt::ControlModifier | extra); }
 
@@ -82,18 +96,21 @@ class TestCalcwinDesktop : public QObject {
   // --- the display -----------------------------------------------------
 
   void everyCharacterCellIsAsWideWithOrWithoutBlanks() {
-    const int aaa = inkright(displayshot("AAA"));
-    const int aa = inkright(displayshot("AA"));
+    const int aaa = inkright(alphashot("AAA"));
+    const int aa = inkright(alphashot("AA"));
     QVERIFY(aa > 0 && aaa > aa);
     const int cell = aaa - aa;
-    for (const char* t : {"A A", "A\xA0" "A"}) {
-      int w = inkright(displayshot(t));
-      QVERIFY2(std::abs(w - aaa) <= 1, qPrintable(QStringLiteral("%1: %2 against %3").arg(t).arg(w).arg(aaa)));
-    }
+    // The keyed blank (the calculator's no-break space) takes a cell; the
+    // plain blank of a message does too (below).
+    QCOMPARE(f->display(), QStringLiteral("0.0000"));
+    const int w = inkright(alphashot("A A"));
+    QVERIFY2(std::abs(w - aaa) <= 1, qPrintable(QStringLiteral("%1 against %2").arg(w).arg(aaa)));
     // Two blanks are two cells, and a message keeps its blank.
-    QVERIFY(std::abs(inkright(displayshot("A  A")) - (aaa + cell)) <= 1);
-    const int x = inkright(displayshot("DATAXERROR"));
-    QVERIFY(std::abs(inkright(displayshot("DATA ERROR")) - x) <= 1);
+    QVERIFY(std::abs(inkright(alphashot("A  A")) - (aaa + cell)) <= 1);
+    const int x = inkright(alphashot("DATAXERROR"));
+    f->clicks({82, 12});  // 0 1/X
+    QCOMPARE(f->display(), QStringLiteral("DATA ERROR"));
+    QVERIFY(std::abs(inkright(displayshot()) - x) <= 1);
     // The calculator's text is unchanged: blanks are blanks.
     QCOMPARE(f->display(), QStringLiteral("DATA ERROR"));
   }
@@ -142,7 +159,12 @@ class TestCalcwinDesktop : public QObject {
   void theWindowNeverOpensLargerThanTheScreen() {
     // This screen is 800 pixels high: 200 % does not fit, 100 % does.
     const QSize avail = QGuiApplication::primaryScreen()->availableGeometry().size();
-    f->win().setzoom(200);
+    // 200 % remembered from a session on a larger screen.
+    f->platform().operation([] {
+      db::beginop();
+      setconfigvalue(kzoomrecord, "200");
+      db::commitop();
+    });
     f->session.close();
     QVERIFY(f->open());
     const int z = f->win().zoom();
@@ -152,6 +174,39 @@ class TestCalcwinDesktop : public QObject {
     QVERIFY(zoomrect(QRect(0, 0, 380, 700), nextzoom(z, +1)).height() + 40 > avail.height());
     // The choice of the start does not overwrite what the user chose.
     QCOMPARE(configvalue(kzoomrecord), std::string("200"));
+  }
+
+  // A zoom step that would not fit the screen is refused with a message;
+  // one that fits but pushes the window off the screen moves it back.
+  void zoomNeverGrowsPastTheScreen() {
+    calcwin& w = f->win();
+    const QRect avail = w.screen()->availableGeometry();
+    QCOMPARE(w.zoom(), 100);
+    int last = 100;
+    f->platform().messages.clear();
+    for (int i = 0; i < 12; ++i) {
+      ctrl(Qt::Key_Plus);
+      QVERIFY(w.frameGeometry().height() <= avail.height() && w.frameGeometry().width() <= avail.width());
+      if (w.zoom() == last) break;
+      last = w.zoom();
+    }
+    QVERIFY(last < 300);
+    QCOMPARE(f->platform().messages.size(), size_t(1));
+    QVERIFY2(QString::fromStdString(f->platform().messages[0]).contains("does not fit"),
+             f->platform().messages[0].c_str());
+    QCOMPARE(configvalue(kzoomrecord), std::to_string(last));
+    // The menu entry of a step too large is refused the same way.
+    entry(w.menu(), {"View", "200 %"})->trigger();
+    QCOMPARE(w.zoom(), last);
+    QVERIFY(!entry(w.menu(), {"View", "200 %"})->isChecked());
+    QCOMPARE(f->platform().messages.size(), size_t(2));
+    // Moved to the lower right corner, a step that fits brings it back.
+    ctrl(Qt::Key_Minus);
+    QVERIFY(w.zoom() < last);
+    w.move(avail.right() - w.width() / 2, avail.bottom() - w.height() / 2);
+    ctrl(Qt::Key_Plus);
+    QCOMPARE(w.zoom(), last);
+    QVERIFY(avail.contains(w.frameGeometry()));
   }
 
   void theFitChoosesTheLargestStepThatFits_data() {
@@ -190,7 +245,7 @@ class TestCalcwinDesktop : public QObject {
     QDir bmps(QString::fromStdString(f->folder.file("bmps")));
     keypicture* k = f->win().key(11);
     QVERIFY(sameimage(k->grab().toImage(), QImage(bmps.filePath("tecla11.bmp"))));
-    f->win().setzoom(200);
+    f->win().setzoom(200, false);  // as a start on a larger screen would
     QImage two(bmps.filePath("tecla11@2x.bmp"));
     QCOMPARE(k->size(), two.size());
     QVERIFY(sameimage(k->grab().toImage(), two));
@@ -325,7 +380,10 @@ class TestCalcwinDesktop : public QObject {
     QVERIFY(!sameimage(w.key(2)->grab().toImage(), offlook));
     // Off: the ON switch goes over; USER stays where the mode is.
     f->click(1);
-    QVERIFY(!stateflag("powered_on"));
+    // Off: the display is blank and keys do nothing until ON.
+    QCOMPARE(f->display(), QString());
+    f->click(72);
+    QCOMPARE(f->display(), QString());
     QVERIFY(!w.key(1)->islit());
     QVERIFY(w.key(2)->islit());
     f->click(1);
@@ -338,6 +396,9 @@ class TestCalcwinDesktop : public QObject {
   void enableRefreshShowsWhetherRefreshIsOn() {
     QAction* on = f->win().refreshaction();
     QVERIFY(on && on->isCheckable());
+    // On from the start.
+    QVERIFY(on->isChecked());
+    entry(f->win().menu(), {"From other calculator instances", "Disable refresh"})->trigger();
     QVERIFY(!on->isChecked());
     on->trigger();
     QVERIFY(on->isChecked());
@@ -373,5 +434,23 @@ class TestCalcwinDesktop : public QObject {
   }
 };
 
-QTEST_MAIN(TestCalcwinDesktop)
+// The zoom tests need a screen larger than the offscreen platform's
+// 800 pixels: 1600 by 1200, where 150 % fits and 175 % does not.
+int main(int argc, char** argv) {
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+    const QString conf = QDir::temp().filePath(QStringLiteral("zelvan-desktop-screen-%1.json").arg(getpid()));
+    QFile f(conf);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      f.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 1600, "height": 1200,
+                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+      f.close();
+      qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + conf).toUtf8());
+    }
+  }
+  QApplication app(argc, argv);
+  QTEST_DISABLE_KEYPAD_NAVIGATION
+  TestCalcwinDesktop t;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&t, argc, argv);
+}
 #include "test_calcwin_desktop.moc"

@@ -44,9 +44,6 @@ class TestCalcwinKeys : public QObject {
     QCOMPARE(w.exponentbox()->geometry().width(), 58);
     QCOMPARE(w.exponentbox()->geometry().top(), 32);
     QCOMPARE(w.findChild<QLabel*>("user")->geometry().top(), 78);
-    QCOMPARE(stateint("display_box_left"), 36);
-    QCOMPARE(stateint("annunciators_top"), 78);
-    QCOMPARE(stateint("exponent_box_width"), 58);
   }
 
   void displayGeometryComesFromTheConfiguration() {
@@ -168,22 +165,27 @@ class TestCalcwinKeys : public QObject {
     QFETCH(bool, alpha);
     QFETCH(bool, before);
     QFETCH(bool, seen);
-    keyspy spy;
     // A click, then the function key that stands for the same key.
     const Qt::Key fkey[] = {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5};
     for (int way = 0; way < 2; ++way) {
-      setstate("powered_on", poweron);
+      // The power as the user switches it, with the real ON key.
+      f->win().refresh();
+      if (f->win().key(1)->islit() != poweron) f->click(1);
+      f->win().refresh();
+      QCOMPARE(f->win().key(1)->islit(), poweron);
       set_program_mode(prgm);
       set_alpha_mode(alpha);
       setstate("exponent_box_visible", before);
+      keyspy spy;
       if (way == 0) f->click(code);
       else f->pc(fkey[code - 1]);
-      QCOMPARE(keyspy::presses[code], way + 1);
+      QCOMPARE(keyspy::presses[code], 1);
       QCOMPARE(keyspy::expoatpress[code], seen);
     }
-    setstate("powered_on", true);
     set_program_mode(false);
     set_alpha_mode(false);
+    f->win().refresh();
+    if (!f->win().key(1)->islit()) f->click(1);
   }
 
   // The codes of the key events, as the PC keyboard gives them.
@@ -299,12 +301,10 @@ class TestCalcwinKeys : public QObject {
     QWidget* ind = f->win().findChild<QWidget*>("turbo");
     f->pc(Qt::Key_Tab, "\t");
     QCOMPARE(f->win().windowTitle(), QStringLiteral("zelvan (Turbo mode)"));
-    QVERIFY(stateflag("turbo_mode"));
     QVERIFY(ind->isVisible());
     f->pc(Qt::Key_Tab, "\t");
     // Not the caption the window opened with.
     QCOMPARE(f->win().windowTitle(), QStringLiteral("zelvan"));
-    QVERIFY(!stateflag("turbo_mode"));
     QVERIFY(!ind->isVisible());
     QCOMPARE(statenumber("gto_pause"), delay);
     // Tab never moves the focus away from the calculator.

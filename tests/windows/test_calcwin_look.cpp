@@ -178,9 +178,9 @@ class TestCalcwinLook : public QObject {
     });
     // The font as the display box was given it (before any shrinking of a
     // long text), on the exponent box too.
-    setstate("display_text", "1");
-    setstate("exponent_text", "1");
+    f->clicks({72, 43, 72});  // 1 EEX 1: text in both boxes
     f->win().refresh();
+    QCOMPARE(f->win().exponentbox()->text(), QStringLiteral("01"));
     for (QLabel* box : {f->win().displaybox(), f->win().exponentbox()}) {
       QFont font = box->font();
       QCOMPARE(font.pointSize(), points);
@@ -194,27 +194,41 @@ class TestCalcwinLook : public QObject {
         QVERIFY(QFontInfo(font).family() != name || name.isEmpty());
       }
     }
-    // Bold follows the record as written; the style variable reads it in
-    // any case.
-    QCOMPARE(QString::fromStdString(stateof("display_font_style")), bold.toUpper().startsWith("YES") ? QStringLiteral("B") : QStringLiteral("N"));
+    // Bold follows the record as written; the style the Display window
+    // shows (and the font chooser starts from) reads it in any case.
+    callwindow(sidewindow::display);
+    QWidget* settings = shownwindow(sidewindow::display);
+    QVERIFY(settings);
+    QLineEdit* style = settings->findChild<QLineEdit*>("mfontstyle");
+    QVERIFY(style);
+    QCOMPARE(style->text(), bold.toUpper().startsWith("YES") ? QStringLiteral("B") : QStringLiteral("N"));
   }
 
   void aLongTextIsDrawnSmallerNotCutOff() {
     QLabel* d = f->win().displaybox();
     int full = d->font().pointSize();
-    setstate("display_text", "ABCDEFGHIJKLMNOPQRSTUVWX");
-    f->win().refresh();
+    // AVIEW of 24 characters typed in ALPHA.
+    f->pc(Qt::Key_F5);
+    f->pctext("ABCDEFGHIJKLMNOPQRSTUVWX");
+    f->clicks({31, 84});
+    QCOMPARE(f->display(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX"));
     QVERIFY(d->font().pointSize() < full);
     QVERIFY(QFontMetrics(d->font()).horizontalAdvance(d->text()) <= d->contentsRect().width());
-    setstate("display_text", "1");
-    f->win().refresh();
+    f->pc(Qt::Key_F5);
+    f->click(72);
+    QCOMPARE(f->display(), QStringLiteral("1_"));
     QCOMPARE(d->font().pointSize(), full);
   }
 
   void theKeyedBlankShowsAsABlank() {
-    setstate("display_text", std::string("A") + '\xA0' + "B_");
-    f->win().refresh();
+    // The space typed in ALPHA is the keyed blank.
+    f->pc(Qt::Key_F5);
+    f->pctext("A B");
     QCOMPARE(f->display(), QStringLiteral("A B_"));
+    // Drawn as the segment font draws a blank, not left out.
+    const QString drawn = f->win().displaybox()->text();
+    QCOMPARE(drawn.size(), 4);
+    QVERIFY(drawn[1] == QLatin1Char(' ') || drawn[1] == QLatin1Char('!'));
   }
 
   void annunciatorsFollowTheState() {
@@ -231,7 +245,10 @@ class TestCalcwinLook : public QObject {
       const char* label;
       std::function<void(bool)> state;
     };
-    const row rows[] = {{"shift", [](bool on) { setstate("shift_pending", on); }},
+    const row rows[] = {{"shift", [this](bool on) {
+                           // The shift key toggles it, as on the calculator.
+                           if (f->win().findChild<QLabel*>("shift")->isVisible() != on) f->click(31);
+                         }},
                         {"user", [](bool on) { set_user_mode(on); }},
                         {"prgm", [](bool on) { set_program_mode(on); }},
                         {"alpha", [](bool on) { set_alpha_mode(on); }},
@@ -242,8 +259,11 @@ class TestCalcwinLook : public QObject {
       f->win().refresh();
       QVERIFY2(l->isVisible(), r.label);
       // On the annunciator row, inside the display's width, clear of the others.
-      QCOMPARE(l->y(), stateint("annunciators_top"));
-      QVERIFY(l->x() >= stateint("display_box_left") && l->geometry().right() <= stateint("exponent_box_left") + stateint("exponent_box_width"));
+      // (Record 78 puts the row at 78; the boxes are where records 74 to
+      // 80 put them.)
+      QCOMPARE(l->y(), 78);
+      QVERIFY(l->x() >= f->win().displaybox()->x() &&
+              l->geometry().right() <= f->win().exponentbox()->geometry().right() + 1);
       for (auto& o : rows)
         if (o.label != r.label)
           QVERIFY2(!l->geometry().intersects(f->win().findChild<QLabel*>(o.label)->geometry()), o.label);
@@ -278,14 +298,14 @@ class TestCalcwinLook : public QObject {
   }
 
   void theExponentBoxShowsAndHidesWithTheState() {
-    setstate("exponent_text", "-05");
-    setstate("exponent_box_visible", true);
+    f->clicks({72, 43, 63, 42});  // 1 EEX 5 CHS
     f->win().refresh();
     QVERIFY(f->win().exponentbox()->isVisible());
     QCOMPARE(f->win().exponentbox()->text(), QStringLiteral("-05"));
     QLabel* e = f->win().exponentbox();
     QVERIFY(QFontMetrics(e->font()).horizontalAdvance(e->text()) <= e->contentsRect().width());
-    setstate("exponent_box_visible", false);
+    // ALPHA going on hides it.
+    f->pc(Qt::Key_F5);
     f->win().refresh();
     QVERIFY(!f->win().exponentbox()->isVisible());
   }

@@ -164,11 +164,20 @@ class TestCalcwinMenu : public QObject {
   }
 
   void windowsThatAreOpenAreNotOpenedAgain() {
-    markopen(sidewindow::xmem_file, true);
-    markopen(sidewindow::stack2d, true);
+    // Opened once from the menu, each is on screen; the entries again open
+    // nothing more.
+    trigger({"Extended memory"});
+    trigger({"Experimental stack2d"});
+    QVERIFY(windowup(sidewindow::xmem_file));
+    QVERIFY(windowup(sidewindow::stack2d));
+    QWidget* xmem = shownwindow(sidewindow::xmem_file);
+    QWidget* stack2d = shownwindow(sidewindow::stack2d);
+    clearopenercalls();
     trigger({"Extended memory"});
     trigger({"Experimental stack2d"});
     QVERIFY(openercalls().empty());
+    QCOMPARE(shownwindow(sidewindow::xmem_file), xmem);
+    QCOMPARE(shownwindow(sidewindow::stack2d), stack2d);
   }
 
   void anOpenerThatExistsIsCalled() {
@@ -221,7 +230,6 @@ class TestCalcwinMenu : public QObject {
         {"lowera", 11}, {"lowerb", 12}, {"lowerc", 13}, {"lowerd", 14}, {"lowere", 15}, {"fourcross", 23},
         {"minor", 24}, {"major", 25}, {"raise", 41}, {"currency", 43}, {"percentage", 22}, {"dot", 83}};
     trigger({"Configuration", "View/hide lowercase"});
-    QVERIFY(stateflag("hint_labels_shown"));
     for (auto& [n, key] : hints) {
       QLabel* l = f->win().findChild<QLabel*>(n);
       QVERIFY2(l && l->isVisible(), n);
@@ -233,7 +241,6 @@ class TestCalcwinMenu : public QObject {
     }
     QCOMPARE(f->win().findChild<QLabel*>("minor")->text(), QStringLiteral("<"));
     trigger({"Configuration", "View/hide lowercase"});
-    QVERIFY(!stateflag("hint_labels_shown"));
     for (auto& h : hints) QVERIFY(!f->win().findChild<QLabel*>(h.first)->isVisible());
   }
 
@@ -262,24 +269,28 @@ class TestCalcwinMenu : public QObject {
     turbowin* t = f->win().speedwindow();
     QVERIFY(t && t->isVisible());
     QCOMPARE(t->windowTitle(), QStringLiteral("Turbo levels"));
-    QVERIFY(markedopen(sidewindow::turbo));
+    QVERIFY(windowup(sidewindow::turbo));
     QList<QRadioButton*> rb = t->findChildren<QRadioButton*>();
     QCOMPARE(rb.size(), 8);
     QCOMPARE(t->selected(), 0);
     auto* b = t->findChild<QRadioButton*>(QStringLiteral("speed%1").arg(choice));
     QCOMPARE(b->text(), label);
-    // From another speed, so that every choice changes something.
-    setstate("gto_pause", 123);
-    setstate("turbo_mode", !turbo);
+    // From another speed, so that every choice changes something: Max
+    // before Normal, Normal before the others.
+    QTest::mouseClick(t->findChild<QRadioButton*>(QStringLiteral("speed%1").arg(choice == 0 ? 7 : 0)), Qt::LeftButton);
+    QCOMPARE(f->win().findChild<QWidget*>("turbo")->isVisible(), !turbo);
     QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(statenumber("gto_pause"), delay);
-    QCOMPARE(stateflag("turbo_mode"), turbo);
     QCOMPARE(f->win().windowTitle(), caption);
     QCOMPARE(f->win().findChild<QWidget*>("turbo")->isVisible(), turbo);
     // Nothing of it is written to the configuration.
     QCOMPARE(configvalue(cfg::gto_pause), std::string("4000000"));
     t->close();
-    QVERIFY(!markedopen(sidewindow::turbo));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!windowup(sidewindow::turbo));
+    // Closed, the entry opens it again.
+    trigger({"Turbo"});
+    QVERIFY(windowup(sidewindow::turbo));
   }
 
   void theSpeedWindowOpensOnNormalWhateverTheSpeed() {

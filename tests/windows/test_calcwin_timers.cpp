@@ -40,10 +40,17 @@ void otherinstancewritesx(const std::string& folder, const std::string& value) {
 // paint, as the program runner does between its steps.
 int g_steps = 0;
 bool g_stopped = false;
+// What a program shows with AVIEW.
+void aview(const char* text) {
+  db::stack.go_first();
+  db::stack.set("alpha", text);
+  callroutine(rid::view_alpha);
+  showdisplay();
+}
 void longrun() {
   g_steps = 0;
   g_stopped = false;
-  setstate("display_text", "RUNNING");
+  aview("RUNNING");
   current_host().run_progress();
   while (g_steps < 20000) {
     ++g_steps;
@@ -53,7 +60,6 @@ void longrun() {
     }
     current_host().pause_ns(200000);
   }
-  setstate("display_text", g_stopped ? "STOPPED" : "RAN OUT");
 }
 
 }  // namespace
@@ -73,9 +79,42 @@ class TestCalcwinTimers : public QObject {
     f = nullptr;
   }
 
-  void timersAreStoppedAtOpening() {
-    for (timerid t : {timerid::refresh, timerid::clock, timerid::stopwatch, timerid::getkey})
+  // The refresh from other instances runs in every instance, whatever the
+  // order they started in; the other timers wait for their functions.
+  void onlyTheRefreshRunsAtOpening() {
+    QVERIFY(f->platform().timer_running(timerid::refresh));
+    QCOMPARE(f->platform().timer_interval(timerid::refresh), 1000);
+    for (timerid t : {timerid::clock, timerid::stopwatch, timerid::getkey})
       QVERIFY(!f->platform().timer_running(t));
+  }
+
+  // The instance that started first follows a second one: B keys 100
+  // ENTER, A shows it and computes with what it shows. A tick with
+  // nothing changed redraws nothing.
+  void theFirstInstanceFollowsALaterOne() {
+    f->clicks({63, 63, 63, 41});  // 555 ENTER in A
+    int redraws = 0;
+    auto redraw = f->platform().onredraw;
+    f->platform().onredraw = [&] {
+      ++redraws;
+      redraw();
+    };
+    f->platform().tick(timerid::refresh);
+    redraws = 0;
+    f->platform().tick(timerid::refresh);
+    f->platform().tick(timerid::refresh);
+    QCOMPARE(redraws, 0);
+    {
+      driven b(std::string(ZELVAN_BUILD_DIR) + "/zelvan", f->folder.str());
+      b.send("key 72\nkey 82\nkey 82\nkey 41\n");
+      QCOMPARE(b.ask("display"), std::string("display: 100.0000"));
+      QTRY_VERIFY_WITH_TIMEOUT(f->display().startsWith("100"), 3000);
+      QVERIFY(redraws > 0);
+      QCOMPARE(b.finish(), 0);
+    }
+    f->platform().onredraw = redraw;
+    f->click(61);  // +: what A shows is what it adds
+    QVERIFY2(f->display().startsWith("200"), qPrintable(f->display()));
   }
 
   void enableAndDisableRefresh() {
@@ -194,10 +233,21 @@ class TestCalcwinTimers : public QObject {
     QVERIFY2(QRegularExpression("^00:00:\\d\\d\\.\\d\\d$").match(f->display()).hasMatch(), qPrintable(f->display()));
     f->click(84);
     QVERIFY(!f->platform().timer_running(timerid::stopwatch));
-    QVERIFY(stateflag("stopwatch_running"));
+    // Stopped, the stopwatch stays on show: the time held, and R/S starts
+    // it again.
+    const QString held = f->display();
+    QVERIFY2(QRegularExpression("^00:00:\\d\\d\\.\\d\\d$").match(held).hasMatch(), qPrintable(held));
+    QCoreApplication::processEvents();
+    QCOMPARE(f->display(), held);
+    f->click(84);
+    QVERIFY(f->platform().timer_running(timerid::stopwatch));
+    f->click(84);
+    // Shifted ← leaves the stopwatch: R/S is R/S again.
     f->click(31);
     f->click(44);
-    QVERIFY(!stateflag("stopwatch_running"));
+    QVERIFY(!QRegularExpression("^00:00:").match(f->display()).hasMatch());
+    f->click(84);
+    QVERIFY(!f->platform().timer_running(timerid::stopwatch));
   }
 
   void getkeyFromTheKeyboardTimesOutToZero() {
@@ -208,14 +258,12 @@ class TestCalcwinTimers : public QObject {
     f->pc(Qt::Key_F5);
     f->pctext("GETKEY");
     f->pc(Qt::Key_F5);
-    QVERIFY(stateflag("getkey_waiting"));
-    QVERIFY(stateflag("getkey_from_keyboard"));
+    // Waiting for a key: a blank display and the wait timed; the timeout
+    // ends the wait with 0 in X and the run-mode display back.
     QCOMPARE(f->display(), QString());
     QVERIFY(f->platform().timer_running(timerid::getkey));
     QCOMPARE(f->platform().timer_interval(timerid::getkey), 10000);
     f->platform().tick(timerid::getkey);
-    QVERIFY(!stateflag("getkey_waiting"));
-    QVERIFY(!stateflag("getkey_from_keyboard"));
     QVERIFY(!f->platform().timer_running(timerid::getkey));
     QCOMPARE(f->x(), std::string("0"));
     db::stack.go_first();
@@ -246,11 +294,13 @@ class TestCalcwinTimers : public QObject {
     QVERIFY(g_stopped);
     QVERIFY(!f->platform().busy());
     QCOMPARE(spy.total(), 0);
-    QVERIFY(!stateflag("turbo_mode"));
+    // The Tab was not served: turbo stays off.
+    QVERIFY(!f->win().findChild<QWidget*>("turbo")->isVisible());
     QCOMPARE(f->win().windowTitle(), QStringLiteral("rizorod"));
     QVERIFY(!f->win().menu()->isVisible());
-    // The tick waited for the run and came after it.
-    QVERIFY2(f->display().startsWith("99"), qPrintable(f->display()));
+    // The tick waited for the run and came after it: the other instance's
+    // X is read.
+    QCOMPARE(f->x(), std::string("99"));
     // Escape outside a run does nothing at all.
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
     QApplication::sendEvent(f->win().displaybox(), &esc);
@@ -263,7 +313,7 @@ class TestCalcwinTimers : public QObject {
     bool running = false;
     QString during;
     QTimer::singleShot(150, [&] {
-      running = f->platform().busy() && stateflag("program_running");
+      running = f->platform().busy();
       during = f->display();
       // A digit clicked meanwhile is not served, now or later.
       f->click(63);
@@ -276,7 +326,6 @@ class TestCalcwinTimers : public QObject {
     QVERIFY(running);
     // The running indicator, not the number.
     QVERIFY2(!during.isEmpty() && !during.startsWith("0.0000"), qPrintable(during));
-    QVERIFY(!stateflag("program_running"));
     QVERIFY(!f->platform().busy());
     QCOMPARE(f->x(), std::string("0"));
     QCoreApplication::processEvents();
@@ -294,11 +343,24 @@ class TestCalcwinTimers : public QObject {
         {"R/S clicked", [](calcfixture& c) { c.click(84); }},
         {"ON clicked", [](calcfixture& c) { c.click(1); }},
         {"R/S from the PC keyboard (F7)", [](calcfixture& c) { c.pc(Qt::Key_F7); }},
+        // As the window system delivers a click: to the calculator's
+        // window first, through the application's event filter, before any
+        // key picture sees it.
+        {"R/S pressed through the window", [](calcfixture& c) {
+           keypicture* k = c.win().key(84);
+           QTest::mousePress(c.win().windowHandle(), Qt::LeftButton, {}, k->geometry().center());
+           QTest::mouseRelease(c.win().windowHandle(), Qt::LeftButton, {}, k->geometry().center());
+         }},
+        {"ON pressed through the window", [](calcfixture& c) {
+           keypicture* k = c.win().key(1);
+           QTest::mousePress(c.win().windowHandle(), Qt::LeftButton, {}, k->geometry().center());
+           QTest::mouseRelease(c.win().windowHandle(), Qt::LeftButton, {}, k->geometry().center());
+         }},
     };
     for (const stopper& s : stoppers) {
       bool running = false;
       QTimer::singleShot(150, [&] {
-        running = f->platform().busy() && stateflag("program_running");
+        running = f->platform().busy();
         s.press(*f);
       });
       // Escape only after a second, so a stop before then is the key's.
@@ -311,10 +373,11 @@ class TestCalcwinTimers : public QObject {
       f->click(84);
       QVERIFY2(running, s.what);
       QVERIFY2(t.elapsed() < 1200, s.what);
-      QVERIFY(!stateflag("program_running"));
       QVERIFY(!f->platform().busy());
       // The power stays on: ON during a run is a stop, not OFF.
-      QVERIFY(stateflag("powered_on"));
+      f->win().refresh();
+      QVERIFY(f->win().key(1)->islit());
+      QVERIFY2(!f->display().isEmpty(), s.what);
       QTest::qWait(1600);
     }
   }

@@ -58,14 +58,20 @@ class TestModulewins : public QObject {
     tracewin* w = tracewindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Trace"));
-    QVERIFY(markedopen(sidewindow::trace));
-    QVERIFY(!stateflag("trace_recording"));
-    w->activebox()->setChecked(true);
-    QVERIFY(stateflag("trace_recording"));
+    QVERIFY(windowup(sidewindow::trace));
     program({"LBL \"T\"", "2", "3", "+", "RTN"});
+    storemodel* m = w->grid()->model();
+    // Not recording until the box is ticked: a run leaves no rows.
+    QVERIFY(!w->activebox()->isChecked());
     f->click(32);  // XEQ "T"
     alphaname("T");
-    storemodel* m = w->grid()->model();
+    QCoreApplication::processEvents();
+    QCOMPARE(m->rowCount(), 0);
+    QCOMPARE(db::trace.count(), 0);
+    w->activebox()->click();
+    QVERIFY(w->activebox()->isChecked());
+    f->click(32);  // XEQ "T"
+    alphaname("T");
     QTRY_VERIFY(m->rowCount() >= 4);
     const int rows = m->rowCount();
     QString file = QString::fromStdString(f->folder.file("Run.TRC"));
@@ -96,11 +102,33 @@ class TestModulewins : public QObject {
     callwindow(sidewindow::xmem_file);
     xmemwin* w = xmemwindow();
     QVERIFY(w);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Extended memory, file: ") + QString::fromStdString(stateof("current_xmem_file")));
-    QCOMPARE(w->windowTitle().toLower(), QStringLiteral("extended memory, file: abc.dat"));
-    QVERIFY(markedopen(sidewindow::xmem_file));
+    // The file CRFLD made current.
+    QCOMPARE(w->windowTitle(), QStringLiteral("Extended memory, file: abc.dat"));
+    QVERIFY(windowup(sidewindow::xmem_file));
     storemodel* m = w->grid()->model();
     QVERIFY(m->rowCount() >= 4);  // the header and three records
+  }
+
+  // The window follows what keys change while it is open: ASN "T" to
+  // Σ+ shows at once, and CLKEYS clears it.
+  void userMapFollowsAsnAndClkeys() {
+    callwindow(sidewindow::usermap);
+    usermapwin* w = usermapwindow();
+    storemodel* m = w->grid()->model();
+    auto assigned = [&](const QString& code) {
+      for (int r = 0; r < m->rowCount(); ++r)
+        if (m->data(m->index(r, 0), Qt::DisplayRole).toString() == code)
+          return m->data(m->index(r, 1), Qt::DisplayRole).toString();
+      return QStringLiteral("<no row>");
+    };
+    QCOMPARE(assigned("11"), QStringLiteral("NULL"));
+    f->clicks({31, 32});  // ASN
+    alphaname("T");
+    f->click(11);         // to Σ+
+    QCOMPARE(assigned("11"), QStringLiteral("T"));
+    f->click(32);         // XEQ "CLKEYS"
+    alphaname("CLKEYS");
+    QCOMPARE(assigned("11"), QStringLiteral("NULL"));
   }
 
   void userMapEditsAndClears() {
@@ -149,7 +177,7 @@ class TestModulewins : public QObject {
     for (int i = 0; i < w->list()->count(); ++i)
       if (w->list()->item(i)->text() == QStringLiteral("Stack")) w->list()->setCurrentRow(i);
     w->execute();
-    QVERIFY(markedopen(sidewindow::stack));
+    QVERIFY(windowup(sidewindow::stack));
     f->clicks({72, 73});
     for (int i = 0; i < w->list()->count(); ++i)
       if (w->list()->item(i)->text().startsWith(QStringLiteral("Clear X"))) w->list()->setCurrentRow(i);

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QMenu>
 
 #include "state/commands.h"
 #include "session/startup.h"
@@ -73,12 +75,23 @@ class TestPeriphWindows : public QObject {
         db::stack.set_in(1, db::stack.fieldindex(names[skip + i]), v);
         ++i;
       }
-      setstate("operation_failed", false);
       // As XEQ does: a number being keyed goes into X first.
       end_number_entry();
       callroutine(r);
+      // What the user then sees: X, or the message of a failure.
+      showdisplay();
       db::commitop();
     });
+    f->win().refresh();
+  }
+  // TONE n as the user keys it: XEQ "TONE", then the digit at its prompt.
+  void tone(int n) {
+    static const int digitkeys[10] = {82, 72, 73, 74, 62, 63, 64, 52, 53, 54};
+    f->click(32);
+    f->pc(Qt::Key_F5);
+    f->pctext("TONE");
+    f->pc(Qt::Key_F5);
+    f->click(digitkeys[n]);
   }
   std::string stackx(const char* fld = "x") { return trim(db::stack.raw_in(1, db::stack.fieldindex(fld))); }
 
@@ -103,7 +116,7 @@ class TestPeriphWindows : public QObject {
     printerwin* w = printerwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Virtual Printer"));
-    QVERIFY(markedopen(sidewindow::printer));
+    QVERIFY(windowup(sidewindow::printer));
     QCOMPARE(filetext(print_file_path()), QString());
     f->clicks({72, 41, 73});  // 1 ENTER 2
     run(rid::print_stack);
@@ -128,11 +141,12 @@ class TestPeriphWindows : public QObject {
     // Closing stops printing; reopening starts an empty file and paper.
     w->close();
     QCoreApplication::processEvents();
-    QVERIFY(!markedopen(sidewindow::printer));
+    QVERIFY(!windowup(sidewindow::printer));
     QVERIFY(!printerwindow());
     run(rid::print_x);
     QVERIFY(filetext(print_file_path()).endsWith("\r\n" + QString(18, ' ') + "2.0000"));
-    QVERIFY(!stateflag("operation_failed"));
+    // Printing with no printer is no failure: X stays on show.
+    QCOMPARE(f->display(), QStringLiteral("2.0000"));
     trigger({"Printer"});
     QVERIFY(printerwindow());
     QVERIFY(printerwindow()->lines().isEmpty());
@@ -245,13 +259,63 @@ class TestPeriphWindows : public QObject {
     QCOMPARE(f->platform().messages.size(), size_t(1));
   }
 
+  // The paper's colour and font entries: disabled while the printer is
+  // closed; with it open their dialogs answer the user, Escape included,
+  // although the menu entry's operation waits for them.
+  void printerDialogsAnswerWhileTheEntryRuns() {
+    QMenu* printer = f->win().menu()->findChild<QMenu*>("printer");
+    QVERIFY(printer);
+    auto entryof = [&](const char* text) {
+      for (QAction* a : printer->actions())
+        if (a->text() == QLatin1String(text)) return a;
+      return static_cast<QAction*>(nullptr);
+    };
+    emit printer->aboutToShow();
+    for (const char* e : {"Foreground Color", "Back Color", "Font"}) QVERIFY2(!entryof(e)->isEnabled(), e);
+    QVERIFY(entryof("Preview 3 columns")->isEnabled());
+    trigger({"Printer"});
+    emit printer->aboutToShow();
+    for (const char* e : {"Foreground Color", "Back Color", "Font"}) QVERIFY2(entryof(e)->isEnabled(), e);
+    // The real dialogs this time.
+    dialogs::testing() = dialogs::script{};
+    for (const char* e : {"Foreground Color", "Back Color", "Font"}) {
+      bool answered = false, forced = false;
+      // Escape typed into the dialog as the user types it.
+      QTimer esc, guard;
+      esc.setSingleShot(true);
+      guard.setSingleShot(true);
+      QObject::connect(&esc, &QTimer::timeout, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d) return;
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
+        answered = true;
+      });
+      // A dialog that swallowed the Escape is closed after a while, so the
+      // test fails instead of hanging.
+      QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+          forced = true;
+          d->close();
+        }
+      });
+      esc.start(300);
+      guard.start(3000);
+      const int before = printerwindow()->forecolor() + printerwindow()->backcolor();
+      entryof(e)->trigger();
+      guard.stop();
+      QVERIFY2(answered && !forced, e);
+      QVERIFY2(!QApplication::activeModalWidget(), e);
+      QCOMPARE(printerwindow()->forecolor() + printerwindow()->backcolor(), before);
+    }
+  }
+
   // --- the plotter ---------------------------------------------------------------
 
   void plotterDrawsWithThePenAndKeepsIt() {
     trigger({"Plotter"});
     plotterwin* w = plotterwindow();
     QVERIFY(w);
-    QVERIFY(markedopen(sidewindow::plotter));
+    QVERIFY(windowup(sidewindow::plotter));
     plotsurface* s = w->surface();
     run(rid::set_pen_rgb, {"255", "0", "0"});
     run(rid::plot_dot, {"10", "10"});
@@ -295,13 +359,14 @@ class TestPeriphWindows : public QObject {
 
   void plotterClosedDrawsNothingAndReopensClean() {
     run(rid::plot_dot, {"10", "10"});
-    QVERIFY(!stateflag("operation_failed"));
+    // No plotter is no failure: X stays on show.
+    QCOMPARE(f->display(), QStringLiteral("10.0000"));
     trigger({"Plotter"});
     run(rid::plot_dot, {"10", "10"});
     QCOMPARE(plotterwindow()->surface()->picture().pixelColor(10, 10), QColor(Qt::black));
     plotterwindow()->close();
     QCoreApplication::processEvents();
-    QVERIFY(!markedopen(sidewindow::plotter));
+    QVERIFY(!windowup(sidewindow::plotter));
     QVERIFY(!plotterwindow());
     trigger({"Plotter"});
     QCOMPARE(plotterwindow()->surface()->picture().pixelColor(10, 10), QColor(Qt::white));
@@ -341,7 +406,7 @@ class TestPeriphWindows : public QObject {
     drawwin* w = drawwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Draw"));
-    QVERIFY(markedopen(sidewindow::draw));
+    QVERIFY(windowup(sidewindow::draw));
     auto cellcolour = [&](int n) { return w->grab().toImage().pixelColor(w->cellrect(n).center()); };
     for (int n : {1, 5, 100}) QCOMPARE(cellcolour(n), drawwin::offcolour());
     run(rid::set_draw_cell, {"5", "1"});
@@ -359,7 +424,7 @@ class TestPeriphWindows : public QObject {
     QVERIFY(w->rect().contains(w->cellrect(100)));
     w->close();
     QCoreApplication::processEvents();
-    QVERIFY(!markedopen(sidewindow::draw));
+    QVERIFY(!windowup(sidewindow::draw));
     run(rid::read_draw_cell, {"100"});
     QCOMPARE(stackx(), std::string("0"));
   }
@@ -371,7 +436,7 @@ class TestPeriphWindows : public QObject {
     toneswin* w = toneswindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Tones"));
-    QVERIFY(markedopen(sidewindow::tones));
+    QVERIFY(windowup(sidewindow::tones));
     storemodel* m = w->model();
     QCOMPARE(m->rowCount(), 10);
     QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Number"));
@@ -402,7 +467,6 @@ class TestPeriphWindows : public QObject {
     QTest::mouseClick(w->findChild<QPushButton*>("go"), Qt::LeftButton);
     QCOMPARE(w->grid()->currentIndex().row(), 3);
     QCOMPARE(db::tones.record_number(), 4);
-    QCOMPARE(stateint("goto_tone_row"), 3);
     box->setText("77");
     QTest::mouseClick(w->findChild<QPushButton*>("go"), Qt::LeftButton);
     QCOMPARE(w->grid()->currentIndex().row(), 9);
@@ -422,7 +486,11 @@ class TestPeriphWindows : public QObject {
     QCOMPARE(toneswindow(), w);
     w->close();
     QCoreApplication::processEvents();
-    QVERIFY(!markedopen(sidewindow::tones));
+    QVERIFY(!windowup(sidewindow::tones));
+    // Closed, the entry opens it again, its Go box on the tone last asked.
+    trigger({"Configuration", "Tones"});
+    QVERIFY(windowup(sidewindow::tones));
+    QCOMPARE(toneswindow()->findChild<QLineEdit*>("mgototone")->text(), QStringLiteral("77"));
   }
 
   void soundsPlayOnlyFromFilesThatExist() {
@@ -436,13 +504,12 @@ class TestPeriphWindows : public QObject {
       db::tones.set_in(3, db::tones.fieldindex("file"), "sounds/none.wav");
       db::commitop();
     });
-    setstate("command_text", "TONE 2");
-    run(rid::sound_tone);
+    tone(2);
     QCOMPARE(played.size(), size_t(1));
     QVERIFY(f->platform().messages.empty());
-    QVERIFY(!stateflag("operation_failed"));
-    setstate("command_text", "TONE 7");
-    run(rid::sound_tone);
+    // A missing sound file is no failure: X stays on show.
+    QCOMPARE(f->display(), QStringLiteral("0.0000"));
+    tone(7);
     QCOMPARE(played.size(), size_t(2));
     QVERIFY(QString::fromStdString(played[1]).endsWith("tone7.wav x1"));
     f->platform().operation([] {
@@ -451,7 +518,7 @@ class TestPeriphWindows : public QObject {
       db::commitop();
     });
     run(rid::sound_beep);
-    run(rid::sound_tone);
+    tone(7);
     QCOMPARE(played.size(), size_t(2));
   }
 };

@@ -50,7 +50,7 @@ class TestProgwin : public QObject {
     progwin* w = programwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Program"));
-    QVERIFY(markedopen(sidewindow::program));
+    QVERIFY(windowup(sidewindow::program));
     QCOMPARE(cell(6, 0), QStringLiteral("7"));
     QCOMPARE(cell(6, 1), QStringLiteral("7"));
     w->selectrow(6);
@@ -207,7 +207,7 @@ class TestProgwin : public QObject {
     programcolorswin* c = programcolorswindow();
     QVERIFY(c);
     QCOMPARE(c->windowTitle(), QStringLiteral("Dynamic program background color"));
-    QVERIFY(markedopen(sidewindow::program_colors));
+    QVERIFY(windowup(sidewindow::program_colors));
     const int before = db::program_colors.count();
     c->insertlast();
     QCOMPARE(db::program_colors.count(), before + 1);

@@ -30,6 +30,22 @@ class TestSettingswin : public QObject {
       if (b->text() == QString::fromUtf8(text)) return b;
     return nullptr;
   }
+  // The colour the window shows in the display box, right of any text.
+  QColor displayground() {
+    QLabel* box = f->win().displaybox();
+    QImage img = f->win().grab().toImage();
+    return img.pixelColor(box->geometry().right() - 4, box->geometry().center().y());
+  }
+  // Whether the exponent box draws ink of this colour.
+  bool exponentink(const QColor& c) {
+    QImage img = f->win().exponentbox()->grab().toImage();
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        QColor p = img.pixelColor(x, y);
+        if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) + std::abs(p.blue() - c.blue()) < 30) return true;
+      }
+    return false;
+  }
   std::string configraw(int n) {
     return trim(db::config.raw_in(n, db::config.fieldindex("value")));
   }
@@ -50,7 +66,7 @@ class TestSettingswin : public QObject {
     configwin* w = configwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Configuration"));
-    QVERIFY(markedopen(sidewindow::config));
+    QVERIFY(windowup(sidewindow::config));
     storemodel* m = w->grid()->model();
     QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Value"));
     QCOMPARE(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Comment"));
@@ -69,7 +85,6 @@ class TestSettingswin : public QObject {
     w->gobox()->setText(QStringLiteral("30"));
     w->go();
     QCOMPARE(w->grid()->view()->currentIndex().row(), 29);
-    QCOMPARE(stateint("goto_config_row"), 30);
 
     // The size buttons: never below 30 pixels.
     QSize before = w->grid()->gridsize();
@@ -80,7 +95,11 @@ class TestSettingswin : public QObject {
     QVERIFY(w->grid()->gridsize().width() < 30);
 
     w->close();
-    QVERIFY(!markedopen(sidewindow::config));
+    QTRY_VERIFY(!windowup(sidewindow::config));
+    // Opened again, the Go box holds the record last asked for.
+    callwindow(sidewindow::config);
+    QVERIFY(windowup(sidewindow::config));
+    QCOMPARE(configwindow()->gobox()->text(), QStringLiteral("30"));
   }
 
   void configurationFileRoundTrip() {
@@ -154,8 +173,6 @@ class TestSettingswin : public QObject {
     QVERIFY(w->digits(2)->isChecked());
     QVERIFY(!w->threelabelsshown());
     w->digits(3)->click();
-    QCOMPARE(stateint("exponent_width_max"), 4);
-    QCOMPARE(stateint("exponent_font_size"), 16);
     QVERIFY(w->threelabelsshown());
     QCOMPARE(f->win().exponentbox()->font().pointSize(), 16);
     f->clicks({72, 43});  // 1 EEX
@@ -165,7 +182,9 @@ class TestSettingswin : public QObject {
     // Reopened, the window shows "2" although three digits are in force.
     callwindow(sidewindow::display);
     QVERIFY(displaywindow()->digits(2)->isChecked());
-    QCOMPARE(stateint("exponent_width_max"), 4);
+    f->click(41);
+    f->clicks({72, 43});  // 1 EEX: still three digits
+    QCOMPARE(f->win().exponentbox()->text(), QStringLiteral("000"));
   }
 
   void displayFieldsApplyAtOnce() {
@@ -185,25 +204,42 @@ class TestSettingswin : public QObject {
     leave(w->field("exp_width"), QString::number(exp->width() - 10));
     QCOMPARE(exp->x() + exp->width(), right);
     // A background colour makes the display opaque; Default is 9877107.
-    w->check("disp_transparent")->setChecked(true);
-    QVERIFY(stateflag("display_box_transparent"));
+    // (Colours are numbers in the Windows order: blue, green, red.)
+    const QColor standard(0x73, 0xb6, 0x96);
+    QCOMPARE(displayground(), standard);
     leave(w->field("dispbackcolor"), QStringLiteral("255"));
-    QCOMPARE(stateint("display_back_color"), 255);
+    QCOMPARE(displayground(), QColor(255, 0, 0));
+    w->check("disp_transparent")->setChecked(true);
+    // Transparent: the body shows through the display box.
+    {
+      QImage body(QString::fromStdString(f->folder.file("bmps/back41.bmp")));
+      QLabel* b = f->win().displaybox();
+      QColor under = body.pixelColor(b->geometry().right() - 4, b->geometry().center().y());
+      QColor shown = displayground();
+      QVERIFY2(std::abs(shown.red() - under.red()) + std::abs(shown.green() - under.green()) +
+                       std::abs(shown.blue() - under.blue()) < 30,
+               qPrintable(shown.name() + " over " + under.name()));
+    }
     buttonof(w, "Default")->click();
-    QCOMPARE(stateint("display_back_color"), 9877107);
-    QVERIFY(!stateflag("display_box_transparent"));
+    QCOMPARE(displayground(), standard);
     QVERIFY(box->styleSheet().contains("#73b696", Qt::CaseInsensitive) ||
             box->styleSheet().contains("115", Qt::CaseInsensitive));
+    // Default made the box opaque again: a colour shows.
+    leave(w->field("dispbackcolor"), QStringLiteral("255"));
+    QCOMPARE(displayground(), QColor(255, 0, 0));
     // Colours outside 0 to 16777215 are held to the range.
     leave(w->field("dispforecolor"), QStringLiteral("99999999"));
-    QCOMPARE(stateint("display_text_color"), 16777215);
+    QCOMPARE(w->field("dispforecolor")->text(), QStringLiteral("16777215"));
+    QVERIFY(box->styleSheet().contains("color:rgb(255,255,255)"));
     // A cancelled chooser changes nothing; a chosen colour is applied.
+    f->clicks({72, 43});  // 1 EEX: ink in the exponent box
     dialogs::testing().colors.push_back(-1);
     w->choosecolor("dispexpcolor");
-    QCOMPARE(stateint("exponent_color"), 0);
+    QVERIFY(exponentink(QColor(0, 0, 0)));
+    QVERIFY(!exponentink(QColor(0, 255, 0)));
     dialogs::testing().colors.push_back(65280);
     w->choosecolor("dispexpcolor");
-    QCOMPARE(stateint("exponent_color"), 65280);
+    QVERIFY(exponentink(QColor(0, 255, 0)));
     QCOMPARE(w->field("dispexpcolor")->text(), QStringLiteral("65280"));
   }
 
@@ -219,8 +255,8 @@ class TestSettingswin : public QObject {
     QCOMPARE(f->win().displaybox()->font().family(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(f->win().displaybox()->font().pointSize(), 18);
     QVERIFY(f->win().displaybox()->font().bold());
-    // Kept for the next start as the style letter.
-    QCOMPARE(stateof("display_font_style"), std::string("B"));
+    // Kept as the style letter the window shows.
+    QCOMPARE(w->findChild<QLineEdit*>("mfontstyle")->text(), QStringLiteral("B"));
     QCOMPARE(f->win().exponentbox()->font().family(), f->win().displaybox()->font().family());
     QCOMPARE(w->findChild<QLineEdit*>("mfontname")->text(), QStringLiteral("DejaVu Sans"));
   }
@@ -238,10 +274,16 @@ class TestSettingswin : public QObject {
     // name is taken.
     clearopenercalls();
     w->target()->setCurrentText(QStringLiteral("Program"));
-    QCOMPARE(stateof("picture_target_window"), std::string("Program"));
     std::string record12 = configraw(12);
     w->pick(1);
     QCOMPARE(stateof("calc_background_picture"), first);
+    // The target is kept: the window opened again still aims at "Program".
+    w->close();
+    QTRY_VERIFY(!backpicturewindow());
+    buttonof(configwindow(), "Back pictures")->click();
+    w = backpicturewindow();
+    QVERIFY(w);
+    QCOMPARE(w->target()->currentText(), QStringLiteral("Program"));
     QCOMPARE(configraw(12), record12);
     for (const std::string& c : openercalls()) QVERIFY2(c.rfind("keyprg", 0) != 0, c.c_str());
     QVERIFY(!shownwindow(sidewindow::program));
@@ -292,7 +334,7 @@ class TestSettingswin : public QObject {
     commandlinewin* w = commandlinewindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Command"));
-    QVERIFY(markedopen(sidewindow::command_line));
+    QVERIFY(windowup(sidewindow::command_line));
     leave(w->box(0), QStringLiteral("key72"));
     QCOMPARE(f->display(), QStringLiteral("1_"));
     leave(w->box(1), QStringLiteral("key41"));
@@ -307,6 +349,29 @@ class TestSettingswin : public QObject {
     // A window opener by name.
     leave(w->box(4), QStringLiteral("showdictionary"));
     QVERIFY(dictionarywindow());
+  }
+
+  // SQRT typed into a box while 16 is being keyed: the entry ends first, as
+  // a key would end it, and the box answers with the result; an unknown
+  // name is answered as such and leaves the entry alone.
+  void theCommandBoxEndsANumberEntryAndAnswers() {
+    callwindow(sidewindow::command_line);
+    commandlinewin* w = commandlinewindow();
+    f->clicks({72, 64});  // 1 6
+    QCOMPARE(f->display(), QStringLiteral("16_"));
+    leave(w->box(0), QStringLiteral("SQRT"));
+    QCOMPARE(QString::fromStdString(plainvalue(f->x())), QStringLiteral("4"));
+    QCOMPARE(f->display(), QStringLiteral("4.0000"));
+    QCOMPARE(w->status()->text(), QStringLiteral("4.0000"));
+    f->clicks({73});  // a new number: X went to the stack
+    QCOMPARE(f->display(), QStringLiteral("2_"));
+    leave(w->box(1), QStringLiteral("FOOBAR"));
+    QCOMPARE(w->status()->text(), QStringLiteral("Unknown command: FOOBAR"));
+    QCOMPARE(f->display(), QStringLiteral("2_"));
+    // A failure is the answer too.
+    leave(w->box(2), QStringLiteral("CHS"));
+    leave(w->box(3), QStringLiteral("SQRT"));
+    QCOMPARE(w->status()->text(), QStringLiteral("DATA ERROR"));
   }
 
   void dictionaryAndCharacterTable() {

@@ -39,7 +39,7 @@ class TestSidewindows : public QObject {
       const sidewindow w = i.window;
       const QString title = QString::fromLatin1(i.caption);
       QVERIFY2(haswindow(w), i.opener);
-      QVERIFY2(!shownwindow(w) && !markedopen(w), i.opener);
+      QVERIFY2(!windowup(w), i.opener);
       // The engine asks through the host, as CLP or SIZE do.
       clearopenercalls();
       current_host().window(w, windowaction::open);
@@ -47,8 +47,6 @@ class TestSidewindows : public QObject {
       QVERIFY2(win && win->isVisible(), i.opener);
       QVERIFY2(win->windowTitle().startsWith(title), qPrintable(win->windowTitle()));
       QCOMPARE(openercalls(), std::vector<std::string>{i.opener});
-      // The internals window's opener leaves its flag alone.
-      if (w != sidewindow::internals) QVERIFY2(markedopen(w), i.opener);
       // Opened again: still one window.
       current_host().window(w, windowaction::open);
       QCOMPARE(shownwindow(w), win);
@@ -57,8 +55,13 @@ class TestSidewindows : public QObject {
       current_host().window(w, windowaction::front);
       QCOMPARE(shownwindow(w), win);
       current_host().window(w, windowaction::close);
-      QTRY_VERIFY2(!shownwindow(w) || !shownwindow(w)->isVisible(), i.opener);
-      QVERIFY2(!markedopen(w), i.opener);
+      QTRY_VERIFY2(!windowup(w), i.opener);
+      // Closed, it opens again: nothing still takes it for open.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      current_host().window(w, windowaction::open);
+      QVERIFY2(windowup(w), i.opener);
+      current_host().window(w, windowaction::close);
+      QTRY_VERIFY2(!windowup(w), i.opener);
     }
   }
 

@@ -40,7 +40,7 @@ class TestStackwins : public QObject {
     stackwin* w = stackwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("stack"));
-    QVERIFY(markedopen(sidewindow::stack));
+    QVERIFY(windowup(sidewindow::stack));
     leave(w->box("x"), QStringLiteral("5"));
     QCOMPARE(f->x(), std::string("5"));
     QCOMPARE(f->display(), QStringLiteral("5.0000"));
@@ -87,7 +87,11 @@ class TestStackwins : public QObject {
     w->clear();
     for (const char* r : {"x", "y", "z", "t", "l"}) QCOMPARE(std::stod(field(r)), 0.0);
     QCOMPARE(field("alpha"), std::string(""));
-    QVERIFY(!stateflag("entering_number"));
+    // No number is being keyed any more: a digit starts a new one.
+    f->click(72);
+    QCOMPARE(f->display(), QStringLiteral("1_"));
+    f->click(41);
+    QCOMPARE(f->x(), std::string("1"));
     w->fontstep(1);
     QCOMPARE(w->fontsize(), 12);
     w->fontstep(1);
@@ -101,7 +105,6 @@ class TestStackwins : public QObject {
     QVERIFY(xstackwindow());
     QCOMPARE(xstackwindow()->levels(), 4);
     leave(stackwindow()->box("levels"), QStringLiteral("8"));
-    QCOMPARE(stateof("stack_levels"), std::string("8"));
     QVERIFY(db::stack.hasfield("st07"));
     QVERIFY(!db::stack.hasfield("st08"));
     QTRY_VERIFY(xstackwindow());
@@ -114,7 +117,6 @@ class TestStackwins : public QObject {
     QCOMPARE(field("st07"), std::string("77"));
     // Held within 4 to 100.
     leave(stackwindow()->box("levels"), QStringLiteral("500"));
-    QCOMPARE(stateof("stack_levels"), std::string("100"));
     QTRY_VERIFY(xstackwindow());
     QCOMPARE(xstackwindow()->levels(), 100);
   }
@@ -124,12 +126,12 @@ class TestStackwins : public QObject {
     stack2dwin* w = stack2dwindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Stack-2d"));
-    QVERIFY(markedopen(sidewindow::stack2d));
+    QVERIFY(windowup(sidewindow::stack2d));
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) leave(w->cell(r, c), QString::number(10 * r + c + 1));
     const std::string start = block();
     QCOMPARE(start, std::string("1 2 3 4 11 12 13 14 21 22 23 24 31 32 33 34 "));
-    QVERIFY(stateflag("stack2d_all_rows"));
+    QVERIFY(w->allbox()->isChecked());
     w->move("row to column");
     QCOMPARE(block(), std::string("1 11 21 31 2 12 22 32 3 13 23 33 4 14 24 34 "));
     w->move("row to column");
@@ -146,7 +148,7 @@ class TestStackwins : public QObject {
     QCOMPARE(block(), std::string("1 1 2 3 11 11 12 13 21 21 22 23 31 31 32 33 "));
     // With "all" off only the X row moves.
     w->allbox()->click();
-    QVERIFY(!stateflag("stack2d_all_rows"));
+    QVERIFY(!w->allbox()->isChecked());
     w->move("swap>");
     QCOMPARE(block(), std::string("1 1 2 3 11 11 12 13 21 21 22 23 31 31 32 33 "));
     leave(w->cell(0, 1), QStringLiteral("9"));

@@ -52,7 +52,7 @@ class TestStatewins : public QObject {
     flagswin* w = flagswindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Flags"));
-    QVERIFY(markedopen(sidewindow::flags));
+    QVERIFY(windowup(sidewindow::flags));
     storemodel* m = w->grid()->model();
     QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Flagnumber"));
     QVERIFY(!(m->flags(m->index(2, 0)) & Qt::ItemIsEditable));
@@ -95,7 +95,7 @@ class TestStatewins : public QObject {
     QVERIFY(flagset(44));
     QVERIFY(!flagset(7));
     QTRY_VERIFY(!flagswindow());
-    QVERIFY(!markedopen(sidewindow::flags));
+    QVERIFY(!windowup(sidewindow::flags));
   }
 
   void backgroundColourAndPicture() {
@@ -108,16 +108,27 @@ class TestStatewins : public QObject {
     leave(w->field("green"), QStringLiteral("-4"));
     QCOMPARE(w->field("green")->text(), QStringLiteral("0"));
     w->apply();
-    QCOMPARE(config(13), std::string("255,0,") + stateof("background_blue"));
-    QCOMPARE(f->win().bodycolor(), QColor(255, 0, stateint("background_blue")));
+    const int blue = w->field("blue")->text().toInt();
+    QCOMPARE(config(13), "255,0," + std::to_string(blue));
+    QCOMPARE(f->win().bodycolor(), QColor(255, 0, blue));
     leave(w->field("picture"), QStringLiteral("  back41.bmp "));
     QCOMPARE(config(12), std::string("back41.bmp"));
-    QCOMPARE(stateof("calc_background_picture"), std::string("back41.bmp"));
+    // Opened again, the window shows the name as taken.
+    w->close();
+    QTRY_VERIFY(!backgroundwindow());
+    callwindow(sidewindow::background);
+    w = backgroundwindow();
+    QVERIFY(w);
+    QCOMPARE(w->field("picture")->text(), QStringLiteral("back41.bmp"));
     w->defaults();
     QCOMPARE(config(13), std::string("236,233,216"));
     QCOMPARE(config(12), std::string(""));
-    QVERIFY(stateof("calc_background_picture").empty());
+    QCOMPARE(w->field("picture")->text(), QString());
     QCOMPARE(f->win().bodycolor(), QColor(236, 233, 216));
+    w->close();
+    QTRY_VERIFY(!backgroundwindow());
+    callwindow(sidewindow::background);
+    QCOMPARE(backgroundwindow()->field("picture")->text(), QString());
   }
 
   void registerFileRoundTripAndClearing() {

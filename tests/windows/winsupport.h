@@ -81,8 +81,16 @@ struct calcfixture {
   }
 };
 
-// A state variable read by its script-runner name, for what the window
-// shows nowhere (the open flags a start-up reopens by, modes of the engine).
+// A side window is on screen.
+inline bool windowup(sidewindow w) {
+  QWidget* x = shownwindow(w);
+  return x && x->isVisible();
+}
+
+// A state variable by its script-runner name, for the few values no widget
+// shows and no key reaches: the pause after GTO that the speed choices set
+// (seen only as time), and what a stand-in key handler reads and writes as
+// the routine it replaces would.
 inline std::string stateof(const std::string& name) {
   std::string v;
   // A misspelt name fails the test, so that a negated check cannot pass on it.
@@ -92,19 +100,9 @@ inline std::string stateof(const std::string& name) {
   return v;
 }
 inline bool stateflag(const std::string& name) { return stateof(name) == "true"; }
-inline int stateint(const std::string& name) {
-  const std::string v = stateof(name);
-  return v.empty() || v[0] == '<' ? -1 : std::stoi(v);
-}
 inline qlonglong statenumber(const std::string& name) {
   const std::string v = stateof(name);
   return v.empty() || v[0] == '<' ? -1 : std::stoll(v);
-}
-// The flag that makes a side window reopen at the next start.
-inline bool markedopen(sidewindow w) {
-  for (const sidewindowinfo& i : sidewindowlist())
-    if (i.window == w) return stateflag(i.flag);
-  return false;
 }
 
 // Sets a state variable by its script-runner name; a name or value the
@@ -115,13 +113,6 @@ inline bool setstate(const std::string& name, const std::string& v) {
 }
 inline bool setstate(const std::string& name, const char* v) { return setstate(name, std::string(v)); }
 inline bool setstate(const std::string& name, bool v) { return setstate(name, std::string(v ? "true" : "false")); }
-inline bool setstate(const std::string& name, int v) { return setstate(name, std::to_string(v)); }
-inline bool setstate(const std::string& name, long long v) { return setstate(name, std::to_string(v)); }
-inline bool setstate(const std::string& name, long v) { return setstate(name, std::to_string(v)); }
-inline void markopen(sidewindow w, bool on) {
-  for (const sidewindowinfo& i : sidewindowlist())
-    if (i.window == w) setstate(i.flag, on);
-}
 
 // Types into a box and leaves it, as the user does.
 inline void leave(QLineEdit* e, const QString& text) {
