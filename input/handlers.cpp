@@ -61,7 +61,7 @@ void typealphakey(int code) {
 // A waiting GETKEY takes the key: its code goes into X.
 bool capturedbygetkey(int code) {
   if (!cs.getkey_waiting) return false;
-  lift_stack();
+  lift_for_recall();
   set_stack_text(stack_register::x, std::to_string(code));
   current_host().timer_stop(timerid::getkey);
   cs.getkey_waiting = false;
@@ -175,6 +175,10 @@ outcome pressfunctionkey(const functionkey& k) {
   if (capturedbygetkey(k.code)) return outcome::ok();
   if (capturedbyassign(k.code)) return outcome::ok();
   if (k.code == 71 && prompt_takes_stack_letter('Y')) return outcome::ok();
+  if (prompt_takes_label_key(k.code)) {
+    endkey();
+    return outcome::ok();
+  }
   if (k.op && cs.entering_parameter && cs.in_sto_prompt && !(alpha_mode() && !cs.in_asto_arcl_prompt)) {
     // In a STO prompt the arithmetic keys choose the store arithmetic; once
     // a digit is typed they have no part in it.
@@ -350,7 +354,7 @@ outcome end_key_wait(const argument&) {
   current_host().timer_stop(timerid::getkey);
   if (!cs.getkey_waiting) return outcome::ok();
   cs.getkey_waiting = false;
-  lift_stack();
+  lift_for_recall();
   set_stack_text(stack_register::x, "0");
   showdisplay();
   current_host().redraw();
@@ -892,6 +896,8 @@ outcome key_run_stop(const argument&) {
     else
       end_number_entry();
     if (!(!alpha_mode() && ranassignmentorlabel(84, nullptr))) {
+      // R/S that starts a program is a function: the lift is enabled.
+      cs.lift_enabled = true;
       start_run();
       if (!(cs.prompt_shown || (!alpha_mode() && cs.view_shown))) {
         cs.program_running = false;

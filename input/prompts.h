@@ -7,7 +7,8 @@ namespace zelvan {
 
 // The key masks a prompt sets (one character per key, "0" ignores it).
 inline constexpr const char* key_mask_sto = "100000000000001000000011111111111111110";
-inline constexpr const char* key_mask_label = "100100000000001000000010111011101110110";
+// The label prompts take the top-row keys too: local labels A to J, a to e.
+inline constexpr const char* key_mask_label = "100111111111111000000010111011101110110";
 inline constexpr const char* key_mask_other = "100000000000001000000010111011101110110";
 
 // Opens a prompt for the function `name` with a parameter of `width` digits.
@@ -42,6 +43,12 @@ bool prompt_takes_arithmetic(char op);
 // A register-letter key while "ST _" waits (STO L, RCL M, ENTER N, CHS O,
 // EEX P, 9 T, 6 X, × Y, 1 Z): the letter completes the command.
 bool prompt_takes_stack_letter(char letter);
+// A top-row key (11 to 15, 21 to 25) in a LBL, GTO or XEQ prompt with
+// nothing typed: the local label of its letter, A to J, or a to e when
+// shifted (after shift, or IND in GTO and XEQ), completes the prompt; a
+// shifted key of the second row names no label and is taken without effect.
+// False when the key is not a prompt key now.
+bool prompt_takes_label_key(int code);
 // Back-arrow with nothing typed: the prompt is abandoned without effect.
 void cancel_prompt();
 

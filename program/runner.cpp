@@ -135,6 +135,7 @@ after gtostep(const decodedstep& p) {
     cs.skip_next_trace = true;
     return after::next;
   }
+  cs.lift_enabled = true;
   if (!cs.view_shown) {
     std::string base = cs.message_shown ? cs.message_text : cs.running_indicator;
     base.insert(0, 1, ' ');
@@ -172,10 +173,12 @@ after xeqstep(const decodedstep& p) {
   pushreturn(pointerstep());
   write_trace_line();
   if (!gotolabel(l)) cs.skip_next_trace = true;
+  else cs.lift_enabled = true;
   return after::next;
 }
 
 after rtnstep() {
+  cs.lift_enabled = true;
   write_trace_line();
   cs.return_record = popreturn();
   cs.skip_next_trace = true;
@@ -247,7 +250,7 @@ after runstep(const decodedstep& p) {
     case stepkind::aview: return aviewstep(p);
     case stepkind::xeq: return xeqstep(p);
     case stepkind::rtn: return rtnstep();
-    case stepkind::stop: return after::stopnext;
+    case stepkind::stop: cs.lift_enabled = true; return after::stopnext;
     case stepkind::getkey: return getkeystep();
     case stepkind::off: return offstep();
     case stepkind::prompt: return promptstep();
@@ -336,6 +339,8 @@ void skip_next_step() {
 }
 
 void start_run() {
+  // From step 00 the run starts with step 01.
+  if (pointerstep() == 0 && stepcount() > 0) db::program.go_first();
   cs.program_running = true;
   showrunning();
   redrawrun();
@@ -439,7 +444,8 @@ outcome run_one_step(const argument&) {
   showrunning();
   redrawrun();
   run_program();
-  finish_keyboard_run(false);
+  // An error of the step stays on show, as after a run.
+  finish_keyboard_run(cs.operation_failed);
   return outcome::ok();
 }
 

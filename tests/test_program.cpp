@@ -259,7 +259,8 @@ TEST(Program, ClpAndRtn) {
                     "key 03\nkey 23 24 25\nkey 03\nkey 31 43\nkey 03\nshow step\nkey 03\n"
                     "config 30 2\nxeq CLP\nshow prog\nconfig 30 1\nxeq CLP\nkey 03\nshow step\nshow prog\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("step: 01 SIN\n"), std::string::npos) << r.out;
+  // RTN from the keyboard: step 00, before the first step.
+  EXPECT_NE(r.out.find("step: 00 REG"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(listing({"SIN", "COS", "TAN"})), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("step: 00 REG 999\nprog:\n"), std::string::npos) << r.out;
 }
