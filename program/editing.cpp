@@ -65,7 +65,11 @@ labelref keyedlabel(const argument& a) {
     l.label = buf;
     l.numeric = true;
   } else {
-    l.label = trim(v);
+    // Alpha data names a global label (ASTO's quoted form without its
+    // quotes and filling blanks).
+    v = trim(v);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = rtrim(v.substr(1, v.size() - 2));
+    l.label = "\"" + v + "\"";
   }
   return l;
 }

@@ -69,8 +69,9 @@ std::string alphatext() {
   return rtrim(db::stack.raw_in(1, db::stack.fieldindex("alpha")));
 }
 
+// Past 24 characters the alpha register keeps the rightmost ones.
 void setalpha(const std::string& s) {
-  db::stack.set_in(1, db::stack.fieldindex("alpha"), s.substr(0, 24));
+  db::stack.set_in(1, db::stack.fieldindex("alpha"), s.size() > 24 ? s.substr(s.size() - 24) : s);
 }
 
 after textstep(const decodedstep& p) {
@@ -439,6 +440,8 @@ void finish_keyboard_run(bool keepview) {
 }
 
 outcome run_one_step(const argument&) {
+  // From step 00, SST runs step 01.
+  if (pointerstep() == 0 && stepcount() > 0) db::program.go_first();
   cs.single_step = true;
   cs.program_running = true;
   showrunning();
