@@ -132,6 +132,7 @@ TEST(Fidelity, AlphaDataIsRefusedByNumericFunctions) {
       {"SIN of ABC", abc + "key 23\n", {{"display", "ALPHA DATA"}, {"x", "ABC"}}},
       {"CHS of ABC", abc + "key 42\n", {{"display", "ALPHA DATA"}, {"x", "ABC"}}},
       {"ST+ with ABC", abc + "key 33 61 82 72\n", {{"display", "ALPHA DATA"}, {"reg 01", "0"}}},
+      {"ST+ into ABC", abc + "key 73\nkey 33 61 82 82\n", {{"display", "ALPHA DATA"}, {"reg 00", "ABC"}}},
       {"Σ+ of ABC", "xeq CLS\n" + abc + "key 11\n", {{"display", "ALPHA DATA"}, {"reg 16", "0"}}},
   });
 }
