@@ -63,13 +63,13 @@ void runcases(const std::vector<scriptcase>& cases) {
   }
 }
 
-// Item 1: how each kind of function leaves the stack lift. The stack is
+// How each kind of function leaves the stack lift. The stack is
 // 1 ENTER 2 ENTER (X = Y = 2, Z = 1, the lift disabled); the function runs
 // and a 7 is keyed: a function that enables the lift makes the 7 lift the
 // stack as it starts (Z becomes 2), one that leaves it disabled lets the 7
-// overwrite X (Z stays 1; CLST left 0 there). The HP-41's classes: ENTER, CLX, CLST, Σ+ and Σ− disable;
-// every other function enables, the display format, angle mode, alpha and
-// flag functions and VIEW included.
+// overwrite X (Z stays 1; CLST left 0 there). The HP-41's classes: ENTER,
+// CLX, CLST, Σ+ and Σ− disable; every other function enables, the display
+// format, angle mode, alpha and flag functions and VIEW included.
 TEST(Fidelity, EveryKindOfFunctionSetsTheLiftAsTheHp41Does) {
   struct liftrow {
     const char* name;
@@ -92,7 +92,7 @@ TEST(Fidelity, EveryKindOfFunctionSetsTheLiftAsTheHp41Does) {
   runcases(cases);
 }
 
-// Item 1: values that reach X by recall lift only while the lift is
+// Values that reach X by recall lift only while the lift is
 // enabled; CHS of a completed number and R/S that starts a program enable
 // it.
 TEST(Fidelity, RecallsRespectADisabledLift) {
@@ -112,7 +112,7 @@ TEST(Fidelity, RecallsRespectADisabledLift) {
   });
 }
 
-// Item 2: Σ+ and Σ− save X in LAST X, so LASTX Σ− takes a point back out.
+// Σ+ and Σ− save X in LAST X, so LASTX Σ− takes a point back out.
 TEST(Fidelity, SigmaFunctionsSaveLastX) {
   runcases({
       {"Σ+ then LASTX Σ−", "xeq CLS\nkey 74 41 63 11\nkey 31 83\nkey 31 11\n",
@@ -122,7 +122,7 @@ TEST(Fidelity, SigmaFunctionsSaveLastX) {
   });
 }
 
-// Item 3: a function that needs a number refuses alpha data with "ALPHA
+// A function that needs a number refuses alpha data with "ALPHA
 // DATA" and changes nothing.
 TEST(Fidelity, AlphaDataIsRefusedByNumericFunctions) {
   const std::string abc = text("ABC") + "xeq ASTO\nkey 82 82\nkey 34 82 82\n";
@@ -137,7 +137,7 @@ TEST(Fidelity, AlphaDataIsRefusedByNumericFunctions) {
   });
 }
 
-// Item 4: with flag 25 set an error is not carried out: the flag is
+// With flag 25 set an error is not carried out: the flag is
 // cleared and the program goes on with the next step, the stack as it was.
 TEST(Fidelity, FlagTwentyFiveIgnoresOneError) {
   const std::string prog = program("key 31 52 73 63\nkey 72\nkey 41\nkey 82\nkey 81\nxeq FC?\nkey 73 63\n"
@@ -151,7 +151,7 @@ TEST(Fidelity, FlagTwentyFiveIgnoresOneError) {
   });
 }
 
-// Item 5: local labels belong to their program, global labels are found
+// Local labels belong to their program, global labels are found
 // from the bottom of memory, program memory comes before the functions, and
 // IND takes a label name from a register.
 TEST(Fidelity, LabelsAreSearchedAsTheHp41SearchesThem) {
@@ -160,7 +160,7 @@ TEST(Fidelity, LabelsAreSearchedAsTheHp41SearchesThem) {
   const std::string abc = text("ABC") + "xeq ASTO\nkey 82 72\n";
   runcases({
       {"XEQ 09 of another program", twoprograms + "xeq P2\n", {{"display", "NONEXISTENT"}}},
-      {"XEQ 09 in its own program", program(lbl("P1") + "key 31 33 82 54\nkey 72\n" + krtn + "xeq END\n" +
+      {"LBL 09 only in the programs before and after", program(lbl("P1") + "key 31 33 82 54\nkey 72\n" + krtn + "xeq END\n" +
                                             lbl("P2") + "key 32 82 54\nxeq END\n" + lbl("P3") + "key 31 33 82 54\n" +
                                             "key 73\n" + krtn) +
                                         "xeq P2\n",
@@ -184,7 +184,7 @@ TEST(Fidelity, LabelsAreSearchedAsTheHp41SearchesThem) {
   EXPECT_EQ(plainvalue(shown(r.out, "x")), "1") << r.out;
 }
 
-// Item 6: MOD has the sign of X; FRC keeps the sign; the domains of FACT,
+// MOD has the sign of X; FRC keeps the sign; the domains of FACT,
 // DEC, OCT and 0^0; P-R rounds the exact product.
 TEST(Fidelity, FunctionsGiveTheHp41Results) {
   struct row {
@@ -218,7 +218,7 @@ TEST(Fidelity, FunctionsGiveTheHp41Results) {
   runcases(cases);
 }
 
-// Item 7: FS? and FC? of flags 36 to 43 answer from the modes; SF and CF of
+// FS? and FC? of flags 36 to 43 answer from the modes; SF and CF of
 // the system flags 30 to 55 are NONEXISTENT.
 TEST(Fidelity, SystemFlagsAnswerFromTheModesAndRefuseSfAndCf) {
   const std::string fs = "key 31 54 ";
@@ -241,7 +241,7 @@ TEST(Fidelity, SystemFlagsAnswerFromTheModesAndRefuseSfAndCf) {
   });
 }
 
-// Item 8: the alpha register keeps the rightmost 24 characters.
+// The alpha register keeps the rightmost 24 characters.
 TEST(Fidelity, AlphaKeepsTheRightmostTwentyFourCharacters) {
   runcases({
       {"typing A to Z", text("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), {{"alpha", "CDEFGHIJKLMNOPQRSTUVWXYZ"}}},
@@ -255,7 +255,7 @@ TEST(Fidelity, AlphaKeepsTheRightmostTwentyFourCharacters) {
   });
 }
 
-// Item 9: ARCL appends X as the display shows it in the current mode.
+// ARCL appends X as the display shows it in the current mode.
 TEST(Fidelity, ArclAppendsTheNumberAsTheDisplayShowsIt) {
   struct row {
     const char* x;
@@ -275,7 +275,7 @@ TEST(Fidelity, ArclAppendsTheNumberAsTheDisplayShowsIt) {
   runcases(cases);
 }
 
-// Item 10: SCI and ENG round into the exponent and never past the largest
+// SCI and ENG round into the exponent and never past the largest
 // number; FIX keeps every value that rounds to a shown digit.
 TEST(Fidelity, TheDisplayRoundsAsTheHp41Does) {
   struct row {
@@ -301,7 +301,7 @@ TEST(Fidelity, TheDisplayRoundsAsTheHp41Does) {
   runcases(cases);
 }
 
-// Item 11: the top-row keys give the local letter labels in the LBL, GTO
+// The top-row keys give the local letter labels in the LBL, GTO
 // and XEQ prompts.
 TEST(Fidelity, TopRowKeysGiveLetterLabelsInLabelPrompts) {
   runcases({
@@ -315,7 +315,7 @@ TEST(Fidelity, TopRowKeysGiveLetterLabelsInLabelPrompts) {
   });
 }
 
-// Item 12: SST shows the error of the step it ran; RTN from the keyboard
+// SST shows the error of the step it ran; RTN from the keyboard
 // puts the pointer at step 00.
 TEST(Fidelity, SstShowsItsErrorAndRtnGoesToStepZero) {
   const std::string prog = program("key 72\nkey 41\nkey 82\nkey 81\nkey 63\n") + krtn;
@@ -327,7 +327,7 @@ TEST(Fidelity, SstShowsItsErrorAndRtnGoesToStepZero) {
   });
 }
 
-// Item 15: configuration record 35 at 0 makes an indirect address use its
+// Configuration record 35 at 0 makes an indirect address use its
 // integer part, as the HP-41 does with its ISG counters; at 1 (the default)
 // the fraction names a column. An import with IND steps says so while
 // record 35 is 1.
