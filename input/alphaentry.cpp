@@ -65,10 +65,21 @@ void type_alpha_key(const std::string& ch) {
     --cs.alpha_keyed_chars;
     return;
   }
-  if (ch.empty() || cs.alpha_keyed_chars >= cs.alpha_keyed_chars_max) return;
+  if (ch.empty()) return;
+  // Typed into the alpha register itself (not a step, not a name), the
+  // 25th character pushes the first one out: the register keeps the
+  // rightmost 24, as the HP-41's does.
+  const bool intoregister = !program_mode() && !name_prompt_open() && !cs.entering_parameter;
+  if (cs.alpha_keyed_chars >= cs.alpha_keyed_chars_max && !(intoregister && cs.alpha_keyed_chars > 0))
+    return;
   // A typed blank is held as the no-break space, so trimming keeps it.
   char c = ch[0] == ' ' ? '\xA0' : ch[0];
   drop_cursor(d);
+  if (cs.alpha_keyed_chars >= cs.alpha_keyed_chars_max) {
+    if (!cs.alpha_scrolled_out.empty()) cs.alpha_scrolled_out.erase(0, 1);
+    else if (!d.empty()) d.erase(0, 1);
+    --cs.alpha_keyed_chars;
+  }
   if (cs.alpha_keyed_chars < cs.alpha_display_width || d.empty()) {
     d += c;
   } else {

@@ -65,7 +65,7 @@ void typealphakey(int code) {
 bool capturedbygetkey(int code) {
   if (!cs.getkey_waiting) return false;
   if (cs.getkeyx_waiting) return captured_by_getkeyx(code);
-  lift_stack();
+  lift_for_recall();
   set_stack_text(stack_register::x, std::to_string(code));
   current_host().timer_stop(timerid::getkey);
   cs.getkey_waiting = false;
@@ -181,6 +181,10 @@ outcome pressfunctionkey(const functionkey& k) {
   if (capturedbygetkey(k.code)) return outcome::ok();
   if (capturedbyassign(k.code)) return outcome::ok();
   if (k.code == 71 && prompt_takes_stack_letter('Y')) return outcome::ok();
+  if (prompt_takes_label_key(k.code)) {
+    endkey();
+    return outcome::ok();
+  }
   if (k.op && cs.entering_parameter && cs.in_sto_prompt && !(alpha_mode() && !cs.in_asto_arcl_prompt)) {
     // In a STO prompt the arithmetic keys choose the store arithmetic; once
     // a digit is typed they have no part in it.
@@ -365,7 +369,7 @@ outcome end_key_wait(const argument&) {
     return outcome::ok();
   }
   cs.getkey_waiting = false;
-  lift_stack();
+  lift_for_recall();
   set_stack_text(stack_register::x, "0");
   showdisplay();
   current_host().redraw();
@@ -921,6 +925,8 @@ outcome key_run_stop(const argument&) {
     else
       end_number_entry();
     if (!(!alpha_mode() && ranassignmentorlabel(84, nullptr))) {
+      // R/S that starts a program is a function: the lift is enabled.
+      cs.lift_enabled = true;
       start_run();
       if (!(cs.prompt_shown || (!alpha_mode() && cs.view_shown))) {
         cs.program_running = false;

@@ -16,6 +16,7 @@
 #include "base/textutil.h"
 #include "view/display.h"
 #include "operations/flags.h"
+#include "operations/numtext.h"
 #include "operations/stack.h"
 #include "input/prompts.h"
 
@@ -297,9 +298,13 @@ outcome change_sign(const argument&) {
     }
     return outcome::ok();
   }
+  // A completed number: CHS is a function, which needs a number and
+  // enables the lift.
+  if (stack_value(stack_register::x).is_alpha()) return outcome::fail(kalphadata);
   std::string x = trim(stack_value(stack_register::x).text());
   toggle_sign(x);
   set_stack_text(stack_register::x, x);
+  cs.lift_enabled = true;
   return outcome::ok();
 }
 

@@ -12,6 +12,7 @@
 #include "operations/registers.h"
 #include "state/programmemory.h"
 #include "program/editing.h"
+#include "program/labels.h"
 #include "input/xeq.h"
 
 namespace zelvan {
@@ -224,6 +225,15 @@ bool prompt_takes_point() {
   if (alpha_mode() && !cs.in_asto_arcl_prompt) return false;
   if (cs.parameter_on_stack) return true;
   bool ind = cs.parameter_indirect;
+  if (cs.in_gto_prompt && !cs.in_xeq_prompt && !ind &&
+      begins_with(cs.display_text.substr(step_prefix_length()), "GTO.")) {
+    // GTO ..: a new program at the bottom of memory.
+    cancel_prompt();
+    go_to_new_program();
+    cs.lift_enabled = true;
+    showdisplay();
+    return true;
+  }
   if ((cs.in_xeq_prompt || cs.in_gto_prompt) && !ind) {
     if (cs.in_gto_prompt && !cs.in_xeq_prompt) open_prompt("gto.", 3);
     return true;
@@ -231,6 +241,26 @@ bool prompt_takes_point() {
   cs.display_text = without_cursor(cs.display_text) + "ST _";
   cs.parameter_on_stack = true;
   if (cs.in_xeq_prompt || cs.in_gto_prompt) cs.parameter_indirect = false;
+  return true;
+}
+
+bool prompt_takes_label_key(int code) {
+  if (!prompt_open() || !(cs.in_lbl_prompt || cs.in_gto_prompt || cs.in_xeq_prompt)) return false;
+  if (alpha_mode() || cs.in_asn_prompt || cs.keyed_chars != 0 || cs.parameter_on_stack) return false;
+  const size_t pre = step_prefix_length();
+  const std::string head = cs.display_text.substr(std::min(pre, cs.display_text.size()));
+  if (begins_with(head, "GTO.") || head.size() < 3) return false;
+  int index;
+  if (code >= 11 && code <= 15) index = code - 11;
+  else if (code >= 21 && code <= 25) index = code - 21 + 5;
+  else return false;
+  const bool shifted = cs.shift_pending || cs.parameter_indirect;
+  cs.shift_pending = false;
+  if (shifted && index >= 5) return true;
+  const char letter = shifted ? "abcde"[index] : "ABCDEFGHIJ"[index];
+  cs.parameter_indirect = false;
+  cs.display_text = cs.display_text.substr(0, pre) + head.substr(0, 3) + " " + letter;
+  complete_prompt();
   return true;
 }
 

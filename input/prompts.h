@@ -7,7 +7,8 @@ namespace zelvan {
 
 // The key masks a prompt sets (one character per key, "0" ignores it).
 inline constexpr const char* key_mask_sto = "100000000000001000000011111111111111110";
-inline constexpr const char* key_mask_label = "100100000000001000000010111011101110110";
+// The label prompts take the top-row keys too: local labels A to J, a to e.
+inline constexpr const char* key_mask_label = "100111111111111000000010111011101110110";
 inline constexpr const char* key_mask_other = "100000000000001000000010111011101110110";
 
 // Opens a prompt for the function `name` with a parameter of `width` digits.
@@ -45,6 +46,12 @@ bool prompt_takes_stack_letter(char letter);
 // A prompt that takes only an alpha name (ASN, CLP): digits and the shift
 // have no part in it until ALPHA is pressed.
 bool name_only_prompt();
+// A top-row key (11 to 15, 21 to 25) in a LBL, GTO or XEQ prompt with
+// nothing typed: the local label of its letter, A to J, or a to e when
+// shifted (after shift, or IND in GTO and XEQ), completes the prompt; a
+// shifted key of the second row names no label and is taken without effect.
+// False when the key is not a prompt key now.
+bool prompt_takes_label_key(int code);
 // Back-arrow with nothing typed: the prompt is abandoned without effect.
 void cancel_prompt();
 

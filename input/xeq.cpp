@@ -296,6 +296,13 @@ void finish_name_entry() {
     showdisplay();
     return;
   }
+  // Program memory is searched before the functions: a program named as a
+  // function runs instead of it.
+  if (!name.empty() && findlabel("\"" + name + "\"", false) != 0) {
+    runglobalorlocallabel(name);
+    showdisplay();
+    return;
+  }
   if (const command_row* row = find_xeq_name(name)) {
     bool off = std::string_view(row->name) == "OFF";
     run_xeq_name(name);

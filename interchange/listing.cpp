@@ -20,6 +20,7 @@
 #include "base/textfiles.h"
 #include "base/textutil.h"
 #include "view/display.h"
+#include "operations/registers.h"
 #include "state/programmemory.h"
 #include "program/progfiles.h"
 #include "interchange/bytetext.h"
@@ -729,6 +730,11 @@ bool importprogram(const std::string& path, std::string& msg) {
   clear_return_stack();
   showdisplay();
   msg = stepcountword(steps.size()) + " imported from " + filename(path) + rawframenote(frame);
+  // HP-41 programs use ISG counters as indirect pointers; with record 35 at
+  // 1 their fractions would name columns instead.
+  if (fractions_name_columns() &&
+      std::any_of(steps.begin(), steps.end(), [](const std::string& s) { return s.find("IND ") != std::string::npos; }))
+    msg += "; it has IND steps, whose fractional addresses name columns while configuration record 35 is 1";
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "base/textutil.h"
 #include "base/numformat.h"
 #include "base/digits.h"
+#include "operations/displayformat.h"
 #include "operations/printer.h"
 #include "operations/registers.h"
 #include "operations/stack.h"
@@ -67,7 +68,13 @@ std::string alpha_field() {
 
 void set_alpha_text(const std::string& s) { db::stack.set_in(1, alpha_field_index(), s.substr(0, kalpha_register_size)); }
 
-void append_to_alpha(const std::string& s) { set_alpha_text(alpha_trimmed() + s); }
+std::string rightmost_of_alpha(const std::string& s) {
+  return s.size() > kalpha_register_size ? s.substr(s.size() - kalpha_register_size) : s;
+}
+
+// The HP-41's alpha register is a shift register: what is appended past its
+// 24 characters pushes the oldest ones out on the left.
+void append_to_alpha(const std::string& s) { set_alpha_text(rightmost_of_alpha(alpha_trimmed() + s)); }
 
 void drop_alpha_cursor() {
   std::string a = alpha_trimmed();
@@ -130,11 +137,12 @@ outcome append_register_to_alpha(const argument& a) {
   drop_alpha_cursor();
   regref r;
   if (!register_named_by(a, r)) return outcome::fail(knonexistent);
-  const std::string& v = operand_value(r).text();
-  // A number is appended in FIX with the display's digits, whatever the
-  // display format.
-  std::string piece = is_number_text(v) ? trim(format_fixed(trim(v), 20, display_digits())) : alpha_data_of(v);
-  set_alpha_text(alpha_text() + piece);
+  const value& v = operand_value(r);
+  // A number is appended as the display shows it in the current mode, so
+  // its value is never lost (1.23E-5 in FIX 4 is "1.2300E-5").
+  std::string piece = v.is_number() && is_number_text(v.text()) ? number_for_alpha(v.number())
+                                                                : alpha_data_of(v.text());
+  set_alpha_text(rightmost_of_alpha(alpha_text() + piece));
   return outcome::ok();
 }
 
@@ -161,7 +169,7 @@ outcome rotate_alpha(const argument&) {
 outcome alpha_length(const argument&) {
   const std::string count = format_fixed(std::to_string(alpha_trimmed().size()), 20, 13);
   set_stack_value(stack_register::l, stack_value(stack_register::x));
-  lift_stack();
+  lift_for_recall();
   set_stack_text(stack_register::x, count);
   return outcome::ok();
 }
@@ -183,7 +191,7 @@ outcome alpha_char_to_x(const argument&) {
   // HP-41, not the code of the blank the stored field is filled with.
   if (!a.empty() && !code_of_char(a[0], code)) code = 0;
   set_alpha_text(a.empty() ? "" : a.substr(1));
-  lift_stack();
+  lift_for_recall();
   set_stack_text(stack_register::x, std::to_string(code));
   return outcome::ok();
 }
@@ -247,7 +255,11 @@ outcome alpha_number_to_x(const argument&) {
   // What the scan leaves may end in an exponent mark or a sign ("1.5E" from
   // "1.5E3E"); only a text that reads as a number may stand in X.
   while (!found.empty() && !is_number_text(found)) found.pop_back();
-  if (!found.empty()) set_stack_text(stack_register::x, found);
+  // The number found is recalled, as the HP-41's ANUM does.
+  if (!found.empty()) {
+    lift_for_recall();
+    set_stack_text(stack_register::x, found);
+  }
   return outcome::ok();
 }
 

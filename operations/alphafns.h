@@ -25,8 +25,11 @@ std::string alpha_trimmed();
 std::string alpha_field();
 // Writes the register, cut to 24 characters.
 void set_alpha_text(const std::string& s);
-// Appends to the register's trimmed text, cut to 24 characters.
+// Appends to the register's trimmed text; past 24 characters the leftmost
+// ones are pushed out.
 void append_to_alpha(const std::string& s);
+// The last 24 characters of a text for the register.
+std::string rightmost_of_alpha(const std::string& s);
 // Removes one trailing prompt underscore from the register's trimmed text.
 void drop_alpha_cursor();
 

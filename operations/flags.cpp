@@ -113,16 +113,20 @@ outcome program_test(testkind k, const argument& a) {
 
 }  // namespace
 
+// Flags 30 to 55 are the system's: the HP-41 lets no SF or CF change them
+// (the modes among them change through their own functions).
+static bool system_flag(int n) { return n >= 30 && n <= 55; }
+
 outcome set_flag(const argument& a) {
   int n;
-  if (!flag_number_of(a, kstackletters, n)) return outcome::fail("NONEXISTENT");
+  if (!flag_number_of(a, kstackletters, n) || system_flag(n)) return outcome::fail("NONEXISTENT");
   switch_flag(n, true);
   return outcome::ok();
 }
 
 outcome clear_flag(const argument& a) {
   int n;
-  if (!flag_number_of(a, kstackletters, n)) return outcome::fail("NONEXISTENT");
+  if (!flag_number_of(a, kstackletters, n) || system_flag(n)) return outcome::fail("NONEXISTENT");
   switch_flag(n, false);
   return outcome::ok();
 }

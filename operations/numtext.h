@@ -28,6 +28,8 @@ namespace zelvan {
 // would keep fewer than ten of its digits), or too large for 20 characters,
 // is written in the exponent form instead.
 inline constexpr const char* koutofrange = "OUT OF RANGE";
+// A function that needs a number found alpha data.
+inline constexpr const char* kalphadata = "ALPHA DATA";
 
 enum class form { fixed, trimmed, shortened, exponent, normal };
 

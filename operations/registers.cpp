@@ -137,6 +137,12 @@ bool operand_of(paramkind k, const decimal& a, char letter, regref& r, bool colu
         r.reg = int(a.toint());
         return true;
       }
+      if (!a.negative() && a.floor() < decimal(regcount()) && !fractions_name_columns()) {
+        // The HP-41's indirect address: its integer part (R01 = 10.012, an
+        // ISG counter, names R10).
+        r.reg = int(a.floor().toint());
+        return true;
+      }
       if (columns && !a.negative() && a.floor() < decimal(regcount())) {
         const decimal row = a.floor();
         const long long c = ((a - row) * decimal(100)).roundplaces(0).toint();
@@ -182,6 +188,8 @@ void set_operand_value(const regref& r, const value& v) {
     set_register_value(r.reg, r.column, v);
 }
 
+bool fractions_name_columns() { return configvalue(cfg::indirect_columns) != "0"; }
+
 // --- STO, RCL, X<> -----------------------------------------------------------
 
 outcome store_register(const argument& a) {
@@ -196,7 +204,7 @@ outcome recall_register(const argument& a) {
   if (!resolve_address(a, r)) return outcome::fail(knonexistent);
   // Read before the lift: RCL T recalls the old T, RCL X duplicates X.
   const value v = stored_form(operand_value(r));
-  lift_stack();
+  lift_for_recall();
   set_stack_value(stack_register::x, v);
   return outcome::ok();
 }
@@ -219,6 +227,7 @@ enum class storeop { add, sub, mul, div, pow };
 outcome store_arithmetic(storeop op, const argument& arg) {
   regref r;
   if (!resolve_address(arg, r)) return outcome::fail(knonexistent);
+  if (operand_value(r).is_alpha() || x_operand().is_alpha()) return outcome::fail(kalphadata);
   const decimal a = operand_value(r).number(), x = x_value();
   decimal v;
   switch (op) {
@@ -318,7 +327,7 @@ outcome size_from_x(const argument&) {
 
 outcome size_query(const argument&) {
   int n = db::registers.count();
-  lift_stack();
+  lift_for_recall();
   set_stack_value(stack_register::x, value::number(decimal(n), fixedtext(decimal(n))));
   return outcome::ok();
 }

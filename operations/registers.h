@@ -51,6 +51,9 @@ void set_operand_value(const regref& r, const value& v);
 
 // The number of data registers (the SIZE).
 int regcount();
+// Configuration record 35: whether a fractional indirect address names a
+// column (the default) or, set to 0, its integer part the register.
+bool fractions_name_columns();
 // The largest SIZE the register store is allowed to take.
 inline constexpr int kmaxsize = 9999;
 

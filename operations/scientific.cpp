@@ -25,13 +25,8 @@ decimal y_value() { return stack_value(stack_register::y).number(); }
 
 bool has_exponent(const std::string& text) { return text.find('E') != std::string::npos; }
 
-// A refused argument or result. These functions have always left the lift
-// enabled when they refuse, unlike the other failing functions; the outcome
-// leaves the lift alone, so it is enabled here.
-outcome refuse(const std::string& message) {
-  cs.lift_enabled = true;
-  return outcome::fail(message);
-}
+// A refused argument or result: nothing changes, the lift included.
+outcome refuse(const std::string& message) { return outcome::fail(message); }
 
 // The one-operand pattern: LAST X := X, X := the result.
 outcome replace_x(const value& v) {
@@ -85,13 +80,19 @@ decimal from_radians(const decimal& r) {
   return r * (quarter_turn() * decimal(2)) / decimal::pi();
 }
 
+// The last digits of the library's sine are not exact: at 30, 120 or 210
+// degrees it gives 0.4999...97, and a radius times it rounds the wrong way
+// at ten digits. Rounded to 32 digits such a value is the exact half, and
+// any other value keeps far more digits than a result shows.
+decimal settled_trig(const decimal& v) { return v.roundsig(32); }
+
 decimal sine_of(const angle& a) {
   static const int s[4] = {0, 1, 0, -1};
-  return a.quarter >= 0 ? decimal(s[a.quarter]) : sin(a.radians);
+  return a.quarter >= 0 ? decimal(s[a.quarter]) : settled_trig(sin(a.radians));
 }
 decimal cosine_of(const angle& a) {
   static const int c[4] = {1, 0, -1, 0};
-  return a.quarter >= 0 ? decimal(c[a.quarter]) : cos(a.radians);
+  return a.quarter >= 0 ? decimal(c[a.quarter]) : settled_trig(cos(a.radians));
 }
 
 // --- hours, minutes, seconds ---------------------------------------------
@@ -135,20 +136,21 @@ decimal hms_of(const decimal& t) {
 // --- powers, roots, logarithms -----------------------------------------------
 
 outcome reciprocal(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   const value xv = stack_value(stack_register::x);
   const std::string& xt = xv.text();
   const decimal& x = xv.number();
-  // LAST X is saved whatever comes of it.
-  set_stack_value(stack_register::l, xv);
   if (x.iszero()) return refuse(kdataerror);
   value out;
   if (!result_value(decimal(1) / x, has_exponent(xt) ? form::exponent : form::fixed, out))
     return refuse(koutofrange);
+  set_stack_value(stack_register::l, xv);
   set_stack_value(stack_register::x, out);
   return outcome::ok();
 }
 
 outcome square(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   const value xv = stack_value(stack_register::x);
   const std::string& xt = xv.text();
   const decimal& x = xv.number();
@@ -156,6 +158,7 @@ outcome square(const argument&) {
 }
 
 outcome square_root(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   const value xv = stack_value(stack_register::x);
   const std::string& xt = xv.text();
   const decimal& x = xv.number();
@@ -164,14 +167,16 @@ outcome square_root(const argument&) {
 }
 
 outcome power(const argument&) {
+  if (alpha_in_operands(2)) return outcome::fail(kalphadata);
   const decimal y = y_value(), x = x_value();
   // A negative base has a real power only for whole exponents, and zero has
   // none for a negative exponent.
   if (y.negative() && !x.isinteger()) return refuse(kdataerror);
-  if (y.iszero() && x.negative()) return refuse(kdataerror);
+  // Zero has no power for a negative exponent, and 0^0 is no number.
+  if (y.iszero() && (x.negative() || x.iszero())) return refuse(kdataerror);
   decimal r;
   if (y.iszero()) {
-    r = x.iszero() ? decimal(1) : decimal(0);
+    r = decimal(0);
   } else if (x.isinteger() && x.abs() <= decimal(64)) {
     // Whole powers by repeated products keep exact results exact.
     long long n = x.abs().toint();
@@ -194,6 +199,7 @@ outcome power(const argument&) {
 }
 
 outcome ten_to_the_x(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   const decimal x = x_value();
   decimal r;
   if (x.isinteger() && x.abs() <= decimal(100000)) {
@@ -204,9 +210,13 @@ outcome ten_to_the_x(const argument&) {
   return result_to_x(r, form::shortened);
 }
 
-outcome e_to_the_x(const argument&) { return result_to_x(exp(x_value()), form::trimmed); }
+outcome e_to_the_x(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
+  return result_to_x(exp(x_value()), form::trimmed);
+}
 
 outcome e_to_the_x_minus_1(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   // e^X - 1 straight from X: near 0 the difference of two rounded values
   // would keep only a few digits.
   return result_to_x(expm1(x_value()), form::fixed);
@@ -218,18 +228,21 @@ bool in_log_domain(const decimal& x) { return !x.negative() && !x.iszero(); }
 }  // namespace
 
 outcome common_log(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   const decimal x = x_value();
   if (!in_log_domain(x)) return refuse(kdataerror);
   return result_to_x(log10(x), form::trimmed);
 }
 
 outcome natural_log(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   const decimal x = x_value();
   if (!in_log_domain(x)) return refuse(kdataerror);
   return result_to_x(log(x), form::trimmed);
 }
 
 outcome ln_1_plus_x(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   const decimal x = x_value();
   if (x <= decimal(-1)) return refuse(kdataerror);
   return result_to_x(log1p(x), form::trimmed);
@@ -237,11 +250,18 @@ outcome ln_1_plus_x(const argument&) {
 
 // --- trigonometry ------------------------------------------------------------
 
-outcome sine(const argument&) { return result_to_x(sine_of(reduce(x_value())), form::fixed); }
+outcome sine(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
+  return result_to_x(sine_of(reduce(x_value())), form::fixed);
+}
 
-outcome cosine(const argument&) { return result_to_x(cosine_of(reduce(x_value())), form::fixed); }
+outcome cosine(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
+  return result_to_x(cosine_of(reduce(x_value())), form::fixed);
+}
 
 outcome tangent(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   const angle a = reduce(x_value());
   decimal r;
   if (a.quarter == 1 || a.quarter == 3) {
@@ -256,22 +276,26 @@ outcome tangent(const argument&) {
 }
 
 outcome arcsine(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   const decimal x = x_value();
   if (x.abs() > decimal(1)) return refuse(kdataerror);
   return result_to_x(from_radians(asin(x)), form::fixed);
 }
 
 outcome arccosine(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   const decimal x = x_value();
   if (x.abs() > decimal(1)) return refuse(kdataerror);
   return result_to_x(from_radians(acos(x)), form::fixed);
 }
 
 outcome arctangent(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   return result_to_x(from_radians(atan(x_value())), form::fixed);
 }
 
 outcome polar_to_rectangular(const argument&) {
+  if (alpha_in_operands(2)) return outcome::fail(kalphadata);
   const decimal r = x_value();
   const angle a = reduce(y_value());
   value xo, yo;
@@ -284,6 +308,7 @@ outcome polar_to_rectangular(const argument&) {
 }
 
 outcome rectangular_to_polar(const argument&) {
+  if (alpha_in_operands(2)) return outcome::fail(kalphadata);
   const decimal x = x_value(), y = y_value();
   // The angle of the point itself, in the quadrant of (X, Y).
   decimal theta = x.iszero() && y.iszero() ? decimal(0) : from_radians(atan2(y, x));
@@ -296,10 +321,12 @@ outcome rectangular_to_polar(const argument&) {
 }
 
 outcome degrees_to_radians(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   return result_to_x(x_value() * decimal::pi() / decimal(180), form::fixed);
 }
 
 outcome radians_to_degrees(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   return result_to_x(x_value() * decimal(180) / decimal::pi(), form::fixed);
 }
 
@@ -320,7 +347,7 @@ outcome set_radians(const argument&) { return set_angle(angle_unit::rad); }
 outcome set_grads(const argument&) { return set_angle(angle_unit::grad); }
 
 outcome recall_pi(const argument&) {
-  lift_stack();
+  lift_for_recall();
   set_stack_text(stack_register::x, fixedtext(constant("3.141592654")));
   return outcome::ok();
 }
@@ -328,35 +355,31 @@ outcome recall_pi(const argument&) {
 // --- percentages, parts, rounding, conversions -------------------------------
 
 outcome percent(const argument&) {
+  if (alpha_in_operands(2)) return outcome::fail(kalphadata);
   return result_to_x(y_value() * x_value() / decimal(100), form::fixed);
 }
 
 outcome percent_change(const argument&) {
+  if (alpha_in_operands(2)) return outcome::fail(kalphadata);
   const decimal y = y_value();
   if (y.iszero()) return refuse(kdataerror);
   return result_to_x((x_value() - y) * decimal(100) / y, form::fixed);
 }
 
-outcome integer_part(const argument&) { return result_to_x(x_value().trunc(), form::shortened); }
+outcome integer_part(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
+  return result_to_x(x_value().trunc(), form::shortened);
+}
 
 outcome fraction_part(const argument&) {
-  std::string xt = trim(stack_value(stack_register::x).text());
-  if ((display_format() == number_format::fix) && !has_exponent(xt)) {
-    std::string out = "0";
-    size_t p = xt.find('.');
-    if (p != std::string::npos) {
-      // Only the digits: a text that goes on with letters after its number
-      // must not carry them into X.
-      size_t e = p + 1;
-      while (e < xt.size() && xt[e] >= '0' && xt[e] <= '9') ++e;
-      out = "0." + xt.substr(p + 1, e - p - 1);
-    }
-    return replace_x(value::decode(out));
-  }
-  return result_to_x(decimal::read(xt).frac(), form::shortened);
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
+  // The fraction keeps the sign of X in every display mode: FRC(-2.5) is
+  // -0.5.
+  return result_to_x(x_value().frac(), form::shortened);
 }
 
 outcome absolute_value(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   std::string xt = trim(stack_value(stack_register::x).text());
   if (has_exponent(xt)) return replace_x(value::decode(begins_with(xt, "-") ? xt.substr(1) : xt));
   return result_to_x(decimal::read(xt).abs(), form::shortened);
@@ -370,16 +393,22 @@ outcome sign_of_x(const argument&) {
 }
 
 outcome modulo(const argument&) {
+  if (alpha_in_operands(2)) return outcome::fail(kalphadata);
   const decimal x = x_value(), y = y_value();
   if (x.iszero()) return refuse(kdataerror);
+  // Y - X * floor(Y / X): the remainder takes the sign of X, as on the
+  // HP-41 (-7 MOD 3 is 2, 7 MOD -3 is -2), computed exactly.
+  decimal m = y.rem(x);
+  if (!m.iszero() && m.negative() != x.negative()) m += x;
   value out;
-  if (!result_value(y.rem(x), form::fixed, out)) return refuse(koutofrange);
+  if (!result_value(m, form::fixed, out)) return refuse(koutofrange);
   replace_x(out);
   drop_stack();
   return outcome::ok();
 }
 
 outcome round_x(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   decimal x = x_value();
   if (!settle(x)) return refuse(koutofrange);
   // Rounded as the value's own decimal digits: 2.675 is 2.68, as keyed.
@@ -391,7 +420,10 @@ outcome round_x(const argument&) {
 }
 
 outcome factorial(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   const decimal x = x_value();
+  // The factorial is of whole numbers 0 and up only.
+  if (x.negative() || !x.isinteger()) return refuse(kdataerror);
   // 70! is beyond 9.999999999E99; three exponent digits reach 449!.
   if (!(x < decimal(450))) return refuse(koutofrange);
   decimal r(1);
@@ -404,6 +436,8 @@ namespace {
 // Reads the digits of n in base `from` and writes them as digits of base
 // `to`, place by place with exact remainders.
 decimal rebase(decimal n, int from, int to) {
+  // The digits of the magnitude; the sign is carried over.
+  if (n.negative()) return -rebase(-n, from, to);
   const decimal f(from), t(to);
   decimal r, p(1);
   for (int guard = 0; n >= f && guard < 400; ++guard) {
@@ -416,30 +450,41 @@ decimal rebase(decimal n, int from, int to) {
 }  // namespace
 
 outcome to_octal(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   decimal x = x_value();
   if (!settle(x)) return refuse(koutofrange);
+  // Octal digits are of whole numbers.
+  if (!x.isinteger()) return refuse(kdataerror);
   return result_to_x(rebase(x, 8, 10), form::fixed);
 }
 
 outcome to_decimal(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   decimal x = x_value();
   if (!settle(x)) return refuse(koutofrange);
+  // X is read as octal digits: an 8 or a 9 is no octal digit.
+  for (decimal n = x.abs().trunc(); !n.iszero(); n = (n / decimal(10)).trunc())
+    if (n.rem(decimal(10)) >= decimal(8)) return refuse(kdataerror);
   return result_to_x(rebase(x, 10, 8), form::fixed);
 }
 
 outcome to_hms(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   return result_to_x(hms_of(x_value() * decimal(3600)), form::fixed);
 }
 
 outcome to_hours(const argument&) {
+  if (alpha_in_operands(1)) return outcome::fail(kalphadata);
   return result_to_x(seconds_of(x_value()) / decimal(3600), form::fixed);
 }
 
 outcome hms_add(const argument&) {
+  if (alpha_in_operands(2)) return outcome::fail(kalphadata);
   return result_to_x(hms_of(seconds_of(y_value()) + seconds_of(x_value())), form::fixed);
 }
 
 outcome hms_subtract(const argument&) {
+  if (alpha_in_operands(2)) return outcome::fail(kalphadata);
   return result_to_x(hms_of(seconds_of(y_value()) - seconds_of(x_value())), form::fixed);
 }
 

@@ -58,9 +58,8 @@ outcome store_and_drop(const value& x, const decimal& r, form f) {
 // Sum or difference of Y and X (sign +1 or -1). Operands written with a
 // negative exponent keep the exponent form, as their precision path did.
 outcome add_or_subtract(int sign) {
-  // X is read through its cell: store_and_drop copies it to LAST X before X
-  // is overwritten.
-  const value& x = stack_value(sr::x);
+  if (alpha_in_operands(2)) return outcome::fail(kalphadata);
+  const value x = stack_value(sr::x);
   const value& y = stack_value(sr::y);
   const std::string_view xs = x.text(), ys = y.text();
   const bool precision =
@@ -72,6 +71,15 @@ outcome add_or_subtract(int sign) {
 }  // namespace
 
 // --- helpers ------------------------------------------------------------------
+
+bool alpha_in_operands(int count) {
+  if (stack_value(sr::x).is_alpha()) return true;
+  return count > 1 && stack_value(sr::y).is_alpha();
+}
+
+void lift_for_recall() {
+  if (cs.lift_enabled) lift_stack();
+}
 
 void show_error(const std::string& message) {
   cs.operation_failed = true;
@@ -126,7 +134,8 @@ outcome add(const argument&) { return add_or_subtract(+1); }
 outcome subtract(const argument&) { return add_or_subtract(-1); }
 
 outcome multiply(const argument&) {
-  const value& x = stack_value(sr::x);
+  if (alpha_in_operands(2)) return outcome::fail(kalphadata);
+  const value x = stack_value(sr::x);
   const value& y = stack_value(sr::y);
   static const decimal small = decimal::read("0.0001");
   const bool ordinary = !has_exponent(x.text()) && !has_exponent(y.text()) &&
@@ -135,11 +144,11 @@ outcome multiply(const argument&) {
 }
 
 outcome divide(const argument&) {
+  if (alpha_in_operands(2)) return outcome::fail(kalphadata);
   const value x = stack_value(sr::x);
-  if (x.number().iszero()) {
-    set_stack_value(sr::l, x);
-    return outcome::fail(kdataerror);
-  }
+  // A failing function changes nothing, LAST X included, so that with
+  // flag 25 set the program goes on with the stack as it was.
+  if (x.number().iszero()) return outcome::fail(kdataerror);
   // The whole quotient of the two values, never digits cut by a fixed form.
   return store_and_drop(x, stack_value(sr::y).number() / x.number(), form::normal);
 }
@@ -199,8 +208,7 @@ outcome clear_stack(const argument&) {
 }
 
 outcome last_x(const argument&) {
-  // A recall: it overwrites X when the lift is disabled.
-  if (cs.lift_enabled) lift_stack();
+  lift_for_recall();
   set_stack_value(sr::x, stack_value(sr::l));
   return outcome::ok();
 }

@@ -17,6 +17,11 @@ void lift_stack();
 // Drop: every level above X moves down one, the top one keeps its value; X
 // is not touched (the caller has written its result there).
 void drop_stack();
+// How a function that puts a new value in X without consuming X (RCL, PI,
+// SIZE?, ALENG ...) makes room for it, as the HP-41's recall does: the
+// stack lifts only while the lift is enabled, otherwise the value
+// overwrites X.
+void lift_for_recall();
 // The same two as routines of the command table.
 outcome lift_stack(const argument&);
 outcome drop_stack(const argument&);
@@ -52,6 +57,11 @@ inline void set_stack_text(stack_register r, std::string_view text) {
 // running program stops), for the code that reports an error itself rather
 // than returning it as an outcome.
 void show_error(const std::string& message);
+
+// The functions that need numbers refuse alpha data in their operands:
+// true when X (and, for two, Y) holds alpha data, so the function ends
+// with "ALPHA DATA" and changes nothing.
+bool alpha_in_operands(int count);
 
 // A typed number held within the calculator's range (maxvalue and
 // minexponent, numtext.h): a larger magnitude becomes +-9.999999999E99 (or

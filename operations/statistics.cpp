@@ -33,6 +33,7 @@ decimal sum(int k) { return register_value(cs.stats_origin + k).number(); }
 
 outcome accumulate(int sign) {
   if (!block_exists()) return outcome::fail(knonexistent);
+  if (alpha_in_operands(2)) return outcome::fail(kalphadata);
   const decimal x = stack_value(stack_register::x).number(), y = stack_value(stack_register::y).number();
   const decimal q[slots] = {x, x * x, y, y * y, x * y, decimal(1)};
   value out[slots];
@@ -43,6 +44,8 @@ outcome accumulate(int sign) {
       return outcome::fail(koutofrange);
   }
   for (int k = 0; k < slots; ++k) set_register_value(cs.stats_origin + k, 0, out[k]);
+  // LAST X keeps the point's X, so LASTX Σ- takes a wrong point back out.
+  set_stack_value(stack_register::l, stack_value(stack_register::x));
   // The count in X is to be overwritten by the next number keyed.
   set_stack_value(stack_register::x, out[sn]);
   return outcome::ok();
@@ -127,7 +130,7 @@ outcome set_sigma_register(const argument& a) {
 
 outcome sigma_register_query(const argument&) {
   set_stack_value(stack_register::l, stack_value(stack_register::x));
-  lift_stack();
+  lift_for_recall();
   set_stack_text(stack_register::x, std::to_string(cs.stats_origin));
   return outcome::ok();
 }

@@ -369,13 +369,14 @@ bool is_calendar_date(long y, long m, long d) { return m >= 1 && m <= 12 && d >=
 
 int weekday_of(long y, long m, long d) { return weekday(calendar_day{y, m, d}); }
 
-// DATE, TIME, DOW, DATE+, DDAYS and SECONDS lift the stack whatever the
-// lift says.
+// DATE and TIME recall their value (the stack lifts only while the lift is
+// enabled), DOW replaces the date with its weekday, DATE+ and DDAYS take
+// two arguments and drop the stack; SECONDS lifts whatever the lift says.
 outcome recall_date(const argument&) {
   clockreading r = calculator_clock();
   calendar_day c = today(r);
   show_message(date_text(c) + ":" + kday_names[weekday(c)]);
-  lift_stack();
+  lift_for_recall();
   // The fields run together as digits and divided by a million: the first
   // field has no leading zero.
   long first = cs.date_month_day_year ? c.month : c.day, second = cs.date_month_day_year ? c.day : c.month;
@@ -385,7 +386,7 @@ outcome recall_date(const argument&) {
 
 outcome recall_time(const argument&) {
   clockreading r = calculator_clock();
-  lift_stack();
+  lift_for_recall();
   set_stack_text(stack_register::x, two_digits(r.hour) + "." + two_digits(r.minute) + two_digits(r.second));
   show_message(time_message(r));
   return outcome::ok();
@@ -396,7 +397,8 @@ outcome day_of_week(const argument&) {
   if (!day_named_by(stack_value(stack_register::x).text(), c)) return outcome::fail(kdataerror);
   int w = weekday(c);
   show_message(kday_names[w]);
-  lift_stack();
+  // The weekday replaces the date, which goes to LAST X.
+  set_stack_value(stack_register::l, stack_value(stack_register::x));
   set_stack_text(stack_register::x, std::to_string(w));
   return outcome::ok();
 }
@@ -409,9 +411,10 @@ outcome add_days_to_date(const argument&) {
   if (d.negative) days = -days;
   calendar_day r = day_of_number(day_number(c) + days);
   if (d.whole.size() > 7 || r.year < 1 || r.year > 9999) return outcome::fail(kdataerror);
+  // Two arguments, one result: the stack drops.
   set_stack_value(stack_register::l, stack_value(stack_register::x));
-  lift_stack();
   set_stack_text(stack_register::x, date_number_text(r));
+  drop_stack();
   return outcome::ok();
 }
 
@@ -421,8 +424,8 @@ outcome days_between_dates(const argument&) {
   char t[32];
   std::snprintf(t, sizeof t, "%10lld", day_number(to) - day_number(from));
   set_stack_value(stack_register::l, stack_value(stack_register::x));
-  lift_stack();
   set_stack_text(stack_register::x, t);
+  drop_stack();
   return outcome::ok();
 }
 

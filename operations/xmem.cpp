@@ -44,12 +44,9 @@ const char* const kend_of_file = "END OF FL";
 const char* const kend_of_record = "END OF REC";
 const char* const kno_room = "NO ROOM";
 
-// Most file functions have always left the lift enabled when they fail as
-// well as when they succeed; their errors keep doing so.
-outcome fail_enabling_lift(std::string message) {
-  cs.lift_enabled = true;
-  return outcome::fail(std::move(message));
-}
+// A failing file function leaves the lift as it was, as every HP-41 error
+// does.
+outcome fail_enabling_lift(std::string message) { return outcome::fail(std::move(message)); }
 
 const std::vector<fielddef>& file_fields() {
   static const std::vector<fielddef> f = {
@@ -522,7 +519,7 @@ outcome get_file_register(const argument&) {
   file_pointer p = read_pointer(f.pointer_text());
   int i = f.position_of(p.record);
   if (!i) return fail_enabling_lift(kend_of_file);
-  lift_stack();
+  lift_for_recall();
   set_stack_text(stack_register::x, f.text_at(i));
   f.set_pointer(std::to_string(p.record + 1));
   return outcome::ok();

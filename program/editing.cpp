@@ -59,7 +59,11 @@ labelref keyedlabel(const argument& a) {
     l.label = buf;
     l.numeric = true;
   } else {
-    l.label = trim(v);
+    // Alpha data names a global label (ASTO's quoted form without its
+    // quotes and filling blanks).
+    v = trim(v);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = rtrim(v.substr(1, v.size() - 2));
+    l.label = "\"" + v + "\"";
   }
   return l;
 }
@@ -187,7 +191,20 @@ outcome clear_named_program(const std::string& name) {
 
 outcome go_to_top(const argument&) {
   clear_return_stack();
-  movepointerto(1);
+  // The top of the program the pointer stands in. In the first program that
+  // is step 00, before its first step, so the next step keyed is 01 and R/S
+  // runs from 01. A later program has no step 00 of its own here (the END
+  // before it would be run by R/S): the pointer goes onto its first step.
+  int start, end;
+  programbounds(pointerstep(), start, end);
+  if (start > 1) {
+    movepointerto(start);
+  } else {
+    // Begin-of-store: before the first step, where the window's refresh
+    // leaves the pointer.
+    db::program.go_first();
+    db::program.skip(-1);
+  }
   return outcome::ok();
 }
 

@@ -27,6 +27,28 @@ struct labelindex {
 };
 labelindex g_labels;
 
+// The END steps, which close the programs of program memory; found when a
+// program's bounds are first asked for after a change.
+struct endindex {
+  std::uint64_t version = ~std::uint64_t(0);
+  std::vector<int> ends;
+};
+endindex g_ends;
+
+const std::vector<int>& endsteps() {
+  if (g_ends.version != progversion()) {
+    g_ends.ends.clear();
+    for (int r = 1, n = stepcount(); r <= n; ++r)
+      if (to_upper(decodedstepat(r).text) == "END") g_ends.ends.push_back(r);
+    g_ends.version = progversion();
+  }
+  return g_ends.ends;
+}
+
+// A global label is a name between double quotes; every other label (two
+// digits, a letter A to J or a to e) is local to its program.
+bool isglobal(std::string_view label) { return !label.empty() && label.front() == '"'; }
+
 void buildlabels() {
   g_labels.numeric.clear();
   g_labels.named.clear();
@@ -51,15 +73,40 @@ bool labelat(int r, std::string_view label, bool numeric) {
 }
 
 // The search as the calculator does it, one step after another; used only
-// when the index disagrees with the store.
+// when the index disagrees with the store. A global label is looked for
+// from the bottom of program memory up; a local one from the step after
+// the pointer to the END of its program, then from the program's top.
 int scanlabel(std::string_view label, bool numeric) {
   const int n = stepcount();
   if (n == 0) return 0;
+  if (!numeric && isglobal(label)) {
+    for (int r = n; r >= 1; --r)
+      if (labelat(r, label, numeric)) return r;
+    return 0;
+  }
   const int from = pointerstep();
-  for (int k = 1; k <= n; ++k) {
-    const int r = (from + k - 1) % n + 1;
+  int start, end;
+  programbounds(from, start, end);
+  const int size = end - start + 1;
+  const int at = std::clamp(from, start - 1, end) - start + 1;  // 0 before the first step
+  for (int k = 1; k <= size; ++k) {
+    const int r = start + (at + k - 1) % size;
     if (labelat(r, label, numeric)) return r;
   }
+  return 0;
+}
+
+// The record of a label among `recs` (its LBL steps, in order) by the same
+// search, without looking at any other step.
+int pickfrom(const std::vector<int>& recs, std::string_view label, bool numeric) {
+  if (!numeric && isglobal(label)) return recs.back();
+  const int from = pointerstep();
+  int start, end;
+  programbounds(from, start, end);
+  auto after = std::upper_bound(recs.begin(), recs.end(), std::max(from, start - 1));
+  if (after != recs.end() && *after <= end) return *after;
+  auto first = std::lower_bound(recs.begin(), recs.end(), start);
+  if (first != recs.end() && *first <= std::min(std::max(from, start), end)) return *first;
   return 0;
 }
 
@@ -70,6 +117,16 @@ const std::vector<int>& labelsteps() {
   return g_labels.all;
 }
 
+void programbounds(int rec, int& start, int& end) {
+  const std::vector<int>& ends = endsteps();
+  const int n = stepcount();
+  rec = std::clamp(rec, 1, std::max(n, 1));
+  auto e = std::lower_bound(ends.begin(), ends.end(), rec);
+  end = e != ends.end() ? *e : n;
+  start = e != ends.begin() ? *(e - 1) + 1 : 1;
+  if (start > end) start = end;
+}
+
 int findlabel(std::string_view label, bool numeric) {
   if (label.empty() || stepcount() == 0) return 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -77,19 +134,29 @@ int findlabel(std::string_view label, bool numeric) {
     auto& m = numeric ? g_labels.numeric : g_labels.named;
     auto it = m.find(std::string(label));
     if (it == m.end()) return attempt == 0 ? 0 : scanlabel(label, numeric);
-    const auto& recs = it->second;
-    const int from = pointerstep();
-    auto up = std::upper_bound(recs.begin(), recs.end(), from);
-    const int r = up != recs.end() ? *up : recs.front();
-    if (labelat(r, label, numeric)) return r;
+    const int r = pickfrom(it->second, label, numeric);
+    // No such label in this program: the index is trusted for that.
+    if (r == 0 || labelat(r, label, numeric)) return r;
     // The store changed behind the index: build it again, then trust the scan.
     progchanged();
   }
   return scanlabel(label, numeric);
 }
 
+void go_to_new_program() {
+  const int n = stepcount();
+  if (n == 0) return;
+  if (to_upper(steplinetext(n)) != "END") {
+    db::program.go(n);
+    insertstep("END");
+  }
+  db::program.go(stepcount());
+}
+
 int firstlabel(std::string_view label, bool numeric) {
   if (label.empty() || stepcount() == 0) return 0;
+  // A global label is the one nearest the bottom wherever the search starts.
+  if (!numeric && isglobal(label)) return findlabel(label, numeric);
   keepindexcurrent();
   auto& m = numeric ? g_labels.numeric : g_labels.named;
   auto it = m.find(std::string(label));
@@ -135,7 +202,10 @@ labelref labelof(std::string_view rest) {
       l.numeric = true;
       l.label = buf;
     } else {
-      l.label = v;
+      // Alpha data names a global label, as ASTO left it (its quoted form
+      // without the quotes and the blanks that fill it out).
+      if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = rtrim(v.substr(1, v.size() - 2));
+      l.label = "\"" + v + "\"";
     }
     return l;
   }

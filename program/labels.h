@@ -9,12 +9,24 @@
 
 namespace zelvan {
 
-// Finds the label after the pointer, wrapping once to step 1 and ending
-// with the step the search started from. Returns the record, 0 when there
-// is none; the pointer does not move.
+// Finds a label as the HP-41 does. A local label (two digits, a letter) is
+// looked for in the program the pointer stands in only: from the step after
+// the pointer to its END, then from its top to the pointer. A global label
+// (a name in double quotes) is the one nearest the bottom of program
+// memory. Returns the record, 0 when there is none; the pointer does not
+// move.
 int findlabel(std::string_view label, bool numeric);
-// The first such label counted from the top; 0 when there is none.
+// A local label counted from the top of program memory; a global one as
+// findlabel. 0 when there is none.
 int firstlabel(std::string_view label, bool numeric);
+// The first and last records of the program that record `rec` stands in:
+// programs end with an END step, the last one with the last step. Record 0
+// counts as the first step.
+void programbounds(int rec, int& start, int& end);
+// GTO ..: the last program is ended with END when it has none, and the
+// pointer goes to that END, after which the next keyed step starts a new
+// program at the bottom of memory.
+void go_to_new_program();
 // The record numbers of all LBL steps, in order (kept between changes of
 // program memory).
 const std::vector<int>& labelsteps();

@@ -71,8 +71,9 @@ std::string alphatext() {
   return rtrim(db::stack.raw_in(1, db::stack.fieldindex("alpha")));
 }
 
+// Past 24 characters the alpha register keeps the rightmost ones.
 void setalpha(const std::string& s) {
-  db::stack.set_in(1, db::stack.fieldindex("alpha"), s.substr(0, 24));
+  db::stack.set_in(1, db::stack.fieldindex("alpha"), s.size() > 24 ? s.substr(s.size() - 24) : s);
 }
 
 after textstep(const decodedstep& p) {
@@ -137,6 +138,7 @@ after gtostep(const decodedstep& p) {
     cs.skip_next_trace = true;
     return after::next;
   }
+  cs.lift_enabled = true;
   if (!cs.view_shown) {
     std::string base = cs.message_shown ? cs.message_text : cs.running_indicator;
     base.insert(0, 1, ' ');
@@ -174,10 +176,12 @@ after xeqstep(const decodedstep& p) {
   pushreturn(pointerstep());
   write_trace_line();
   if (!gotolabel(l)) cs.skip_next_trace = true;
+  else cs.lift_enabled = true;
   return after::next;
 }
 
 after rtnstep() {
+  cs.lift_enabled = true;
   write_trace_line();
   cs.return_record = popreturn();
   cs.skip_next_trace = true;
@@ -249,7 +253,7 @@ after runstep(const decodedstep& p) {
     case stepkind::aview: return aviewstep(p);
     case stepkind::xeq: return xeqstep(p);
     case stepkind::rtn: return rtnstep();
-    case stepkind::stop: return after::stopnext;
+    case stepkind::stop: cs.lift_enabled = true; return after::stopnext;
     case stepkind::getkey: return getkeystep();
     case stepkind::off: return offstep();
     case stepkind::prompt: return promptstep();
@@ -346,6 +350,8 @@ void skip_next_step() {
 }
 
 void start_run() {
+  // From step 00 the run starts with step 01.
+  if (pointerstep() == 0 && stepcount() > 0) db::program.go_first();
   cs.program_running = true;
   showrunning();
   redrawrun();
@@ -449,12 +455,15 @@ void finish_keyboard_run(bool keepview) {
 }
 
 outcome run_one_step(const argument&) {
+  // From step 00, SST runs step 01.
+  if (pointerstep() == 0 && stepcount() > 0) db::program.go_first();
   cs.single_step = true;
   cs.program_running = true;
   showrunning();
   redrawrun();
   run_program();
-  finish_keyboard_run(false);
+  // An error of the step stays on show, as after a run.
+  finish_keyboard_run(cs.operation_failed);
   return outcome::ok();
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "state/calcstate.h"
+#include "state/modes.h"
 #include "state/operation.h"
 
 namespace zelvan {
@@ -148,6 +149,13 @@ std::vector<rid> allroutines() {
 
 void actonoutcome(rid r, const outcome& o) {
   if (o.what == outcome::kind::error) {
+    // Flag 25, error ignore: the error is not shown and does not stop a
+    // run; the flag is used up and the lift stays as it was, so a program
+    // tests FC? 25 and goes on.
+    if (flagset(kflagerrorignore)) {
+      clearflag(kflagerrorignore);
+      return;
+    }
     showerror(o.message);
     return;
   }
@@ -165,7 +173,7 @@ bool callroutine(rid r, const argument& a) {
   remember(routinename(r));
   routinefn fn = routineof(r);
   if (!fn) {
-    showerror("NONEXISTENT");
+    actonoutcome(rid::none, outcome::fail("NONEXISTENT"));
     return false;
   }
   runroutine(r, fn, a);
@@ -181,7 +189,7 @@ bool callroutine(std::string_view name) {
   rid r = findrid(name);
   if (r == rid::none) {
     remember(name);
-    showerror("NONEXISTENT");
+    actonoutcome(rid::none, outcome::fail("NONEXISTENT"));
     return false;
   }
   return callroutine(r);

@@ -54,6 +54,10 @@ enum class cfg : int {
   pse_ms = 32,
   xmem_file = 33,
   zoom = 34,  // percent
+  // "0": an indirect address uses its integer part, as on the HP-41, so
+  // ISG counters work as pointers; anything else (the default, "1"): a
+  // fractional indirect address names a column of the register's row.
+  indirect_columns = 35,
   // The time module's clock: hundredths of a second added to the PC clock,
   // the accuracy factor, and the clock reading (hundredths since 1970) when
   // it was last set.

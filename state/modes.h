@@ -17,6 +17,7 @@ namespace zelvan {
 enum class number_format { fix, sci, eng };
 enum class angle_unit { deg, rad, grad };
 
+inline constexpr int kflagerrorignore = 25;
 inline constexpr int kflaguser = 27;
 inline constexpr int kflagdigits = 36;  // 36 to 39
 inline constexpr int kflagfix = 40;

@@ -35,10 +35,10 @@ TEST(Alpha, TypingScrollsAndKeepsTheWholeText) {
     EXPECT_EQ(shown(r.out, "display"), (n > 13 ? text.substr(n - 13, 13) : text.substr(0, n)) + "_");
     EXPECT_EQ(shown(r.out, "alpha"), text.substr(0, n));
   }
-  // The 25th is ignored.
+  // The 25th pushes the first one out: the register keeps the last 24.
   auto r = f.run("key 04\ntype " + text + "Y\nshow display\nkey 04\nshow alpha\n");
-  EXPECT_EQ(shown(r.out, "display"), text.substr(24 - 13) + "_");
-  EXPECT_EQ(shown(r.out, "alpha"), text);
+  EXPECT_EQ(shown(r.out, "display"), (text + "Y").substr(25 - 13) + "_");
+  EXPECT_EQ(shown(r.out, "alpha"), (text + "Y").substr(1));
 }
 
 TEST(Alpha, BackArrowBringsTheScrolledTextBack) {
@@ -79,7 +79,7 @@ TEST(Alpha, AppendModeContinuesTheRegister) {
   auto r = f.run("key 04\nkey 31 32\nshow display\ntype UVWXYZ\nkey 04\nshow alpha\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(shown(r.out, "display"), "HIJKLMNOPQRST_");
-  EXPECT_EQ(shown(r.out, "alpha"), "ABCDEFGHIJKLMNOPQRSTUVWX");
+  EXPECT_EQ(shown(r.out, "alpha"), "CDEFGHIJKLMNOPQRSTUVWXYZ");
   f.setstack("alpha", "AB");
   r = f.run("key 04\nkey 31 32\nshow display\ntype C\nkey 04\nshow alpha\n");
   EXPECT_EQ(shown(r.out, "display"), "AB_");
@@ -147,13 +147,15 @@ TEST(AlphaKeys, ShiftedBackArrowStoresThenClears) {
   EXPECT_EQ(shownat(r.out, "alpha", 1), "");
 }
 
-TEST(AlphaKeys, TwentyFiveCharactersInRunModeFifteenInProgramMode) {
+// The alpha register keeps the last 24 characters typed; a text step takes
+// the first 15.
+TEST(AlphaKeys, TwentyFourCharactersInRunModeFifteenInProgramMode) {
   folder f;
   auto r = runlines(f.str(),
                     "key 04\ntype ABCDEFGHIJKLMNOPQRSTUVWXY\nkey 04\nshow alpha\n"
                     "key 03\nkey 04\ntype ABCDEFGHIJKLMNOP\nkey 04\nshow step\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(shown(r.out, "alpha"), "ABCDEFGHIJKLMNOPQRSTUVWX");
+  EXPECT_EQ(shown(r.out, "alpha"), "BCDEFGHIJKLMNOPQRSTUVWXY");
   EXPECT_EQ(shown(r.out, "step"), "01 \"ABCDEFGHIJKLMNO\"");
 }
 

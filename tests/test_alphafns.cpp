@@ -94,7 +94,9 @@ TEST(AlphaKeys, ProgramStepsReadTheirAddress) {
   EXPECT_EQ(shown(r.out, "alpha"), "ABABAB");
 }
 
-TEST_F(AlphaFns, ArclWritesNumbersInFixWithTheDisplayDigits) {
+// ARCL appends a number as the display shows it in the current mode; past
+// 24 characters the register keeps the rightmost ones.
+TEST_F(AlphaFns, ArclWritesNumbersAsTheDisplayShowsThem) {
   setreg(3, "2.5");
   struct {
     const char* format;
@@ -103,9 +105,9 @@ TEST_F(AlphaFns, ArclWritesNumbersInFixWithTheDisplayDigits) {
     const char* after;
   } cases[] = {
       {"FIX", "2", "", "2.50"},
-      {"SCI", "2", "", "2.50"},
-      {"ENG", "3", "X", "X2.500"},
-      {"FIX", "4", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST2.50"},
+      {"SCI", "2", "", "2.50E0"},
+      {"ENG", "3", "X", "X2.500E0"},
+      {"FIX", "4", "ABCDEFGHIJKLMNOPQRST", "CDEFGHIJKLMNOPQRST2.5000"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(std::string(c.format) + " " + c.digits);
@@ -151,7 +153,7 @@ TEST_F(AlphaFns, AshfAndArot) {
   setstk("z", "3");
   run("ASHF");
   EXPECT_EQ(alpha(), "GHIJ");
-  EXPECT_EQ(liftnow(), "no lift") << "ASHF leaves the lift alone";
+  EXPECT_EQ(liftnow(), "lifts") << "ASHF enables the lift";
   struct {
     const char* x;
     const char* after;
@@ -208,7 +210,7 @@ TEST_F(AlphaFns, XtoaAppendsFromTheTable) {
   setstk("alpha", "ABCDEFGHIJKLMNOPQRSTUVWX");
   setstk("x", "66");
   run("XTOA");
-  EXPECT_EQ(alpha(), "ABCDEFGHIJKLMNOPQRSTUVWX") << "a full register takes no more";
+  EXPECT_EQ(alpha(), "BCDEFGHIJKLMNOPQRSTUVWXB") << "a full register pushes its first character out";
   // A table edited by the user: the first record with the code wins.
   storefile(f_.file("dat/xtoa.41c")).set(66, "ascii", "#");
   setstk("alpha", "");
@@ -239,7 +241,7 @@ TEST_F(AlphaFns, PosaFindsCodesAndText) {
     setstk("z", "8");
     run("POSA");
     EXPECT_VALUE(stk("x"), c.after);
-    EXPECT_EQ(liftnow(), "no lift");
+    EXPECT_EQ(liftnow(), "lifts");
   }
 }
 
@@ -292,7 +294,8 @@ TEST_F(AlphaFns, TextStepFormsInTheirOrder) {
       {{"\"ABCDEFGHIJKLMNO\""}, "ABCDEFGHIJKLMNO"},
       {{"^A B  "}, "A B"},  // blanks kept as they are, the trailing ones dropped
       {{"\"AB\"", "->CDEFGHIJKLMNOPQRSTU"}, "ABCDEFGHIJKLMNOPQ"},
-      {{"\"ABCDEFGHIJKLMNO\"", "\"|PQRSTUVWXYZ\""}, "ABCDEFGHIJKLMNOPQRSTUVWX"},
+      // Past 24 characters the first ones are pushed out.
+      {{"\"ABCDEFGHIJKLMNO\"", "\"|PQRSTUVWXYZ\""}, "CDEFGHIJKLMNOPQRSTUVWXYZ"},
       {{"'X Y'", ">-'Z'", ">\"W\""}, "X\xA0YZW"},
       {{"\"|\"\""}, "\""},  // an append step of one quote character: form 1 before form 3
       {{"12"}, ""},           // a number, not text

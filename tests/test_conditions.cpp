@@ -169,10 +169,10 @@ TEST_F(Conditions, TestsAgainstTheRegisterNamedByY) {
   }
 }
 
-// As program steps the tests leave the lift as they found it, whether the
-// next step runs or not: after ENTER^, the first number after the test
-// replaces X.
-TEST_F(Conditions, ProgramTestsLeaveTheLiftAlone) {
+// As program steps the tests enable the lift, whether the next step runs or
+// not, as every HP-41 test does: after ENTER^, the first number after the
+// test lifts the stack.
+TEST_F(Conditions, ProgramTestsEnableTheLift) {
   std::vector<std::string> tests(std::begin(x0), std::end(x0));
   tests.insert(tests.end(), std::begin(xy), std::end(xy));
   tests.insert(tests.end(), std::begin(xnn), std::end(xnn));
@@ -187,7 +187,8 @@ TEST_F(Conditions, ProgramTestsLeaveTheLiftAlone) {
     const std::string n = zelvan::testing::value(x());
     EXPECT_TRUE(n == "7" || n == "8") << n;
     EXPECT_VALUE(y(), "3");
-    EXPECT_VALUE(c_->stack("z"), "5");
+    EXPECT_VALUE(c_->stack("z"), "3");
+    EXPECT_VALUE(c_->stack("t"), "5");
   }
 }
 

@@ -302,7 +302,7 @@ TEST(DecimalResults, EveryFunctionAcrossMagnitudes) {
       {"R-D", "DEG", "0", "3.141592654", "1.8E2"},
       {"R-D", "DEG", "0", "1E-99", "5.729577951E-98"},
       {"MOD", "DEG", "5.8E29", "6", "4E0"},
-      {"MOD", "DEG", "-7", "3", "-1E0"},
+      {"MOD", "DEG", "-7", "3", "2E0"},  // the sign of X
       {"MOD", "DEG", "1E50", "7", "2E0"},
       {"MOD", "DEG", "12.5", "0.3", "2E-1"},
       {"MOD", "DEG", "1E-90", "3E-91", "1E-91"},

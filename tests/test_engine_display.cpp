@@ -38,7 +38,8 @@ TEST_F(EngineDisplay, XInEachFormat) {
       {'F', 4, "3.14159265358979", "3.1416", ""},
       // Too small to show a digit: the SCI form with its exponent.
       {'F', 4, "0.00001234", "1.2340", "-05"},
-      {'F', 0, "0.5", "5.", "-01"},
+      // A value that rounds to a shown digit stays in FIX.
+      {'F', 0, "0.5", "1.", ""},
       {'F', 2, "1E-3", "1.00", "-03"},
       // Beyond ten digits before the point: SCI.
       {'F', 2, "2E10", "2.00", "10"},
@@ -67,7 +68,8 @@ TEST_F(EngineDisplay, XInEachFormat) {
       {'F', 4, ".00001234", "1.2340", "-05", true},
       // SCI.
       {'S', 4, "12345.678", "1.2346", "04"},
-      {'S', 2, "-9.9999", "-10.00", "00"},
+      // The carry of the rounding goes into the exponent.
+      {'S', 2, "-9.9999", "-1.00", "01"},
       {'S', 0, "1", "1.", "00"},
       {'S', 4, "3.0000000000000", "3.0000", "00"},
       // ENG, with the shift of exponents below -21 done here.

@@ -112,8 +112,9 @@ TEST(EngineScripts, TheScenariosOfTheEngine) {
        {{"expo", "00"}, {"x", "1E00"}}},
       {"CHS with no entry", "key 42\nshow x\nkey 73 83 63 42 41\nshow x\nkey 42\nshow x\nshow l\n",
        {{"x", "-0"}, {"x", "-2.5"}, {"x", "2.5"}, {"l", "0"}}},
-      {"CHS does not change the lift flag", "key 72 41 42\nshow state disablestack\nkey 73\nkey 41\nshow y\nshow z\n",
-       {{"state disablestack", "SI"}, {"y", "2"}, {"z", "1"}}},
+      // CHS of a completed number is a function: it enables the lift.
+      {"CHS enables the lift", "key 72 41 42\nshow state disablestack\nkey 73\nkey 41\nshow y\nshow z\n",
+       {{"state disablestack", "NO"}, {"y", "2"}, {"z", "-1"}}},
       {"shifted back-arrow is CLX", "key 72 73 31 44\nshow x\nshow state disablestack\n",
        {{"x", "0"}, {"state disablestack", "SI"}}},
       {"a typed number beyond the range", "key 54 54 54 54 54 54 54 54 54 54 43 54 54 41\nshow x\n",

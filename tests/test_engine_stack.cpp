@@ -201,7 +201,8 @@ TEST_F(EngineStack, DivisionByZeroShowsDataErrorAndKeepsTheStack) {
   EXPECT_EQ(display(), "DATA ERROR");
   EXPECT_EQ(value("x"), valueof("0"));
   EXPECT_EQ(value("y"), valueof("1"));
-  EXPECT_EQ(value("l"), valueof("0"));
+  // A failing function changes nothing, LAST X included.
+  EXPECT_EQ(value("l"), valueof("9"));
   // The message stays until a key takes it away; the lift is still
   // disabled: a number keyed now replaces X.
   press("31 31");
@@ -212,7 +213,8 @@ TEST_F(EngineStack, DivisionByZeroShowsDataErrorAndKeepsTheStack) {
   EXPECT_EQ(value("y"), valueof("5"));
   EXPECT_EQ(value("z"), valueof("1"));
 
-  // A zero mantissa with an exponent, and alpha data, are zero divisors too.
+  // A zero mantissa with an exponent is a zero divisor too; alpha data is
+  // no number at all.
   ASSERT_TRUE(paste("1"));
   ASSERT_TRUE(paste("0E5"));
   press("81");
@@ -224,7 +226,7 @@ TEST_F(EngineStack, DivisionByZeroShowsDataErrorAndKeepsTheStack) {
   press("31 33 83 64 04");  // ASTO ST X
   ASSERT_EQ(stacktext("x"), "HELLO");
   press("81");
-  EXPECT_EQ(display(), "DATA ERROR") << "HELLO";
+  EXPECT_EQ(display(), "ALPHA DATA") << "HELLO";
   EXPECT_EQ(value("y"), valueof("1"));
   press("44");
 
@@ -366,7 +368,7 @@ TEST_F(EngineStack, TheLiftFlagAfterEachOperation) {
   EXPECT_EQ(value("x"), valueof("4"));
   EXPECT_TRUE(liftsnext());
 
-  // CLST and CLLAST leave the lift alone.
+  // CLLAST leaves the lift alone; CLST disables it, as CLX does.
   fill("0", "0", "0", "3");
   press("41");
   xeq("CLLAST");
@@ -378,7 +380,7 @@ TEST_F(EngineStack, TheLiftFlagAfterEachOperation) {
   EXPECT_EQ(state("disablestack"), "SI");
   fill("0", "0", "0", "3");
   xeq("CLST");
-  EXPECT_EQ(state("disablestack"), "NO");
+  EXPECT_EQ(state("disablestack"), "SI");
 }
 
 TEST_F(EngineStack, CompositeClearEmptiesStackAlphaAndLastX) {

@@ -93,7 +93,7 @@ TEST_F(Flags, SetAndClearByEveryForm) {
   press(formatkeys('S', 4));
   ASSERT_TRUE(paste("3"));
   storex("10");
-  ASSERT_TRUE(paste("45.0000000000000"));
+  ASSERT_TRUE(paste("29.0000000000000"));
   storex("11");
   ASSERT_TRUE(paste("7"));
   storex("M");
@@ -104,8 +104,8 @@ TEST_F(Flags, SetAndClearByEveryForm) {
     int flag;
     bool program;  // a form only a program step has
   } rows[] = {{"SF", "05", 5, false},     {"SF", "5", 5, true},      {"SF", "IND 10", 3, false},
-              {"SF", "IND 11", 45, false}, {"SF", "IND X", 4, false}, {"SF", "IND M", 7, false},
-              {"SF", "55", 55, false},     {"SF", "00", 0, false}};
+              {"SF", "IND 11", 29, false}, {"SF", "IND X", 4, false}, {"SF", "IND M", 7, false},
+              {"SF", "12", 12, false},     {"SF", "00", 0, false}};
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.word) + " " + r.param);
     setflagkeyed(r.flag, false);
@@ -147,14 +147,15 @@ TEST_F(Flags, NumbersThatNameNoFlagChangeNothing) {
   ASSERT_TRUE(paste("4"));
   storex("M");
   ASSERT_TRUE(paste("1E99"));
-  // Every third flag, but not those that switch modes.
+  // Every third flag SF may set: the user's flags, not those that switch
+  // modes (the system flags 30 to 55 are refused).
   std::vector<std::string> setting;
-  for (int n = 0; n < 56; n += 3)
-    if (n != 27 && n != 48) setting.push_back((n < 10 ? "SF 0" : "SF ") + std::to_string(n));
+  for (int n = 0; n < 30; n += 3)
+    if (n != 27) setting.push_back((n < 10 ? "SF 0" : "SF ") + std::to_string(n));
   load(setting);
   press("84");
   const auto before = allflags();
-  ASSERT_TRUE(flag(3) && flag(54) && !flag(1));
+  ASSERT_TRUE(flag(3) && flag(24) && !flag(1));
 
   // From the keyboard, with every parameter the keys can give.
   for (const char* word : {"SF", "CF", "FS?", "FC?", "FS?C", "FC?C"})
@@ -197,17 +198,19 @@ TEST_F(Flags, UserAndAlphaFlagsSwitchTheirModes) {
   setflagkeyed(27, false);
   EXPECT_EQ(annunciators(), "");
   EXPECT_FALSE(flag(27));
+  // Alpha mode is a system flag: SF 48 and CF 48 are refused, from the
+  // keys and in a program, and the mode stays as it was.
   setflagkeyed(48, true);
-  EXPECT_EQ(annunciators(), "ALPHA");
-  EXPECT_TRUE(flag(48));
-  type("AB");
-  EXPECT_EQ(display(), "AB_") << "the keys type letters";
-  // In alpha mode the keys cannot give CF 48; a program step can.
+  EXPECT_EQ(display(), "NONEXISTENT");
+  EXPECT_EQ(annunciators(), "");
+  EXPECT_FALSE(flag(48));
+  press("44");
+  press("04");
   load({"CF 48"});
   press("84");
-  EXPECT_FALSE(flag(48));
-  EXPECT_EQ(annunciators(), "");
-  EXPECT_EQ(stacktext("alpha"), "AB");
+  EXPECT_TRUE(flag(48));
+  EXPECT_EQ(annunciators(), "ALPHA");
+  press("44 04");
   EXPECT_EQ(display(), "5.0000");
   press("72");
   EXPECT_EQ(display(), "1_") << "the keys are digits again";
@@ -217,9 +220,12 @@ TEST_F(Flags, UserAndAlphaFlagsSwitchTheirModes) {
   setflagkeyed(52, true);
   EXPECT_FALSE(flag(52));
   EXPECT_EQ(annunciators(), "");
-  EXPECT_EQ(display(), "1.0000");
+  EXPECT_EQ(display(), "NONEXISTENT");
+  press("44");
   setflagkeyed(40, false);
   EXPECT_TRUE(flag(40));
+  EXPECT_EQ(display(), "NONEXISTENT");
+  press("44");
   EXPECT_EQ(display(), "1.0000");
 }
 
@@ -298,10 +304,13 @@ TEST_F(Flags, ProgramTestsSkipTheNextStepWhenFalse) {
 }
 
 TEST_F(Flags, ClflagsClearsEveryFlagButNoMode) {
+  // SF sets the user's flags (25, error ignore, would take the refusal of
+  // the next one), AON the alpha mode; the system flags 30 to 55 take no SF.
+  auto setbysf = [](int n) { return n < 30 && n != 25; };
   std::vector<std::string> steps;
   for (int n = 0; n < 56; ++n)
-    if (!ismodeflag(n) || n == kflaguser || n == kflagalpha)
-      steps.push_back((n < 10 ? "SF 0" : "SF ") + std::to_string(n));
+    if (setbysf(n)) steps.push_back((n < 10 ? "SF 0" : "SF ") + std::to_string(n));
+  steps.push_back("AON");
   steps.push_back("STOP");
   steps.push_back("CLFLAGS");
   load(steps);
@@ -309,7 +318,7 @@ TEST_F(Flags, ClflagsClearsEveryFlagButNoMode) {
   std::vector<bool> before;
   for (int n = 0; n < 56; ++n) {
     before.push_back(flag(n));
-    if (!ismodeflag(n) || n == kflaguser || n == kflagalpha) ASSERT_TRUE(flag(n)) << n;
+    if (setbysf(n) || n == kflagalpha) ASSERT_TRUE(flag(n)) << n;
   }
   ASSERT_EQ(annunciators(), "USER ALPHA 0 1 2 3 4");
   inop([] { db::flags.go(30); });
@@ -527,17 +536,17 @@ TEST(FlagKeys, AProgramTestSkipsTheNextStep) {
 
 TEST(FlagKeys, FlagsWithAFixedMeaning) {
   folder f;
-  // SF 12, SF 22, SF 31, CF 26; a restart clears 12 and 22, keeps 31 and
+  // SF 12, SF 22, SF 05, CF 26; a restart clears 12 and 22, keeps 05 and
   // sets 26 again. SF 15 does not survive switching off and on. USER and
   // SF/CF 27 move flag 27 with the mode.
   auto r = runlines(f.str(),
-                    "key 31 52 72 73\nkey 31 52 73 73\nkey 31 52 74 72\nkey 31 53 73 64\n"
-                    "show flag 26\nrestart\nshow flag 12\nshow flag 22\nshow flag 31\nshow flag 26\n"
+                    "key 31 52 72 73\nkey 31 52 73 73\nkey 31 52 82 63\nkey 31 53 73 64\n"
+                    "show flag 26\nrestart\nshow flag 12\nshow flag 22\nshow flag 5\nshow flag 26\n"
                     "key 31 52 72 63\nkey 01 01\nshow flag 15\n"
                     "key 02\nshow flag 27\nkey 31 53 73 52\nshow flag 27\nshow state usermode\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "flag 26: 0\nflag 12: 0\nflag 22: 0\nflag 31: 1\nflag 26: 1\nflag 15: 0\n"
+            "flag 26: 0\nflag 12: 0\nflag 22: 0\nflag 5: 1\nflag 26: 1\nflag 15: 0\n"
             "flag 27: 1\nflag 27: 0\nstate usermode: false\n");
 }
 

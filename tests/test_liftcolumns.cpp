@@ -41,6 +41,9 @@ const std::map<std::string, setup> kcases = {
     {"psigmarg", {"11"}},
     // bbb.eeeii must name registers that exist.
     {"clrgx", {"", "1.002"}},
+    // Factorials and octal digits are of whole numbers.
+    {"fact", {"", "5"}},
+    {"oct", {"", "5"}},
 };
 
 constexpr liftkind enables = liftkind::enables, disables = liftkind::disables,
@@ -54,18 +57,15 @@ const std::map<std::string, liftkind> khp41 = {
     {"sigmamas", disables}, {"sigmamen", disables},
 };
 
-// Where this calculator does otherwise today, and what it does.
-const std::map<std::string, liftkind> kdiffers = {
-    {"clst", neutral},    {"deg", neutral},     {"rad", neutral},      {"grad", neutral},
-    {"prfix", neutral},   {"prsci", neutral},   {"preng", neutral},    {"regmove", neutral},
-    {"regswap", neutral},
-    // The program forms of the tests.
-    {"xigual0", neutral}, {"xdif0", neutral},   {"xmenor0", neutral},  {"xmenigu0", neutral},
-    {"xmayor0", neutral}, {"xigualy", neutral}, {"xdify", neutral},    {"xmenory", neutral},
-    {"xmeniguy", neutral}, {"xmayory", neutral}, {"xequalnn", neutral}, {"xdifnn", neutral},
-    {"xmenornn", neutral}, {"xmeneqnn", neutral}, {"xmayornn", neutral}, {"xmayeqnn", neutral},
-    {"prisfs", neutral},  {"prisfc", neutral},  {"prisfsc", neutral},  {"prisfcc", neutral},
-};
+// Where this calculator does otherwise today, and what it does: nowhere.
+// The display format, angle mode, register block, alpha and flag
+// functions, the program forms of the tests and CLST now follow the
+// HP-41's classes too.
+const std::map<std::string, liftkind> kdiffers = {};
+
+// Functions of the table's later part that the walk takes as well: the
+// display format is set in the program part of the table.
+const std::vector<std::string> kalsowalked = {"prfix", "prsci", "preng"};
 
 // Routines the HP-41 does not have.
 const std::map<std::string, liftkind> kown = {
@@ -179,7 +179,9 @@ TEST_F(LiftColumns, EveryCommandLeavesTheLiftAsItShould) {
     // the ON key on) and the module functions (from ASTO on) have tables of
     // their own with the programs, files, alpha and clock they need
     // (test_programcommands.cpp, test_module_lift.cpp).
-    if (r >= rid::key_on && !kdiffers.count(routinename(r)) && !kown.count(routinename(r))) continue;
+    if (r >= rid::key_on && !kdiffers.count(routinename(r)) && !kown.count(routinename(r)) &&
+        std::find(kalsowalked.begin(), kalsowalked.end(), routinename(r)) == kalsowalked.end())
+      continue;
     const std::string name = routinename(r);
     SCOPED_TRACE(name);
     auto c = kcases.find(name);

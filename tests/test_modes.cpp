@@ -157,10 +157,10 @@ TEST(ModeScripts, OnlyTheOnlyInstanceStartsTheModesAfresh) {
 TEST(ModeScripts, AlphaAfterANameStaysOnOnlyWhenTheNameSwitchedItOn) {
   tempfolder f;
   auto r = runlines(f.str(),
-                    // AA: AON; BB: AON, AOFF; CC: SF 00, SF 48; each ends with RTN
+                    // AA: AON; BB: AON, AOFF; CC: SF 00, AON; each ends with RTN
                     "key 3\nkey 31 33 4\ntype AA\nkey 4\nxeq AON\nkey 31 43\nkey 3\n"
                     "key 3\nkey 31 33 4\ntype BB\nkey 4\nxeq AON\nxeq AOFF\nkey 31 43\nkey 3\n"
-                    "key 3\nkey 31 33 4\ntype CC\nkey 4\nkey 31 52 82 82\nkey 31 52 62 53\nkey 31 43\nkey 3\n"
+                    "key 3\nkey 31 33 4\ntype CC\nkey 4\nkey 31 52 82 82\nxeq AON\nkey 31 43\nkey 3\n"
                     "xeq AA\nshow state alphamode\nkey 4\n"
                     "xeq BB\nshow state alphamode\n"
                     "xeq CC\nshow state alphamode\nshow flag 0\nshow annunciators\n");

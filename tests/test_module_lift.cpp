@@ -4,9 +4,8 @@
 // keyed next either lifts the stack or writes over X. A function that
 // enables the lift lifts on the next digit both times; one that leaves the
 // lift alone lifts only after the enabled start; one that disables it lifts
-// neither time. Errors are rows of their own: most leave the lift as it was,
-// but several extended-memory functions have always enabled it on their
-// errors too.
+// neither time. Errors are rows of their own: every one leaves the lift as
+// it was, as on the HP-41.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -158,7 +157,7 @@ TEST(ModuleLift, KeysAndXeqThemselves) {
   // function that leaves the lift alone change nothing, ENTER disables it.
   check({
       {"ALPHA twice", "", "2", "1", "key 4\nkey 4\n", kneutral},
-      {"XEQ ASHF", ALPHA("ABCDEFGH"), "2", "1", "xeq ASHF\n", kneutral},
+      {"XEQ ASHF", ALPHA("ABCDEFGH"), "2", "1", "xeq ASHF\n", kenables},
       {"ENTER", "", "2", "1", "key 41\n", kdisables},
   });
 }
@@ -169,98 +168,98 @@ TEST(ModuleLift, AlphaFunctions) {
       {"ARCL 05", ALPHA("ABC"), "2", "1", "xeq ARCL\nkey 82 63\n", kenables},
       {"ASTO IND 05 naming no register", "key 63 82 82 33 82 63\n" ALPHA("ABC"), "2", "1",
        "xeq ASTO\nkey 31 82 63\n", kneutral, "NONEXISTENT"},
-      {"ASHF", ALPHA("ABCDEFGH"), "2", "1", "xeq ASHF\n", kneutral},
+      {"ASHF", ALPHA("ABCDEFGH"), "2", "1", "xeq ASHF\n", kenables},
       {"AROT", ALPHA("ABC"), "2", "1", "xeq AROT\n", kenables},
       {"ALENG", ALPHA("ABC"), "2", "1", "xeq ALENG\n", kenables},
       {"AVIEW", ALPHA("ABC"), "2", "1", "xeq AVIEW\n", kenables},
       {"ATOX", ALPHA("ABC"), "2", "1", "xeq ATOX\n", kenables},
       {"XTOA", ALPHA("ABC"), "2", "65", "xeq XTOA\n", kenables},
-      {"POSA", ALPHA("ABC"), "2", "66", "xeq POSA\n", kneutral},
-      {"ANUM", ALPHA("A12"), "2", "1", "xeq ANUM\n", kneutral},
-      {"CLA", ALPHA("ABC"), "2", "1", "xeq CLA\n", kneutral},
+      {"POSA", ALPHA("ABC"), "2", "66", "xeq POSA\n", kenables},
+      {"ANUM", ALPHA("A12"), "2", "1", "xeq ANUM\n", kenables},
+      {"CLA", ALPHA("ABC"), "2", "1", "xeq CLA\n", kenables},
   });
 }
 
 TEST(ModuleLift, ExtendedMemoryFiles) {
   check({
-      {"CRFLAS", ALPHA("NEW"), "2", "1", "xeq CRFLAS\n", kneutral},
+      {"CRFLAS", ALPHA("NEW"), "2", "1", "xeq CRFLAS\n", kenables},
       {"CRFLD", ALPHA("NEW"), "2", "1", "xeq CRFLD\n", kenables},
-      {"CRFLAS of a name in use", FILES("A"), "2", "1", "xeq CRFLAS\n", kenables, "DUP FL"},
-      {"CRFLD of a name in use", FILES("A"), "2", "1", "xeq CRFLD\n", kenables, "DUP FL"},
+      {"CRFLAS of a name in use", FILES("A"), "2", "1", "xeq CRFLAS\n", kneutral, "DUP FL"},
+      {"CRFLD of a name in use", FILES("A"), "2", "1", "xeq CRFLD\n", kneutral, "DUP FL"},
       {"PURFL", FILES("D"), "2", "1", "xeq PURFL\n", kenables},
-      {"PURFL of no file", ALPHA("NONE"), "2", "1", "xeq PURFL\n", kenables, "FL NOT FOUND"},
-      {"RESZFL", FILES("D"), "2", "1", "xeq RESZFL\n", kneutral},
+      {"PURFL of no file", ALPHA("NONE"), "2", "1", "xeq PURFL\n", kneutral, "FL NOT FOUND"},
+      {"RESZFL", FILES("D"), "2", "1", "xeq RESZFL\n", kenables},
       {"CLFL", FILES("D"), "2", "1", "xeq CLFL\n", kenables},
       {"SEEKPT", FILES("D"), "2", "1", "xeq SEEKPT\n", kenables},
-      {"SEEKPT past the end", FILES("D"), "2", "7", "xeq SEEKPT\n", kenables, "END OF FL"},
+      {"SEEKPT past the end", FILES("D"), "2", "7", "xeq SEEKPT\n", kneutral, "END OF FL"},
       {"SEEKPTA", FILES("D"), "2", "1", "xeq SEEKPTA\n", kenables},
-      {"RCLPT", FILES("D"), "2", "1", "xeq RCLPT\n", kneutral},
+      {"RCLPT", FILES("D"), "2", "1", "xeq RCLPT\n", kenables},
       {"RCLPTA", FILES("D"), "2", "1", "xeq RCLPTA\n", kenables},
       {"GETX", FILES("D"), "2", "1", "xeq GETX\n", kenables},
       {"SAVEX", FILES("D"), "2", "1", "xeq SAVEX\n", kenables},
       {"GETR", FILES("D"), "2", "1", "xeq GETR\n", kenables},
-      {"GETR of an ASCII file named in alpha", FILES("A"), "2", "1", "xeq GETR\n", kenables, "FL TYPE ERR"},
+      {"GETR of an ASCII file named in alpha", FILES("A"), "2", "1", "xeq GETR\n", kneutral, "FL TYPE ERR"},
       {"GETR of the current ASCII file", FILES("A") "xeq CLA\n", "2", "1", "xeq GETR\n", kneutral,
        "FL TYPE ERR"},
       {"SAVER", ALPHA("BIG") "key 72 82 82\nxeq CRFLD\n", "2", "1", "xeq SAVER\n", kenables},
       {"GETRX", FILES("D"), "2", "1", "xeq GETRX\n", kenables},
       {"SAVERX", FILES("D"), "2", "1", "xeq SAVERX\n", kenables},
       {"GETRX of an ASCII file", FILES("A"), "2", "1", "xeq GETRX\n", kneutral, "FL TYPE ERR"},
-      {"APPREC", FILES("A") ALPHA("REC"), "2", "1", "xeq APPREC\n", kneutral},
-      {"INSREC", FILES("A") ALPHA("REC"), "2", "1", "xeq INSREC\n", kneutral},
+      {"APPREC", FILES("A") ALPHA("REC"), "2", "1", "xeq APPREC\n", kenables},
+      {"INSREC", FILES("A") ALPHA("REC"), "2", "1", "xeq INSREC\n", kenables},
       {"DELREC", FILES("A"), "2", "1", "xeq DELREC\n", kenables},
       {"APPCHR", FILES("A") ALPHA("XY"), "2", "1", "xeq APPCHR\n", kenables},
       {"INSCHR", FILES("A") ALPHA("XY"), "2", "1", "xeq INSCHR\n", kenables},
       {"DELCHR", FILES("A"), "2", "1", "xeq DELCHR\n", kenables},
-      {"DELCHR of a data file", FILES("D"), "2", "1", "xeq DELCHR\n", kenables, "FL TYPE ERR"},
+      {"DELCHR of a data file", FILES("D"), "2", "1", "xeq DELCHR\n", kneutral, "FL TYPE ERR"},
       {"ARCLREC", FILES("A"), "2", "1", "xeq ARCLREC\n", kenables},
       {"GETREC", FILES("A"), "2", "1", "xeq GETREC\n", kenables},
-      {"POSFL", FILES("A") ALPHA("ELL"), "2", "1", "xeq POSFL\n", kneutral},
-      {"GETSUB", FILES("A"), "2", "1", "xeq GETSUB\n", kneutral},
-      {"PACK", "", "2", "1", "xeq PACK\n", kneutral},
+      {"POSFL", FILES("A") ALPHA("ELL"), "2", "1", "xeq POSFL\n", kenables},
+      {"GETSUB", FILES("A"), "2", "1", "xeq GETSUB\n", kenables},
+      {"PACK", "", "2", "1", "xeq PACK\n", kenables},
   });
 }
 
 TEST(ModuleLift, DateAndTime) {
   check({
-      {"DATE", "", "2", "1", CLOCK "xeq DATE\n", kneutral},
+      {"DATE", "", "2", "1", CLOCK "xeq DATE\n", kenables},
       {"TIME", "", "2", "1", CLOCK "xeq TIME\n", kenables},
-      {"DOW", "", "2", "12.252012", CLOCK "xeq DOW\n", kneutral},
+      {"DOW", "", "2", "12.252012", CLOCK "xeq DOW\n", kenables},
       {"DOW of no date", "", "2", "13.402012", CLOCK "xeq DOW\n", kneutral, "DATA ERROR"},
       // The date is the day count too after a disabled start (X in Y).
-      {"DATE+", "", "12.252012", "12.252012", CLOCK "xeq DATE+\n", kneutral},
-      {"DDAYS", "", "12.252012", "12.252012", CLOCK "xeq DDAYS\n", kneutral},
+      {"DATE+", "", "12.252012", "12.252012", CLOCK "xeq DATE+\n", kenables},
+      {"DDAYS", "", "12.252012", "12.252012", CLOCK "xeq DDAYS\n", kenables},
       {"ADATE", "", "2", "1.052013", CLOCK "xeq ADATE\n", kenables},
       {"ATIME", "", "2", "13.4559", CLOCK "xeq ATIME\n", kenables},
       {"ATIME24", "", "2", "13.4559", CLOCK "xeq ATIME24\n", kenables},
       {"ATIME24 of no time", "", "2", "100", CLOCK "xeq ATIME24\n", kneutral, "DATA ERROR"},
-      {"MDY", "", "2", "1", CLOCK "xeq MDY\n", kneutral},
-      {"DMY", "", "2", "1", CLOCK "xeq DMY\n", kneutral},
-      {"CLK12", "", "2", "1", CLOCK "xeq CLK12\n", kneutral},
-      {"CLK24", "", "2", "1", CLOCK "xeq CLK24\n", kneutral},
-      {"CLKTD", "", "2", "1", CLOCK "xeq CLKTD\n", kneutral},
-      {"CLKT", "", "2", "1", CLOCK "xeq CLKT\n", kneutral},
+      {"MDY", "", "2", "1", CLOCK "xeq MDY\n", kenables},
+      {"DMY", "", "2", "1", CLOCK "xeq DMY\n", kenables},
+      {"CLK12", "", "2", "1", CLOCK "xeq CLK12\n", kenables},
+      {"CLK24", "", "2", "1", CLOCK "xeq CLK24\n", kenables},
+      {"CLKTD", "", "2", "1", CLOCK "xeq CLKTD\n", kenables},
+      {"CLKT", "", "2", "1", CLOCK "xeq CLKT\n", kenables},
       {"SECONDS", "", "2", "1", CLOCK "xeq SECONDS\n", kneutral},
-      {"CLOCK and a tick", "", "2", "1", CLOCK "xeq CLOCK\ntick clock\n", kneutral},
-      {"SW", "", "2", "1", CLOCK "xeq SW\n", kneutral},
-      {"SW, R/S and a tick", "", "2", "1", CLOCK "xeq SW\nkey 84\ntick stopwatch\n", kneutral},
-      {"SW, R/S twice", "", "2", "1", CLOCK "xeq SW\nkey 84\nkey 84\n", kneutral},
-      {"SW and a split", "", "2", "1", CLOCK "xeq SW\nkey 41\n", kneutral},
+      {"CLOCK and a tick", "", "2", "1", CLOCK "xeq CLOCK\ntick clock\n", kenables},
+      {"SW", "", "2", "1", CLOCK "xeq SW\n", kenables},
+      {"SW, R/S and a tick", "", "2", "1", CLOCK "xeq SW\nkey 84\ntick stopwatch\n", kenables},
+      {"SW, R/S twice", "", "2", "1", CLOCK "xeq SW\nkey 84\nkey 84\n", kenables},
+      {"SW and a split", "", "2", "1", CLOCK "xeq SW\nkey 41\n", kenables},
   });
 }
 
 TEST(ModuleLift, PrinterPlotterAndDrawGrid) {
   check({
-      {"ADV", "", "2", "1", PRINTER "xeq ADV\n", kneutral},
-      {"PRA", "", "2", "1", PRINTER "xeq PRA\n", kneutral},
-      {"PRX", "", "2", "1", PRINTER "xeq PRX\n", kneutral},
-      {"PRX with the printer closed", "", "2", "1", "xeq PRX\n", kneutral},
-      {"PRSTK", "", "2", "1", PRINTER "xeq PRSTK\n", kneutral},
-      {"PRREG", "", "2", "1", PRINTER "xeq PRREG\n", kneutral},
-      {"PRREGX", "", "2", "1.002", PRINTER "xeq PRREGX\n", kneutral},
+      {"ADV", "", "2", "1", PRINTER "xeq ADV\n", kenables},
+      {"PRA", "", "2", "1", PRINTER "xeq PRA\n", kenables},
+      {"PRX", "", "2", "1", PRINTER "xeq PRX\n", kenables},
+      {"PRX with the printer closed", "", "2", "1", "xeq PRX\n", kenables},
+      {"PRSTK", "", "2", "1", PRINTER "xeq PRSTK\n", kenables},
+      {"PRREG", "", "2", "1", PRINTER "xeq PRREG\n", kenables},
+      {"PRREGX", "", "2", "1.002", PRINTER "xeq PRREGX\n", kenables},
       {"PRREGX past the last register", "", "2", "500", PRINTER "xeq PRREGX\n", kneutral, "NONEXISTENT"},
-      {"PRS", "", "2", "1", PRINTER "xeq PRS\n", kneutral},
-      {"PRP", "", "2", "1", PRINTER "xeq PRP\n", kneutral},
+      {"PRS", "", "2", "1", PRINTER "xeq PRS\n", kenables},
+      {"PRP", "", "2", "1", PRINTER "xeq PRP\n", kenables},
       // The printer module's own functions enable the lift, as on the HP-41.
       {"ACA", "", "2", "1", PRINTER "xeq ACA\n", kenables},
       {"ACX", "", "2", "1", PRINTER "xeq ACX\n", kenables},
@@ -307,8 +306,8 @@ TEST(ModuleLift, TonesAndExtendedStack) {
       {"SWAP>", "key 52 41 53 41 54 41 63\nxeq ENTER>\n", "2", "1", "xeq SWAP>\n", kneutral},
       {"ALLON", "", "2", "1", "xeq ALLON\n", kneutral},
       {"ALLOFF", "", "2", "1", "xeq ALLOFF\n", kneutral},
-      {"AON, then the ALPHA key", "", "2", "1", "xeq AON\nkey 4\n", kneutral},
-      {"AOFF", "", "2", "1", "xeq AOFF\n", kneutral},
+      {"AON, then the ALPHA key", "", "2", "1", "xeq AON\nkey 4\n", kenables},
+      {"AOFF", "", "2", "1", "xeq AOFF\n", kenables},
   });
 }
 

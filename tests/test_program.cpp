@@ -181,7 +181,8 @@ TEST(MemoryKeys, IndirectLabels) {
   calcfolder f;
   f.setprogram({"LBL \"ABC\"", "LBL 07", "LBL A", "GTO IND", "STOP", "GTO IND Q"});
   // GTO IND 12 through R12 = 7, then through R12 = "ABC"; GTO IND X through
-  // X = "A".
+  // X = "A", alpha data, names the global label "A", which is not there:
+  // the local label A is not it.
   f.setreg(12, "7");
   auto r = f.run("key 31 34 31 72 73\nshow step\n");
   EXPECT_EQ(shown(r.out, "step"), "02 LBL 07");
@@ -189,8 +190,9 @@ TEST(MemoryKeys, IndirectLabels) {
   r = f.run("key 31 34 31 72 73\nshow step\n");
   EXPECT_EQ(shown(r.out, "step"), "01 LBL \"ABC\"");
   f.setstack("x", "A");
-  r = f.run("key 31 34 31 83 64\nshow step\n");
-  EXPECT_EQ(shown(r.out, "step"), "03 LBL A");
+  r = f.run("key 31 34 31 83 64\nshow display\nshow step\n");
+  EXPECT_EQ(shown(r.out, "display"), "NONEXISTENT");
+  EXPECT_EQ(shown(r.out, "step"), "01 LBL \"ABC\"");
   // An address that names nothing (none, or no register): NONEXISTENT, and
   // the run stops on the step without going anywhere.
   r = f.run("key 84\nshow display\nshow step\nkey 31 34 83 82 82 64\nkey 84\nshow display\nshow step\n");
@@ -261,7 +263,8 @@ TEST(Program, ClpAndRtn) {
   folder f;
   auto r = runlines(f.str(), "key 03\nkey 23 24 25\nkey 03\nkey 31 43\nkey 03\nshow step\nkey 03\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("step: 01 SIN\n"), std::string::npos) << r.out;
+  // RTN from the keyboard: step 00, before the first step.
+  EXPECT_NE(r.out.find("step: 00 REG"), std::string::npos) << r.out;
   {
     // CLP is refused while another instance runs on the folder.
     instancelock other(f.str());

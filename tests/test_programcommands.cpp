@@ -37,10 +37,12 @@ const liftcase klifts[] = {
     {"rand", "", "", "NO"},             {"seed", "", "", "NO"},
     {"saveprg", "", "P", "NO"},         {"getprg", "", "P", "NO"},
     {"getprg", "", "", "SI"},           {"saveprg", "", "", "SI"},
-    {"prview", "VIEW 01", "", "SI"},    {"chs", "", "", "SI"},
-    {"clkeys", "", "", "SI"},           {"pasn", "", "SIN", "SI"},
-    {"rtn", "", "", "SI"},              {"sst", "", "", "SI"},
-    {"bst", "", "", "SI"},              {"prgto", "GTO 01", "", "SI"},
+    // VIEW, CHS of a completed number, CLKEYS, PASN, keyboard RTN and GTO
+    // enable the lift, as on the HP-41; SST and BST leave it.
+    {"prview", "VIEW 01", "", "NO"},    {"chs", "", "", "NO"},
+    {"clkeys", "", "", "NO"},           {"pasn", "", "SIN", "NO"},
+    {"rtn", "", "", "NO"},              {"sst", "", "", "SI"},
+    {"bst", "", "", "SI"},              {"prgto", "GTO 01", "", "NO"},
     {"prgtodot", "GTO. 002", "", "SI"}, {"delsteps", "DEL 000", "", "SI"},
     {"prcatalog", "CAT 5", "", "SI"},   {"peek", "", "", "SI"},
     {"poke", "", "", "SI"},             {"appstep", "", "LBL 09", "SI"},

@@ -240,8 +240,6 @@ TEST(Registers, StoreArithmetic) {
       {"ST/", "7", "0", "7"},  // no change on division by zero
       {"ST^", "2", "10", "1024"},
       {"ST^", "-8", "3", "-512"},
-      {"ST+", "ABC", "2", "2"},   // alpha data counts as 0
-      {"ST+", "4XYZ", "1", "5"},  // as the number it begins with
       {"ST/", "1E-60", "1E60", "0"},
       {"ST+", "0.1", "0.2", "0.3"},
   };
@@ -543,7 +541,8 @@ TEST(Registers, RegmoveAndRegswap) {
     fill();
     f.setstack("x", r.x);
     f.setstack("y", "77");
-    // After ENTER, which disabled the lift: REGMOVE and REGSWAP leave it so.
+    // After ENTER, which disabled the lift: REGMOVE and REGSWAP enable it,
+    // as every HP-41 function but five does.
     auto out = f.run("key 41\nxeq " + std::string(r.fn) + "\nshow display\n" + liftprobe);
     ASSERT_EQ(out.status, 0) << out.err;
     EXPECT_TRUE(numbershown(shown(out.out, "display"))) << shown(out.out, "display");
@@ -551,7 +550,7 @@ TEST(Registers, RegmoveAndRegswap) {
       auto it = r.after.find(n);
       EXPECT_EQ(f.reg(n), it == r.after.end() ? "r" + std::to_string(n) : it->second) << "R" << n;
     }
-    EXPECT_EQ(lift(out.out), "no lift");
+    EXPECT_EQ(lift(out.out), "lifts");
   }
   for (const char* x : {"98.001003", "1.098003", "1000.001001"}) {
     SCOPED_TRACE(x);

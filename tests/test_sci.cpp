@@ -120,8 +120,8 @@ std::vector<row> table() {
       {"%CH", "50", "75", fx("50.0000000000000"), "50"},
       {"INT", "7", "-2.5", "-2", "7"},
       {"INT", "7", "123.999", "123", "7"},
-      {"FRC", "7", "-2.5", "0.5", "7"},
-      {"FRC", "7", "     3.2500000000000", "0.2500000000000", "7"},
+      {"FRC", "7", "-2.5", "-0.5", "7"},
+      {"FRC", "7", "     3.2500000000000", "0.25", "7"},
       {"FRC", "7", "12", "0", "7"},
       {"FRC", "7", "1.5E-3", "0.0015", "7"},
       {"ABS", "7", "-3", "3", "7"},
@@ -130,15 +130,15 @@ std::vector<row> table() {
       {"SIGN", "7", "0", fx("1.0000000000000"), "7"},
       {"SIGN", "7", "ABC", fx("0.0000000000000"), "7"},
       {"MOD", "7", "3", fx("1.0000000000000"), "5"},
-      {"MOD", "-7", "3", fx("-1.0000000000000"), "5"},
+      {"MOD", "-7", "3", fx("2.0000000000000"), "5"},
+      {"MOD", "7", "-3", fx("-2.0000000000000"), "5"},
       {"MOD", "1071", "462", fx("147.0000000000000"), "5"},
       {"FACT", "7", "5", fx("120.0000000000000"), "7"},
       {"FACT", "7", "0", fx("1.0000000000000"), "7"},
-      {"FACT", "7", "4.7", fx("24.0000000000000"), "7"},
-      {"FACT", "7", "-3", fx("1.0000000000000"), "7"},
+
       {"OCT", "7", "8", fx("10.0000000000000"), "7"},
       {"OCT", "7", "511", fx("777.0000000000000"), "7"},
-      {"DEC", "7", "9", fx("9.0000000000000"), "7"},
+      {"OCT", "7", "-8", fx("-10.0000000000000"), "7"},
       {"DEC", "7", "17", fx("15.0000000000000"), "7"},
       {"DEC", "7", "777", fx("511.0000000000000"), "7"},
       {"HMS", "7", "1.5", fx("1.3000000000000"), "7"},
@@ -226,7 +226,7 @@ TEST(SciFunctions, AngleModesSetTheUnitAndTouchNothingElse) {
   for (const c& k : std::vector<c>{{"RAD", "RAD", "1.570796327"}, {"GRAD", "GRAD", "100"}, {"DEG", "", "90"}}) {
     SCOPED_TRACE(k.mode);
     f.setstack("12", "3", "5", "6", "9");
-    // After ENTER (X 12, Y 12, Z 3): the lift stays disabled.
+    // After ENTER (X 12, Y 12, Z 3): the angle functions enable the lift.
     auto r = f.run("key 41\n" + angle(k.mode) + "show annunciators\nshow l\n" + liftprobe);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(shown(r.out, "annunciators"), k.annunciator);
@@ -234,7 +234,7 @@ TEST(SciFunctions, AngleModesSetTheUnitAndTouchNothingElse) {
     EXPECT_VALUE(shownat(r.out, "y", 0), "12");
     EXPECT_VALUE(shownat(r.out, "z", 0), "3");
     EXPECT_VALUE(shown(r.out, "l"), "9");
-    EXPECT_EQ(lift(r.out), "no lift");
+    EXPECT_EQ(lift(r.out), "lifts");
     // The unit the trigonometric functions take from then on.
     f.setstack(k.rightangle, "0", "5", "6", "9");
     r = f.run("xeq SIN\nshow x\n");
@@ -260,22 +260,27 @@ struct refusal {
   const char* fn;
   std::string y, x;
   const char* message;
-  bool lastxsaved = false;
   const char* mode = "DEG";
 };
 
 TEST(SciFunctions, RefusedArgumentsLeaveTheStackAndShowTheMessage) {
   calcfolder f;
   const std::vector<refusal> cases = {
-      {"1/X", "7", "0", "DATA ERROR", true},
-      {"1/X", "7", "0.0000000000000", "DATA ERROR", true},
-      {"1/X", "7", "0E5", "DATA ERROR", true},
-      {"1/X", "7", "1E-150", "OUT OF RANGE", true},
+      {"1/X", "7", "0", "DATA ERROR"},
+      {"1/X", "7", "0.0000000000000", "DATA ERROR"},
+      {"1/X", "7", "0E5", "DATA ERROR"},
+      {"1/X", "7", "1E-150", "OUT OF RANGE"},
       {"SQRT", "7", "-4", "DATA ERROR"},
       {"SQRT", "7", "-4E2", "DATA ERROR"},
       {"LOG", "7", "-1", "DATA ERROR"},
       {"LOG", "7", "0", "DATA ERROR"},
-      {"LOG", "7", "ABC", "DATA ERROR"},
+      {"LOG", "7", "ABC", "ALPHA DATA"},
+      {"FACT", "7", "4.7", "DATA ERROR"},
+      {"FACT", "7", "-3", "DATA ERROR"},
+      {"DEC", "7", "9", "DATA ERROR"},
+      {"DEC", "7", "18", "DATA ERROR"},
+      {"OCT", "7", "2.5", "DATA ERROR"},
+      {"Y^X", "0", "0", "DATA ERROR"},
       {"LN", "7", "0", "DATA ERROR"},
       {"LN", "7", "-2", "DATA ERROR"},
       {"LN1+X", "7", "-1", "DATA ERROR"},
@@ -297,7 +302,7 @@ TEST(SciFunctions, RefusedArgumentsLeaveTheStackAndShowTheMessage) {
       {"X^2", "7", "1E50", "OUT OF RANGE"},
       {"TAN", "7", "90", "OUT OF RANGE"},
       {"TAN", "7", "-270", "OUT OF RANGE"},
-      {"TAN", "7", "100", "OUT OF RANGE", false, "GRAD"},
+      {"TAN", "7", "100", "OUT OF RANGE", "GRAD"},
       {"%", "1E99", "1E99", "OUT OF RANGE"},
       {"R-P", "9E99", "9E99", "OUT OF RANGE"},
       {"OCT", "7", "1E99", "OUT OF RANGE"},
@@ -311,7 +316,8 @@ TEST(SciFunctions, RefusedArgumentsLeaveTheStackAndShowTheMessage) {
     EXPECT_VALUE(shownat(r.out, "x", 0), k.x);
     EXPECT_VALUE(shownat(r.out, "y", 0), k.y);
     EXPECT_VALUE(shownat(r.out, "z", 0), "5");
-    EXPECT_VALUE(shown(r.out, "l"), k.lastxsaved ? k.x : "9");
+    // A refused function changes nothing, LAST X included.
+    EXPECT_VALUE(shown(r.out, "l"), "9");
     EXPECT_EQ(lift(r.out), "lifts");
   }
 }
@@ -344,18 +350,19 @@ TEST(SciFunctions, SmallResultsKeepTheirDigits) {
   }
 }
 
-TEST(SciFunctions, FrcKeepsTheSignOnlyOutsideFix) {
+TEST(SciFunctions, FrcKeepsTheSignInEveryMode) {
   calcfolder f;
   f.setstack("-2.5", "0", "5", "6", "9");
   auto r = f.run("xeq FIX\nkey 62\nxeq FRC\nshow x\n");
-  EXPECT_VALUE(shown(r.out, "x"), "0.5");
+  EXPECT_VALUE(shown(r.out, "x"), "-0.5");
   f.setstack("-2.5", "0", "5", "6", "9");
   r = f.run("xeq SCI\nkey 62\nxeq FRC\nshow x\n");
   EXPECT_VALUE(shown(r.out, "x"), "-0.5");
-  // Letters after a number do not travel into X.
+  // A text that only begins with a number is alpha data, no number.
   f.setstack("12.5ABC", "0", "5", "6", "9");
-  r = f.run("xeq FIX\nkey 62\nxeq FRC\nshow x\n");
-  EXPECT_VALUE(shown(r.out, "x"), "0.5");
+  r = f.run("xeq FIX\nkey 62\nxeq FRC\nshow display\nshow x\n");
+  EXPECT_EQ(shown(r.out, "display"), "ALPHA DATA");
+  EXPECT_EQ(shown(r.out, "x"), "12.5ABC");
 }
 
 TEST(SciFunctions, RndRoundsToTheDisplayDigitsDecimallyAndLeavesLastX) {

@@ -67,7 +67,7 @@ TEST(Statistics, SigmaPlusAccumulatesTheSixSumsAndDisablesTheLift) {
   EXPECT_VALUE(shownat(r.out, "x", 0), "1");
   EXPECT_VALUE(shownat(r.out, "y", 0), "4");
   EXPECT_VALUE(shownat(r.out, "z", 0), "5");
-  EXPECT_VALUE(shown(r.out, "l"), "9");
+  EXPECT_VALUE(shown(r.out, "l"), "3");  // the point's X
   EXPECT_EQ(lift(r.out), "no lift");
 
   stack(f, "0.5", "-2");
@@ -85,7 +85,7 @@ TEST(Statistics, SigmaMinusOfTheSamePointRestoresTheBlock) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(block(f), values({"0", "0", "0", "0", "0", "0"}));
   EXPECT_VALUE(shownat(r.out, "x", 0), "0");
-  EXPECT_VALUE(shown(r.out, "l"), "9");
+  EXPECT_VALUE(shown(r.out, "l"), "3");
   EXPECT_EQ(lift(r.out), "no lift");
 }
 
@@ -166,14 +166,14 @@ TEST(Statistics, IdenticalPointsHaveNoDeviation) {
 TEST(Statistics, SregMovesTheBlockAndSregQuestionTellsIt) {
   calcfolder f;
   f.setstack("42", "1", "5", "6", "9");
-  // After ENTER (X 42, Y 42, Z 1), SREG? lifts all the same.
+  // After ENTER (X 42, Y 42, Z 1) SREG? recalls: the 5 overwrites X.
   auto r = f.run("xeq SREG\nkey 82 63\nkey 41\nxeq SREG?\nshow x\nshow y\nshow z\nshow t\nshow l\n" +
                  std::string(liftprobe));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_VALUE(shownat(r.out, "x", 0), "5");
   EXPECT_VALUE(shownat(r.out, "y", 0), "42");
-  EXPECT_VALUE(shownat(r.out, "z", 0), "42");
-  EXPECT_VALUE(shown(r.out, "t"), "1");
+  EXPECT_VALUE(shownat(r.out, "z", 0), "1");
+  EXPECT_VALUE(shown(r.out, "t"), "5");
   EXPECT_VALUE(shown(r.out, "l"), "42");
   EXPECT_EQ(lift(r.out), "lifts");
 

@@ -124,12 +124,16 @@ TEST_F(TimeFns, DowDatePlusAndDdays) {
     }
     EXPECT_EQ(errorshown(livecalc::display()), "");
     EXPECT_VALUE(stk("x"), c.result);
-    EXPECT_VALUE(stk("y"), c.x) << "the stack lifted";
     if (std::string(c.fn) == "DOW") {
+      // The weekday replaces the date, which goes to LAST X.
+      EXPECT_VALUE(stk("y"), c.y) << "the stack stays";
+      EXPECT_VALUE(stk("l"), c.x);
       EXPECT_EQ(livecalc::display(), c.message);
       EXPECT_EQ(livecalc::state("viewstatus"), "false");
     } else {
+      // Two arguments, one result: the stack drops.
       EXPECT_VALUE(stk("l"), c.x);
+      EXPECT_VALUE(stk("y"), "0") << "the stack dropped";
     }
   }
 }

@@ -231,13 +231,13 @@ TEST_F(KeyMap, SpecialNames) {
   runkey("23");
   EXPECT_EQ(stk("x"), "3723.45");
   EXPECT_EQ(stk("y"), "9");
-  // RTN puts the pointer on step 1; OFF switches off.
+  // RTN puts the pointer on step 00; OFF switches off.
   f_.setprogram({"A", "B", "C"});
   c_->keys("31 34 83 82 82 74");  // GTO .003
   ASSERT_EQ(c_->stepnumber(), 3);
   assign("24", "RTN");
   runkey("24");
-  EXPECT_EQ(c_->stepnumber(), 1);
+  EXPECT_EQ(c_->stepnumber(), 0);
   assign("25", "OFF");
   userkeys(true);
   c_->keys("25");

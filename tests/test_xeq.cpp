@@ -284,7 +284,9 @@ TEST(Xeq, NameAsGlobalLabelRunsAndStopsOnItsReturn) {
   EXPECT_EQ(shown(r.out, "step"), "03 RTN");
 }
 
-TEST(Xeq, GtoByNameSearchesFromTheTop) {
+// A global label is the one nearest the bottom of program memory, wherever
+// the pointer stands.
+TEST(Xeq, GtoByNameFindsTheLowestLabel) {
   folder f;
   auto r = runlines(f.str(),
                     "key 03\nkey 31 33 04\ntype ABC\nkey 04\nkey 31 33 04\ntype ABCD\nkey 04\n"
@@ -293,7 +295,7 @@ TEST(Xeq, GtoByNameSearchesFromTheTop) {
                     "key 31 34 04\ntype ABC\nkey 04\nshow step\n"
                     "key 31 34 04\ntype XY\nkey 04\nshow display\nkey 44\nshow step\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("step: 01 LBL \"ABC\"\nstep: 01 LBL \"ABC\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("step: 03 LBL \"ABC\"\nstep: 03 LBL \"ABC\"\n"), std::string::npos) << r.out;
   EXPECT_EQ(shown(r.out, "display"), "NONEXISTENT");
 }
 

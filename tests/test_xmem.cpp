@@ -100,14 +100,14 @@ TEST_F(Xmem, CrfldMakesADataFileCurrent) {
   enter();
   create("CRFLAS", "ABC", "2");
   EXPECT_EQ(msg(), "DUP FL");
-  EXPECT_EQ(liftnow(), "lifts") << "only CRFLAS's DUP FL error enables the lift";
+  EXPECT_EQ(liftnow(), "no lift") << "an error leaves the lift as it was";
   EXPECT_FALSE(fs::exists(f.file("extendedmem/abc.asc")));
   EXPECT_EQ(current(), "abc.dat");
 
   enter();
   create("CRFLAS", "Notes", "2.5");
   EXPECT_EQ(msg(), "");
-  EXPECT_EQ(liftnow(), "no lift");
+  EXPECT_EQ(liftnow(), "lifts");
   EXPECT_EQ(current(), "notes.asc");
   EXPECT_EQ(file(), (std::vector<std::string>{"||0", "000|000|", "001|000|"}));
   create("CRFLD", "empty", "0");
@@ -323,7 +323,7 @@ TEST_F(Xmem, PosflFindsTextInRecordsOnly) {
   run("POSFL");
   EXPECT_VALUE(stk("x"), "  1.001");
   EXPECT_EQ(ptr(), "1.001");
-  EXPECT_EQ(liftnow(), "no lift");
+  EXPECT_EQ(liftnow(), "lifts");
   setalpha("002");  // the pointer text of APPREC, which lives in the header
   setptr("002.000");
   run("POSFL");

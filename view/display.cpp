@@ -12,6 +12,7 @@
 #include "base/host.h"
 #include "base/numformat.h"
 #include "base/textutil.h"
+#include "operations/displayformat.h"
 #include "operations/flags.h"
 #include "state/calcstate.h"
 #include "state/programmemory.h"
@@ -35,8 +36,26 @@ bool beyondrange(const std::string& x) {
   return e > 307 || e < -309;
 }
 
-// Below the smallest value FIX with `digits` decimals shows a digit of.
-bool belowdigits(double ax, int digits) { return ax < std::pow(10.0, -digits); }
+// A value FIX with `digits` decimals rounds to zero: it is shown in SCI.
+// One that rounds to a shown digit stays in FIX (0.5 in FIX 0 is "1.").
+bool belowdigits(const std::string& x, int digits) {
+  return decimal::read(x).abs().roundplaces(digits).iszero();
+}
+
+// The text SCI and ENG format: the value rounded for the display first, so
+// that a carry goes into the exponent (9.99995 in SCI 4 is 1.0000 01, never
+// 10.0000 00). A value that keeps all its digits is left as written.
+std::string settled_for_display(const std::string& x) {
+  decimal v;
+  if (!decimal::parse(trim(x), v) || v.iszero() || !v.finite()) return x;
+  const decimal r = rounded_for_display(v, std::min(displaydigits() + 1, 10));
+  if (r == v) return x;
+  const decimal::parts p = r.digits();
+  if (p.digits.empty()) return x;
+  std::string t = (p.negative ? "-" : "") + p.digits.substr(0, 1);
+  if (p.digits.size() > 1) t += "." + p.digits.substr(1);
+  return t + "E" + std::to_string(p.exponent10);
+}
 
 std::string fixed20(const std::string& x, int decimals) { return trim(format_fixed(x, 20, decimals)); }
 
@@ -69,7 +88,7 @@ displaytext fixform(const std::string& stored, int digits) {
 
   if (beyondrange(x)) {
     d = format_sci(x);
-  } else if (!zero && belowdigits(ax, digits)) {
+  } else if (!zero && belowdigits(x, digits)) {
     d = format_sci(x);
   } else if (ax > 9999999999.0) {
     return format_sci(x);
@@ -99,7 +118,7 @@ displaytext fixform(const std::string& stored, int digits) {
     d.exponent = "";
   } else if (beyondrange(x)) {
     d = format_sci(x);
-  } else if (belowdigits(ax, digits)) {
+  } else if (belowdigits(x, digits)) {
     // A value written in fixed form keeps its SCI form; one written with an
     // exponent may still show digits in FIX.
     if (!fractionform(x)) d.line = finish_fix(d.line, x, digits, d.exponent);
@@ -158,13 +177,13 @@ int displaydigits() { return display_digits(); }
 
 displaytext format_sci(const std::string& x) {
   displaytext d;
-  d.line = format_sci(x, displaydigits(), d.exponent);
+  d.line = format_sci(settled_for_display(x), displaydigits(), d.exponent);
   return d;
 }
 
 displaytext format_eng(const std::string& x) {
   displaytext d;
-  d.line = format_eng(x, displaydigits(), d.exponent);
+  d.line = format_eng(settled_for_display(x), displaydigits(), d.exponent);
   return d;
 }
 
