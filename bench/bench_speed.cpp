@@ -172,10 +172,10 @@ void editor(const std::string& dir, int cmd, int done) {
   if (!start(h, dir)) _exit(1);
   char c;
   while (read(cmd, &c, 1) == 1 && c == 'e') {
-    startop();
+    begin_operation();
     db::program.go(stepcount() / 2);
     insertstep("COS");
-    endop();
+    end_operation();
     if (write(done, "d", 1) != 1) break;
   }
   shutdown();
@@ -224,9 +224,9 @@ int main(int argc, char** argv) {
   {
     headless h;
     if (!start(h, dir)) return 1;
-    startop();
+    begin_operation();
     replaceprogram(bigprogram(50000));
-    endop();
+    end_operation();
     int cmd[2], done[2];
     if (pipe(cmd) != 0 || pipe(done) != 0) return 1;
     pid_t kid = fork();
@@ -241,26 +241,26 @@ int main(int argc, char** argv) {
     size_t sink = 0;
     for (int i = 0; i < 11; ++i) {
       // Program memory read once, so that only the other's edit is new.
-      startop();
+      begin_operation();
       sink += steptext().size() + size_t(labelrecord(labelof("\"ZZ\"")));
-      endop();
+      end_operation();
       char c = 'e';
       if (write(cmd[1], &c, 1) != 1 || read(done[0], &c, 1) != 1) return 1;
       auto t0 = clk::now();
-      startop();
+      begin_operation();
       db::program.go(stepcount() - 1);
       sink += decodedstepat(pointerstep()).text.size() + steptext().size();
-      endop();
+      end_operation();
       next.push_back(ms(t0));
       // This instance's own edit, then XEQ of the last label.
-      startop();
+      begin_operation();
       db::program.go(10);
       insertstep("TAN");
-      endop();
+      end_operation();
       t0 = clk::now();
-      startop();
+      begin_operation();
       const bool found = gotolabel(labelof("\"ZZ\""));
-      endop();
+      end_operation();
       xeq.push_back(ms(t0));
       if (!found) std::printf("label not found\n");
     }

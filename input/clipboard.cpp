@@ -128,7 +128,7 @@ bool pastetext(const std::string& text) {
   std::string v;
   if (!pastednumber(text, v)) {
     cs.shift_pending = false;
-    actonoutcome(rid::none, outcome::fail(kdataerror));
+    actonoutcome(routine_id::none, outcome::fail(kdataerror));
     showdisplay();
     return false;
   }

@@ -10,10 +10,10 @@ namespace zelvan {
 bool commandlinefunction(const std::string& line) {
   std::string t = trim(line);
   if (t.empty()) return false;
-  if (findrid(t) != rid::none) return true;
+  if (find_routine_id(t) != routine_id::none) return true;
   size_t blank = t.find(' ');
   const command_row* row = find_xeq_name(t.substr(0, blank));
-  if (!row || row->keyboard_routine == rid::none) return false;
+  if (!row || row->keyboard_routine == routine_id::none) return false;
   const bool hasparam = blank != std::string::npos;
   return (row->parameter_digits > 0) == hasparam;
 }
@@ -21,7 +21,7 @@ bool commandlinefunction(const std::string& line) {
 commandresult runcommandline(const std::string& line) {
   std::string t = trim(line);
   if (t.empty()) return commandresult::empty;
-  if (rid r = findrid(t); r != rid::none) {
+  if (routine_id r = find_routine_id(t); r != routine_id::none) {
     callroutine(r);
     return commandresult::ran;
   }
@@ -30,7 +30,7 @@ commandresult runcommandline(const std::string& line) {
   size_t blank = t.find(' ');
   std::string name = t.substr(0, blank);
   const command_row* row = find_xeq_name(name);
-  if (!row || row->keyboard_routine == rid::none) return commandresult::unknown;
+  if (!row || row->keyboard_routine == routine_id::none) return commandresult::unknown;
   bool hasparam = blank != std::string::npos;
   if (row->parameter_digits > 0 && !hasparam) return commandresult::unknown;
   if (row->parameter_digits == 0 && hasparam) return commandresult::unknown;

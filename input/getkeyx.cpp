@@ -57,7 +57,7 @@ void finish_wait() {
   cs.shift_pending = false;
   showdisplay();
   current_host().redraw();
-  if (!cs.getkey_from_keyboard) runroutine(rid::key_run_stop, key_run_stop, argument{});
+  if (!cs.getkey_from_keyboard) runroutine(routine_id::key_run_stop, key_run_stop, argument{});
   cs.getkey_from_keyboard = false;
 }
 

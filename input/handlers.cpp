@@ -70,7 +70,7 @@ bool capturedbygetkey(int code) {
   current_host().timer_stop(timerid::getkey);
   cs.getkey_waiting = false;
   showdisplay();
-  if (!cs.getkey_from_keyboard) runroutine(rid::key_run_stop, key_run_stop, argument{});
+  if (!cs.getkey_from_keyboard) runroutine(routine_id::key_run_stop, key_run_stop, argument{});
   cs.getkey_from_keyboard = false;
   return true;
 }
@@ -148,8 +148,8 @@ bool ranassignmentkeepingentry(int code, const char* label) {
 
 struct functionkey {
   int code;
-  rid fn;
-  rid fnshift;
+  routine_id fn;
+  routine_id fnshift;
   const char* step;
   const char* stepshift;
   const char* label;
@@ -160,20 +160,20 @@ struct functionkey {
 // In user mode only the top two rows look for local labels: A to J, and a
 // to e on the shifted top row; every other key does its own job.
 const functionkey kfunctionkeys[] = {
-    {11, rid::sigma_plus, rid::sigma_minus, "S+", "S-", "A", "a", 0},
-    {12, rid::reciprocal, rid::power, "1/X", "Y^X", "B", "b", 0},
-    {13, rid::square_root, rid::square, "SQRT", "X^2", "C", "c", 0},
-    {14, rid::common_log, rid::ten_to_the_x, "LOG", "10^X", "D", "d", 0},
-    {15, rid::natural_log, rid::e_to_the_x, "LN", "E^X", "E", "e", 0},
-    {21, rid::swap_xy, rid::clear_sigma, "X<>Y", "CLS", "F", nullptr, 0},
-    {22, rid::roll_down, rid::percent, "RDN", "%", "G", nullptr, 0},
-    {23, rid::sine, rid::arcsine, "SIN", "ASIN", "H", nullptr, 0},
-    {24, rid::cosine, rid::arccosine, "COS", "ACOS", "I", nullptr, 0},
-    {25, rid::tangent, rid::arctangent, "TAN", "ATAN", "J", nullptr, 0},
-    {51, rid::subtract, rid::show_x_eq_y, "-", "X=Y?", nullptr, nullptr, '-'},
-    {61, rid::add, rid::show_x_le_y, "+", "X<=Y?", nullptr, nullptr, '+'},
-    {71, rid::multiply, rid::show_x_gt_y, "*", "X>Y?", nullptr, nullptr, '*'},
-    {81, rid::divide, rid::show_x_eq_0, "/", "X=0?", nullptr, nullptr, '/'},
+    {11, routine_id::sigma_plus, routine_id::sigma_minus, "S+", "S-", "A", "a", 0},
+    {12, routine_id::reciprocal, routine_id::power, "1/X", "Y^X", "B", "b", 0},
+    {13, routine_id::square_root, routine_id::square, "SQRT", "X^2", "C", "c", 0},
+    {14, routine_id::common_log, routine_id::ten_to_the_x, "LOG", "10^X", "D", "d", 0},
+    {15, routine_id::natural_log, routine_id::e_to_the_x, "LN", "E^X", "E", "e", 0},
+    {21, routine_id::swap_xy, routine_id::clear_sigma, "X<>Y", "CLS", "F", nullptr, 0},
+    {22, routine_id::roll_down, routine_id::percent, "RDN", "%", "G", nullptr, 0},
+    {23, routine_id::sine, routine_id::arcsine, "SIN", "ASIN", "H", nullptr, 0},
+    {24, routine_id::cosine, routine_id::arccosine, "COS", "ACOS", "I", nullptr, 0},
+    {25, routine_id::tangent, routine_id::arctangent, "TAN", "ATAN", "J", nullptr, 0},
+    {51, routine_id::subtract, routine_id::show_x_eq_y, "-", "X=Y?", nullptr, nullptr, '-'},
+    {61, routine_id::add, routine_id::show_x_le_y, "+", "X<=Y?", nullptr, nullptr, '+'},
+    {71, routine_id::multiply, routine_id::show_x_gt_y, "*", "X>Y?", nullptr, nullptr, '*'},
+    {81, routine_id::divide, routine_id::show_x_eq_0, "/", "X=0?", nullptr, nullptr, '/'},
 };
 
 outcome pressfunctionkey(const functionkey& k) {
@@ -216,25 +216,25 @@ struct digitkey {
   char digit;
   const char* prompt;  // the shifted key's prompt, or null
   int width;
-  rid fnshift;  // the shifted key's function, or none
+  routine_id fnshift;  // the shifted key's function, or none
   const char* stepshift;
   char letter;  // the stack register it names after "ST", or 0
 };
 
 const digitkey kdigits[] = {
-    {52, '7', "SF", 2, rid::none, nullptr, 0},
-    {53, '8', "CF", 2, rid::none, nullptr, 0},
-    {54, '9', "FS?", 2, rid::none, nullptr, 'T'},
-    {62, '4', nullptr, 0, rid::sound_beep, "BEEP", 0},
-    {63, '5', nullptr, 0, rid::polar_to_rectangular, "P-R", 0},
-    {64, '6', nullptr, 0, rid::rectangular_to_polar, "R-P", 'X'},
-    {72, '1', "FIX", 1, rid::none, nullptr, 'Z'},
-    {73, '2', "SCI", 1, rid::none, nullptr, 0},
-    {74, '3', "ENG", 1, rid::none, nullptr, 0},
-    {82, '0', nullptr, 0, rid::recall_pi, "PI", 0},
+    {52, '7', "SF", 2, routine_id::none, nullptr, 0},
+    {53, '8', "CF", 2, routine_id::none, nullptr, 0},
+    {54, '9', "FS?", 2, routine_id::none, nullptr, 'T'},
+    {62, '4', nullptr, 0, routine_id::sound_beep, "BEEP", 0},
+    {63, '5', nullptr, 0, routine_id::polar_to_rectangular, "P-R", 0},
+    {64, '6', nullptr, 0, routine_id::rectangular_to_polar, "R-P", 'X'},
+    {72, '1', "FIX", 1, routine_id::none, nullptr, 'Z'},
+    {73, '2', "SCI", 1, routine_id::none, nullptr, 0},
+    {74, '3', "ENG", 1, routine_id::none, nullptr, 0},
+    {82, '0', nullptr, 0, routine_id::recall_pi, "PI", 0},
 };
 
-void runshiftedfunction(const char* prompt, int width, rid fn) {
+void runshiftedfunction(const char* prompt, int width, routine_id fn) {
   if (prompt)
     open_prompt(prompt, width);
   else
@@ -334,7 +334,7 @@ void switchoff() {
 void switchon() {
   cs.powered_on = true;
   if (flagset(11)) {
-    callroutine(rid::sound_beep);
+    callroutine(routine_id::sound_beep);
     runprog();
   }
   clearflag(11);
@@ -373,7 +373,7 @@ outcome end_key_wait(const argument&) {
   set_stack_text(stack_register::x, "0");
   showdisplay();
   current_host().redraw();
-  if (!cs.getkey_from_keyboard) runroutine(rid::key_run_stop, key_run_stop, argument{});
+  if (!cs.getkey_from_keyboard) runroutine(routine_id::key_run_stop, key_run_stop, argument{});
   cs.getkey_from_keyboard = false;
   return outcome::ok();
 }
@@ -382,7 +382,7 @@ outcome end_key_wait(const argument&) {
 
 outcome key_on(const argument&) {
   if (cs.shift_pending && poweredon()) {
-    callroutine(rid::start_clock_display);
+    callroutine(routine_id::start_clock_display);
     cs.shift_pending = false;
     return outcome::ok();
   }
@@ -603,19 +603,19 @@ outcome key_sst(const argument&) {
   if (alpha_mode()) {
     if (program_mode()) {
       record_entry_as_step();
-      back ? runroutine(rid::step_back, step_back, argument{}) : runroutine(rid::step_forward, step_forward, argument{});
+      back ? runroutine(routine_id::step_back, step_back, argument{}) : runroutine(routine_id::step_forward, step_forward, argument{});
     } else {
       end_alpha_entry();
-      back ? runroutine(rid::step_back, step_back, argument{}) : runroutine(rid::run_one_step, run_one_step, argument{});
+      back ? runroutine(routine_id::step_back, step_back, argument{}) : runroutine(routine_id::run_one_step, run_one_step, argument{});
     }
   } else if (program_mode()) {
     if (!insertedassignment(35)) {
       record_entry_as_step();
-      back ? runroutine(rid::step_back, step_back, argument{}) : runroutine(rid::step_forward, step_forward, argument{});
+      back ? runroutine(routine_id::step_back, step_back, argument{}) : runroutine(routine_id::step_forward, step_forward, argument{});
     }
   } else {
     end_number_entry();
-    if (!ranassignmentorlabel(35, nullptr)) back ? runroutine(rid::step_back, step_back, argument{}) : runroutine(rid::run_one_step, run_one_step, argument{});
+    if (!ranassignmentorlabel(35, nullptr)) back ? runroutine(routine_id::step_back, step_back, argument{}) : runroutine(routine_id::run_one_step, run_one_step, argument{});
   }
   endkey();
   blankdisplayifoff();
@@ -632,7 +632,7 @@ outcome key_enter(const argument&) {
   cs.message_shown = false;
   if (cs.stopwatch_running && !cs.shift_pending && !alpha_mode() && !program_mode()) {
     // A split time of the running stopwatch; the display keeps showing it.
-    callroutine(rid::store_split_time);
+    callroutine(routine_id::store_split_time);
     cs.shift_pending = false;
     return outcome::ok();
   }
@@ -653,7 +653,7 @@ outcome key_enter(const argument&) {
       if (cs.shift_pending)
         open_prompt("CAT", 1);
       else
-        callroutine(rid::enter);
+        callroutine(routine_id::enter);
     }
   }
   endkey();
@@ -676,7 +676,7 @@ outcome key_chs(const argument&) {
         record_entry_as_step();
         open_prompt("ISG", 2);
       } else if (entering_program_number()) {
-        runroutine(rid::change_sign, change_sign, argument{});
+        runroutine(routine_id::change_sign, change_sign, argument{});
       } else {
         record_entry_as_step();
         insertstep("CHS");
@@ -686,7 +686,7 @@ outcome key_chs(const argument&) {
     end_number_entry();
     if (!ranassignmentorlabel(42, nullptr)) open_prompt("ISG", 2);
   } else if (!ranassignmentkeepingentry(42, nullptr)) {
-    runroutine(rid::change_sign, change_sign, argument{});
+    runroutine(routine_id::change_sign, change_sign, argument{});
   }
   endkey();
   return outcome::ok();
@@ -713,7 +713,7 @@ outcome key_eex(const argument&) {
     }
   } else if (cs.shift_pending) {
     end_number_entry();
-    if (!ranassignmentorlabel(43, nullptr)) runroutine(rid::go_to_top, go_to_top, argument{});
+    if (!ranassignmentorlabel(43, nullptr)) runroutine(routine_id::go_to_top, go_to_top, argument{});
   } else if (!ranassignmentkeepingentry(43, nullptr)) {
     type_number_key("E");
   }
@@ -797,7 +797,7 @@ outcome key_back_arrow(const argument&) {
   } else if (alpha_mode()) {
     if (cs.shift_pending) {
       end_alpha_entry();
-      callroutine(rid::clear_alpha);
+      callroutine(routine_id::clear_alpha);
     } else {
       type_alpha_key("BACK");
     }
@@ -806,11 +806,11 @@ outcome key_back_arrow(const argument&) {
     if (!ranassignmentkeepingentry(44, nullptr)) {
       if (cs.shift_pending) {
         end_number_entry();
-        callroutine(rid::clear_x);
+        callroutine(routine_id::clear_x);
       } else if (typing) {
         type_number_key("BACK");
       } else {
-        callroutine(rid::clear_x);
+        callroutine(routine_id::clear_x);
       }
     }
   }
@@ -861,7 +861,7 @@ outcome key_point(const argument&) {
     }
   } else if (cs.shift_pending) {
     end_number_entry();
-    if (!ranassignmentorlabel(83, nullptr)) callroutine(rid::last_x);
+    if (!ranassignmentorlabel(83, nullptr)) callroutine(routine_id::last_x);
   } else if (!ranassignmentkeepingentry(83, nullptr)) {
     type_number_key(".");
   }
@@ -875,7 +875,7 @@ outcome key_run_stop(const argument&) {
   if (capturedbygetkey(84)) return outcome::ok();
   if (cs.stopwatch_running) {
     // The display keeps the stopwatch time, not X.
-    callroutine(rid::start_or_stop_stopwatch);
+    callroutine(routine_id::start_or_stop_stopwatch);
     cs.shift_pending = false;
     return outcome::ok();
   }
@@ -896,7 +896,7 @@ outcome key_run_stop(const argument&) {
       end_alpha_entry();
     else
       end_number_entry();
-    actonoutcome(rid::print_plot_interactive, answer_plot_prompt());
+    actonoutcome(routine_id::print_plot_interactive, answer_plot_prompt());
   } else if (program_mode()) {
     if (!insertedassignment(84)) {
       record_entry_as_step();
@@ -944,44 +944,44 @@ outcome key_run_stop(const argument&) {
 // --- the key table ---------------------------------------------------------------
 
 // The handlers input/keys.cpp holds by key code: each runs its key's command.
-void key01() { runroutine(rid::key_on, key_on, argument{}); }
-void key02() { runroutine(rid::key_user, key_user, argument{}); }
-void key03() { runroutine(rid::key_program_mode, key_program_mode, argument{}); }
-void key04() { runroutine(rid::key_alpha_mode, key_alpha_mode, argument{}); }
-void key11() { runroutine(rid::key_sigma_plus, key_sigma_plus, argument{}); }
-void key12() { runroutine(rid::key_reciprocal, key_reciprocal, argument{}); }
-void key13() { runroutine(rid::key_square_root, key_square_root, argument{}); }
-void key14() { runroutine(rid::key_log, key_log, argument{}); }
-void key15() { runroutine(rid::key_ln, key_ln, argument{}); }
-void key21() { runroutine(rid::key_swap_xy, key_swap_xy, argument{}); }
-void key22() { runroutine(rid::key_roll_down, key_roll_down, argument{}); }
-void key23() { runroutine(rid::key_sin, key_sin, argument{}); }
-void key24() { runroutine(rid::key_cos, key_cos, argument{}); }
-void key25() { runroutine(rid::key_tan, key_tan, argument{}); }
-void key31() { runroutine(rid::key_shift, key_shift, argument{}); }
-void key32() { runroutine(rid::key_xeq, key_xeq, argument{}); }
-void key33() { runroutine(rid::key_sto, key_sto, argument{}); }
-void key34() { runroutine(rid::key_rcl, key_rcl, argument{}); }
-void key35() { runroutine(rid::key_sst, key_sst, argument{}); }
-void key41() { runroutine(rid::key_enter, key_enter, argument{}); }
-void key42() { runroutine(rid::key_chs, key_chs, argument{}); }
-void key43() { runroutine(rid::key_eex, key_eex, argument{}); }
-void key44() { runroutine(rid::key_back_arrow, key_back_arrow, argument{}); }
-void key51() { runroutine(rid::key_minus, key_minus, argument{}); }
-void key52() { runroutine(rid::key_7, key_7, argument{}); }
-void key53() { runroutine(rid::key_8, key_8, argument{}); }
-void key54() { runroutine(rid::key_9, key_9, argument{}); }
-void key61() { runroutine(rid::key_plus, key_plus, argument{}); }
-void key62() { runroutine(rid::key_4, key_4, argument{}); }
-void key63() { runroutine(rid::key_5, key_5, argument{}); }
-void key64() { runroutine(rid::key_6, key_6, argument{}); }
-void key71() { runroutine(rid::key_times, key_times, argument{}); }
-void key72() { runroutine(rid::key_1, key_1, argument{}); }
-void key73() { runroutine(rid::key_2, key_2, argument{}); }
-void key74() { runroutine(rid::key_3, key_3, argument{}); }
-void key81() { runroutine(rid::key_divide, key_divide, argument{}); }
-void key82() { runroutine(rid::key_0, key_0, argument{}); }
-void key83() { runroutine(rid::key_point, key_point, argument{}); }
-void key84() { runroutine(rid::key_run_stop, key_run_stop, argument{}); }
+void key01() { runroutine(routine_id::key_on, key_on, argument{}); }
+void key02() { runroutine(routine_id::key_user, key_user, argument{}); }
+void key03() { runroutine(routine_id::key_program_mode, key_program_mode, argument{}); }
+void key04() { runroutine(routine_id::key_alpha_mode, key_alpha_mode, argument{}); }
+void key11() { runroutine(routine_id::key_sigma_plus, key_sigma_plus, argument{}); }
+void key12() { runroutine(routine_id::key_reciprocal, key_reciprocal, argument{}); }
+void key13() { runroutine(routine_id::key_square_root, key_square_root, argument{}); }
+void key14() { runroutine(routine_id::key_log, key_log, argument{}); }
+void key15() { runroutine(routine_id::key_ln, key_ln, argument{}); }
+void key21() { runroutine(routine_id::key_swap_xy, key_swap_xy, argument{}); }
+void key22() { runroutine(routine_id::key_roll_down, key_roll_down, argument{}); }
+void key23() { runroutine(routine_id::key_sin, key_sin, argument{}); }
+void key24() { runroutine(routine_id::key_cos, key_cos, argument{}); }
+void key25() { runroutine(routine_id::key_tan, key_tan, argument{}); }
+void key31() { runroutine(routine_id::key_shift, key_shift, argument{}); }
+void key32() { runroutine(routine_id::key_xeq, key_xeq, argument{}); }
+void key33() { runroutine(routine_id::key_sto, key_sto, argument{}); }
+void key34() { runroutine(routine_id::key_rcl, key_rcl, argument{}); }
+void key35() { runroutine(routine_id::key_sst, key_sst, argument{}); }
+void key41() { runroutine(routine_id::key_enter, key_enter, argument{}); }
+void key42() { runroutine(routine_id::key_chs, key_chs, argument{}); }
+void key43() { runroutine(routine_id::key_eex, key_eex, argument{}); }
+void key44() { runroutine(routine_id::key_back_arrow, key_back_arrow, argument{}); }
+void key51() { runroutine(routine_id::key_minus, key_minus, argument{}); }
+void key52() { runroutine(routine_id::key_7, key_7, argument{}); }
+void key53() { runroutine(routine_id::key_8, key_8, argument{}); }
+void key54() { runroutine(routine_id::key_9, key_9, argument{}); }
+void key61() { runroutine(routine_id::key_plus, key_plus, argument{}); }
+void key62() { runroutine(routine_id::key_4, key_4, argument{}); }
+void key63() { runroutine(routine_id::key_5, key_5, argument{}); }
+void key64() { runroutine(routine_id::key_6, key_6, argument{}); }
+void key71() { runroutine(routine_id::key_times, key_times, argument{}); }
+void key72() { runroutine(routine_id::key_1, key_1, argument{}); }
+void key73() { runroutine(routine_id::key_2, key_2, argument{}); }
+void key74() { runroutine(routine_id::key_3, key_3, argument{}); }
+void key81() { runroutine(routine_id::key_divide, key_divide, argument{}); }
+void key82() { runroutine(routine_id::key_0, key_0, argument{}); }
+void key83() { runroutine(routine_id::key_point, key_point, argument{}); }
+void key84() { runroutine(routine_id::key_run_stop, key_run_stop, argument{}); }
 
 }  // namespace zelvan

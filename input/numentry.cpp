@@ -145,7 +145,7 @@ void back_arrow_in_entry() {
   if (cs.keyed_chars == 1 && !prompt) {
     end_number_entry();
     // Taking back the only digit clears X, as CLX does.
-    runroutine(rid::clear_x, &clear_x, argument{});
+    runroutine(routine_id::clear_x, &clear_x, argument{});
     showdisplay();
     return;
   }

@@ -70,11 +70,11 @@ void close_prompt() {
   showdisplay();
 }
 
-void call(rid r) { callroutine(r); }
+void call(routine_id r) { callroutine(r); }
 
 // The routines the prompts reach by their functions, with the parameter of
 // the completed prompt (`command_text`).
-void run_with_parameter(rid r, routinefn fn) { runroutine(r, fn, decodeargument(parameterof(cs.command_text))); }
+void run_with_parameter(routine_id r, routinefn fn) { runroutine(r, fn, decodeargument(parameterof(cs.command_text))); }
 
 // XEQ nn from the keyboard: run from the label when it exists. The run
 // leaves the pointer where it stopped, so R/S goes on from there.
@@ -82,8 +82,8 @@ void run_xeq_from_keyboard() {
   cs.entering_parameter = false;
   cs.entering_number = false;
   showdisplay();
-  if (runroutine(rid::go_to_label, go_to_label, decodeargument(parameterof(cs.command_text))).failed()) return;
-  runroutine(rid::run_from_label, run_from_label, argument{});
+  if (runroutine(routine_id::go_to_label, go_to_label, decodeargument(parameterof(cs.command_text))).failed()) return;
+  runroutine(routine_id::run_from_label, run_from_label, argument{});
 }
 
 struct completion {
@@ -94,36 +94,36 @@ struct completion {
 
 // Tried in order; the first row whose text begins the completed command runs.
 const completion kcompletions[] = {
-    {"ARCL", [] { call(rid::append_register_to_alpha); }, false},
-    {"ASTO", [] { call(rid::store_alpha); }, false},
-    {"CAT", [] { call(rid::show_catalog); }, true},
-    {"CF", [] { call(rid::clear_flag); }, false},
-    {"DEL", [] { run_with_parameter(rid::delete_steps, delete_steps); }, true},
-    {"DSE", [] { call(rid::decrement_skip_if_less_or_equal); }, false},
-    {"ENG", [] { call(rid::set_eng); }, false},
-    {"FIX", [] { call(rid::set_fix); }, false},
-    {"FC?C", [] { call(rid::show_flag_clear_then_clear); }, false},
-    {"FC?", [] { call(rid::show_flag_clear); }, false},
-    {"FS?C", [] { call(rid::show_flag_set_then_clear); }, false},
-    {"FS?", [] { call(rid::show_flag_set); }, false},
-    {"GTO.", [] { run_with_parameter(rid::go_to_step, go_to_step); cs.in_gto_prompt = false; }, true},
-    {"GTO", [] { run_with_parameter(rid::go_to_label, go_to_label); cs.in_gto_prompt = false; }, false},
-    {"ISG", [] { call(rid::increment_skip_if_greater); }, false},
-    {"LIST", [] { call(rid::list_program_steps); }, true},
-    {"RCL", [] { call(rid::recall_register); }, false},
-    {"SCI", [] { call(rid::set_sci); }, false},
-    {"SF", [] { call(rid::set_flag); }, false},
-    {"SIZE ", [] { call(rid::set_size); }, true},
-    {"SREG", [] { call(rid::set_sigma_register); }, true},
-    {"ST+", [] { call(rid::store_add); }, false},
-    {"ST-", [] { call(rid::store_subtract); }, false},
-    {"ST*", [] { call(rid::store_multiply); }, false},
-    {"ST/", [] { call(rid::store_divide); }, false},
-    {"ST^", [] { call(rid::store_power); }, false},
-    {"STO", [] { call(rid::store_register); }, false},
-    {"TONE", [] { call(rid::sound_tone); }, false},
-    {"VIEW", [] { call(rid::view_register); }, false},
-    {"X<>", [] { call(rid::swap_x_register); }, false},
+    {"ARCL", [] { call(routine_id::append_register_to_alpha); }, false},
+    {"ASTO", [] { call(routine_id::store_alpha); }, false},
+    {"CAT", [] { call(routine_id::show_catalog); }, true},
+    {"CF", [] { call(routine_id::clear_flag); }, false},
+    {"DEL", [] { run_with_parameter(routine_id::delete_steps, delete_steps); }, true},
+    {"DSE", [] { call(routine_id::decrement_skip_if_less_or_equal); }, false},
+    {"ENG", [] { call(routine_id::set_eng); }, false},
+    {"FIX", [] { call(routine_id::set_fix); }, false},
+    {"FC?C", [] { call(routine_id::show_flag_clear_then_clear); }, false},
+    {"FC?", [] { call(routine_id::show_flag_clear); }, false},
+    {"FS?C", [] { call(routine_id::show_flag_set_then_clear); }, false},
+    {"FS?", [] { call(routine_id::show_flag_set); }, false},
+    {"GTO.", [] { run_with_parameter(routine_id::go_to_step, go_to_step); cs.in_gto_prompt = false; }, true},
+    {"GTO", [] { run_with_parameter(routine_id::go_to_label, go_to_label); cs.in_gto_prompt = false; }, false},
+    {"ISG", [] { call(routine_id::increment_skip_if_greater); }, false},
+    {"LIST", [] { call(routine_id::list_program_steps); }, true},
+    {"RCL", [] { call(routine_id::recall_register); }, false},
+    {"SCI", [] { call(routine_id::set_sci); }, false},
+    {"SF", [] { call(routine_id::set_flag); }, false},
+    {"SIZE ", [] { call(routine_id::set_size); }, true},
+    {"SREG", [] { call(routine_id::set_sigma_register); }, true},
+    {"ST+", [] { call(routine_id::store_add); }, false},
+    {"ST-", [] { call(routine_id::store_subtract); }, false},
+    {"ST*", [] { call(routine_id::store_multiply); }, false},
+    {"ST/", [] { call(routine_id::store_divide); }, false},
+    {"ST^", [] { call(routine_id::store_power); }, false},
+    {"STO", [] { call(routine_id::store_register); }, false},
+    {"TONE", [] { call(routine_id::sound_tone); }, false},
+    {"VIEW", [] { call(routine_id::view_register); }, false},
+    {"X<>", [] { call(routine_id::swap_x_register); }, false},
     {"XEQ", run_xeq_from_keyboard, false},
 };
 

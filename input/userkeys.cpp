@@ -148,7 +148,7 @@ void assign_to_pressed_key(int code) {
   if (assignablecode(code) && findkeyrecord(c))
     keymap().set("keyproc", name);
   else
-    actonoutcome(rid::none, outcome::fail("KEYCODE ERR"));
+    actonoutcome(routine_id::none, outcome::fail("KEYCODE ERR"));
   showdisplay();
 }
 
@@ -236,19 +236,19 @@ bool load_key_assignments(const std::string& path, std::string& err) {
     bool bad = rtrim_view(l).size() > w1 + w2;
     for (char ch : l) bad = bad || static_cast<unsigned char>(ch) < 32;
     std::string code = trim(l.substr(0, w1));
-    std::string proc = l.size() > w1 ? trim(l.substr(w1)) : "";
+    std::string routine_name = l.size() > w1 ? trim(l.substr(w1)) : "";
     if (bad || code.empty()) {
       err = where + " is not a key code and a name";
       return false;
     }
-    rows.emplace_back(code, proc.empty() ? "NULL" : proc);
+    rows.emplace_back(code, routine_name.empty() ? "NULL" : routine_name);
   }
   const int ci = m.fieldindex("keycod"), pi = m.fieldindex("keyproc");
   std::vector<std::vector<std::string>> byfield;
-  for (auto& [code, proc] : rows) {
+  for (auto& [code, routine_name] : rows) {
     std::vector<std::string> v(size_t(m.fieldcount()));
     v[size_t(ci)] = code;
-    v[size_t(pi)] = proc;
+    v[size_t(pi)] = routine_name;
     byfield.push_back(std::move(v));
   }
   return refill(m, byfield, err);

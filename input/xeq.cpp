@@ -106,7 +106,7 @@ void runprogramfilebyname(const std::string& name, const std::string& path) {
   }
   std::string err;
   if (!loadprogram(path, err)) {
-    actonoutcome(rid::none, outcome::fail("FILE ERROR"));
+    actonoutcome(routine_id::none, outcome::fail("FILE ERROR"));
     closenameprompt();
     return;
   }
@@ -131,7 +131,7 @@ void runglobalorlocallabel(const std::string& name) {
   if (name.size() == 1 && findlabel(l.label, false) == 0) l.label = name;
   if (!gotolabel(l)) return;
   clear_return_stack();
-  runroutine(rid::run_from_label, run_from_label, argument{});
+  runroutine(routine_id::run_from_label, run_from_label, argument{});
 }
 
 std::mt19937_64& generator() {
@@ -196,15 +196,15 @@ bool run_xeq_name(const std::string& name) {
   }
   cs.entering_parameter = false;
   if (n == "AON") {
-    callroutine(rid::alpha_mode_on);
+    callroutine(routine_id::alpha_mode_on);
     cs.alpha_switched_on = true;
   } else if (n == "OFF") {
     closenameprompt();
     if (keyhandler h = getkeyhandler(1)) h();
   } else if (n == "GETKEY") {
     cs.getkey_from_keyboard = true;
-    runroutine(rid::wait_for_key, wait_for_key, argument{});
-  } else if (row->keyboard_routine != rid::none) {
+    runroutine(routine_id::wait_for_key, wait_for_key, argument{});
+  } else if (row->keyboard_routine != routine_id::none) {
     callroutine(row->keyboard_routine);
   }
   return true;
@@ -217,7 +217,7 @@ std::string programfile(const std::string& name) {
   for (char c : name)
     if (static_cast<unsigned char>(c) < 32) return "";
   std::string want = to_upper(latin1_to_utf8(name)) + ".PRG";
-  for (const std::string& dir : {workfolder(), wpath("programs")}) {
+  for (const std::string& dir : {workfolder(), working_path("programs")}) {
     std::string found = findinfolder(dir, want);
     if (found.empty()) continue;
     // A link that leads out of the folder is no program of this folder.
@@ -242,7 +242,7 @@ void finish_name_entry() {
     closenameprompt();
     cs.keyed_chars = cs.mantissa_digits = 0;
     const std::string name = d.size() > 4 ? rtrim(d.substr(4)) : "";
-    actonoutcome(rid::clear_program, clear_named_program(name));
+    actonoutcome(routine_id::clear_program, clear_named_program(name));
     defaultstatus();
     showdisplay();
     return;

@@ -152,7 +152,7 @@ void close_printer() {
   g_print_file = nullptr;
 }
 
-std::string print_file_path() { return wpath("print41.txt"); }
+std::string print_file_path() { return working_path("print41.txt"); }
 
 std::vector<std::string> printed_lines() {
   std::vector<std::string> lines;
@@ -194,7 +194,7 @@ void show_last_print_session() {
 
 void preview_three_columns() {
   namespace fs = std::filesystem;
-  std::string path = wpath("report3.41c");
+  std::string path = working_path("report3.41c");
   std::string err;
   std::error_code ec;
   // A fresh copy each time: the old one goes first, and a copy that fails

@@ -78,7 +78,7 @@ int tone_record(int n) {
 std::string sound_file_path(const std::string& file) {
   std::string f = trim(file);
   if (f.empty()) return f;
-  return f[0] == '/' ? f : wpath(f);
+  return f[0] == '/' ? f : working_path(f);
 }
 
 outcome sound_tone(const argument& a) {

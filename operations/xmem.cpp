@@ -69,7 +69,7 @@ std::string three_digits(long n) {
   return b;
 }
 
-std::string files_folder() { return wpath("extendedmem"); }
+std::string files_folder() { return working_path("extendedmem"); }
 
 // The file of that name and extension in extendedmem, matched without regard
 // to case; "" when there is none.

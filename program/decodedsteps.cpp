@@ -143,8 +143,8 @@ decodedstep decodestep(std::string_view stored) {
     case stepflow::call:
     case stepflow::getp:
     case stepflow::aview:
-      d.command = row->step_routine != rid::none ? row->step_routine : row->keyboard_routine;
-      if (d.command == rid::none) return d;
+      d.command = row->step_routine != routine_id::none ? row->step_routine : row->keyboard_routine;
+      if (d.command == routine_id::none) return d;
       d.routine = routineof(d.command);
       // The parameter of a function that takes one, whether or not its
       // routine reads it in the typed form yet.
@@ -164,7 +164,7 @@ decodedstep decodestep(std::string_view stored) {
     case stepflow::off: d.kind = stepkind::off; return d;
     case stepflow::prompt:
       d.kind = stepkind::prompt;
-      d.command = rid::prompt_alpha;
+      d.command = routine_id::prompt_alpha;
       return d;
     case stepflow::pse: d.kind = stepkind::pse; return d;
     case stepflow::cld: d.kind = stepkind::cld; return d;

@@ -55,7 +55,7 @@ struct decodedstep {
   // `command_text`: upper case, except the label letter of LBL, GTO and XEQ.
   std::string commandtext;
   stepkind kind = stepkind::nothing;
-  rid command = rid::none;    // call, getp, aview, prompt
+  routine_id command = routine_id::none;    // call, getp, aview, prompt
   routinefn routine = nullptr;  // its function, when the table was bound at decoding
   argument arg;               // its parameter
   std::string value;          // number: the text X takes; text: the alpha text

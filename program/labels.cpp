@@ -222,7 +222,7 @@ int labelrecord(const labelref& l, bool fromtop) {
 bool gotolabel(const labelref& l, bool fromtop) {
   const int r = labelrecord(l, fromtop);
   if (r == 0) {
-    actonoutcome(rid::none, outcome::fail("NONEXISTENT"));
+    actonoutcome(routine_id::none, outcome::fail("NONEXISTENT"));
     return false;
   }
   movepointer(r);

@@ -227,7 +227,7 @@ outcome get_program(const argument&) {
   }
   if (!plainfilename(name)) return outcome::fail("NAME ERR");
   bool exists = false;
-  std::string path = findfile(wpath("extendedmem"), name, "prg", exists);
+  std::string path = findfile(working_path("extendedmem"), name, "prg", exists);
   if (!exists) return outcome::fail("FL NOT FOUND");
   std::string err;
   switch (loadprogramfile(path, err)) {
@@ -262,7 +262,7 @@ outcome save_program(const argument&) {
   }
   if (!plainfilename(name)) return outcome::fail("NAME ERR");
   bool exists = false;
-  std::string path = findfile(wpath("extendedmem"), name, "prg", exists);
+  std::string path = findfile(working_path("extendedmem"), name, "prg", exists);
   std::string err;
   if (!writeprogramfile(path, err)) return outcome::fail(err.ends_with(": disk full") ? "disk full" : "FILE ERROR");
   enablelift();
@@ -277,7 +277,7 @@ std::vector<catentry> catalogentries(int n) {
   switch (n) {
     case 1:
       memoryentries(r);
-      for (const std::string& dir : {workfolder(), wpath("programs")})
+      for (const std::string& dir : {workfolder(), working_path("programs")})
         for (const fs::path& p : folderfiles(dir))
           if (to_upper(p.extension().string()) == ".PRG") r.push_back({stem(p), ""});
       break;
@@ -292,7 +292,7 @@ std::vector<catentry> catalogentries(int n) {
       break;
     }
     case 4:
-      for (const fs::path& p : folderfiles(wpath("extendedmem"))) {
+      for (const fs::path& p : folderfiles(working_path("extendedmem"))) {
         std::string f = p.filename().string();
         if (helperfile(f)) continue;
         std::string ext = p.extension().string();
@@ -305,8 +305,8 @@ std::vector<catentry> catalogentries(int n) {
       int cf = m.fieldindex("keycod"), pf = m.fieldindex("keyproc");
       if (cf < 0 || pf < 0) break;
       for (int k : visiblerecords(m)) {
-        std::string proc = trim(m.raw_in(k, pf));
-        if (!proc.empty() && proc != "NULL") r.push_back({proc, trim(m.raw_in(k, cf))});
+        std::string routine_name = trim(m.raw_in(k, pf));
+        if (!routine_name.empty() && routine_name != "NULL") r.push_back({routine_name, trim(m.raw_in(k, cf))});
       }
       break;
     }

@@ -63,7 +63,7 @@ void redrawrun() {
 }
 
 // A step that cannot do its work fails as a routine does.
-void fail(const char* message) { actonoutcome(rid::none, outcome::fail(message)); }
+void fail(const char* message) { actonoutcome(routine_id::none, outcome::fail(message)); }
 
 // --- alpha register text steps ------------------------------------------------
 
@@ -211,7 +211,7 @@ after promptstep() {
 }
 
 after psestep() {
-  runroutine(rid::pause_run, pause_run, argument{});
+  runroutine(routine_id::pause_run, pause_run, argument{});
   return after::next;
 }
 
@@ -415,7 +415,7 @@ void run_program() {
       if (now - lastcommit >= g_commitevery) {
         // A commit that fails, or another instance that keeps the stores
         // past the wait, stops the run with its message.
-        if (!endop() || !startop()) break;
+        if (!end_operation() || !begin_operation()) break;
         lastcommit = now;
       }
     }
@@ -424,7 +424,7 @@ void run_program() {
   cs.single_step = false;
   cs.skip_next_trace = false;
   if (g_stopped_by_prompt) {
-    runroutine(rid::prompt_alpha, prompt_alpha, argument{});
+    runroutine(routine_id::prompt_alpha, prompt_alpha, argument{});
   } else if (!g_stopped_by_off) {
     if (!cs.view_shown) cs.message_shown = false;
     showdisplay();
@@ -435,7 +435,7 @@ void run_program() {
   db::beginop();
   if (g_stopped_by_off) {
     // The ON key is the input layer's; the table hands it down.
-    if (routinefn on = routineof(rid::key_on)) runroutine(rid::key_on, on, argument{});
+    if (routinefn on = routineof(routine_id::key_on)) runroutine(routine_id::key_on, on, argument{});
   }
   if (--depth > 0) {
     cs.runner_active = true;

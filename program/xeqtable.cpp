@@ -17,10 +17,10 @@ using F = stepflow;
 // where a function has no routine of its own the name is the lower-case
 // mnemonic, so each owner registers under a name this table already uses.
 #define R(name, keyboard_routine, parameter_digits, prefix, step_routine, flow) \
-  {name, rid::keyboard_routine, parameter_digits, prefix, rid::step_routine, F::flow, true}
-#define S(name, prefix, flow) {name, rid::none, 0, prefix, rid::none, F::flow, false}
+  {name, routine_id::keyboard_routine, parameter_digits, prefix, routine_id::step_routine, F::flow, true}
+#define S(name, prefix, flow) {name, routine_id::none, 0, prefix, routine_id::none, F::flow, false}
 #define K(name, keyboard_routine, parameter_digits) \
-  {name, rid::keyboard_routine, parameter_digits, nullptr, rid::none, F::none, true}
+  {name, routine_id::keyboard_routine, parameter_digits, nullptr, routine_id::none, F::none, true}
 #define C(name, keyboard_routine) R(name, keyboard_routine, 0, name, none, call)
 #define P(name, keyboard_routine, parameter_digits) R(name, keyboard_routine, parameter_digits, name, none, call)
 #define T(name, keyboard_routine, step_routine) R(name, keyboard_routine, 0, name, step_routine, call)

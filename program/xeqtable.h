@@ -32,10 +32,10 @@ enum class stepflow : unsigned char {
 
 struct command_row {
   const char* name;       // as keyed and recorded ("SIN", "ENTER^", "X<>Y")
-  rid keyboard_routine;   // routine run by XEQ from the keyboard (none: nothing)
+  routine_id keyboard_routine;   // routine run by XEQ from the keyboard (none: nothing)
   int parameter_digits;   // digits its prompt asks for; 0 runs at once
   const char* prefix;     // how a step matches it, in run order (nullptr: not run)
-  rid step_routine;       // routine as a program step, when it differs (else none)
+  routine_id step_routine;       // routine as a program step, when it differs (else none)
   stepflow flow;          // behaviour as a program step
   bool in_xeq_table;      // a name of the run-mode XEQ table
 };

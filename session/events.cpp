@@ -15,10 +15,10 @@ namespace {
 // The GETKEY time-out belongs to the keyboard, the clock display and the
 // stopwatch to the time module; the window installs the refresh while it is
 // open.
-void tick_clock() { runroutine(rid::tick_clock_display, &tick_clock_display, argument{}); }
-void tick_stopwatch_display() { runroutine(rid::tick_stopwatch, &tick_stopwatch, argument{}); }
-void getkeytimer() { runroutine(rid::end_key_wait, end_key_wait, argument{}); }
-void alarmtimer() { runroutine(rid::check_alarms, check_alarms, argument{}); }
+void tick_clock() { runroutine(routine_id::tick_clock_display, &tick_clock_display, argument{}); }
+void tick_stopwatch_display() { runroutine(routine_id::tick_stopwatch, &tick_stopwatch, argument{}); }
+void getkeytimer() { runroutine(routine_id::end_key_wait, end_key_wait, argument{}); }
+void alarmtimer() { runroutine(routine_id::check_alarms, check_alarms, argument{}); }
 timerhandler g_handlers[6] = {nullptr, nullptr, tick_clock, tick_stopwatch_display, getkeytimer, alarmtimer};
 }
 
@@ -27,9 +27,9 @@ void settimerhandler(timerid id, timerhandler fn) { g_handlers[int(id)] = fn; }
 void firetimer(timerid id) {
   timerhandler fn = g_handlers[int(id)];
   if (!fn) return;
-  if (!startop()) return;
+  if (!begin_operation()) return;
   fn();
-  endop();
+  end_operation();
 }
 
 }  // namespace zelvan

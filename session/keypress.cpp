@@ -15,10 +15,10 @@ namespace {
 // the flags and shows it all, side windows included.
 template <class act>
 void operation(act&& work) {
-  if (!startop()) return;
+  if (!begin_operation()) return;
   work();
   current_host().redraw();
-  endop();
+  end_operation();
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ outcome untyped(const argument&) {
   return outcome::ok();
 }
 
-// Indexed by rid, in the order of the enumeration.
+// Indexed by routine_id, in the order of the enumeration.
 const routinefn kroutines[] = {
     nullptr,
 #define COMMAND(layer, fn, name, arg, lift) &fn,

@@ -118,7 +118,7 @@ bool write_instance_count(std::string& err) {
   // This operation's own changes first: the store then reloads whatever
   // other instances committed.
   if (!c.flush(err)) return false;
-  std::string lockfile = wpath("dat/config.41c-count");
+  std::string lockfile = working_path("dat/config.41c-count");
   int fd = db::open_lock_file(lockfile);
   if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
     err = lockfile + ": " + std::strerror(errno);
@@ -144,7 +144,7 @@ void close_all_stores() {
 bool require_store_contents(const char* rel, store& s, std::string& err) {
   std::string why = checkstorecontents(rel, s);
   if (why.empty()) return true;
-  err = wpath(rel) + ": " + why;
+  err = working_path(rel) + ": " + why;
   return false;
 }
 
@@ -153,7 +153,7 @@ bool require_store_contents(const char* rel, store& s, std::string& err) {
 bool open_stores(std::string& err) {
   for (store* s : db::all()) s->close();
   for (auto& sl : kstore_files)
-    if (!sl.s->open(wpath(sl.rel), false, err)) return false;
+    if (!sl.s->open(working_path(sl.rel), false, err)) return false;
   return true;
 }
 
@@ -269,14 +269,14 @@ bool startup(const std::string& folder, std::string& err) {
   if (!prepareworkfolder(path, err)) return false;
   bindcommandtable();
   // The automatic start (flag 11) is a run from the pointer, as R/S.
-  setdefaultrunprog([] { runroutine(rid::run_from_label, run_from_label, argument{}); });
+  setdefaultrunprog([] { runroutine(routine_id::run_from_label, run_from_label, argument{}); });
 
   // A write beyond the file size limit fails as a write, with a message,
   // instead of ending the process.
   std::signal(SIGXFSZ, SIG_IGN);
   // The operations of all instances on this folder run one after another;
   // a start that cannot take part in that does not start.
-  db::set_operation_lock(wpath("dat/operations.lock"));
+  db::set_operation_lock(working_path("dat/operations.lock"));
   if (!db::beginop()) {
     err = db::lasterror();
     std::string taken;
@@ -320,7 +320,7 @@ bool startup(const std::string& folder, std::string& err) {
   cs.first_instance = true;
   {
     std::string probe_error;
-    const std::string path = wpath("dat/config.41c");
+    const std::string path = working_path("dat/config.41c");
     const bool only = db::config.open(path, true, probe_error);
     if (!only) cs.first_instance = false;
     if ((!only && !db::config.open(path, false, err)) || !require_store_contents("dat/config.41c", db::config, err)) {
@@ -356,7 +356,7 @@ bool startup(const std::string& folder, std::string& err) {
   // The annunciators follow the state from the start, as after every key.
   calcrefresh();
   // 10.
-  if (!db::background_pictures.open(wpath("dat/back_picts.41c"), false, err) ||
+  if (!db::background_pictures.open(working_path("dat/back_picts.41c"), false, err) ||
       !require_store_contents("dat/back_picts.41c", db::background_pictures, err)) {
     // This instance will not run: it must not stay counted.
     unregisterinstance();
@@ -377,7 +377,7 @@ void startup_finish() {
   showdisplay();
   // 14.
   if (flag_is_set(11)) {
-    callroutine(rid::sound_beep);
+    callroutine(routine_id::sound_beep);
     runprog();
     current_host().redraw();
   }

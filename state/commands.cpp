@@ -18,7 +18,7 @@ struct entry {
   bool notyet;
 };
 
-// Indexed by rid: the same list in the same order as the enumeration.
+// Indexed by routine_id: the same list in the same order as the enumeration.
 const entry kentries[] = {
     {"", argkind::none, liftkind::neutral, false},
 #define COMMAND(layer, fn, name, arg, lift) {name, argkind::arg, liftkind::lift, false},
@@ -35,10 +35,10 @@ const routinefn* g_table = nullptr;
 int g_tablesize = 0;
 
 // Names sorted for lookup, built once from the table.
-const std::vector<std::pair<std::string_view, rid>>& byname() {
+const std::vector<std::pair<std::string_view, routine_id>>& byname() {
   static const auto v = [] {
-    std::vector<std::pair<std::string_view, rid>> s;
-    for (int i = 1; i < kcount; ++i) s.emplace_back(kentries[i].name, rid(i));
+    std::vector<std::pair<std::string_view, routine_id>> s;
+    for (int i = 1; i < kcount; ++i) s.emplace_back(kentries[i].name, routine_id(i));
     std::sort(s.begin(), s.end());
     return s;
   }();
@@ -107,47 +107,47 @@ void bindroutines(const routinefn* table, int count) {
   g_tablesize = count;
 }
 
-routinefn routineof(rid r) {
+routinefn routineof(routine_id r) {
   int i = int(r);
   return i > 0 && i < kcount && i < g_tablesize ? g_table[i] : nullptr;
 }
 
-routinefn findroutine(std::string_view name) { return routineof(findrid(name)); }
+routinefn findroutine(std::string_view name) { return routineof(find_routine_id(name)); }
 
-const char* routinename(rid r) {
+const char* routinename(routine_id r) {
   int i = int(r);
   return i >= 0 && i < kcount ? kentries[i].name : "";
 }
 
-argkind routineargument(rid r) {
+argkind routineargument(routine_id r) {
   int i = int(r);
   return i > 0 && i < kcount ? kentries[i].arg : argkind::none;
 }
 
-liftkind routinelift(rid r) {
+liftkind routinelift(routine_id r) {
   int i = int(r);
   return i > 0 && i < kcount ? kentries[i].lift : liftkind::neutral;
 }
 
-bool notyet(rid r) {
+bool notyet(routine_id r) {
   int i = int(r);
   return i > 0 && i < kcount && kentries[i].notyet;
 }
 
-rid findrid(std::string_view name) {
+routine_id find_routine_id(std::string_view name) {
   const auto& v = byname();
   auto it = std::lower_bound(v.begin(), v.end(), name,
                              [](const auto& e, std::string_view n) { return e.first < n; });
-  return it != v.end() && it->first == name ? it->second : rid::none;
+  return it != v.end() && it->first == name ? it->second : routine_id::none;
 }
 
-std::vector<rid> allroutines() {
-  std::vector<rid> v;
-  for (int i = 1; i < kcount; ++i) v.push_back(rid(i));
+std::vector<routine_id> allroutines() {
+  std::vector<routine_id> v;
+  for (int i = 1; i < kcount; ++i) v.push_back(routine_id(i));
   return v;
 }
 
-void actonoutcome(rid r, const outcome& o) {
+void actonoutcome(routine_id r, const outcome& o) {
   if (o.what == outcome::kind::error) {
     // Flag 25, error ignore: the error is not shown and does not stop a
     // run; the flag is used up and the lift stays as it was, so a program
@@ -169,27 +169,27 @@ void actonoutcome(rid r, const outcome& o) {
   else if (o.what == outcome::kind::stop) cs.stop_requested = true;
 }
 
-bool callroutine(rid r, const argument& a) {
+bool callroutine(routine_id r, const argument& a) {
   remember(routinename(r));
   routinefn fn = routineof(r);
   if (!fn) {
-    actonoutcome(rid::none, outcome::fail("NONEXISTENT"));
+    actonoutcome(routine_id::none, outcome::fail("NONEXISTENT"));
     return false;
   }
   runroutine(r, fn, a);
   return true;
 }
 
-bool callroutine(rid r) {
+bool callroutine(routine_id r) {
   if (routineargument(r) == argkind::none) return callroutine(r, argument{});
   return callroutine(r, decodeargument(parameterof(cs.command_text)));
 }
 
 bool callroutine(std::string_view name) {
-  rid r = findrid(name);
-  if (r == rid::none) {
+  routine_id r = find_routine_id(name);
+  if (r == routine_id::none) {
     remember(name);
-    actonoutcome(rid::none, outcome::fail("NONEXISTENT"));
+    actonoutcome(routine_id::none, outcome::fail("NONEXISTENT"));
     return false;
   }
   return callroutine(r);

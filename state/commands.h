@@ -1,6 +1,6 @@
 // The command table's names, numbers, argument kinds and lift effects. Every
 // routine of the calculator is listed once in state/commands.def with the
-// layer that defines it; this header numbers them (`rid`), so the key
+// layer that defines it; this header numbers them (`routine_id`), so the key
 // handlers, XEQ by name, user keys and program steps name a routine without
 // depending on the layer that implements it. Running one goes through the
 // table the session binds at start-up (session/routines.h), and its outcome
@@ -70,7 +70,7 @@ struct outcome {
 using routinefn = outcome (*)(const argument&);
 
 // A routine's number. `none` names no routine (a key or row without one).
-enum class rid : unsigned short {
+enum class routine_id : unsigned short {
   none,
 #define COMMAND(layer, fn, name, arg, lift) fn,
 #define ROUTINE(layer, n) n,
@@ -81,42 +81,42 @@ enum class rid : unsigned short {
 #undef NOTYET
 };
 
-const char* routinename(rid r);  // "" for none
-argkind routineargument(rid r);
-liftkind routinelift(rid r);
+const char* routinename(routine_id r);  // "" for none
+argkind routineargument(routine_id r);
+liftkind routinelift(routine_id r);
 // Listed but not built yet.
-bool notyet(rid r);
-// Exact lookup by name; rid::none when no routine has that name.
-rid findrid(std::string_view name);
+bool notyet(routine_id r);
+// Exact lookup by name; routine_id::none when no routine has that name.
+routine_id find_routine_id(std::string_view name);
 // Every listed routine, none excluded.
-std::vector<rid> allroutines();
+std::vector<routine_id> allroutines();
 
 // The routine's function; nullptr for `none`, for a name whose function is
 // not built yet, and before the session has bound the table.
-routinefn routineof(rid r);
+routinefn routineof(routine_id r);
 routinefn findroutine(std::string_view name);
-// The session hands its table down here: one function per rid, indexed by
-// the rid's number.
+// The session hands its table down here: one function per routine_id, indexed by
+// the routine_id's number.
 void bindroutines(const routinefn* table, int count);
 
 // Acts on what a routine returned, the one place that does: an error shows
 // its message (a running program stops after the step) and leaves the lift
 // as it was; otherwise the lift takes the routine's effect, a skip skips the
 // next program step and a stop ends the run after this step.
-void actonoutcome(rid r, const outcome& o);
+void actonoutcome(routine_id r, const outcome& o);
 
 // Runs the routine with its argument and acts on the outcome. A name not
 // built yet, or `none`, runs nothing and shows "NONEXISTENT" (a running
 // program stops); false then (true whenever the routine ran). Either way
 // the name is remembered as the last call. Without an argument, a routine
 // that takes one gets it decoded from the command text (`command_text`).
-bool callroutine(rid r);
-bool callroutine(rid r, const argument& a);
+bool callroutine(routine_id r);
+bool callroutine(routine_id r, const argument& a);
 // The same by name (for names typed by the user); an unknown name is
 // "NONEXISTENT" too.
 bool callroutine(std::string_view name);
 // The runner's form: the function already looked up, nothing remembered.
-inline outcome runroutine(rid r, routinefn fn, const argument& a) {
+inline outcome runroutine(routine_id r, routinefn fn, const argument& a) {
   outcome o = fn(a);
   actonoutcome(r, o);
   return o;

@@ -41,7 +41,7 @@ int toint(const std::string& s, int fallback = 0) {
 
 void setworkfolder(const std::string& folder) { g_folder = folder; }
 const std::string& workfolder() { return g_folder; }
-std::string wpath(const std::string& relative) { return g_folder + "/" + relative; }
+std::string working_path(const std::string& relative) { return g_folder + "/" + relative; }
 
 std::string fileinside(const std::string& dir, const std::string& name) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return "";

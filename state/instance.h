@@ -9,7 +9,7 @@ namespace zelvan {
 
 // The working folder of this instance, and paths inside it.
 const std::string& workfolder();
-std::string wpath(const std::string& relative);
+std::string working_path(const std::string& relative);
 void setworkfolder(const std::string& folder);
 
 // The file `name` of folder `dir` when, after every link is resolved, it is a

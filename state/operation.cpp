@@ -31,13 +31,13 @@ void showstorefailure(const std::string& message) {
   current_host().redraw();
 }
 
-bool startop() {
+bool begin_operation() {
   if (db::beginop()) return true;
   showstorefailure(db::lasterror());
   return false;
 }
 
-bool endop() {
+bool end_operation() {
   if (db::commitop()) return true;
   showstorefailure(db::lasterror());
   return false;

@@ -8,11 +8,11 @@ namespace zelvan {
 
 // The boundaries of one operation (a key, a tick, a window edit) with their
 // failures shown as the calculator shows a failing function's: the message
-// in the display, the error state set (a running program stops). startop()
+// in the display, the error state set (a running program stops). begin_operation()
 // false: another instance kept the stores busy, and the operation must not
-// run. endop() false: its commit failed and was undone.
-bool startop();
-bool endop();
+// run. end_operation() false: its commit failed and was undone.
+bool begin_operation();
+bool end_operation();
 // Shows a store failure's message that way.
 void showstorefailure(const std::string& message);
 

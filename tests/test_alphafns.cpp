@@ -321,5 +321,5 @@ TEST(ModuleNames, EveryAlphaFileAndTimeNameHasItsRoutine) {
     ASSERT_NE(row, nullptr) << n;
     EXPECT_NE(routineof(row->keyboard_routine), nullptr) << n;
   }
-  for (rid r : {rid::start_or_stop_stopwatch, rid::store_split_time, rid::tick_clock_display, rid::tick_stopwatch}) EXPECT_FALSE(notyet(r)) << routinename(r);
+  for (routine_id r : {routine_id::start_or_stop_stopwatch, routine_id::store_split_time, routine_id::tick_clock_display, routine_id::tick_stopwatch}) EXPECT_FALSE(notyet(r)) << routinename(r);
 }

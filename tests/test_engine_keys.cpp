@@ -29,7 +29,7 @@ using folder = zelvan::testing::tempfolder;
 namespace {
 
 // GETKEY by its routine name, as a key or XEQ starts it.
-void getkey() { callroutine(rid::wait_for_key); }
+void getkey() { callroutine(routine_id::wait_for_key); }
 
 // A started calculator; keys are pressed as whole operations, and every
 // look is an operation of its own.

@@ -136,7 +136,7 @@ class LiftColumns : public ::testing::Test {
   // Runs the command from a state whose lift is enabled or disabled, then
   // keys a digit: true when the stack lifted for it. `why` is set when the
   // command failed instead of running.
-  bool liftsafter(rid r, const setup& s, bool enabledbefore, std::string& why) {
+  bool liftsafter(routine_id r, const setup& s, bool enabledbefore, std::string& why) {
     registers();
     setstack({s.x, "0.25", "3", "4"});
     presskey(enabledbefore ? 21 : 41);  // X<>Y enables the lift, ENTER^ disables it
@@ -171,7 +171,7 @@ class LiftColumns : public ::testing::Test {
 
 TEST_F(LiftColumns, EveryCommandLeavesTheLiftAsItShould) {
   std::vector<std::string> checked;
-  for (rid r : allroutines()) {
+  for (routine_id r : allroutines()) {
     // Routines not yet typed set the lift themselves, on paths of their own.
     if (routinelift(r) == liftkind::byroutine || notyet(r)) continue;
     // The walk is for the functions of the first part of the table and the
@@ -179,7 +179,7 @@ TEST_F(LiftColumns, EveryCommandLeavesTheLiftAsItShould) {
     // the ON key on) and the module functions (from ASTO on) have tables of
     // their own with the programs, files, alpha and clock they need
     // (test_programcommands.cpp, test_module_lift.cpp).
-    if (r >= rid::key_on && !kdiffers.count(routinename(r)) && !kown.count(routinename(r)) &&
+    if (r >= routine_id::key_on && !kdiffers.count(routinename(r)) && !kown.count(routinename(r)) &&
         std::find(kalsowalked.begin(), kalsowalked.end(), routinename(r)) == kalsowalked.end())
       continue;
     const std::string name = routinename(r);
@@ -207,7 +207,7 @@ TEST_F(LiftColumns, EveryCommandLeavesTheLiftAsItShould) {
         << n << " was not checked";
   // Every name the tables speak of is a command of the table.
   for (const auto* table : {&kdiffers, &kown, &khp41})
-    for (const auto& [n, k] : *table) EXPECT_NE(findrid(n), rid::none) << n;
+    for (const auto& [n, k] : *table) EXPECT_NE(find_routine_id(n), routine_id::none) << n;
 }
 
 // The two ends the walk above starts from, checked on their own: a digit

@@ -14,26 +14,26 @@ using namespace zelvan;
 
 TEST(Routines, EveryListedNameIsBoundOrMarkedNotYet) {
   std::set<std::string> names;
-  for (rid r : allroutines()) {
+  for (routine_id r : allroutines()) {
     std::string n = routinename(r);
     EXPECT_FALSE(n.empty());
     EXPECT_TRUE(names.insert(n).second) << n << " is listed twice";
-    EXPECT_EQ(findrid(n), r) << n;
+    EXPECT_EQ(find_routine_id(n), r) << n;
     // Bound and not-yet are exclusive: a bound routine is never reported
     // missing, and a not-yet one never runs anything.
     EXPECT_NE(routineof(r) != nullptr, notyet(r)) << n;
   }
-  EXPECT_EQ(findrid("nosuchroutine"), rid::none);
+  EXPECT_EQ(find_routine_id("nosuchroutine"), routine_id::none);
   EXPECT_EQ(findroutine("nosuchroutine"), nullptr);
 }
 
 TEST(Routines, EveryStepThatCallsHasARoutine) {
   for (const command_row& row : command_table()) {
-    rid r = row.step_routine != rid::none ? row.step_routine : row.keyboard_routine;
+    routine_id r = row.step_routine != routine_id::none ? row.step_routine : row.keyboard_routine;
     bool calls = row.prefix && (row.flow == stepflow::call || row.flow == stepflow::getp);
-    if (calls) EXPECT_NE(r, rid::none) << row.name << " runs as a step but names no routine";
+    if (calls) EXPECT_NE(r, routine_id::none) << row.name << " runs as a step but names no routine";
     if (row.in_xeq_table && row.flow == stepflow::call && row.parameter_digits == 0)
-      EXPECT_NE(row.keyboard_routine, rid::none) << row.name << " is an XEQ name that runs nothing";
+      EXPECT_NE(row.keyboard_routine, routine_id::none) << row.name << " is an XEQ name that runs nothing";
   }
 }
 
@@ -46,7 +46,7 @@ TEST(Routines, NamesWithoutARoutineShowNonexistent) {
   script += "key 03\nxeq NOSUCH\nkey 03\nkey 31 43 84\nshow display\nshow step\n";
   std::vector<std::string> notbuilt;
   for (const command_row& row : command_table())
-    if (row.in_xeq_table && row.keyboard_routine != rid::none && notyet(row.keyboard_routine))
+    if (row.in_xeq_table && row.keyboard_routine != routine_id::none && notyet(row.keyboard_routine))
       notbuilt.push_back(row.name);
   for (const std::string& n : notbuilt) script += "xeq " + n + "\nshow display\nkey 44\n";
   zelvan::testing::calcfolder f;

@@ -30,8 +30,8 @@ namespace {
 
 // BEEP and TONE by their routine names, as XEQ and the TONE prompt run
 // them (TONE's parameter comes from the completed prompt).
-void beep() { callroutine(rid::sound_beep); }
-void prtone() { callroutine(rid::sound_tone); }
+void beep() { callroutine(routine_id::sound_beep); }
+void prtone() { callroutine(routine_id::sound_tone); }
 
 std::vector<std::uint8_t> readbytes(const std::string& p) {
   std::ifstream in(p, std::ios::binary);

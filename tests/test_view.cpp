@@ -183,7 +183,7 @@ TEST_F(View, PrintingInSciLeavesTheExponentBox) {
   ASSERT_EQ(cs.exponent_text, "04");
   open_printer();
   set_stack_text(stack_register::x, "0.000123");
-  callroutine(rid::print_x);
+  callroutine(routine_id::print_x);
   ASSERT_FALSE(h.printed.empty());
   EXPECT_NE(h.printed.back().find("1.23E-04"), std::string::npos) << h.printed.back();
   EXPECT_EQ(cs.exponent_text, "04");

@@ -63,9 +63,9 @@ TEST(XeqTable, HoldsTheRunModeNamesOnce) {
   EXPECT_EQ(find_xeq_name("sin"), nullptr);
   EXPECT_EQ(find_xeq_name("SI"), nullptr);
   EXPECT_EQ(find_xeq_name("GTO"), nullptr);
-  EXPECT_EQ(find_xeq_name("SIN")->keyboard_routine, rid::sine);
-  EXPECT_EQ(find_xeq_name("X<=Y?")->keyboard_routine, rid::show_x_le_y);
-  EXPECT_EQ(find_xeq_name("X<=Y?")->step_routine, rid::skip_unless_x_le_y);
+  EXPECT_EQ(find_xeq_name("SIN")->keyboard_routine, routine_id::sine);
+  EXPECT_EQ(find_xeq_name("X<=Y?")->keyboard_routine, routine_id::show_x_le_y);
+  EXPECT_EQ(find_xeq_name("X<=Y?")->step_routine, routine_id::skip_unless_x_le_y);
 }
 
 TEST(XeqTable, PromptWidthsOfTheParameterNames) {

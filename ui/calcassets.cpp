@@ -17,7 +17,7 @@ namespace {
 const QString kresource = QStringLiteral(":/bmps/");
 
 QString picture_path(const QString& file) {
-  return QString::fromStdString(wpath("bmps/")) + file;
+  return QString::fromStdString(working_path("bmps/")) + file;
 }
 
 // Read afresh each time (not through the pixmap cache), so a picture the

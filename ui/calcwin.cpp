@@ -946,7 +946,7 @@ void calcwin::showabout() {
 }
 
 void calcwin::showhelp() {
-  const std::string path = wpath("docs/HELP.htm");
+  const std::string path = working_path("docs/HELP.htm");
   if (!platform_.startbrowser(path)) openhelpwindow(QString::fromStdString(path));
 }
 

@@ -142,7 +142,7 @@ backgroundwin::backgroundwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::bac
   g->addWidget(blue_, 2, 2);
   g->addWidget(kitbutton("Apply", this, [this] { apply(); }), 3, 0);
   g->addWidget(kitbutton("Default", this, [this] { defaults(); }), 3, 1);
-  g->addWidget(kitbutton("Help", this, [] { current_host().open_document(wpath("docs/rgb.txt")); }), 3, 2);
+  g->addWidget(kitbutton("Help", this, [] { current_host().open_document(working_path("docs/rgb.txt")); }), 3, 2);
   g->addWidget(new QLabel(QStringLiteral("Back picture:"), this), 4, 0);
   picture_ = new QLineEdit(kitlatin(cs.calc_background_picture), this);
   picture_->setObjectName(QStringLiteral("picture"));

@@ -216,7 +216,7 @@ void usermapwin::go() {
 }
 
 void usermapwin::clearall() {
-  kitoperation([] { runroutine(rid::clear_key_assignments, clear_key_assignments, argument{}); });
+  kitoperation([] { runroutine(routine_id::clear_key_assignments, clear_key_assignments, argument{}); });
   refresh();
 }
 
@@ -239,7 +239,7 @@ commandswin::commandswin(calcwin& calc) : flaggedwin(cs.open[sidewindow::command
   // The list is read once, as the window opens.
   store x("xeqcommands");
   std::string err;
-  if (x.open(wpath("dat/xeqcommands.41c"), false, err)) {
+  if (x.open(working_path("dat/xeqcommands.41c"), false, err)) {
     int nf = x.fieldindex("name"), cf = x.fieldindex("cmdcalled");
     if (nf >= 0 && cf >= 0)
       for (int n : visiblerecords(x)) {

@@ -253,7 +253,7 @@ void progwin::load() {
     dialogs::message(this, QString::fromLatin1(kinstances));
     return;
   }
-  QString path = dialogs::openfile(this, QStringLiteral("Load program"), kitlatin(wpath("programs")),
+  QString path = dialogs::openfile(this, QStringLiteral("Load program"), kitlatin(working_path("programs")),
                                    QStringLiteral("Programs (*.prg)"));
   if (path.isEmpty()) return;
   std::string err;

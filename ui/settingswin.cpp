@@ -387,7 +387,7 @@ backpicturewin::backpicturewin(calcwin& calc) : flaggedwin(cs.open[sidewindow::b
     auto* b = new QPushButton(this);
     b->setObjectName(QStringLiteral("pict%1").arg(k));
     std::string name = background_picture(k);
-    QPixmap p(latin(wpath("bmps/" + name)));
+    QPixmap p(latin(working_path("bmps/" + name)));
     if (!name.empty() && !p.isNull()) {
       b->setIcon(QIcon(p));
       b->setIconSize(QSize(64, 48));

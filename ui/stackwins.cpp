@@ -259,7 +259,7 @@ void stackwin::rolldown() {
   kitoperation([] {
     // A number being keyed goes into X first, as on the R↓ key.
     end_number_entry();
-    callroutine(rid::roll_down);
+    callroutine(routine_id::roll_down);
     showdisplay();
   });
   refresh();
@@ -269,7 +269,7 @@ void stackwin::rolldown() {
 void stackwin::rollup() {
   kitoperation([] {
     end_number_entry();
-    callroutine(rid::roll_up);
+    callroutine(routine_id::roll_up);
     showdisplay();
   });
   refresh();

@@ -55,7 +55,7 @@ toneswin::toneswin(qtplatform& platform, QWidget* parent) : QWidget(parent, Qt::
   // The tones background picture, when one is configured and can be read.
   if (!cs.tones_window_picture.empty()) {
     QString name = QString::fromStdString(latin1_to_utf8(cs.tones_window_picture));
-    for (QString p : {name, QString::fromStdString(wpath("")) + name, QString::fromStdString(wpath("bmps/")) + name}) {
+    for (QString p : {name, QString::fromStdString(working_path("")) + name, QString::fromStdString(working_path("bmps/")) + name}) {
       QPixmap pic;
       if (QFileInfo(p).isFile() && pic.load(p)) {
         QPalette pal = palette();

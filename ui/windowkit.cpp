@@ -38,7 +38,7 @@ void flaggedwin::closeEvent(QCloseEvent* e) {
 void setbackpicture(QWidget* w, const std::string& file) {
   std::string f = trim(file);
   if (f.empty() || f.find('/') != std::string::npos || f.find('\\') != std::string::npos) return;
-  QPixmap p(kitlatin(wpath("bmps/" + f)));
+  QPixmap p(kitlatin(working_path("bmps/" + f)));
   if (p.isNull()) return;
   QPalette pal = w->palette();
   pal.setBrush(QPalette::Window, QBrush(p));
@@ -48,7 +48,7 @@ void setbackpicture(QWidget* w, const std::string& file) {
 
 void kitsave(QWidget* parent, const QString& caption, const std::string& suggested, const QString& filter,
              const QString& prefix, bool lower, const filefn& writer) {
-  QString path = dialogs::savefile(parent, caption, kitlatin(wpath(suggested)), filter);
+  QString path = dialogs::savefile(parent, caption, kitlatin(working_path(suggested)), filter);
   if (path.isEmpty()) return;
   if (lower) path = path.toLower();
   std::string err;

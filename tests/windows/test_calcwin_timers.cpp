@@ -44,7 +44,7 @@ bool g_stopped = false;
 void aview(const char* text) {
   db::stack.go_first();
   db::stack.set("alpha", text);
-  callroutine(rid::view_alpha);
+  callroutine(routine_id::view_alpha);
   showdisplay();
 }
 void longrun() {

@@ -98,7 +98,7 @@ class TestModulewins : public QObject {
     f->clicks({74});  // 3
     alphaname("ABC");
     f->click(41);
-    QVERIFY(callroutine(findrid("crfld")));
+    QVERIFY(callroutine(find_routine_id("crfld")));
     callwindow(sidewindow::xmem_file);
     xmemwin* w = xmemwindow();
     QVERIFY(w);
@@ -171,7 +171,7 @@ class TestModulewins : public QObject {
     QVERIFY(w->list()->count() > 20);
     for (int i = 0; i < w->list()->count(); ++i) {
       std::string called = w->list()->item(i)->data(Qt::UserRole).toString().toStdString();
-      QVERIFY2(findrid(called) != rid::none || hasname(called), called.c_str());
+      QVERIFY2(find_routine_id(called) != routine_id::none || hasname(called), called.c_str());
     }
     // "Stack" opens the stack window; "Clear X" clears X after a number.
     for (int i = 0; i < w->list()->count(); ++i)

@@ -66,7 +66,7 @@ class TestPeriphWindows : public QObject {
   }
   // One routine as a program step or XEQ runs it, with the stack set first
   // (T, Z, Y, X; fewer values set the lower registers).
-  void run(rid r, std::initializer_list<const char*> stack = {}) {
+  void run(routine_id r, std::initializer_list<const char*> stack = {}) {
     f->platform().operation([&] {
       db::beginop();
       const char* names[] = {"t", "z", "y", "x"};
@@ -119,12 +119,12 @@ class TestPeriphWindows : public QObject {
     QVERIFY(windowup(sidewindow::printer));
     QCOMPARE(filetext(print_file_path()), QString());
     f->clicks({72, 41, 73});  // 1 ENTER 2
-    run(rid::print_stack);
-    run(rid::advance_paper);
+    run(routine_id::print_stack);
+    run(routine_id::advance_paper);
     QCOMPARE(w->lines(), (QStringList{"T= 0.0000", "Z= 0.0000", "Y= 1.0000", "X= 2.0000", ""}));
     QCOMPARE(filetext(print_file_path()), QStringLiteral("\r\nT= 0.0000\r\nZ= 0.0000\r\nY= 1.0000\r\nX= 2.0000\r\n"));
     // The newest line at the bottom: ink low on the paper, none at the top.
-    run(rid::print_x);
+    run(routine_id::print_x);
     QImage img = w->grab().toImage();
     auto inked = [&](int y0, int y1) {
       for (int y = y0; y < y1; ++y)
@@ -143,7 +143,7 @@ class TestPeriphWindows : public QObject {
     QCoreApplication::processEvents();
     QVERIFY(!windowup(sidewindow::printer));
     QVERIFY(!printerwindow());
-    run(rid::print_x);
+    run(routine_id::print_x);
     QVERIFY(filetext(print_file_path()).endsWith("\r\n" + QString(18, ' ') + "2.0000"));
     // Printing with no printer is no failure: X stays on show.
     QCOMPARE(f->display(), QStringLiteral("2.0000"));
@@ -169,25 +169,25 @@ class TestPeriphWindows : public QObject {
       db::stack.set_in(1, db::stack.fieldindex("alpha"), "F");
       db::commitop();
     });
-    run(rid::print_plot_from_registers, {"10"});
+    run(routine_id::print_plot_from_registers, {"10"});
     QVERIFY(!stateflag("operation_failed"));
     // The name, the scale, the axis rule and 22 points, x = 0 to 6.3.
     QCOMPARE(w->lines().size(), 25);
     QCOMPARE(w->lines()[1], QStringLiteral("-1.0000           1.0000"));
     // A solid bar, two blank columns, another, then a hollow box.
-    run(rid::accumulate_column, {"127"});
-    run(rid::skip_columns, {"2"});
-    run(rid::accumulate_column, {"127"});
-    run(rid::skip_characters, {"1"});
+    run(routine_id::accumulate_column, {"127"});
+    run(routine_id::skip_columns, {"2"});
+    run(routine_id::accumulate_column, {"127"});
+    run(routine_id::skip_characters, {"1"});
     // spec ENTER column BLDSPEC, seven times, leftmost column first.
     std::string spec = "0";
     for (const char* column : {"127", "65", "65", "65", "65", "65", "127"}) {
-      run(rid::build_special_character, {spec.c_str(), column});
+      run(routine_id::build_special_character, {spec.c_str(), column});
       spec = stackx();
     }
     QCOMPARE(spec, std::string("560802875597055"));
-    run(rid::accumulate_special);
-    run(rid::print_buffer_line);
+    run(routine_id::accumulate_special);
+    run(routine_id::print_buffer_line);
     QCOMPARE(w->lines().back(), QStringLiteral("# #"));
     QImage img = w->grab().toImage();
     if (const char* dir = qgetenv("ZELVAN_SHOT_DIR").isEmpty() ? nullptr : getenv("ZELVAN_SHOT_DIR"))
@@ -248,7 +248,7 @@ class TestPeriphWindows : public QObject {
     f->platform().startprograms = false;
     f->platform().programdir = ZELVAN_BUILD_DIR;
     trigger({"Configuration", "Printer", "Preview 3 columns"});
-    const std::string copy = wpath("report3.41c");
+    const std::string copy = working_path("report3.41c");
     QCOMPARE(f->platform().programs.size(), size_t(1));
     QCOMPARE(f->platform().programs[0], "report3 " + copy);
     QVERIFY(QFileInfo::exists(QString::fromStdString(copy)));
@@ -317,18 +317,18 @@ class TestPeriphWindows : public QObject {
     QVERIFY(w);
     QVERIFY(windowup(sidewindow::plotter));
     plotsurface* s = w->surface();
-    run(rid::set_pen_rgb, {"255", "0", "0"});
-    run(rid::plot_dot, {"10", "10"});
-    run(rid::set_pen_colour, {"0", "0", "0", "255"});
-    run(rid::plot_dot, {"20", "20"});
+    run(routine_id::set_pen_rgb, {"255", "0", "0"});
+    run(routine_id::plot_dot, {"10", "10"});
+    run(routine_id::set_pen_colour, {"0", "0", "0", "255"});
+    run(routine_id::plot_dot, {"20", "20"});
     QCOMPARE(s->picture().pixelColor(10, 10), QColor(255, 0, 0));
     QCOMPARE(s->picture().pixelColor(20, 20), s->picture().pixelColor(10, 10));
     QCOMPARE(s->picture().pixelColor(15, 15), QColor(Qt::white));
     // What is drawn is on screen and stays there when the window is redrawn.
-    run(rid::set_pen_rgb, {"0", "0", "255"});
-    run(rid::set_pen_width, {"5"});
-    run(rid::plot_line, {"100", "50", "300", "50"});
-    run(rid::plot_box, {"100", "100", "200", "150"});
+    run(routine_id::set_pen_rgb, {"0", "0", "255"});
+    run(routine_id::set_pen_width, {"5"});
+    run(routine_id::plot_line, {"100", "50", "300", "50"});
+    run(routine_id::plot_box, {"100", "100", "200", "150"});
     w->hide();
     w->show();
     QImage shown = s->grab().toImage();
@@ -337,10 +337,10 @@ class TestPeriphWindows : public QObject {
     QCOMPARE(shown.pixelColor(150, 125), QColor(Qt::white));
     QCOMPARE(shown.pixelColor(10, 10), QColor(255, 0, 0));
     // CLEAR, and a background colour, start a clean sheet.
-    run(rid::set_back_rgb, {"0", "128", "0"});
+    run(routine_id::set_back_rgb, {"0", "128", "0"});
     QCOMPARE(s->picture().pixelColor(200, 50), QColor(0, 128, 0));
-    run(rid::set_back_colour, {"16777215"});
-    run(rid::clear_plot);
+    run(routine_id::set_back_colour, {"16777215"});
+    run(routine_id::clear_plot);
     QCOMPARE(s->picture().pixelColor(10, 10), QColor(Qt::white));
     // Text in the pen colour at its top left corner.
     f->platform().operation([] {
@@ -348,8 +348,8 @@ class TestPeriphWindows : public QObject {
       db::stack.set_in(1, db::stack.fieldindex("alpha"), "WWWW");
       db::commitop();
     });
-    run(rid::set_font_size, {"30"});
-    run(rid::plot_text, {"300", "300"});
+    run(routine_id::set_font_size, {"30"});
+    run(routine_id::plot_text, {"300", "300"});
     int ink = 0;
     for (int y = 300; y < 345; ++y)
       for (int x = 300; x < 420; ++x) ink += s->picture().pixelColor(x, y).blue() > 200 && s->picture().pixelColor(x, y).red() < 100;
@@ -358,11 +358,11 @@ class TestPeriphWindows : public QObject {
   }
 
   void plotterClosedDrawsNothingAndReopensClean() {
-    run(rid::plot_dot, {"10", "10"});
+    run(routine_id::plot_dot, {"10", "10"});
     // No plotter is no failure: X stays on show.
     QCOMPARE(f->display(), QStringLiteral("10.0000"));
     trigger({"Plotter"});
-    run(rid::plot_dot, {"10", "10"});
+    run(routine_id::plot_dot, {"10", "10"});
     QCOMPARE(plotterwindow()->surface()->picture().pixelColor(10, 10), QColor(Qt::black));
     plotterwindow()->close();
     QCoreApplication::processEvents();
@@ -375,8 +375,8 @@ class TestPeriphWindows : public QObject {
   void savePictureWritesAPng() {
     trigger({"Plotter"});
     plotterwin* w = plotterwindow();
-    run(rid::set_pen_rgb, {"255", "0", "0"});
-    run(rid::plot_dot, {"10", "10"});
+    run(routine_id::set_pen_rgb, {"255", "0", "0"});
+    run(routine_id::plot_dot, {"10", "10"});
     QString base = QString::fromStdString(f->folder.file("figure"));
     dialogs::testing().files = {base};
     QAction* save = w->findChild<QAction*>("savepicture");
@@ -409,23 +409,23 @@ class TestPeriphWindows : public QObject {
     QVERIFY(windowup(sidewindow::draw));
     auto cellcolour = [&](int n) { return w->grab().toImage().pixelColor(w->cellrect(n).center()); };
     for (int n : {1, 5, 100}) QCOMPARE(cellcolour(n), drawwin::offcolour());
-    run(rid::set_draw_cell, {"5", "1"});
+    run(routine_id::set_draw_cell, {"5", "1"});
     QCOMPARE(cellcolour(5), QColor(0, 0, 255));
     QCOMPARE(cellcolour(4), QColor(212, 208, 200));
     QCOMPARE(cellcolour(6), QColor(212, 208, 200));
-    run(rid::read_draw_cell, {"8", "5"});
+    run(routine_id::read_draw_cell, {"8", "5"});
     QCOMPARE(stackx(), std::string("1"));
     QCOMPARE(stackx("y"), std::string("5"));
-    run(rid::set_draw_cell, {"5", "2"});
+    run(routine_id::set_draw_cell, {"5", "2"});
     QCOMPARE(cellcolour(5), drawwin::offcolour());
-    run(rid::set_draw_cell, {"100", "1"});
+    run(routine_id::set_draw_cell, {"100", "1"});
     QCOMPARE(cellcolour(100), drawwin::oncolour());
     // All the cells fit the window.
     QVERIFY(w->rect().contains(w->cellrect(100)));
     w->close();
     QCoreApplication::processEvents();
     QVERIFY(!windowup(sidewindow::draw));
-    run(rid::read_draw_cell, {"100"});
+    run(routine_id::read_draw_cell, {"100"});
     QCOMPARE(stackx(), std::string("0"));
   }
 
@@ -496,7 +496,7 @@ class TestPeriphWindows : public QObject {
   void soundsPlayOnlyFromFilesThatExist() {
     auto& played = f->platform().played;
     played.clear();
-    run(rid::sound_beep);
+    run(routine_id::sound_beep);
     QCOMPARE(played.size(), size_t(1));
     QVERIFY(QString::fromStdString(played[0]).endsWith("beep.wav x3"));
     f->platform().operation([] {
@@ -517,7 +517,7 @@ class TestPeriphWindows : public QObject {
       clearflag(26);
       db::commitop();
     });
-    run(rid::sound_beep);
+    run(routine_id::sound_beep);
     tone(7);
     QCOMPARE(played.size(), size_t(2));
   }

@@ -77,7 +77,7 @@ class TestSettingswin : public QObject {
     QCOMPARE(configraw(8), std::string("1234"));
     zelvan::store other("config");
     std::string err;
-    QVERIFY2(other.open(wpath("dat/config.41c"), false, err), err.c_str());
+    QVERIFY2(other.open(working_path("dat/config.41c"), false, err), err.c_str());
     other.go(8);
     QCOMPARE(other.text("value"), std::string("1234"));
 
@@ -107,7 +107,7 @@ class TestSettingswin : public QObject {
     configwin* w = configwindow();
     QVERIFY(w);
     const int records = db::config.record_count();
-    QString file = QString::fromStdString(wpath("Saved.CFG"));
+    QString file = QString::fromStdString(working_path("Saved.CFG"));
     dialogs::testing().files.push_back(file);
     w->save();
     QCOMPARE(dialogs::testing().shown.size(), size_t(1));
@@ -136,7 +136,7 @@ class TestSettingswin : public QObject {
 
   void configurationLoadLeavesTheStoreWhenTheFileIsBad() {
     callwindow(sidewindow::config);
-    QString file = QString::fromStdString(wpath("bad.cfg"));
+    QString file = QString::fromStdString(working_path("bad.cfg"));
     QFile b(file);
     QVERIFY(b.open(QIODevice::WriteOnly));
     b.write(QByteArray(200, 'x') + "\n");
@@ -157,7 +157,7 @@ class TestSettingswin : public QObject {
     instancelock other(workfolder());
     QVERIFY(other.held());
     const int records = db::config.record_count();
-    dialogs::testing().files.push_back(QString::fromStdString(wpath("x.cfg")));
+    dialogs::testing().files.push_back(QString::fromStdString(working_path("x.cfg")));
     configwindow()->load();
     QCOMPARE(dialogs::testing().shown.size(), size_t(1));
     QCOMPARE(dialogs::testing().shown.back(), QStringLiteral("Option is not available with\n instances > 1"));
