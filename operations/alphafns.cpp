@@ -37,19 +37,8 @@ std::string alpha_data_of(const std::string& v) {
 std::string quoted_form(const std::string& six) { return "\"" + six + "\""; }
 
 // The register an ASTO or ARCL parameter names («05», «IND 12», «Z»,
-// «IND T»). The register layer puts a bad address on show itself; that is
-// undone here, so that the error reaches the display through the outcome
-// alone.
-bool register_named_by(const argument& a, regref& r) {
-  const bool error = cs.operation_failed, message = cs.message_shown, view = cs.view_shown;
-  const std::string text = cs.message_text;
-  if (resolveaddress(a.text, 0, r)) return true;
-  cs.operation_failed = error;
-  cs.message_shown = message;
-  cs.view_shown = view;
-  cs.message_text = text;
-  return false;
-}
+// «IND T»).
+bool register_named_by(const argument& a, regref& r) { return resolveaddress(a.text, 0, r); }
 
 }  // namespace
 

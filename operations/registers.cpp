@@ -172,9 +172,7 @@ bool resolveaddress(const std::string& text, size_t pos, regref& r, bool columns
   decimal a;
   char letter = 0;
   const paramkind k = resolvevalue(text, pos, kstackletters, a, letter);
-  if (operand_of(k, a, letter, r, columns)) return true;
-  show_error(knonexistent);
-  return false;
+  return operand_of(k, a, letter, r, columns);
 }
 
 const value& operand_value(const regref& r) {

@@ -39,8 +39,9 @@ char stack_letter_of(const argument& a);
 bool resolve_address(const argument& a, regref& r, bool columns = true);
 
 // The same from a whole command text, the parameter starting at `pos`
-// (0-based; 4 for «STO 05»), for the routines that still read one; the
-// address form shows "NONEXISTENT" itself when it fails.
+// (0-based; 4 for «STO 05»), for the routines that still read one. A
+// failure shows nothing: the caller fails with "NONEXISTENT", so that the
+// error takes the one path where flag 25 is honoured.
 paramkind resolvevalue(const std::string& text, size_t pos, const char* indletters, decimal& value,
                        char& letter);
 bool resolveaddress(const std::string& text, size_t pos, regref& r, bool columns = true);

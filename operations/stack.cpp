@@ -81,13 +81,6 @@ void lift_for_recall() {
   if (cs.lift_enabled) lift_stack();
 }
 
-void show_error(const std::string& message) {
-  cs.operation_failed = true;
-  cs.message_shown = true;
-  cs.view_shown = true;
-  cs.message_text = message;
-}
-
 int top_stack_level() {
   const auto& fl = db::stack.fields();
   if (fl.empty()) return 0;

@@ -53,10 +53,6 @@ int top_stack_level();
 inline void set_stack_text(stack_register r, std::string_view text) {
   set_stack_value(r, value::decode(text));
 }
-// Puts a failing function's message on show with the error state set (a
-// running program stops), for the code that reports an error itself rather
-// than returning it as an outcome.
-void show_error(const std::string& message);
 
 // The functions that need numbers refuse alpha data in their operands:
 // true when X (and, for two, Y) holds alpha data, so the function ends

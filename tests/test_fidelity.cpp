@@ -148,6 +148,11 @@ TEST(Fidelity, FlagTwentyFiveIgnoresOneError) {
       {"without flag 25 the error stops the run", "key 72 41 82 81\n", {{"display", "DATA ERROR"}, {"x", "0"}}},
       {"from the keyboard", "key 31 52 73 63\nkey 72 41 82 81\n",
        {{"display", "0.0000"}, {"x", "0"}, {"y", "1"}, {"flag 25", "0"}}},
+      // A register address that names nothing is an error like any other.
+      {"SF 25, VIEW IND 01 with R01 = 5000", "key 63 82 82 82\nkey 33 82 72\nkey 31 52 73 63\nkey 31 84\nkey 31\nkey 82 72\n",
+       {{"display", "5000.0000"}, {"flag 25", "0"}}},
+      {"without flag 25, VIEW IND 01 with R01 = 5000", "key 63 82 82 82\nkey 33 82 72\nkey 31 84\nkey 31\nkey 82 72\n",
+       {{"display", "NONEXISTENT"}}},
   });
 }
 
