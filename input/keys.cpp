@@ -1,7 +1,10 @@
 #include "input/keys.h"
 
+#include "input/asciiedit.h"
 #include "input/getkey.h"
+#include "operations/alarms.h"
 #include "program/catalog.h"
+#include "view/display.h"
 
 #include "state/calcstate.h"
 
@@ -101,6 +104,11 @@ static bool catalogue_takes_key(int code) {
 bool runkey(int code) {
   int p = keyposition(code);
   if (!p) return false;
+  if (captured_by_ascii_editor(code)) return true;
+  if (captured_by_shown_alarm(code)) {
+    showdisplay();
+    return true;
+  }
   if (catalogue_takes_key(code)) return true;
   topkeyexponentbox(code);
   if (g_handlers[p - 1]) g_handlers[p - 1]();

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <limits>
 #include <vector>
 
 #include "base/host.h"
@@ -29,6 +31,13 @@ const char* const kno_such_alarm = "NO SUCH ALM";
 constexpr char kcontrol_mark = '^';
 
 void (*g_run_program)(const std::string&) = nullptr;
+
+// Interrupting alarms not yet due wait for a running program; the
+// earliest one's time is kept so that a step costs no store read.
+constexpr long long knever = std::numeric_limits<long long>::max();
+long long g_next_interrupt = knever;
+bool g_next_interrupt_known = false;
+void forget_next_interrupt() { g_next_interrupt_known = false; }
 
 struct alarm {
   int record = 0;
@@ -64,6 +73,7 @@ std::vector<alarm> all_alarms() {
 }
 
 void write_alarm(int record, const alarm& a) {
+  forget_next_interrupt();
   store& s = db::alarms;
   s.set_in(record, s.fieldindex("due"), std::to_string(a.due));
   s.set_in(record, s.fieldindex("interval"), std::to_string(a.interval));
@@ -72,6 +82,7 @@ void write_alarm(int record, const alarm& a) {
 }
 
 void remove_alarms(std::vector<int> records) {
+  forget_next_interrupt();
   store& s = db::alarms;
   for (int r : records) {
     s.go(r);
@@ -106,6 +117,10 @@ void beep_twice() {
 }
 
 bool is_control(const alarm& a) { return !a.message.empty() && a.message[0] == kcontrol_mark; }
+bool is_interrupting(const alarm& a) {
+  return a.message.size() >= 2 && a.message[0] == kcontrol_mark && a.message[1] == kcontrol_mark;
+}
+
 
 std::string control_label(const alarm& a) {
   size_t from = 0;
@@ -121,11 +136,46 @@ std::string alarm_text(const alarm& a) {
   return catalogue_line(a);
 }
 
-// Shown at once: a tick composes no display of its own.
-void show_alarm(const alarm& a) {
-  cs.message_text = alarm_text(a);
+// The alarm on show, until a key acknowledges it or its showing ends
+// (1.3 s steady, 3 s flashing, 15 s flashing with beeps: the alarm
+// timer's ticks).
+struct shown_alarm {
+  bool active = false;
+  bool timer = false;  // the stopwatch's TIMER ALARM, no alarm of the list
+  long long due = 0;
+  std::string message;
+  int ticks = 0;
+};
+shown_alarm g_shown;
+constexpr int kshowing_ticks = 19;
+
+void put_on_display(const std::string& text) {
+  cs.message_text = text;
   cs.message_shown = true;
   cs.display_text = cs.message_text;
+  cs.exponent_text = "";
+}
+
+// Shown at once: a tick composes no display of its own.
+void show_alarm(const alarm& a) {
+  put_on_display(alarm_text(a));
+  g_shown = shown_alarm{true, false, a.due, a.message, 0};
+}
+
+// The alarm on show in the list (false when it went meanwhile).
+bool find_shown(alarm& out) {
+  for (const alarm& a : all_alarms())
+    if (a.due == g_shown.due && a.message == g_shown.message) {
+      out = a;
+      return true;
+    }
+  return false;
+}
+
+void mark_past_due(const alarm& a) {
+  alarm past = a;
+  past.past_due = true;
+  write_alarm(a.record, past);
 }
 
 // An acknowledged alarm: a repeating one goes to its next time after now
@@ -243,6 +293,7 @@ outcome clear_alarm_x(const argument&) {
 
 outcome clear_all_alarms(const argument&) {
   if (alarms_ready() && db::alarms.record_count() > 0) db::alarms.empty();
+  forget_next_interrupt();
   return outcome::ok();
 }
 
@@ -282,23 +333,37 @@ outcome run_past_due_alarm(const argument&) {
   return outcome::ok();
 }
 
-// While a program runs a control alarm does not interrupt it: it beeps and
-// stays past due, for ALMNOW or the next idle tick to run.
+// While a program runs a conditional control alarm (↑NAME) does not
+// interrupt it: it beeps and stays past due, for ALMNOW or the next idle
+// tick to run; an interrupting one (↑↑NAME) waits for the runner to call
+// it between two steps. A message alarm shows until a key acknowledges
+// it; during a run it is taken as seen at once, the run owning the keys.
 outcome check_alarms(const argument&) {
+  if (g_shown.active) {
+    if (++g_shown.ticks < kshowing_ticks) return outcome::ok();
+    // Unanswered: past due, its message left on the display.
+    g_shown.active = false;
+    alarm a;
+    if (!g_shown.timer && find_shown(a)) mark_past_due(a);
+    return outcome::ok();
+  }
+  if (stopwatch_reached_zero()) {
+    show_timer_alarm();
+    return outcome::ok();
+  }
   if (!alarms_ready()) return outcome::ok();
   const std::vector<alarm> alarms = all_alarms();
   if (alarms.empty()) {
-    current_host().timer_stop(timerid::alarm);
+    if (!stopwatch_counting_to_zero()) current_host().timer_stop(timerid::alarm);
     return outcome::ok();
   }
   const long long now = calculator_clock_hundredths();
   for (const alarm& a : alarms) {
     if (a.due > now || a.past_due) continue;
     if (is_control(a)) {
+      if (cs.runner_active && is_interrupting(a) && g_run_program && !control_label(a).empty()) continue;
       if (cs.runner_active || !g_run_program || control_label(a).empty()) {
-        alarm past = a;
-        past.past_due = true;
-        write_alarm(a.record, past);
+        mark_past_due(a);
         beep_twice();
         continue;
       }
@@ -309,13 +374,83 @@ outcome check_alarms(const argument&) {
     }
     beep_twice();
     show_alarm(a);
-    acknowledge(a, now);
+    if (cs.runner_active) {
+      g_shown.active = false;
+      acknowledge(a, now);
+    }
     return outcome::ok();
   }
   return outcome::ok();
 }
 
+bool alarm_on_show() { return g_shown.active; }
+
+void show_timer_alarm() {
+  beep_twice();
+  put_on_display("TIMER ALARM");
+  g_shown = shown_alarm{true, true, 0, "", 0};
+}
+
+bool captured_by_shown_alarm(int code) {
+  constexpr int kshift = 31, ksquare_root = 13, ksto = 33, kback = 44;
+  if (!g_shown.active) return false;
+  if (code == kshift) {
+    cs.shift_pending = !cs.shift_pending;
+    return true;
+  }
+  const bool shifted = cs.shift_pending;
+  cs.shift_pending = false;
+  g_shown.active = false;
+  const bool keep_past_due = code == ksto && !shifted;
+  alarm a;
+  if (!g_shown.timer && find_shown(a)) {
+    if (code == ksquare_root && shifted)
+      remove_alarms({a.record});
+    else if (keep_past_due)
+      mark_past_due(a);
+    else
+      acknowledge(a, calculator_clock_hundredths());
+  }
+  // The first key shows the rest of a long message; ← leaves it out.
+  if (code != kback && !keep_past_due && g_shown.message.size() > 12) {
+    put_on_display(g_shown.message.substr(12));
+  } else {
+    cs.message_shown = false;
+  }
+  return true;
+}
+
+bool take_interrupting_alarm(std::string& label) {
+  if (g_next_interrupt_known && g_next_interrupt == knever) return false;
+  // Reading the calculator's clock costs configuration reads; a run looks
+  // at it at most every 10 ms of real time (the clock's resolution).
+  static std::chrono::steady_clock::time_point last_look{};
+  const auto real_now = std::chrono::steady_clock::now();
+  if (g_next_interrupt_known && real_now - last_look < std::chrono::milliseconds(10)) return false;
+  last_look = real_now;
+  const long long now = calculator_clock_hundredths();
+  if (g_next_interrupt_known && g_next_interrupt > now) return false;
+  std::vector<alarm> alarms = all_alarms();
+  g_next_interrupt = knever;
+  g_next_interrupt_known = true;
+  for (const alarm& a : alarms) {
+    if (a.past_due || !is_interrupting(a) || control_label(a).empty()) continue;
+    if (a.due > now) {
+      g_next_interrupt = std::min(g_next_interrupt, a.due);
+      continue;
+    }
+    label = control_label(a);
+    acknowledge(a, now);
+    // What running a control alarm does before its label runs.
+    lower_flag(kflagauto);
+    return true;
+  }
+  return false;
+}
+
 void alarms_at_start() {
+  g_shown = shown_alarm{};
+  forget_next_interrupt();
   const std::vector<alarm> alarms = all_alarms();
   if (alarms.empty()) return;
   const long long now = calculator_clock_hundredths();
@@ -328,6 +463,8 @@ void alarms_at_start() {
     if (!shown) {
       beep_twice();
       show_alarm(a);
+      // Already past due: the message only tells of it.
+      g_shown.active = false;
       shown = true;
     }
   }

@@ -27,6 +27,21 @@ outcome check_alarms(const argument&);
 // are alarms.
 void alarms_at_start();
 
+// While an alarm's message shows, the next key acknowledges it and does
+// nothing else (true): a repeating alarm goes to its next time, any other
+// is removed; ← leaves out the rest of a long message, shift √x removes
+// even a repeating alarm, STO leaves it past due. Without a key it
+// becomes past due when its showing ends.
+bool captured_by_shown_alarm(int code);
+bool alarm_on_show();
+// The stopwatch's count up to zero has ended.
+void show_timer_alarm();
+
+// Between two steps of a running program with the lift enabled: an
+// interrupting alarm (↑↑NAME) that has come due, acknowledged, with its
+// label; the runner calls it as a subroutine.
+bool take_interrupting_alarm(std::string& label);
+
 // The program layer hands down how a control alarm's label is run (from
 // the keyboard, as XEQ of it); until then such an alarm only shows.
 void set_alarm_program_runner(void (*run)(const std::string& label));

@@ -12,6 +12,7 @@
 #include "base/host.h"
 #include "store/stores.h"
 #include "base/textutil.h"
+#include "operations/alarms.h"
 #include "operations/alphafns.h"
 #include "base/digits.h"
 #include "operations/registers.h"
@@ -314,7 +315,12 @@ long long stopwatch_reading() {
   return cs.stopwatch_counting ? stopwatch_elapsed() : std::llround(cs.stopwatch_offset_seconds * 100);
 }
 
+// A count started below zero gives its TIMER ALARM once, when it reaches
+// zero.
+bool g_zero_announced = false;
+
 void start_counting_from(long long h) {
+  g_zero_announced = false;
   cs.stopwatch_offset_seconds = double(h) / 100;
   cs.stopwatch_start_seconds = double(hundredths_since_midnight() - h) / 100;
   cs.stopwatch_counting = true;
@@ -530,6 +536,9 @@ outcome tick_stopwatch(const argument&) {
     current_host().timer_stop(timerid::stopwatch);
     return outcome::ok();
   }
+  if (stopwatch_reached_zero()) show_timer_alarm();
+  // The alarm keeps the display until a key acknowledges it.
+  if (alarm_on_show()) return outcome::ok();
   show_stopwatch(stopwatch_text(stopwatch_elapsed()));
   return outcome::ok();
 }
@@ -714,6 +723,10 @@ outcome recall_stopwatch(const argument&) {
 outcome run_stopwatch(const argument&) {
   if (!cs.stopwatch_counting) start_counting_from(stopwatch_reading());
   if (cs.stopwatch_running) current_host().timer_start(timerid::stopwatch, kstopwatch_interval_ms);
+  // The alarm timer watches a count up to zero when the stopwatch display
+  // is not on show.
+  if (stopwatch_counting_to_zero() && !current_host().timer_running(timerid::alarm))
+    current_host().timer_start(timerid::alarm, 1000);
   return outcome::ok();
 }
 
@@ -725,6 +738,16 @@ outcome stop_stopwatch(const argument&) {
   current_host().timer_stop(timerid::stopwatch);
   if (cs.stopwatch_running) show_stopwatch(stopwatch_text(e));
   return outcome::ok();
+}
+
+bool stopwatch_counting_to_zero() {
+  return cs.stopwatch_counting && !g_zero_announced && cs.stopwatch_offset_seconds < 0;
+}
+
+bool stopwatch_reached_zero() {
+  if (!stopwatch_counting_to_zero() || stopwatch_elapsed() < 0) return false;
+  g_zero_announced = true;
+  return true;
 }
 
 }  // namespace zelvan

@@ -65,5 +65,9 @@ outcome store_split_time(const argument&);
 // Timer events: the clock display once a second, the stopwatch ten times.
 outcome tick_clock_display(const argument&);
 outcome tick_stopwatch(const argument&);
+// A stopwatch started below zero and counting up to it; and whether it
+// has just reached zero (true once a start), for its TIMER ALARM.
+bool stopwatch_counting_to_zero();
+bool stopwatch_reached_zero();
 
 }  // namespace zelvan

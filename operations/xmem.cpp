@@ -837,4 +837,38 @@ outcome get_ascii_file(const argument&) {
   return too_many ? outcome::fail(kend_of_file) : outcome::ok();
 }
 
+outcome open_ascii_file_for_editing(std::vector<std::string>& records) {
+  records.clear();
+  std::string name = lower_case(alpha_trimmed());
+  if (name.empty()) {
+    const std::string& c = cs.current_xmem_file;
+    if (c.empty()) return outcome::fail(kfile_not_found);
+    if (to_upper(c.size() >= 3 ? c.substr(c.size() - 3) : "") != "ASC") return outcome::fail(kwrong_file_type);
+    name = c.substr(0, c.size() - 4);
+  }
+  if (!is_valid_file_name(name)) return outcome::fail("NAME ERR");
+  outcome made = current_ascii_file(name);
+  if (made.failed()) return made;
+  current_file f;
+  if (!f.load()) return outcome::fail(kfile_not_found);
+  for (int i = 1; i <= f.record_count(); ++i) records.push_back(f.text_at(i));
+  return outcome::ok();
+}
+
+void write_ascii_record(int index, const std::string& text) {
+  current_file f;
+  if (!f.load() || !f.is_ascii() || index < 0 || index >= f.record_count()) return;
+  f.set_text(index + 1, text);
+}
+
+void rewrite_ascii_file(const std::vector<std::string>& records) {
+  current_file f;
+  if (!f.load() || !f.is_ascii()) return;
+  f.drop_from(1);
+  for (size_t k = 0; k < records.size() && k < size_t(kmax_records); ++k) {
+    const std::string t = records[k].substr(0, kmax_text);
+    f.append(long(k), three_digits(long(t.size())), t);
+  }
+}
+
 }  // namespace zelvan

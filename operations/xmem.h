@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "state/commands.h"
 
@@ -48,5 +49,13 @@ outcome pack_program_memory(const argument&);     // PACK
 outcome ascii_room(const argument&);              // ASROOM
 outcome save_ascii_file(const argument&);         // SAVEAS
 outcome get_ascii_file(const argument&);          // GETAS
+
+// ED's file: the ASCII file named in alpha (empty alpha: the current file)
+// made current, and its records' texts. The editor writes each change
+// through: one record's new text, or the whole list after a record came or
+// went (the pointer is kept).
+outcome open_ascii_file_for_editing(std::vector<std::string>& records);
+void write_ascii_record(int index, const std::string& text);
+void rewrite_ascii_file(const std::vector<std::string>& records);
 
 }  // namespace zelvan

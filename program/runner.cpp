@@ -12,6 +12,7 @@
 
 #include "base/host.h"
 #include "base/textutil.h"
+#include "operations/alarms.h"
 #include "operations/numtext.h"
 #include "operations/printbuffer.h"
 #include "operations/printer.h"
@@ -168,6 +169,18 @@ int popreturn() {
   // Only a whole record number is an address; anything else ends the run.
   if (!(top >= 1 && top == std::floor(top) && top < 2e9)) return 0;
   return int(top);
+}
+
+// An interrupting alarm (↑↑NAME) that has come due calls its label
+// between two steps, as XEQ would from the step just run: the label's RTN
+// comes back to the step after it.
+void call_interrupting_alarm(store& t) {
+  std::string name;
+  if (!take_interrupting_alarm(name)) return;
+  const int label = labelrecord(labelof("\"" + name + "\""));
+  if (label == 0) return;
+  pushreturn(t.record_number());
+  t.go(label);
 }
 
 after xeqstep(const decodedstep& p) {
@@ -403,6 +416,7 @@ void run_program() {
       t.skip(1);
       break;
     }
+    if (a == after::next && cs.lift_enabled) call_interrupting_alarm(t);
     if (a == after::next) t.skip(1);
     if (cs.single_step) {
       passedend = t.at_begin() || t.at_end();

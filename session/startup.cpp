@@ -20,6 +20,7 @@
 #include "state/instance.h"
 #include "base/host.h"
 #include "session/routines.h"
+#include "input/asciiedit.h"
 #include "input/xeq.h"
 #include "state/programmemory.h"
 #include "session/shipped.h"
@@ -382,6 +383,7 @@ void startup_finish() {
     current_host().redraw();
   }
   lower_flag(11);
+  leave_ascii_editor();
   alarms_at_start();
   db::commitop();
 }

@@ -255,7 +255,7 @@ TEST(TimeModule, HandbookExamples) {
        {{"display", "NO SUCH ALM"}}},
       {"a repeating alarm moves on to its next time",
        alpha("HOURLY") + keynumber("1") + "key 41\n" + keynumber("0") + "key 41\n" + keynumber("7.3") +
-           "xeq XYZALM\nclock 2030-01-01 09:45:00\ntick alarm\n" + keynumber("1") + "xeq RCLALM\n" +
+           "xeq XYZALM\nclock 2030-01-01 09:45:00\ntick alarm\nkey 44\n" + keynumber("1") + "xeq RCLALM\n" +
            show({"x"}),
        {{"x", "10.3"}}},
   });
