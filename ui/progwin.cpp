@@ -231,6 +231,12 @@ void progwin::newprogram() {
     dialogs::message(this, QString::fromLatin1(kinstances));
     return;
   }
+  if (const int held = stepcount(); held > 0) {
+    const QString text = QStringLiteral("Clear program memory? It holds %1 %2.")
+                             .arg(held)
+                             .arg(held == 1 ? QStringLiteral("step") : QStringLiteral("steps"));
+    if (dialogs::ask(this, text, {QStringLiteral("Clear"), QStringLiteral("Cancel")}) != 0) return;
+  }
   std::string err;
   loadresult r = loadresult::failed;
   kitoperation([&] {

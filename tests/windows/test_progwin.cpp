@@ -160,6 +160,11 @@ class TestProgwin : public QObject {
     db::beginop();
     db::stack.set_in(1, db::stack.fieldindex("sub1"), "4");
     db::commitop();
+    // New asks first; cancelled, memory keeps its program.
+    w->newprogram();
+    QCOMPARE(dialogs::testing().asked.back(), QStringLiteral("Clear program memory? It holds 9 steps."));
+    QCOMPARE(stepcount(), 9);
+    dialogs::testing().answers.push_back(0);
     w->newprogram();
     QCOMPARE(stepcount(), 0);
     QCOMPARE(int(db::stack.number_in(1, db::stack.fieldindex("sub1"))), 0);
