@@ -22,6 +22,7 @@
 #include "state/programmemory.h"
 #include "program/progfiles.h"
 #include "program/editing.h"
+#include "interchange/listing.h"
 #include "ui/calcwin.h"
 #include "ui/dialogs.h"
 #include "ui/openers.h"
@@ -75,6 +76,22 @@ progwin::progwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::program]), calc
   setbackpicture(this, cs.program_window_picture);
   auto* v = new QVBoxLayout(this);
   auto* m = new storemodel(db::program, {{"step", QStringLiteral("Step"), false}, {"line", QStringLiteral("Line"), true}});
+  // A typed step goes through the import's reader: what it cannot read is
+  // refused with its reason, so no step the runner would skip gets in.
+  m->filter = [this](int, const std::string&, const std::string& typed) -> std::optional<std::string> {
+    const std::string utf8 = QString::fromLatin1(typed).toStdString();
+    if (trim(utf8).empty()) return std::string();
+    stepparts parts;
+    bool none = false, endmark = false;
+    std::string why;
+    if (!readlistingline(utf8, parts, none, endmark, why)) {
+      dialogs::message(this, QString::fromStdString(why));
+      return std::nullopt;
+    }
+    if (endmark) return std::string("END");
+    if (none) return std::string();
+    return steptextof(parts);
+  };
   m->edited = [](int, const std::string&) {
     progchanged();
     if (program_mode()) show_current_step();
