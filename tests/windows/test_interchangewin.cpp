@@ -170,6 +170,20 @@ class TestInterchangeWin : public QObject {
     QCOMPARE(dialogs::testing().shown.back(), QStringLiteral("2 steps imported from two.txt"));
   }
 
+  // Ctrl+V in ALPHA: letters the calculator has only as capitals come in as
+  // capitals; what it cannot show is named in a message, not lost silently.
+  void ctrlVInAlphaNamesWhatItDrops() {
+    f->click(4);  // ALPHA
+    QApplication::clipboard()->setText(QString::fromUtf8("Hello, World! \xC3\xA4\xC3\xB6\xC3\xBC"));
+    const size_t before = f->platform().messages.size();
+    f->pc(Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
+    db::stack.go_first();
+    QCOMPARE(QString::fromLatin1(rtrim(db::stack.raw("alpha")).c_str()), QString::fromLatin1("HeLLO,\xA0WORLd\xA0"));
+    QCOMPARE(f->platform().messages.size(), before + 1);
+    QCOMPARE(QString::fromLatin1(f->platform().messages.back().c_str()),
+             QString::fromUtf8("Not pasted, the calculator cannot show them: ! \xC3\x84 \xC3\x96 \xC3\x9C"));
+  }
+
   void ctrlVInProgramModePastesAfterTheCurrentStep() {
     f->click(3);  // PRGM
     f->clicks({23, 24});  // SIN, COS
