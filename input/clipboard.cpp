@@ -1,6 +1,7 @@
 #include "input/clipboard.h"
 
 #include "state/calcstate.h"
+#include "base/host.h"
 #include "state/commands.h"
 #include "store/stores.h"
 #include "base/textutil.h"
@@ -65,6 +66,15 @@ std::string ungroup(const std::string& t) {
   return t.substr(0, start) + digits + t.substr(end);
 }
 
+// Upper case of a Latin-1 letter (the accented ones too); anything else as
+// it is.
+char latin1_upper(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  if (u >= 'a' && u <= 'z') return char(u - 32);
+  if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return char(u - 32);
+  return c;
+}
+
 bool name_prompt_open() { return cs.in_xeq_prompt || cs.in_lbl_prompt || cs.in_gto_prompt; }
 
 }  // namespace
@@ -112,14 +122,26 @@ bool pastetext(const std::string& text) {
     end_alpha_entry();
     db::stack.go_first();
     std::string a = rtrim(db::stack.raw("alpha"));
+    std::string dropped;
     for (char c : text) {
       if (a.size() >= kalphamax) break;
       int code = 0;
       bool shifted = false;
-      if (!alphakey(c, code, shifted)) continue;
+      // The HP-41 has lower-case a to e only; any other letter is meant as
+      // the letter, so it goes in as its capital.
+      if (!alphakey(c, code, shifted)) c = latin1_upper(c);
+      if (!alphakey(c, code, shifted)) {
+        if (!blankc(c) && dropped.find(c) == std::string::npos) dropped += c;
+        continue;
+      }
       a += c == ' ' ? '\xA0' : c;
     }
     db::stack.set("alpha", a);
+    if (!dropped.empty()) {
+      std::string named;
+      for (char c : dropped) named += (named.empty() ? "" : " ") + std::string(1, c);
+      current_host().message("Not pasted, the calculator cannot show them: " + named);
+    }
     cs.message_shown = false;
     cs.shift_pending = false;
     showdisplay();

@@ -20,8 +20,10 @@ std::string copyx();
 bool pastednumber(const std::string& text, std::string& value);
 
 // Pastes the clipboard text (Latin-1). In ALPHA mode the characters that a
-// key types are appended to the alpha register (24 characters at most; the
-// others are dropped). Otherwise, in run mode, the number goes into X as a
+// key types are appended to the alpha register (24 characters at most);
+// letters without a lower-case form on the calculator go in as capitals,
+// and the characters no key types are dropped with a message naming them
+// (blanks such as a tab go silently). Otherwise, in run mode, the number goes into X as a
 // completed entry, lifting the stack as a typed number does; a text that is
 // not a number shows "DATA ERROR" and changes nothing. With the calculator
 // off, in program mode, or while a prompt, GETKEY or ASN waits, nothing

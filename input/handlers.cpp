@@ -742,6 +742,10 @@ outcome key_back_arrow(const argument&) {
   // Back-arrow cancels a waiting ASN (below) rather than taking an
   // assignment itself.
   cs.operation_failed = false;
+  if (prompt_takes_back_arrow()) {
+    endkey();
+    return outcome::ok();
+  }
 
   // Cancel what is open with nothing typed, and a message on show.
   const bool prompt = cs.entering_parameter;

@@ -14,6 +14,7 @@
 #include "program/editing.h"
 #include "program/labels.h"
 #include "input/xeq.h"
+#include "input/alphaentry.h"
 
 namespace zelvan {
 
@@ -305,6 +306,22 @@ void cancel_prompt() {
   cs.allowed_keys = ZELVAN_ALLKEYS;
   defaultstatus();
   showdisplay();
+}
+
+bool prompt_takes_back_arrow() {
+  if (!alpha_name_entry() || cs.in_asto_arcl_prompt) return false;
+  if (cs.entering_alpha && cs.alpha_keyed_chars > 0) {
+    type_alpha_key("BACK");
+    return true;
+  }
+  // Nothing of the name typed yet: the prompt goes, and with it the entry
+  // that would otherwise turn the prompt's own text into alpha text.
+  cs.entering_alpha = false;
+  cs.alpha_keyed_chars = 0;
+  cs.alpha_scrolled_out = "";
+  cs.alpha_becomes_step = false;
+  cancel_prompt();
+  return true;
 }
 
 }  // namespace zelvan

@@ -54,5 +54,9 @@ bool name_only_prompt();
 bool prompt_takes_label_key(int code);
 // Back-arrow with nothing typed: the prompt is abandoned without effect.
 void cancel_prompt();
+// Back-arrow while the name of an XEQ, GTO, LBL or ASN prompt is typed in
+// alpha mode: deletes the last character of the name, or with none typed
+// cancels the prompt. False when no alpha name is being typed.
+bool prompt_takes_back_arrow();
 
 }  // namespace zelvan

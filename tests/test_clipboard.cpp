@@ -135,16 +135,16 @@ TEST_F(ClipboardTest, TextThatIsNotANumberShowsDataErrorAndChangesNothing) {
 
 TEST_F(ClipboardTest, InAlphaModeTheTextIsAppendedWithTheCharactersAKeyTypes) {
   keys({4, 11, 12});  // ALPHA, A, B
-  ASSERT_TRUE(paste("cd EF!xyz\t=?"));
-  // c and d are shifted keys; the blank is the keyed blank; "!", x, y, z
-  // and the tab have no key.
-  EXPECT_EQ(alpha(), "ABcd\xA0" "EF=?");
+  ASSERT_TRUE(paste("cd EF!xy\t=?"));
+  // c and d are shifted keys; the blank is the keyed blank; x and y have
+  // no lower-case form and go in as capitals; "!" and the tab have no key.
+  EXPECT_EQ(alpha(), "ABcd\xA0" "EFXY=?");
   EXPECT_EQ(livecalc::annunciators(), "ALPHA");
-  EXPECT_EQ(livecalc::display(), "ABcd\xA0" "EF=?");
+  EXPECT_EQ(livecalc::display(), "ABcd\xA0" "EFXY=?");
   // 24 characters at most.
   ASSERT_TRUE(paste(std::string(40, 'Q')));
   EXPECT_EQ(alpha().size(), 24u);
-  EXPECT_EQ(alpha().substr(0, 10), "ABcd\xA0" "EF=?Q");
+  EXPECT_EQ(alpha().substr(0, 12), "ABcd\xA0" "EFXY=?Q");
   // X is not touched by a paste into alpha, not even by a number.
   const std::string x = get("x");
   ASSERT_TRUE(paste("123"));

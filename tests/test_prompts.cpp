@@ -451,6 +451,23 @@ TEST_P(PromptKeys, Script) {
 // Keys: XEQ 32, STO 33, RCL 34, shift 31, point 83, ENTER 41, CHS 42,
 // - 51, back 44, PRGM 03, digits 0 82, 1 72, 2 73, 3 74, 5 63, 6 64, 7 52.
 const keycase kpromptkeys[] = {
+    // Back-arrow in a name typed in alpha mode deletes its last character;
+    // with none left it cancels the prompt, recording and running nothing.
+    {"LblAlphaBackDeletes",
+     "key 03\nkey 31 33\nkey 04\ntype R\nkey 44\nshow display\ntype SQ\nkey 04\nshow prog\n",
+     "display: 01 LBL _\nprog:\n01 LBL \"SQ\"\n"},
+    {"LblAlphaBackCancels",
+     "key 03\nkey 31 33\nkey 04\ntype R\nkey 44 44\nshow state inlbl\nkey 04\nshow prog\n",
+     "state inlbl: false\nprog:\n"},
+    {"GtoAlphaBackCancelsUntyped", "key 31 34\nkey 04\nkey 44\nshow state ingto\nshow state entrandoalfa\n",
+     "state ingto: false\nstate entrandoalfa: NO\n"},
+    {"XeqAlphaBackRunsTheCorrectedName",
+     "key 03\nkey 31 33\nkey 04\ntype SQ\nkey 04\nkey 42\nkey 03\n"
+     "key 62\nkey 32\nkey 04\ntype R\nkey 44\ntype SQ\nkey 04\nshow x\nshow alpha\n",
+     "x: -4\nalpha: \n"},
+    {"XeqAlphaBackCancelsLeavingAlphaAlone",
+     "key 04\ntype AB\nkey 04\nkey 32\nkey 04\ntype R\nkey 44 44\nshow state inxeq\nkey 04\nshow alpha\n",
+     "state inxeq: false\nalpha: AB\n"},
     {"FixIndirect", "key 31 72\nshow display\nkey 31\nshow display\nshow annunciators\n",
      "display: FIX _\ndisplay: FIX IND __\nannunciators: \n"},
     {"StoIndirect", "key 33 31 72\nshow display\n", "display: STO IND 1_\n"},

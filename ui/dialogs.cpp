@@ -3,7 +3,9 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QPushButton>
 #include <QMessageBox>
+#include <vector>
 
 namespace zelvan::dialogs {
 
@@ -82,6 +84,28 @@ void message(QWidget* parent, const QString& text) {
     return;
   }
   QMessageBox::information(parent, QStringLiteral("Zelvan"), text);
+}
+
+int ask(QWidget* parent, const QString& text, const QStringList& buttons) {
+  auto& t = testing();
+  if (t.scripted && !t.real_questions) {
+    t.asked.push_back(text);
+    if (t.answers.empty()) return -1;
+    int a = t.answers.front();
+    t.answers.pop_front();
+    return a >= 0 && a + 1 < buttons.size() ? a : -1;
+  }
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvan"), text, QMessageBox::NoButton, parent);
+  std::vector<QAbstractButton*> made;
+  for (int i = 0; i < buttons.size(); ++i) {
+    const bool last = i + 1 == buttons.size();
+    made.push_back(box.addButton(buttons[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+  }
+  if (!made.empty()) box.setEscapeButton(made.back());
+  box.exec();
+  for (size_t i = 0; i + 1 < made.size(); ++i)
+    if (box.clickedButton() == made[i]) return int(i);
+  return -1;
 }
 
 }  // namespace zelvan::dialogs

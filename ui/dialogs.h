@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ std::optional<fontchoice> font(QWidget* parent, const fontchoice& initial);
 // A short message box (modal unless tests have turned it off).
 void message(QWidget* parent, const QString& text);
 
+// A question with its own answer buttons, the last of which cancels. The
+// index of the button chosen, or -1 for the last one, Escape or a close.
+int ask(QWidget* parent, const QString& text, const QStringList& buttons);
+
 // --- for tests -------------------------------------------------------------
 // While `scripted` is set, no dialog appears: each call takes the next
 // queued answer of its kind (a file path, a colour, a font; an empty queue
@@ -46,6 +51,8 @@ struct script {
   std::deque<std::optional<fontchoice>> fonts;
   std::deque<QString> shown;
   std::deque<QString> asked;  // captions of the dialogs asked for, oldest first
+  std::deque<int> answers;    // for ask: a button index, -1 cancels
+  bool real_questions = false;  // ask shows its real box even while scripted
 };
 script& testing();
 

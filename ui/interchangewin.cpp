@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -13,6 +14,11 @@
 #include "base/host.h"
 #include "store/stores.h"
 #include "interchange/listing.h"
+#include "interchange/rawfile.h"
+#include "program/progfiles.h"
+#include "state/programmemory.h"
+#include "view/display.h"
+#include <optional>
 #include "program/editing.h"
 #include "input/numentry.h"
 #include "ui/dialogs.h"
@@ -109,8 +115,62 @@ void importprogramdialog(QWidget* parent, qtplatform& platform) {
   importprogramfile(parent, platform, f.toStdString());
 }
 
+namespace {
+
+QString stepsword(size_t n) { return QString::number(n) + (n == 1 ? QStringLiteral(" step") : QStringLiteral(" steps")); }
+
+// The steps of a program file, or nothing when it cannot be read (the
+// import itself then tells why).
+std::optional<std::vector<std::string>> filesteps(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.readAll();
+  std::string data(bytes.constData(), size_t(bytes.size()));
+  std::vector<std::string> steps;
+  std::string err;
+  rawframe frame;
+  bool ok = formatof(path, data) == fileformat::raw ? readrawfile(data, steps, frame, err) : readlisting(data, steps, err);
+  if (!ok || steps.empty()) return std::nullopt;
+  return steps;
+}
+
+// The file's program after the last one in memory, which keeps its steps.
+bool appendprogram(const std::string& path, const std::vector<std::string>& added, std::string& msg) {
+  std::vector<std::string> steps = programsteps();
+  if (!steps.empty() && !isendstep(steps.back())) steps.push_back("END");
+  const size_t before = steps.size();
+  steps.insert(steps.end(), added.begin(), added.end());
+  std::string err;
+  if (loadsteps(steps, true, err) != loadresult::loaded) {
+    msg = "Program memory cannot be extended (" + err + "); nothing loaded";
+    return false;
+  }
+  clear_return_stack();
+  showdisplay();
+  msg = std::to_string(steps.size() - before) + (steps.size() - before == 1 ? " step" : " steps") +
+        " added at the end from " + QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+  return true;
+}
+
+}  // namespace
+
 void importprogramfile(QWidget* parent, qtplatform& platform, const std::string& path) {
-  run(parent, platform, [&](std::string& msg) { return importprogram(path, msg); });
+  // Nothing to lose with memory empty, and nothing to offer for a file that
+  // cannot be read: the import alone answers then.
+  const int held = stepcount();
+  std::optional<std::vector<std::string>> incoming = held > 0 ? filesteps(path) : std::nullopt;
+  if (!incoming) {
+    run(parent, platform, [&](std::string& msg) { return importprogram(path, msg); });
+    return;
+  }
+  const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+  const QString text = QStringLiteral("Program memory holds %1; %2 holds %3.")
+                           .arg(stepsword(size_t(held)), name, stepsword(incoming->size()));
+  const int choice = dialogs::ask(parent, text,
+                                  {QStringLiteral("Replace program memory"), QStringLiteral("Add at the end"),
+                                   QStringLiteral("Cancel")});
+  if (choice == 0) run(parent, platform, [&](std::string& msg) { return importprogram(path, msg); });
+  if (choice == 1) run(parent, platform, [&](std::string& msg) { return appendprogram(path, *incoming, msg); });
 }
 
 void exportprogramdialog(QWidget* parent, qtplatform& platform) {

@@ -22,6 +22,7 @@
 #include "state/programmemory.h"
 #include "program/progfiles.h"
 #include "program/editing.h"
+#include "interchange/listing.h"
 #include "ui/calcwin.h"
 #include "ui/dialogs.h"
 #include "ui/openers.h"
@@ -75,6 +76,22 @@ progwin::progwin(calcwin& calc) : flaggedwin(cs.open[sidewindow::program]), calc
   setbackpicture(this, cs.program_window_picture);
   auto* v = new QVBoxLayout(this);
   auto* m = new storemodel(db::program, {{"step", QStringLiteral("Step"), false}, {"line", QStringLiteral("Line"), true}});
+  // A typed step goes through the import's reader: what it cannot read is
+  // refused with its reason, so no step the runner would skip gets in.
+  m->filter = [this](int, const std::string&, const std::string& typed) -> std::optional<std::string> {
+    const std::string utf8 = QString::fromLatin1(typed).toStdString();
+    if (trim(utf8).empty()) return std::string();
+    stepparts parts;
+    bool none = false, endmark = false;
+    std::string why;
+    if (!readlistingline(utf8, parts, none, endmark, why)) {
+      dialogs::message(this, QString::fromStdString(why));
+      return std::nullopt;
+    }
+    if (endmark) return std::string("END");
+    if (none) return std::string();
+    return steptextof(parts);
+  };
   m->edited = [](int, const std::string&) {
     progchanged();
     if (program_mode()) show_current_step();
@@ -230,6 +247,12 @@ void progwin::newprogram() {
   if (instances() > 1) {
     dialogs::message(this, QString::fromLatin1(kinstances));
     return;
+  }
+  if (const int held = stepcount(); held > 0) {
+    const QString text = QStringLiteral("Clear program memory? It holds %1 %2.")
+                             .arg(held)
+                             .arg(held == 1 ? QStringLiteral("step") : QStringLiteral("steps"));
+    if (dialogs::ask(this, text, {QStringLiteral("Clear"), QStringLiteral("Cancel")}) != 0) return;
   }
   std::string err;
   loadresult r = loadresult::failed;

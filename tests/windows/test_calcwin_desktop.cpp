@@ -303,13 +303,16 @@ class TestCalcwinDesktop : public QObject {
     f->pc(Qt::Key_F5);  // ALPHA
     f->pctext("HI");
     QGuiApplication::clipboard()->setText(QStringLiteral(" there, \u00e9t\u00e9 \u2192 X"));
+    const size_t told = f->platform().messages.size();
     ctrl(Qt::Key_V);
     db::stack.go_first();
-    // Lower-case letters beyond a to e, accented letters and the arrow
-    // have no key.
+    // Lower-case letters beyond a to e go in as capitals; the accented
+    // letters and the arrow have no key and are named in a message.
     const std::string a = rtrim(db::stack.raw("alpha"));
-    QVERIFY2(a == "HI\xA0" "ee,\xA0\xA0\xA0X", a.c_str());
-    QCOMPARE(f->display(), QStringLiteral("HI ee,   X"));
+    QVERIFY2(a == "HI\xA0" "THeRe,\xA0T\xA0\xA0X", a.c_str());
+    QCOMPARE(f->display(), QStringLiteral("HI THeRe, T  X"));
+    QCOMPARE(f->platform().messages.size(), told + 1);
+    QVERIFY(QString::fromLatin1(f->platform().messages.back().c_str()).startsWith(QStringLiteral("Not pasted")));
   }
 
   void otherModifiersStillWorkThePlainKey() {

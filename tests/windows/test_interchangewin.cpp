@@ -5,6 +5,9 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 #include <fstream>
@@ -42,6 +45,28 @@ std::vector<std::string> memory() {
   auto s = programsteps();
   db::commitop();
   return s;
+}
+
+// Answers the next question box, once it is up, by clicking the button
+// with `label`; its text is kept in `seen`.
+void answerwith(const QString& label, QString& seen) {
+  auto* poll = new QTimer;
+  poll->setInterval(20);
+  QObject::connect(poll, &QTimer::timeout, [poll, label, &seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll->stop();
+    poll->deleteLater();
+    seen = box->text();
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == label) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        return;
+      }
+    seen += QStringLiteral(" [no button ") + label + QStringLiteral("]");
+    box->reject();
+  });
+  poll->start();
 }
 
 }  // namespace
@@ -112,6 +137,51 @@ class TestInterchangeWin : public QObject {
     QVERIFY(!no.isAccepted());
     delete mime;
     delete other;
+  }
+
+  // With a program in memory the window asks, in its real box, whether the
+  // file replaces it or goes after it; Cancel keeps everything.
+  void importAsksReplaceOrAddNamingTheSteps() {
+    writefile(files.file("one.txt"), "01 LBL \"A\"\n02 SIN\n03 END\n");
+    writefile(files.file("two.txt"), "01 LBL \"B\"\n02 COS\n");
+    QAction* imp = entry(f->win().menu(), "Import program\xE2\x80\xA6");
+    dialogs::testing().files.push_back(QString::fromStdString(files.file("one.txt")));
+    imp->trigger();
+    QCOMPARE(memory().size(), size_t(3));
+    dialogs::testing().real_questions = true;
+
+    struct row {
+      const char* button;
+      std::vector<std::string> after;
+    } rows[] = {
+        {"Cancel", {"LBL \"A\"", "SIN", "END"}},
+        {"Add at the end", {"LBL \"A\"", "SIN", "END", "LBL \"B\"", "COS"}},
+        {"Replace program memory", {"LBL \"B\"", "COS"}},
+    };
+    for (const row& r : rows) {
+      const size_t held = memory().size();
+      QString seen;
+      answerwith(QString::fromLatin1(r.button), seen);
+      dialogs::testing().files.push_back(QString::fromStdString(files.file("two.txt")));
+      imp->trigger();
+      QCOMPARE(seen, QStringLiteral("Program memory holds %1 steps; two.txt holds 2 steps.").arg(held));
+      QCOMPARE(memory(), r.after);
+    }
+    QCOMPARE(dialogs::testing().shown.back(), QStringLiteral("2 steps imported from two.txt"));
+  }
+
+  // Ctrl+V in ALPHA: letters the calculator has only as capitals come in as
+  // capitals; what it cannot show is named in a message, not lost silently.
+  void ctrlVInAlphaNamesWhatItDrops() {
+    f->click(4);  // ALPHA
+    QApplication::clipboard()->setText(QString::fromUtf8("Hello, World! \xC3\xA4\xC3\xB6\xC3\xBC"));
+    const size_t before = f->platform().messages.size();
+    f->pc(Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
+    db::stack.go_first();
+    QCOMPARE(QString::fromLatin1(rtrim(db::stack.raw("alpha")).c_str()), QString::fromLatin1("HeLLO,\xA0WORLd\xA0"));
+    QCOMPARE(f->platform().messages.size(), before + 1);
+    QCOMPARE(QString::fromLatin1(f->platform().messages.back().c_str()),
+             QString::fromUtf8("Not pasted, the calculator cannot show them: ! \xC3\x84 \xC3\x96 \xC3\x9C"));
   }
 
   void ctrlVInProgramModePastesAfterTheCurrentStep() {

@@ -123,6 +123,44 @@ class TestProgwin : public QObject {
     QVERIFY(!(m->flags(m->index(6, 0)) & Qt::ItemIsEditable));
   }
 
+  // A step typed into the grid goes through the import's reader: a listing
+  // form is taken as the calculator's step, what it cannot read is refused
+  // with its message and the step stays as it was.
+  void typedStepsAreReadAsImportReadsThem() {
+    callwindow(sidewindow::program);
+    progwin* w = programwindow();
+    QTableView* view = w->grid()->view();
+    struct row {
+      const char* typed;
+      const char* step;    // the step 7 afterwards
+      bool refused;
+    } rows[] = {
+        {"FOOBAR", nullptr, true},
+        {"x<>y", "X<>Y", false},
+        {"STO 07", "STO 07", false},
+        {"STO 777", "STO 07", true},
+    };
+    const std::string before = steplinetext(7);
+    for (const row& r : rows) {
+      dialogs::testing().shown.clear();
+      w->activateWindow();
+      view->setFocus();
+      view->setCurrentIndex(w->grid()->model()->index(6, 1));
+      QTest::keyClick(view, Qt::Key_F2);
+      QLineEdit* editor = nullptr;
+      for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+      QVERIFY(editor);
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, QString::fromLatin1(r.typed));
+      QTest::keyClick(editor, Qt::Key_Return);
+      // The view commits the editor's text once control returns to the loop.
+      QTRY_VERIFY(!editor->isVisible());
+      QCOMPARE(steplinetext(7), std::string(r.step ? r.step : before.c_str()));
+      QVERIFY2(dialogs::testing().shown.size() == size_t(r.refused ? 1 : 0), r.typed);
+    }
+  }
+
   void insertingAndDeleting() {
     callwindow(sidewindow::program);
     progwin* w = programwindow();
@@ -160,6 +198,11 @@ class TestProgwin : public QObject {
     db::beginop();
     db::stack.set_in(1, db::stack.fieldindex("sub1"), "4");
     db::commitop();
+    // New asks first; cancelled, memory keeps its program.
+    w->newprogram();
+    QCOMPARE(dialogs::testing().asked.back(), QStringLiteral("Clear program memory? It holds 9 steps."));
+    QCOMPARE(stepcount(), 9);
+    dialogs::testing().answers.push_back(0);
     w->newprogram();
     QCOMPARE(stepcount(), 0);
     QCOMPARE(int(db::stack.number_in(1, db::stack.fieldindex("sub1"))), 0);
