@@ -290,9 +290,25 @@ std::uint64_t progversion() {
   // store's generation.
   std::uint64_t gen = db::program.generation();
   if (gen != g_seengen) {
+    // Another instance's commit read in: the store tells which records it
+    // touched, and the indexes follow those as they follow this instance's.
+    const auto* rows = db::program.reload_changes_since(g_seengen);
     g_seengen = gen;
-    ++g_version;
-    forgetchanges();
+    if (rows && g_log.size() + rows->size() <= max_logged_changes) {
+      for (const store::rowchange& c : *rows) {
+        const auto kind = c.kind == store::rowchange::insert   ? programchange::insert
+                          : c.kind == store::rowchange::remove ? programchange::remove
+                                                               : programchange::edit;
+        g_log.push_back({kind, c.first, c.count, ++g_version});
+      }
+      if (rows->empty()) {
+        ++g_version;
+        forgetchanges();
+      }
+    } else {
+      ++g_version;
+      forgetchanges();
+    }
   }
   return g_version;
 }
