@@ -259,9 +259,12 @@ int main(int argc, char** argv) {
       end_operation();
       t0 = clk::now();
       begin_operation();
+      const double tb = ms(t0);
       const bool found = gotolabel(labelof("\"ZZ\""));
+      const double tg = ms(t0);
       end_operation();
       xeq.push_back(ms(t0));
+      if (getenv("ZELVAN_BENCH_SPLIT")) std::printf("  begin %.3f goto %.3f end %.3f\n", tb, tg, ms(t0));
       if (!found) std::printf("label not found\n");
     }
     if (write(cmd[1], "q", 1) != 1) return 1;

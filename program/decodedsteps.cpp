@@ -97,12 +97,19 @@ void decodelabel(decodedstep& d) {
 
 // One slot per record. A decoded step lives on its own and is decoded again
 // in place, so a reference to it keeps its place while a nested run (EVAL)
-// asks for other records; records never asked for cost a slot only.
+// asks for other records; records never asked for cost a slot only. The
+// slots follow this instance's inserts, deletions and rewrites of steps, so
+// only the steps those touched are decoded again; any other change of
+// program memory makes every slot stale. No step text is compared.
 struct slot {
-  std::uint64_t version = 0;  // program memory as it was when last checked
+  bool fresh = false;
   std::unique_ptr<decodedstep> step;
 };
 std::vector<slot> g_slots;
+// The decoded steps of deleted records, kept for the next inserted ones: a
+// step that is running may still hold a reference to one.
+std::vector<std::unique_ptr<decodedstep>> g_spare;
+std::uint64_t g_slotsversion = 0;
 fieldref g_line(db::program, "line");
 
 }  // namespace
@@ -174,41 +181,75 @@ decodedstep decodestep(std::string_view stored) {
 
 namespace {
 
+void keepslotscurrent(std::uint64_t v) {
+  if (v == g_slotsversion) return;
+  std::vector<programchange> changes;
+  if (g_slotsversion != 0 && program_changes_since(g_slotsversion, changes)) {
+    for (const programchange& c : changes) {
+      const size_t first = size_t(c.first), count = size_t(c.count);
+      if (first >= g_slots.size()) continue;  // past the slots: made when asked
+      const size_t last = std::min(first + count, g_slots.size());
+      switch (c.kind) {
+        case programchange::insert: {
+          std::vector<slot> blank(count);
+          g_slots.insert(g_slots.begin() + std::ptrdiff_t(first), std::make_move_iterator(blank.begin()),
+                         std::make_move_iterator(blank.end()));
+          break;
+        }
+        case programchange::remove:
+          for (size_t i = first; i < last; ++i)
+            if (g_slots[i].step) g_spare.push_back(std::move(g_slots[i].step));
+          g_slots.erase(g_slots.begin() + std::ptrdiff_t(first), g_slots.begin() + std::ptrdiff_t(last));
+          break;
+        case programchange::edit:
+          for (size_t i = first; i < last; ++i) g_slots[i].fresh = false;
+          break;
+      }
+    }
+  } else {
+    for (slot& s : g_slots) s.fresh = false;
+  }
+  g_slotsversion = v;
+}
+
 slot& slotof(int rec) {
   if (rec < 0) rec = 0;
   if (size_t(rec) >= g_slots.size()) g_slots.resize(std::max(size_t(rec), size_t(stepcount())) + 64);
   return g_slots[size_t(rec)];
 }
 
-// Brings the slot up to date with program memory `v`; false when the step
-// is no label and `labelsonly` left it undecoded.
-bool bringuptodate(slot& s, int rec, std::uint64_t v, bool labelsonly, int linefield) {
-  if (s.version == v) return true;
-  // Program memory changed somewhere: this step needs decoding again only
-  // when its own text is no longer what it was decoded from.
+// Decodes the slot's step when it is stale; false when the step is no label
+// and `labelsonly` left it undecoded.
+bool bringuptodate(slot& s, int rec, bool labelsonly, int linefield) {
+  if (s.fresh) return true;
   const std::string& raw = db::program.raw_in(rec, linefield);
-  if (!s.step || s.step->stored != raw) {
-    if (labelsonly && !islabeltext(raw)) return false;
-    if (s.step)
-      *s.step = decodestep(raw);
-    else
-      s.step = std::make_unique<decodedstep>(decodestep(raw));
+  if (labelsonly && !islabeltext(raw)) return false;
+  if (!s.step) {
+    if (!g_spare.empty()) {
+      s.step = std::move(g_spare.back());
+      g_spare.pop_back();
+    } else {
+      s.step = std::make_unique<decodedstep>();
+    }
   }
-  s.version = v;
+  *s.step = decodestep(raw);
+  s.fresh = true;
   return true;
 }
 
 }  // namespace
 
 const decodedstep& decodedstepat(int rec) {
+  keepslotscurrent(progversion());
   slot& s = slotof(rec);
-  bringuptodate(s, rec, progversion(), false, g_line);
+  bringuptodate(s, rec, false, g_line);
   return *s.step;
 }
 
 const decodedstep* decodedlabelat(int rec) {
+  keepslotscurrent(progversion());
   slot& s = slotof(rec);
-  if (!bringuptodate(s, rec, progversion(), true, g_line)) return nullptr;
+  if (!bringuptodate(s, rec, true, g_line)) return nullptr;
   return s.step->kind == stepkind::label ? s.step.get() : nullptr;
 }
 
@@ -216,12 +257,12 @@ std::vector<std::pair<int, const decodedstep*>> decodedlabels() {
   std::vector<std::pair<int, const decodedstep*>> r;
   const int n = stepcount();
   if (n == 0) return r;
+  keepslotscurrent(progversion());
   slotof(n);
-  const std::uint64_t v = progversion();
   const int li = g_line;
   for (int rec = 1; rec <= n; ++rec) {
     slot& s = g_slots[size_t(rec)];
-    if (bringuptodate(s, rec, v, true, li) && s.step->kind == stepkind::label) r.emplace_back(rec, s.step.get());
+    if (bringuptodate(s, rec, true, li) && s.step->kind == stepkind::label) r.emplace_back(rec, s.step.get());
   }
   return r;
 }

@@ -3,8 +3,10 @@
 // layer keeps what that text means: the command it runs with its argument
 // decoded, the number or alpha text it puts in place, the label it carries
 // or jumps to. A step is decoded the first time it is asked for and again
-// only after program memory changed (progversion()) and its text with it,
-// so a running loop, a label search or a trace line reads the decoded form
+// only when it is known to have changed: the inserts, deletions and
+// rewrites of this instance name their steps (programchange), any other
+// change of program memory (progversion()) counts for every step. So a
+// running loop, a label search or a trace line reads the decoded form
 // instead of taking the text apart again.
 #pragma once
 

@@ -18,32 +18,15 @@ namespace zelvan {
 
 namespace {
 
-// Records of the LBL steps by label, in record order; rebuilt when program
-// memory changed since it was built.
+// Records of the LBL steps by label, in record order. A step inserted,
+// deleted or rewritten by this instance moves the records and reads the new
+// steps only; any other change of program memory builds it again.
 struct labelindex {
   std::uint64_t version = 0;
   std::unordered_map<std::string, std::vector<int>> numeric, named;
   std::vector<int> all;  // every LBL step
 };
 labelindex g_labels;
-
-// The END steps, which close the programs of program memory; found when a
-// program's bounds are first asked for after a change.
-struct endindex {
-  std::uint64_t version = ~std::uint64_t(0);
-  std::vector<int> ends;
-};
-endindex g_ends;
-
-const std::vector<int>& endsteps() {
-  if (g_ends.version != progversion()) {
-    g_ends.ends.clear();
-    for (int r = 1, n = stepcount(); r <= n; ++r)
-      if (to_upper(decodedstepat(r).text) == "END") g_ends.ends.push_back(r);
-    g_ends.version = progversion();
-  }
-  return g_ends.ends;
-}
 
 // A global label is a name between double quotes; every other label (two
 // digits, a letter A to J or a to e) is local to its program.
@@ -61,8 +44,42 @@ void buildlabels() {
   g_labels.version = progversion();
 }
 
+void addrecord(std::vector<int>& v, int r) { v.insert(std::lower_bound(v.begin(), v.end(), r), r); }
+
+// Replays this instance's own changes on the index; false when they are not
+// all known.
+bool followlabels() {
+  std::vector<programchange> changes;
+  if (g_labels.version == 0 || !program_changes_since(g_labels.version, changes)) return false;
+  std::vector<int> touched = follow_changes(changes, g_labels.all);
+  for (auto* m : {&g_labels.numeric, &g_labels.named})
+    for (auto it = m->begin(); it != m->end();) {
+      follow_changes(changes, it->second);
+      it = it->second.empty() ? m->erase(it) : std::next(it);
+    }
+  // A rewritten step may have been a label: it leaves every list first.
+  for (int r : touched) {
+    auto at = std::lower_bound(g_labels.all.begin(), g_labels.all.end(), r);
+    if (at == g_labels.all.end() || *at != r) continue;
+    g_labels.all.erase(at);
+    for (auto* m : {&g_labels.numeric, &g_labels.named})
+      for (auto& [label, recs] : *m) {
+        auto i = std::lower_bound(recs.begin(), recs.end(), r);
+        if (i != recs.end() && *i == r) recs.erase(i);
+      }
+  }
+  for (int r : touched)
+    if (const decodedstep* d = decodedlabelat(r)) {
+      addrecord(g_labels.all, r);
+      addrecord(g_labels.numeric[d->labeldigits], r);
+      addrecord(g_labels.named[d->labelname], r);
+    }
+  g_labels.version = progversion();
+  return true;
+}
+
 void keepindexcurrent() {
-  if (g_labels.version != progversion()) buildlabels();
+  if (g_labels.version != progversion() && !followlabels()) buildlabels();
 }
 
 bool labelat(int r, std::string_view label, bool numeric) {
@@ -118,13 +135,9 @@ const std::vector<int>& labelsteps() {
 }
 
 void programbounds(int rec, int& start, int& end) {
-  const std::vector<int>& ends = endsteps();
-  const int n = stepcount();
-  rec = std::clamp(rec, 1, std::max(n, 1));
-  auto e = std::lower_bound(ends.begin(), ends.end(), rec);
-  end = e != ends.end() ? *e : n;
-  start = e != ends.begin() ? *(e - 1) + 1 : 1;
-  if (start > end) start = end;
+  rec = std::clamp(rec, 1, std::max(stepcount(), 1));
+  end = programlastrecord(rec);
+  start = std::min(programfirstrecord(rec), end);
 }
 
 int findlabel(std::string_view label, bool numeric) {

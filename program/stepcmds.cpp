@@ -51,8 +51,7 @@ outcome store_alpha_in_step(const argument&) {
     set_alpha_stored(a);
   }
   if (int r = stepnumbered(xasstepnumber())) {
-    db::program.set_in(r, linefield(), a);
-    progchanged();
+    rewritestep(r, a);
   }
   c.back();
   return outcome::ok();

@@ -14,6 +14,30 @@ namespace {
 std::uint64_t g_version = 1;
 std::uint64_t g_seengen = 0;
 
+// The changes known step by step since g_logbase; anything else empties it.
+// Kept short: an index further behind than this is built again.
+std::vector<programchange> g_log;
+std::uint64_t g_logbase = 1;
+constexpr size_t max_logged_changes = 256;
+
+void forgetchanges() {
+  g_log.clear();
+  g_logbase = g_version;
+}
+
+// Records a change this instance made, after taking in any change it did not
+// make (which must count as unknown).
+void notechange(programchange::kind_t kind, int first, int count, std::uint64_t before) {
+  if (before != g_version) return;  // something unknown came in meanwhile
+  ++g_version;
+  if (g_log.size() >= max_logged_changes) {
+    g_log.erase(g_log.begin(), g_log.begin() + std::ptrdiff_t(max_logged_changes / 2));
+    g_logbase = g_log.front().version - 1;
+  }
+  g_log.push_back({kind, first, count, g_version});
+  g_seengen = db::program.generation();
+}
+
 // The END steps of program memory, in order, as of the version they were
 // read at.
 struct endindex {
@@ -24,7 +48,24 @@ endindex g_ends;
 
 const std::vector<int>& endrecords() {
   const std::uint64_t v = progversion();
-  if (g_ends.version != v) {
+  if (g_ends.version == v) return g_ends.ends;
+  std::vector<programchange> changes;
+  if (g_ends.version != 0 && program_changes_since(g_ends.version, changes)) {
+    store& t = db::program;
+    const int li = t.fieldindex("line");
+    std::vector<int>& e = g_ends.ends;
+    const std::vector<int> touched = follow_changes(changes, e);
+    for (int r : touched) {
+      auto at = std::lower_bound(e.begin(), e.end(), r);
+      const bool listed = at != e.end() && *at == r;
+      const bool end = isendstep(t.raw_in(r, li));
+      if (end && !listed) e.insert(at, r);
+      if (!end && listed) e.erase(at);
+    }
+    g_ends.version = v;
+    return g_ends.ends;
+  }
+  {
     g_ends.ends.clear();
     store& t = db::program;
     const int li = t.fieldindex("line"), n = t.record_count();
@@ -142,13 +183,14 @@ void insertstep(std::string_view text) {
   // At a step 00 the new step goes before the program's first step.
   int k = at_step_zero() ? currentprogramfirst() - 1 : pointerstep();
   cs.step_zero_record = 0;
+  const std::uint64_t before = progversion();
   // One new record between its neighbours: the steps after it move down
   // without a write.
   t.insertblank(k + 1);
   t.set(linefield(), text);
   renumber(k + 1);
   t.go(k + 1);
-  progchanged();
+  notechange(programchange::insert, k + 1, 1, before);
 }
 
 void deletesteps(int count) {
@@ -158,6 +200,7 @@ void deletesteps(int count) {
   if (k == 0 || count <= 0 || n == 0) return;
   const bool first = programfirstrecord(k) == k;
   int last = std::min(n, k + count - 1);
+  const std::uint64_t before = progversion();
   for (int r = k; r <= last; ++r) {
     t.go(r);
     t.remove();
@@ -165,7 +208,7 @@ void deletesteps(int count) {
   t.compact();
   renumber(k);
   n = t.record_count();
-  progchanged();
+  notechange(programchange::remove, k, last - k + 1, before);
   // The step before the first one deleted; step 00 when that was step 01.
   if (n == 0 || (first && k == 1))
     movepointer(0);
@@ -189,15 +232,83 @@ void replaceprogram(const std::vector<std::string>& lines) {
   progchanged();
 }
 
-void progchanged() { ++g_version; }
+void progchanged() {
+  ++g_version;
+  forgetchanges();
+}
+
+void rewritestep(int rec, std::string_view text) {
+  if (rec < 1 || rec > stepcount()) return;
+  const std::uint64_t before = progversion();
+  db::program.set_in(rec, linefield(), text);
+  notechange(programchange::edit, rec, 1, before);
+}
+
+std::vector<int> follow_changes(const std::vector<programchange>& changes, std::vector<int>& records) {
+  std::vector<int> touched;
+  auto shift = [](std::vector<int>& v, int from, int by) {
+    for (int& r : v)
+      if (r >= from) r += by;
+  };
+  auto drop = [](std::vector<int>& v, int first, int count) {
+    v.erase(std::remove_if(v.begin(), v.end(), [&](int r) { return r >= first && r < first + count; }), v.end());
+  };
+  for (const programchange& c : changes) {
+    switch (c.kind) {
+      case programchange::insert:
+        shift(records, c.first, c.count);
+        shift(touched, c.first, c.count);
+        for (int r = c.first; r < c.first + c.count; ++r) touched.push_back(r);
+        break;
+      case programchange::remove:
+        drop(records, c.first, c.count);
+        drop(touched, c.first, c.count);
+        shift(records, c.first + c.count, -c.count);
+        shift(touched, c.first + c.count, -c.count);
+        break;
+      case programchange::edit:
+        for (int r = c.first; r < c.first + c.count; ++r) touched.push_back(r);
+        break;
+    }
+  }
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  return touched;
+}
+
+bool program_changes_since(std::uint64_t since, std::vector<programchange>& out) {
+  out.clear();
+  const std::uint64_t now = progversion();
+  if (since < g_logbase || since > now) return false;
+  for (const programchange& c : g_log)
+    if (c.version > since) out.push_back(c);
+  return true;
+}
 
 std::uint64_t progversion() {
   // Any change of program memory, another instance's included, moves the
   // store's generation.
   std::uint64_t gen = db::program.generation();
   if (gen != g_seengen) {
+    // Another instance's commit read in: the store tells which records it
+    // touched, and the indexes follow those as they follow this instance's.
+    const auto* rows = db::program.reload_changes_since(g_seengen);
     g_seengen = gen;
-    ++g_version;
+    if (rows && g_log.size() + rows->size() <= max_logged_changes) {
+      for (const store::rowchange& c : *rows) {
+        const auto kind = c.kind == store::rowchange::insert   ? programchange::insert
+                          : c.kind == store::rowchange::remove ? programchange::remove
+                                                               : programchange::edit;
+        g_log.push_back({kind, c.first, c.count, ++g_version});
+      }
+      if (rows->empty()) {
+        ++g_version;
+        forgetchanges();
+      }
+    } else {
+      ++g_version;
+      forgetchanges();
+    }
   }
   return g_version;
 }

@@ -44,6 +44,28 @@ void progchanged();
 // Changes whenever program memory may have changed.
 std::uint64_t progversion();
 
+// One change of program memory as the editing routines made it, for the
+// indexes kept beside it (labels, ENDs, decoded steps): they follow a step
+// inserted, deleted or rewritten instead of reading all of memory again.
+struct programchange {
+  enum kind_t : unsigned char { insert, remove, edit } kind;
+  int first;   // the first record it touched (after an insert: the new one)
+  int count;   // records inserted, deleted or rewritten from `first` on
+  std::uint64_t version;  // progversion() right after it
+};
+// The changes that took program memory from version `since` to
+// progversion(), oldest first. False when they are not all known (another
+// instance's commit, a writer that called progchanged()): the index is then
+// built again from the store.
+bool program_changes_since(std::uint64_t since, std::vector<programchange>& out);
+// Rewrites the text of record `rec` in place, as a change the indexes
+// follow.
+void rewritestep(int rec, std::string_view text);
+// Replays `changes` on `records` (record numbers in order: those deleted
+// go, those after an insert or a deletion move) and gives the records whose
+// text is new, numbered as memory is now: what an index reads again.
+std::vector<int> follow_changes(const std::vector<programchange>& changes, std::vector<int>& records);
+
 // Programs: an END step closes each; the steps after the last END make the
 // last program. Step numbers count from 1 inside each program; the stores
 // keep their record numbers.

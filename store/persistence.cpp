@@ -370,7 +370,9 @@ bool store::load_records(std::string& err) {
   if (read_schema_version_ && sqlite3_step(read_schema_version_) == SQLITE_ROW) sv = sqlite3_column_int64(read_schema_version_, 0);
   if (read_schema_version_) sqlite3_reset(read_schema_version_);
   bool ok = true;
+  bool samefields = true;
   if (sv < 0 || sv != schema_version_ || !select_records_) {
+    samefields = false;
     ok = load_fields(err);
     if (ok && read_schema_version_ && sqlite3_step(read_schema_version_) == SQLITE_ROW) sv = sqlite3_column_int64(read_schema_version_, 0);
     if (read_schema_version_) sqlite3_reset(read_schema_version_);
@@ -410,8 +412,10 @@ bool store::load_records(std::string& err) {
       if (rc != SQLITE_DONE) {
         ok = false;
       } else {
+        note_reload_changes(records_, loaded, samefields && !has_changes_);
         records_ = std::move(loaded);
         ++generation_;
+        reload_generation_ = generation_;
         data_version_ = v;
         schema_version_ = sv;
       }
@@ -424,6 +428,59 @@ bool store::load_records(std::string& err) {
   snapshot_.reset();
   cursor_ = std::clamp(cursor_, 0, int(records_.size()) + 1);
   return ok;
+}
+
+// Rows are matched by their order key, which a row keeps while rows are
+// inserted and deleted around it: a merge of the two lists in key order
+// gives the rows another instance inserted, deleted or rewrote. Too many
+// changes count as unknown: a cache then reads everything again anyway.
+void store::note_reload_changes(const std::vector<record>& before, const std::vector<record>& after, bool samefields) {
+  reload_changes_.clear();
+  reload_changes_known_ = false;
+  if (!samefields) return;
+  constexpr size_t most = 64;
+  auto add = [&](rowchange::kind_t kind, int at) {
+    if (!reload_changes_.empty()) {
+      rowchange& last = reload_changes_.back();
+      if (last.kind == kind && kind == rowchange::remove && last.first == at) { ++last.count; return true; }
+      if (last.kind == kind && kind != rowchange::remove && last.first + last.count == at) { ++last.count; return true; }
+    }
+    if (reload_changes_.size() >= most) return false;
+    reload_changes_.push_back({kind, at, 1});
+    return true;
+  };
+  auto same = [](const record& a, const record& b) {
+    if (a.deleted != b.deleted || a.cells.size() != b.cells.size()) return false;
+    for (size_t f = 0; f < a.cells.size(); ++f)
+      if (a.cells[f].text != b.cells[f].text || a.cells[f].number != b.cells[f].number) return false;
+    return true;
+  };
+  auto inorder = [](const std::vector<record>& v) {
+    for (size_t k = 1; k < v.size(); ++k)
+      if (!(v[k - 1].stored_key < v[k].stored_key) || v[k].stored_key == 0) return false;
+    return v.empty() || v[0].stored_key != 0;
+  };
+  if (!inorder(before) || !inorder(after)) return;
+  size_t i = 0, j = 0;
+  int at = 1;  // the position the next record takes in the list being made
+  while (i < before.size() || j < after.size()) {
+    bool ok;
+    if (i < before.size() && j < after.size() && before[i].stored_key == after[j].stored_key) {
+      ok = same(before[i], after[j]) || add(rowchange::edit, at);
+      ++i, ++j, ++at;
+    } else if (j >= after.size() || (i < before.size() && before[i].stored_key < after[j].stored_key)) {
+      ok = add(rowchange::remove, at);
+      ++i;
+    } else {
+      ok = add(rowchange::insert, at);
+      ++j, ++at;
+    }
+    if (!ok) {
+      reload_changes_.clear();
+      return;
+    }
+  }
+  reload_changes_known_ = true;
 }
 
 void store::reload_if_others_committed() {

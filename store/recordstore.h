@@ -185,6 +185,21 @@ class store {
   // instance or (seen at a reload) by another: caches built on the contents
   // compare it.
   std::uint64_t generation() { see_other_commits(); return generation_; }
+  // What the last reload changed, for caches that follow records instead of
+  // reading them all again: each entry inserted, removed or rewrote `count`
+  // records from `first` on, applied in order, numbered as the records were
+  // at that point. Given only when the generation moved by that reload
+  // alone since `since`, with the same fields; nullptr otherwise.
+  struct rowchange {
+    enum kind_t : unsigned char { insert, remove, edit } kind;
+    int first;
+    int count;
+  };
+  const std::vector<rowchange>* reload_changes_since(std::uint64_t since) {
+    see_other_commits();
+    if (!reload_changes_known_ || since + 1 != generation_ || reload_generation_ != generation_) return nullptr;
+    return &reload_changes_;
+  }
   // Changes only when the fields change (their names, kinds or order): what
   // a field index looked up by name stays right for.
   std::uint64_t schemageneration() { see_other_commits(); return schema_generation_; }
@@ -290,6 +305,11 @@ class store {
   std::int64_t transaction_version_ = -1;
   int last_code_ = 0;
   std::uint64_t generation_ = 1;
+  // The last reload's changes against memory before it (reload_changes_since).
+  std::vector<rowchange> reload_changes_;
+  std::uint64_t reload_generation_ = 0;
+  bool reload_changes_known_ = false;
+  void note_reload_changes(const std::vector<record>& before, const std::vector<record>& after, bool samefields);
   std::int64_t data_version_ = -1;
   std::uint64_t checked_at_operation_ = 0;
   sqlite3_stmt* read_data_version_ = nullptr;

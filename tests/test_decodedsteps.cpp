@@ -3,6 +3,9 @@
 // and the labels found through it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -176,4 +179,109 @@ TEST_F(DecodedSteps, AnIndirectJumpReadsItsRegisterAtEachRun) {
   runfrom(1);
   EXPECT_FALSE(cs.operation_failed) << cs.message_text;
   EXPECT_EQ(x(), "3");
+}
+
+// What the store's texts say against what the kept indexes give: every
+// step decoded from its text, the LBL steps, each record's program, the
+// global labels found from the bottom.
+void checkindexes(int round) {
+  const int line = db::program.fieldindex("line");
+  SCOPED_TRACE("round " + std::to_string(round));
+  const int n = stepcount();
+  std::vector<int> labels, ends;
+  for (int r = 1; r <= n; ++r) {
+    const std::string raw = db::program.raw_in(r, line);
+    ASSERT_EQ(decodedstepat(r).stored, raw) << "record " << r;
+    if (to_upper(raw.substr(0, 3)) == "LBL") labels.push_back(r);
+    if (isendstep(raw)) ends.push_back(r);
+  }
+  EXPECT_EQ(labelsteps(), labels);
+  for (int r = 1; r <= n; ++r) {
+    auto e = std::lower_bound(ends.begin(), ends.end(), r);
+    const int last = e == ends.end() ? n : *e;
+    const int first = e == ends.begin() ? 1 : *std::prev(e) + 1;
+    ASSERT_EQ(programlastrecord(r), last) << "record " << r;
+    ASSERT_EQ(programfirstrecord(r), first) << "record " << r;
+  }
+  // A global label is the one nearest the bottom.
+  for (const char* g : {"\"AB\"", "\"CD\""}) {
+    int bottom = 0;
+    for (int r : labels)
+      if (trim(db::program.raw_in(r, line).substr(4)) == g) bottom = r;
+    EXPECT_EQ(findlabel(g, false), bottom) << g;
+  }
+}
+
+// The label index, the ENDs and the decoded steps follow inserts, deletions
+// and rewrites of steps without being built again. Checked against what the
+// store's texts say after every change, with the indexes read after each
+// change or only after several (their changes replayed together), and
+// writes behind the editing routines' back mixed in.
+TEST_F(DecodedSteps, TheIndexesFollowEveryChangeOfProgramMemory) {
+  const char* texts[] = {"SIN", "LBL 01", "LBL 02", "lbl \"AB\"", "LBL \"CD\"", "END", "STO 05", "GTO 01", "LBL a"};
+  const int ntexts = int(std::size(texts));
+  std::vector<std::string> start;
+  for (int i = 0; i < 60; ++i) start.push_back(texts[(i * 7) % ntexts]);
+  replaceprogram(start);
+  const int line = db::program.fieldindex("line");
+  unsigned seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % unsigned(n));
+  };
+  checkindexes(0);
+  for (int round = 1; round <= 400; ++round) {
+    const int n = stepcount();
+    const int what = next(10);
+    if (what < 4 || n < 5) {
+      movepointer(n == 0 ? 0 : next(n + 1));
+      insertstep(texts[next(ntexts)]);
+    } else if (what < 7) {
+      movepointer(1 + next(n));
+      deletesteps(1 + next(3));
+    } else if (what < 9) {
+      rewritestep(1 + next(n), texts[next(ntexts)]);
+    } else {
+      db::program.set_in(1 + next(n), line, texts[next(ntexts)]);
+    }
+    if (next(3) == 0) checkindexes(round);
+  }
+  checkindexes(401);
+}
+
+// Another instance's commit: the reload names the records it touched and the
+// indexes follow them without being built again.
+TEST_F(DecodedSteps, TheIndexesFollowAnotherInstancesEdits) {
+  std::vector<std::string> start;
+  for (int i = 0; i < 40; ++i) start.push_back(i % 5 == 0 ? "LBL " + std::to_string(10 + i) : i % 9 == 8 ? "END" : "SIN");
+  start.push_back("LBL \"ZZ\"");
+  replaceprogram(start);
+  std::string err;
+  ASSERT_TRUE(db::program.flush(err)) << err;
+  store other("program");
+  ASSERT_TRUE(other.open(db::program.path(), false, err)) << err;
+  const int line = other.fieldindex("line");
+  struct editcase {
+    const char* name;
+    std::function<void(store&)> edit;
+  };
+  const std::vector<editcase> cases = {
+      {"a label inserted", [&](store& o) { o.insertblank(12); o.set(line, "LBL \"ZZ\""); }},
+      {"a step rewritten as END", [&](store& o) { o.set_in(3, line, "END"); }},
+      {"the last label deleted", [&](store& o) { o.go(o.record_count()); o.remove(); o.compact(); }},
+      {"a label rewritten", [&](store& o) { o.set_in(1, line, "COS"); }},
+  };
+  for (const editcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::beginop();
+    checkindexes(0);
+    const std::uint64_t seen = progversion();
+    c.edit(other);
+    ASSERT_TRUE(other.flush(err)) << err;
+    db::beginop();
+    std::vector<programchange> changes;
+    EXPECT_TRUE(program_changes_since(seen, changes)) << "followed, not built again";
+    EXPECT_FALSE(changes.empty());
+    checkindexes(1);
+  }
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -516,4 +517,68 @@ TEST(Store, TwoWritersAtOnceLoseNothing) {
   }
   EXPECT_EQ(w0, rounds);
   EXPECT_EQ(w1, rounds);
+}
+
+// Another connection's commit, read in at a reload, comes with the records
+// it inserted, removed and rewrote: replayed on the texts as they were, they
+// give the texts as they are. Changes not from that one reload give nothing.
+TEST(Store, AReloadTellsWhichRecordsAnotherConnectionChanged) {
+  struct editcase {
+    const char* name;
+    std::function<void(store&)> edit;
+  };
+  const std::vector<editcase> cases = {
+      {"one rewritten", [](store& a) { a.go(7); a.set("line", "new 7"); }},
+      {"one inserted in the middle", [](store& a) { a.insertblank(10); a.set("line", "ins"); }},
+      {"two inserted apart", [](store& a) {
+         a.insertblank(3); a.set("line", "ins3");
+         a.insertblank(20); a.set("line", "ins20");
+       }},
+      {"one deleted", [](store& a) { a.go(5); a.remove(); a.compact(); }},
+      {"appended and rewritten", [](store& a) {
+         a.go(1); a.set("line", "first");
+         a.appendblank(); a.set("line", "last");
+       }},
+      {"nothing", [](store&) {}},
+  };
+  tempdir d;
+  std::string err;
+  store a("t"), b("t");
+  ASSERT_TRUE(a.create(d.file("a.41c"), stepfields(), err));
+  ASSERT_TRUE(a.open(d.file("a.41c"), false, err));
+  fill(a, 30);
+  ASSERT_TRUE(b.open(d.file("a.41c"), false, err));
+  const int li = 1;
+  auto texts = [&](store& s) {
+    std::vector<std::string> t;
+    for (int r = 1; r <= s.record_count(); ++r) t.push_back(s.raw_in(r, li));
+    return t;
+  };
+  for (const editcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::beginop();
+    std::vector<std::string> seen = texts(b);
+    const std::uint64_t g = b.generation();
+    c.edit(a);
+    ASSERT_TRUE(a.flush(err)) << err;
+    db::beginop();
+    const std::vector<std::string> now = texts(b);
+    const auto* changes = b.reload_changes_since(g);
+    if (std::string(c.name) == "nothing") {
+      EXPECT_EQ(b.generation(), g);
+      continue;
+    }
+    ASSERT_NE(changes, nullptr);
+    for (const store::rowchange& ch : *changes) {
+      const auto at = seen.begin() + (ch.first - 1);
+      if (ch.kind == store::rowchange::insert) seen.insert(at, size_t(ch.count), "?");
+      if (ch.kind == store::rowchange::remove) seen.erase(at, at + ch.count);
+      for (int k = 0; ch.kind != store::rowchange::remove && k < ch.count; ++k)
+        seen[size_t(ch.first - 1 + k)] = now[size_t(ch.first - 1 + k)];
+    }
+    EXPECT_EQ(seen, now);
+    EXPECT_LE(changes->size(), 2u) << "only the records touched";
+    // Asked for from any other generation, the changes are not known.
+    EXPECT_EQ(b.reload_changes_since(g - 1), nullptr);
+  }
 }
