@@ -46,7 +46,7 @@ std::map<std::string, int> shippeddictionary() {
 
 TEST(XeqTable, HoldsTheRunModeNamesOnce) {
   auto rows = xeq_table_rows();
-  // The Parts' 220 names, the X-Functions' and Time module's added since,
+  // The 220 names the run-mode table always had, the X-Functions' and Time module's added since,
   // and the 18 of the printer module.
   const char* const module_names[] = {"RCLFLAG", "STOFLAG", "PCLPS",  "EMDIRX",  "EMDIR",  "EMROOM",
                                       "ASROOM",  "FLSIZE",  "SAVEAS", "GETAS",   "GETKEYX", "ED",
