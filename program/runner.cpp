@@ -58,9 +58,34 @@ void showrunning() {
   cs.message_shown = true;
 }
 
+// The indicator one place further right, starting over at the left once it
+// would leave the display.
+void stepindicator() {
+  std::string base = cs.message_shown ? cs.message_text : cs.running_indicator;
+  base.insert(0, 1, ' ');
+  cs.message_text = base.size() > 14 ? cs.running_indicator : base;
+  cs.message_shown = true;
+}
+
+// Set by every painting of a run, so the loop's own painting of the
+// indicator only comes where the steps painted nothing.
+bool g_painted = false;
+
 void redrawrun() {
+  g_painted = true;
   showdisplay();
   current_host().run_progress();
+}
+
+// The indicator at the left before the first step. The run owns the
+// display from here: a run started from the XEQ prompt would otherwise
+// leave the prompt's text on show, its alpha entry still open until the
+// key that closed the prompt is done.
+void showfirstindicator() {
+  cs.program_running = true;
+  cs.runner_active = true;
+  showrunning();
+  redrawrun();
 }
 
 // A step that cannot do its work fails as a routine does.
@@ -140,12 +165,7 @@ after gtostep(const decodedstep& p) {
     return after::next;
   }
   cs.lift_enabled = true;
-  if (!cs.view_shown) {
-    std::string base = cs.message_shown ? cs.message_text : cs.running_indicator;
-    base.insert(0, 1, ' ');
-    cs.message_text = base.size() > 14 ? cs.running_indicator : base;
-    cs.message_shown = true;
-  }
+  if (!cs.view_shown) stepindicator();
   pausecount(cs.gto_pause);
   redrawrun();
   return after::next;
@@ -352,6 +372,11 @@ outcome countandtest(const argument& reg, bool isg) {
 using clk = std::chrono::steady_clock;
 clk::duration g_commitevery = std::chrono::milliseconds(10);
 
+// Commits between two steps of the indicator in a run whose steps paint
+// nothing: at the usual commit pace the bird steps about ten times a second,
+// slow enough to be seen walking.
+constexpr int kcommitsperindicatorstep = 10;
+
 }  // namespace
 
 void setcommitinterval(int ms) { g_commitevery = std::chrono::milliseconds(ms); }
@@ -365,9 +390,7 @@ void skip_next_step() {
 void start_run() {
   // From step 00 the run starts with step 01.
   if (pointerstep() == 0 && stepcount() > 0) db::program.go_first();
-  cs.program_running = true;
-  showrunning();
-  redrawrun();
+  showfirstindicator();
   run_program();
 }
 
@@ -391,6 +414,8 @@ void run_program() {
     movepointer(pointerstep());
   auto lastcommit = clk::now();
   int untilclock = 16;
+  int untilindicator = kcommitsperindicatorstep;
+  g_painted = false;
   bool passedend = false;
   for (;;) {
     if (t.at_begin() || t.at_end()) {
@@ -431,6 +456,16 @@ void run_program() {
         // past the wait, stops the run with its message.
         if (!end_operation() || !begin_operation()) break;
         lastcommit = now;
+        if (--untilindicator <= 0) {
+          untilindicator = kcommitsperindicatorstep;
+          // A VIEW or AVIEW keeps its text; a step that painted already
+          // showed the run in this stretch.
+          if (!g_painted && !cs.view_shown) {
+            stepindicator();
+            redrawrun();
+          }
+          g_painted = false;
+        }
       }
     }
   }
@@ -472,9 +507,7 @@ outcome run_one_step(const argument&) {
   // From step 00, SST runs step 01.
   if (pointerstep() == 0 && stepcount() > 0) db::program.go_first();
   cs.single_step = true;
-  cs.program_running = true;
-  showrunning();
-  redrawrun();
+  showfirstindicator();
   run_program();
   // An error of the step stays on show, as after a run.
   finish_keyboard_run(cs.operation_failed);

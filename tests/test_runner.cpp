@@ -290,6 +290,93 @@ TEST_F(Runner, EscapeStopsBeforeTheNextStepAndTheIndicatorWalks) {
   EXPECT_EQ(h.painted.back(), " >-");
 }
 
+// Runs that commit at every clock check (each 16 steps), so the indicator's
+// own steps come at fixed step counts: every tenth commit, 160 steps.
+class RunnerEveryCommit : public Runner {
+ protected:
+  void SetUp() override {
+    Runner::SetUp();
+    setcommitinterval(0);
+  }
+  void TearDown() override {
+    setcommitinterval(10);
+    Runner::TearDown();
+  }
+  // LBL "A", 0, then pairs of 1 and +: no GTO, nothing shown, X counts the
+  // pairs.
+  void loadcounting(int pairs, const std::vector<std::string>& head = {}) {
+    std::vector<std::string> p = {"LBL \"A\"", "0"};
+    p.insert(p.end(), head.begin(), head.end());
+    for (int i = 0; i < pairs; ++i) {
+      p.push_back("1");
+      p.push_back("+");
+    }
+    load(p);
+  }
+  bool isindicator(const std::string& painted) {
+    const std::size_t at = painted.find_first_not_of(' ');
+    return at != std::string::npos && painted.substr(at) == ">-";
+  }
+};
+
+TEST_F(RunnerEveryCommit, RunWithoutGtoShowsTheIndicatorWalking) {
+  // By R/S from step 1 and from the XEQ prompt (XEQ ALPHA A ALPHA): the
+  // prompt gives way to the indicator at once.
+  struct startcase {
+    const char* name;
+    const char* keys;
+  };
+  for (const startcase& c : {startcase{"R/S", ""}, startcase{"XEQ prompt", "32 04 11 04"}}) {
+    SCOPED_TRACE(c.name);
+    loadcounting(160);  // 321 steps: commits after 16, 32, ... 320
+    h.painted.clear();
+    if (*c.keys)
+      press(c.keys);
+    else
+      run(1);
+    EXPECT_EQ(h.painted, (std::vector<std::string>{">-", " >-", "  >-"}));
+    EXPECT_EQ(value("x"), valueof("160"));
+    EXPECT_EQ(display(), "160.0000");
+  }
+  // The bird starts over at the left once it would leave the display.
+  loadcounting(80 * 14);
+  h.painted.clear();
+  run(1);
+  ASSERT_EQ(h.painted.size(), 15u);
+  for (std::size_t i = 0; i < 13; ++i) EXPECT_EQ(h.painted[i], std::string(i, ' ') + ">-") << i;
+  EXPECT_EQ(h.painted[13], ">-");
+  EXPECT_EQ(h.painted[14], " >-");
+}
+
+TEST_F(RunnerEveryCommit, ViewAndPseKeepTheirTextInALongRun) {
+  setreg(1, "42");
+  // VIEW stays on show for the rest of the run: no indicator over it.
+  loadcounting(160, {"VIEW 01"});
+  h.painted.clear();
+  run(1);
+  EXPECT_EQ(h.painted, (std::vector<std::string>{">-", "42.0000"}));
+  EXPECT_EQ(display(), "42.0000");
+  // AVIEW likewise.
+  loadcounting(160, {"\"HELLO\"", "AVIEW"});
+  h.painted.clear();
+  run(1);
+  ASSERT_GE(h.painted.size(), 2u);
+  EXPECT_EQ(h.painted[1], "HELLO");
+  EXPECT_TRUE(std::none_of(h.painted.begin() + 1, h.painted.end(),
+                           [&](const std::string& p) { return isindicator(p); }));
+  EXPECT_EQ(display(), "HELLO");
+  // PSE shows X for its time, then the indicator walks on.
+  loadcounting(160, {"PSE"});
+  h.painted.clear();
+  run(1);
+  ASSERT_GE(h.painted.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(h.painted.begin(), h.painted.begin() + 3),
+            (std::vector<std::string>{">-", "0.0000", ">-"}));
+  EXPECT_EQ(h.painted[3], " >-");
+  EXPECT_TRUE(std::all_of(h.painted.begin() + 3, h.painted.end(),
+                          [&](const std::string& p) { return isindicator(p); }));
+}
+
 TEST_F(Runner, GtoPausesAtTheProgramSpeed) {
   load({"LBL 01", "GTO 01"});
   config(8, "4000000");  // 40 ms each

@@ -204,8 +204,9 @@ void showdisplay() {
   }
   // A catalogue owns the display while it is on show.
   if (cs.catalogue_on_show) return;
-  // The entry routines own the display while something is being keyed.
-  if (cs.entering_parameter || cs.entering_alpha || cs.entering_number) return;
+  // The entry routines own the display while something is being keyed,
+  // unless a run has it.
+  if (!cs.runner_active && (cs.entering_parameter || cs.entering_alpha || cs.entering_number)) return;
   if (cs.message_shown) {
     cs.display_text = cs.message_text;
     cs.exponent_text = "";
