@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 
@@ -147,7 +148,9 @@ class TestProgwin : public QObject {
       view->setFocus();
       view->setCurrentIndex(w->grid()->model()->index(6, 1));
       QTest::keyClick(view, Qt::Key_F2);
-      QLineEdit* editor = nullptr;
+      // The view deletes its editor once the edit is committed: watched
+      // through a guarded pointer.
+      QPointer<QLineEdit> editor;
       for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
         if (e->isVisible()) editor = e;
       QVERIFY(editor);
@@ -155,7 +158,7 @@ class TestProgwin : public QObject {
       QTest::keyClicks(editor, QString::fromLatin1(r.typed));
       QTest::keyClick(editor, Qt::Key_Return);
       // The view commits the editor's text once control returns to the loop.
-      QTRY_VERIFY(!editor->isVisible());
+      QTRY_VERIFY(!editor || !editor->isVisible());
       QCOMPARE(steplinetext(7), std::string(r.step ? r.step : before.c_str()));
       QVERIFY2(dialogs::testing().shown.size() == size_t(r.refused ? 1 : 0), r.typed);
     }
