@@ -36,8 +36,6 @@ bool whole_register(const decimal& a) {
   return !a.negative() && a.isinteger() && a < decimal(regcount());
 }
 
-// Two characters of a step's parameter as a number («05», « 5», «5.»).
-bool two_characters_number(const std::string& two, decimal& v) { return decimal::parse(two, v); }
 
 // The text of X as STO and RCL keep it: numbers without the trailing zeros
 // of their fraction, alpha data as it is.
@@ -67,11 +65,11 @@ paramkind resolvevalue(const std::string& text, size_t pos, const char* indlette
     return paramkind::number;
   }
   std::string two = text.substr(pos, 2);
-  if (is_number_text(two) && two_characters_number(two, value)) return paramkind::number;
+  if (is_number_text(two) && decimal::parse(two, value)) return paramkind::number;
   if (text.compare(pos, 4, "IND ") == 0) {
     std::string nn = text.size() > pos + 4 ? text.substr(pos + 4, 2) : "";
     decimal r;
-    if (is_number_text(nn) && two_characters_number(nn, r)) {
+    if (is_number_text(nn) && decimal::parse(nn, r)) {
       if (!whole_register(r)) return paramkind::none;
       return address_value(register_value(int(r.toint())), value) ? paramkind::number
                                                                   : paramkind::none;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,41 @@ struct tempfolder {
   std::string str() const { return p.string(); }
   std::string file(const std::string& n) const { return (p / n).string(); }
 };
+
+// What a forked child wrote back through its pipe, and how it ended:
+// `signal` is the signal that ended it, 0 when it exited.
+struct childresult {
+  std::string text;
+  int signal = 0;
+};
+
+// Runs fn (giving a text) in a forked child; with `nobody` the child first
+// becomes the unprivileged user 65534 when the tests run as root, since no
+// permission stops root. A child that cannot change user writes nothing.
+template <class F>
+childresult inchild(F fn, bool nobody = false) {
+  childresult r;
+  int p[2];
+  if (pipe(p) != 0) return r;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(p[0]);
+    if (nobody && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(3);
+    std::string msg = fn();
+    ssize_t n = write(p[1], msg.data(), msg.size());
+    (void)n;
+    _exit(0);
+  }
+  close(p[1]);
+  char buf[4096];
+  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) r.text.append(buf, size_t(n));
+  close(p[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  r.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+  return r;
+}
 
 struct scriptresult {
   int status;

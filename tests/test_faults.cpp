@@ -44,29 +44,11 @@ void spit(const fs::path& p, const std::string& d) { std::ofstream(p, std::ios::
 std::string alphalines(const std::string& name) { return "key 04\ntype " + name + "\nkey 04\n"; }
 std::string xlines(const std::string& n) { return "key " + zelvan::testing::numberkeys(n) + "\n"; }
 
-// Runs fn in a child process as the unprivileged user 65534 (the tests run
-// as root in CI); fn's text comes back through a pipe. "" when the child
-// could not change user.
+// Runs fn as the unprivileged user 65534 (the tests run as root in CI);
+// "" when the child could not change user.
 template <class F>
 std::string asnobody(F fn) {
-  int p[2];
-  if (pipe(p) != 0) return "";
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(p[0]);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    std::string msg = fn();
-    ssize_t n = write(p[1], msg.data(), msg.size());
-    (void)n;
-    _exit(0);
-  }
-  close(p[1]);
-  std::string got;
-  char buf[4096];
-  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
-  close(p[0]);
-  waitpid(pid, nullptr, 0);
-  return got;
+  return zelvan::testing::inchild(fn, true).text;
 }
 
 // A working folder another account shares: every file and folder of it
@@ -405,31 +387,18 @@ TEST(Faults, HiddenAndMissingNamesAreTold) {
 TEST(Faults, TheFileSizeLimitIsAFailedWrite) {
   tempfolder f;
   ASSERT_EQ(runlines(f.str(), "").status, 0);
-  int p[2];
-  ASSERT_EQ(pipe(p), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(p[0]);
+  const auto child = zelvan::testing::inchild([&] {
     headless h;
     set_host(&h);
     std::string err;
-    if (!startup(f.str(), err)) _exit(4);
+    if (!startup(f.str(), err)) return std::string("no start|") + err;
     rlimit lim{8192, 8192};
     setrlimit(RLIMIT_FSIZE, &lim);
     bool ok = writewholefile(f.file("extendedmem/BIG.prg"), std::string(100000, 'x'), err);
-    std::string msg = (ok ? "written|" : "failed|") + err;
-    ssize_t n = write(p[1], msg.data(), msg.size());
-    (void)n;
-    _exit(0);
-  }
-  close(p[1]);
-  std::string got;
-  char buf[512];
-  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
-  close(p[0]);
-  int st = 0;
-  waitpid(pid, &st, 0);
-  ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+    return (ok ? "written|" : "failed|") + err;
+  });
+  ASSERT_EQ(child.signal, 0) << "ended by a signal";
+  const std::string& got = child.text;
   EXPECT_EQ(got, "failed|" + f.file("extendedmem/BIG.prg") + ": file size limit reached");
   EXPECT_FALSE(fs::exists(f.file("extendedmem/BIG.prg")));
   EXPECT_EQ(temporaries(f.p), std::vector<std::string>{});

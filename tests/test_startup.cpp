@@ -458,25 +458,13 @@ TEST(Startup, AReadOnlyWorkingFolderIsToldAsSuch) {
   script(f.str(), "");
   fs::permissions(f.p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  int p[2];
-  ASSERT_EQ(pipe(p), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(p[0]);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    auto r = runlines(f.str(), "show x\n");
-    std::string msg = std::to_string(r.status) + "|" + r.out + "|" + r.err;
-    ssize_t n = write(p[1], msg.data(), msg.size());
-    (void)n;
-    _exit(0);
-  }
-  close(p[1]);
-  std::string got;
-  char buf[512];
-  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
-  close(p[0]);
-  int st = 0;
-  waitpid(pid, &st, 0);
+  const std::string got = zelvan::testing::inchild(
+                              [&] {
+                                auto r = runlines(f.str(), "show x\n");
+                                return std::to_string(r.status) + "|" + r.out + "|" + r.err;
+                              },
+                              true)
+                              .text;
   fs::permissions(f.p, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(got, "1||error: working folder is read-only: " + f.str() + "\n");
 }
