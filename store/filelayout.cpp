@@ -22,6 +22,17 @@ namespace {
 // the disk at each checkpoint rather than at each commit (a crash of the
 // system itself may lose the last operations, never a file). Another
 // instance's write lock is waited for, up to a point.
+// Each connection would otherwise set aside room for twenty pages at its
+// first read; most stores are a few pages, and an instance opens more than a
+// dozen of them, so the pages are allocated as they are used instead.
+void set_up_sqlite_once() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    return true;
+  }();
+  (void)done;
+}
+
 void configure_connection(sqlite3* db) {
   // Field names are quoted as identifiers: a name that matches no column
   // must fail the statement, not read as its own text.
@@ -127,6 +138,7 @@ bool has_table(sqlite3* db, const char* name) {
 }
 
 bool open_connection(const std::string& path, sqlite3*& db, std::string& err) {
+  set_up_sqlite_once();
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
     std::string why = storage_failure(db);
     err = !why.empty() ? why : db ? sqlite3_errmsg(db) : "cannot open";
@@ -158,6 +170,7 @@ std::string file_uri(const std::string& path, const char* query) {
 }
 
 bool try_open(const std::string& uri, sqlite3*& db, std::string& err) {
+  set_up_sqlite_once();
   if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW,
                       nullptr) == SQLITE_OK) {
     // The same identifier quoting as every other connection.
@@ -290,6 +303,7 @@ bool write_field_table(sqlite3* db, const std::vector<fielddef>& fields, std::st
 bool build_store_file(const std::string& tmp, const std::string& table, const std::vector<fielddef>& fields,
                       const std::vector<plain_record>& records, int cursor, std::string& err) {
   sqlite3* db = nullptr;
+  set_up_sqlite_once();
   if (sqlite3_open_v2(tmp.c_str(), &db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOFOLLOW,
                       nullptr) != SQLITE_OK) {
