@@ -182,3 +182,30 @@ TEST_F(ClipboardTest, CopyGivesXAsTheDisplayShowsItWhateverIsOnShow) {
   setx("\"AB\"");
   EXPECT_EQ(copy(), "\"AB\"");
 }
+
+TEST_F(ClipboardTest, NumbersPastTheRangeAreHeldAtItsEdgeAndShownUnrounded) {
+  keys({31, 73, 62});  // SCI 4
+  struct row {
+    const char* text;
+    const char* x;
+    const char* display;
+    const char* expo;
+  } rows[] = {
+      {"1e500", "9.999999999E99", "9.9999", "99"},
+      {"-1e500", "-9.999999999E99", "-9.9999", "99"},
+      {"9.99999999999e99", "9.999999999E99", "9.9999", "99"},
+      {"1e-500", "0", "0.0000", "00"},
+  };
+  for (const row& r : rows) {
+    ASSERT_TRUE(paste(r.text)) << r.text;
+    EXPECT_EQ(get("x"), r.x) << r.text;
+    std::string line, expo;
+    c_->menu([&] {
+      const displayoutput d = currentdisplay();
+      line = trim(d.line);
+      expo = trim(d.exponent);
+    });
+    EXPECT_EQ(line, r.display) << r.text;
+    EXPECT_EQ(expo, r.expo) << r.text;
+  }
+}
