@@ -63,14 +63,21 @@ std::vector<std::uint8_t> tonewave(double hz, int ms, int silencems) {
 }
 
 bool installsounds(const std::string& folder, std::string& err) {
-  auto write = [&](const std::string& name, const std::vector<std::uint8_t>& data) {
-    return writenewfile(folder + "/sounds/" + name, data.data(), data.size(), err);
+  // A file already there is kept as it is (the user may have put a sound of
+  // his own in its place), so its samples are not computed at all: every
+  // start would otherwise spend most of its time on waves it throws away.
+  auto install = [&](const std::string& name, auto&& wave) {
+    const std::string path = folder + "/sounds/" + name;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return true;
+    const std::vector<std::uint8_t> data = wave();
+    return writenewfile(path, data.data(), data.size(), err);
   };
   for (int n = 0; n <= 9; ++n)
-    if (!write("tone" + std::to_string(n) + ".wav", tonewave(kpitches_hz[n], 250))) return false;
+    if (!install("tone" + std::to_string(n) + ".wav", [n] { return tonewave(kpitches_hz[n], 250); })) return false;
   // The beep: a short high note and a short rest, so that its three plays
   // are heard as three.
-  return write("beep.wav", tonewave(1320, 90, 40));
+  return install("beep.wav", [] { return tonewave(1320, 90, 40); });
 }
 
 }  // namespace zelvan
