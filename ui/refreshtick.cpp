@@ -4,6 +4,7 @@
 
 #include "state/calcstate.h"
 #include "base/host.h"
+#include "base/textutil.h"
 #include "store/stores.h"
 #include "view/display.h"
 
@@ -35,7 +36,7 @@ void refreshtick() {
   store* before = db::current();
   if (alpha_mode()) {
     db::stack.go_first();
-    cs.display_text = db::stack.raw("alpha");
+    cs.display_text = displaytail(rtrim(db::stack.raw("alpha")));
     current_host().redraw();
     return;
   }
