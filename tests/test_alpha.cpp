@@ -2,6 +2,7 @@
 // limits of run and program mode, the keyed blank, storing and CLA.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,33 @@ TEST(Alpha, AppendModeContinuesTheRegister) {
   EXPECT_EQ(shown(r.out, "alpha"), "ABC");
 }
 
+// A name typed into the XEQ, LBL, GTO and ASN prompts: the prompt's text
+// leaves the display first, the display shows the right end of the name
+// and the cursor, back-arrow brings the left character back, and the whole
+// name is used.
+TEST(Alpha, NamePromptsShowTheRightEndOfTheName) {
+  calcfolder f;
+  auto r = f.run(
+      // LBL "ABCDEFGHI" in program mode (the tenth letter taken back), then 1.
+      "key 03\nkey 31 33\nkey 04\ntype ABCDEFGHIJ\nshow display\nkey 44\nshow display\nkey 04\nshow step\n"
+      "key 72\nkey 03\n"
+      // GTO and XEQ of it from run mode.
+      "key 31 34\nkey 04\ntype ABCDEFGHIJ\nshow display\nkey 44\nshow display\nkey 04\nshow step\n"
+      "key 32\nkey 04\ntype ABCDEFGHIJ\nshow display\nkey 44\nshow display\nkey 04\nshow x\n"
+      // ASN: the name waits for its key by its right end.
+      "key 31 32\nkey 04\ntype ABCDEFGHIJK\nshow display\nkey 44\nshow display\nkey 04\nshow display\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const char* const want[] = {" ABCDEFGHIJ_", "L ABCDEFGHI_",   // 01 LBL ABCDEFGHIJ_
+                              " ABCDEFGHIJ_", "O ABCDEFGHI_",   // GTO ABCDEFGHIJ_
+                              " ABCDEFGHIJ_", "Q ABCDEFGHI_",   // XEQ ABCDEFGHIJ_
+                              "ABCDEFGHIJK_", " ABCDEFGHIJ_",   // ASN ABCDEFGHIJK_
+                              "N ABCDEFGHIJ"};
+  for (size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(shownat(r.out, "display", int(i)), want[i]) << i;
+  EXPECT_EQ(shownat(r.out, "step", 0), "01 LBL \"ABCDEFGHI\"");
+  EXPECT_EQ(shownat(r.out, "step", 1), "01 LBL \"ABCDEFGHI\"") << "GTO found the label";
+  EXPECT_VALUE(shown(r.out, "x"), "1") << "XEQ ran it";
+}
+
 TEST(Alpha, TypedBlankIsTheNoBreakSpace) {
   calcfolder f;
   // The blank key, then the PC keyboard's space bar.
@@ -191,6 +219,31 @@ TEST(Alpha, EnteringShowsALongRegisterScrolling) {
     EXPECT_TRUE(h.painted.empty());
     EXPECT_EQ(livecalc::display(), "ABCDEFGHIJKL");
   }
+}
+
+// VIEW of a register holding a long text scrolls through it as AVIEW does
+// and holds its right end; a number is shown at once.
+TEST(Alpha, ViewOfALongTextScrolls) {
+  calcfolder f;
+  f.setreg(1, "ABCDEFGHIJKLMNOPQRSTU");
+  f.setreg(2, "12.5");
+  paintinghost h;
+  livecalc c(f.str(), h);
+  // The number first: shown at once, with no more than the completed
+  // prompt's own pause.
+  h.paused_ns = 0;
+  c.keys("31 84 82 73");  // VIEW 02
+  EXPECT_TRUE(h.painted.empty());
+  EXPECT_EQ(livecalc::display(), "12.5000");
+  const long long promptpause = h.paused_ns;
+  c.keys("44");
+  h.paused_ns = 0;
+  c.keys("31 84 82 72");  // VIEW 01
+  std::vector<std::string> windows;
+  for (size_t i = 0; i + 12 <= 21; ++i) windows.push_back(std::string("ABCDEFGHIJKLMNOPQRSTU").substr(i, 12));
+  EXPECT_EQ(h.painted, windows);
+  EXPECT_EQ(h.paused_ns - promptpause, 10 * 40000000LL);
+  EXPECT_EQ(livecalc::display(), "JKLMNOPQRSTU");
 }
 
 // The window width of the display settings: narrower windows scroll in

@@ -22,8 +22,9 @@ namespace zelvan {
 
 namespace {
 
-// The message scrollmessage() last scrolled through.
-std::string g_scrolled;
+// The message the display holds by its right end: the one scrollmessage()
+// last scrolled through, or a name prompt's (holdrightend).
+std::string g_heldbyend;
 
 // A field of the stack record, read without moving any cursor.
 const std::string& stackfield(const char* name) { return db::stack.raw_in(1, db::stack.fieldindex(name)); }
@@ -217,9 +218,9 @@ void showdisplay() {
       displaytext d = messagenumber(trim(cs.message_text));
       cs.display_text = d.line;
       cs.exponent_text = d.exponent;
-    } else if (const std::string t = rtrim(cs.message_text); t == g_scrolled && int(t.size()) > kdisplaycells) {
+    } else if (const std::string t = rtrim(cs.message_text); t == g_heldbyend && int(t.size()) > kdisplaycells) {
       // A text AVIEW, VIEW or PROMPT scrolled through stays where its
-      // scroll ended, its right end.
+      // scroll ended, its right end; so does a long name prompt.
       cs.display_text = displaytail(t);
     }
     return;
@@ -264,11 +265,13 @@ void scrollmessage() {
   const std::string t = rtrim(cs.message_text);
   if (int(t.size()) <= std::clamp(cs.alpha_scroll_width, 1, kdisplaycells)) return;
   cs.exponent_text = "";
-  g_scrolled = t;
+  g_heldbyend = t;
   scrolltext(t, cs.alpha_scroll_width, cs.command_pause);
   // The right end stays, as showdisplay() composes it from the message.
   cs.display_text = displaytail(t);
 }
+
+void holdrightend(const std::string& message) { g_heldbyend = rtrim(message); }
 
 std::string annunciators::describe() const {
   std::string r;

@@ -32,6 +32,11 @@ void scrolltext(const std::string& text, int width, std::int64_t pause);
 // text). A number or a short text is left to showdisplay().
 void scrollmessage();
 
+// The message `message`, when it is on show and wider than the display, is
+// held by its right end, as a name being typed is (ASN's name waiting for
+// its key).
+void holdrightend(const std::string& message);
+
 // A display line and the exponent box beside it.
 struct displaytext {
   std::string line;
