@@ -923,6 +923,8 @@ outcome key_run_stop(const argument&) {
       cs.message_text = rtrim(alpha_stored());
       cs.message_shown = cs.view_shown = true;
       print_viewed(cs.message_text, false);
+      // The shift is used up: its annunciator goes before the scroll.
+      cs.shift_pending = false;
       scrollmessage();
     } else {
       end_number_entry();

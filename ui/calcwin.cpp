@@ -450,6 +450,9 @@ void calcwin::buildlabels() {
   display_->setObjectName(QStringLiteral("display"));
   display_->setFocusPolicy(Qt::StrongFocus);
   display_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // No indent of its own beside the box's padding: a framed label would
+  // indent its text by half an "x", and the twelve cells need the room.
+  display_->setIndent(0);
   display_->setTextFormat(Qt::PlainText);
   // A text label would take Ctrl+A and Ctrl+C for selecting and copying its
   // own text; the keys belong to the calculator.

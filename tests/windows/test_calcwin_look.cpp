@@ -224,7 +224,16 @@ class TestCalcwinLook : public QObject {
   void aLongTextScrollsInTheDisplaysOwnFont() {
     QLabel* d = f->win().displaybox();
     const int full = d->font().pointSize();
-    auto fits = [d] { return QFontMetrics(d->font()).horizontalAdvance(d->text()) <= d->contentsRect().width(); };
+    // Measured, and as drawn: no ink of the text in the last columns
+    // inside the border, where a text cut off by the box would end.
+    auto fits = [d] {
+      if (QFontMetrics(d->font()).horizontalAdvance(d->text()) > d->contentsRect().width()) return false;
+      const QImage img = d->grab().toImage();
+      for (int x = img.width() - 4; x < img.width() - 1; ++x)
+        for (int y = 3; y < img.height() - 3; ++y)
+          if (qGray(img.pixel(x, y)) < 60) return false;
+      return true;
+    };
     QVERIFY(QFontMetrics(d->font()).horizontalAdvance(QString(12, QLatin1Char('8'))) <= d->contentsRect().width());
     f->pc(Qt::Key_F5);
     f->pctext("WWWWWWWWWWWW");
