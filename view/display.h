@@ -12,8 +12,8 @@ namespace zelvan {
 
 // The HP-41's display: twelve character cells. A longer alpha text is held
 // by its right end; AVIEW, PROMPT, VIEW and the ALPHA key scroll through it
-// first. A number line keeps its point and comma cells beside its twelve
-// digits and sign, as the LCD does, and is never cut.
+// first. A number line (at most ten digits, the sign and the point, the
+// exponent in its own box) always fits and is never cut.
 inline constexpr int kdisplaycells = 12;
 
 // The right end of an alpha text as the display holds it: its last twelve
@@ -27,9 +27,11 @@ std::string displaytail(const std::string& text);
 // shown at once, without a pause. Writes only the display line.
 void scrolltext(const std::string& text, int width, std::int64_t pause);
 
-// The message on show scrolled that way with the command pause, when it is
-// an alpha text wider than the display (AVIEW, PROMPT, VIEW of a long
-// text). A number or a short text is left to showdisplay().
+// The message on show scrolled that way, in windows of `alpha_scroll_width`
+// (held to the display's twelve) with the command pause, when it is an
+// alpha text wider than a window (AVIEW, PROMPT, VIEW of a long text); the
+// display then holds its right end. A number or a short text is left to
+// showdisplay().
 void scrollmessage();
 
 // The message `message`, when it is on show and wider than the display, is
