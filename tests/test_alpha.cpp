@@ -246,6 +246,18 @@ TEST(Alpha, ViewOfALongTextScrolls) {
   EXPECT_EQ(livecalc::display(), "JKLMNOPQRSTU");
 }
 
+// What the script prints after AVIEW of 21 characters: the display's
+// last twelve, the register whole; the next key brings the register back
+// by its right end.
+TEST(Alpha, ScriptShowsAviewByItsRightEnd) {
+  calcfolder f;
+  auto r = f.run("key 04\ntype ABCDEFGHIJKLMNOPQRSTU\nkey 31 84\nshow display\nshow alpha\nkey 04\nkey 04\nshow display\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(shownat(r.out, "display", 0), "JKLMNOPQRSTU");
+  EXPECT_EQ(shown(r.out, "alpha"), "ABCDEFGHIJKLMNOPQRSTU");
+  EXPECT_EQ(shownat(r.out, "display", 1), "JKLMNOPQRSTU");
+}
+
 // The window width of the display settings: narrower windows scroll in
 // steps of their own width's text; a width beyond the display's twelve
 // cells scrolls in twelve, never wider than the display.
