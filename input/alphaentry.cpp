@@ -1,10 +1,13 @@
 // Alpha entry: typing into the alpha register, a text step or a name, with
 // the display scrolling left once the text is wider than the display.
 //
-// While typing, `alpha_scrolled_out` followed by `display_text` (without the cursor) is
-// the whole text; once more than `alpha_display_width` characters have been typed,
-// `display_text` holds exactly the last `alpha_display_width` of them and the cursor.
+// While typing, `alpha_scrolled_out` followed by `display_text` (without the
+// cursor) is the whole text, a prompt's text or step number in front of it
+// included; once that is wider than the display, `display_text` holds its
+// last `alpha_display_width` characters (eleven) and the cursor: twelve cells.
 #include "input/alphaentry.h"
+
+#include <algorithm>
 
 #include "state/calcstate.h"
 #include "base/host.h"
@@ -13,6 +16,7 @@
 #include "base/textutil.h"
 #include "operations/flags.h"
 #include "state/programmemory.h"
+#include "view/display.h"
 
 namespace zelvan {
 
@@ -33,9 +37,9 @@ std::string alpha_register_text() {
   return a;
 }
 
-void pause(std::int64_t count) {
-  if (count > 0) current_host().pause_ns(count * 10);
-}
+// Characters of the typed text the display shows beside the cursor: the
+// HP-41's twelve cells, one of them the cursor's.
+int typedcells() { return std::clamp(cs.alpha_display_width, 1, kdisplaycells - 1); }
 
 }  // namespace
 
@@ -49,19 +53,18 @@ void type_alpha_key(const std::string& ch) {
     cs.alpha_scrolled_out = "";
   }
   std::string& d = cs.display_text;
+  const size_t cells = size_t(typedcells()) + 1;  // the cursor's cell
   if (ch == "BACK") {
     if (cs.alpha_keyed_chars <= 0) return;
-    if (cs.alpha_keyed_chars < cs.alpha_display_width || cs.alpha_scrolled_out.empty()) {
-      drop_cursor(d);
-      if (!d.empty()) d.pop_back();
-      d += '_';
-    } else {
-      drop_cursor(d);
-      if (!d.empty()) d.pop_back();
+    drop_cursor(d);
+    if (!d.empty()) d.pop_back();
+    // The display was full: the character that left it at the left comes
+    // back.
+    if (!cs.alpha_scrolled_out.empty()) {
       d.insert(d.begin(), cs.alpha_scrolled_out.back());
       cs.alpha_scrolled_out.pop_back();
-      d += '_';
     }
+    d += '_';
     --cs.alpha_keyed_chars;
     return;
   }
@@ -80,14 +83,14 @@ void type_alpha_key(const std::string& ch) {
     else if (!d.empty()) d.erase(0, 1);
     --cs.alpha_keyed_chars;
   }
-  if (cs.alpha_keyed_chars < cs.alpha_display_width || d.empty()) {
-    d += c;
-  } else {
+  d += c;
+  d += '_';
+  // The display holds the right end: what is in front of it (a prompt's
+  // text, the step number, the first characters typed) leaves at the left.
+  while (d.size() > cells) {
     cs.alpha_scrolled_out += d[0];
     d.erase(0, 1);
-    d += c;
   }
-  d += '_';
   ++cs.alpha_keyed_chars;
 }
 
@@ -96,11 +99,11 @@ void start_alpha_append() {
   cs.entering_alpha = true;
   setflag(23);
   cs.alpha_keyed_chars = int(a.size());
-  if (int(a.size()) <= cs.alpha_display_width) {
+  const size_t keep = size_t(typedcells());
+  if (a.size() <= keep) {
     cs.alpha_scrolled_out = "";
     cs.display_text = a + "_";
   } else {
-    size_t keep = size_t(cs.alpha_display_width);
     cs.alpha_scrolled_out = a.substr(0, a.size() - keep);
     cs.display_text = a.substr(a.size() - keep) + "_";
   }
@@ -127,19 +130,9 @@ void show_alpha_register() {
   }
   cs.alpha_becomes_step = false;
   if (name_prompt_open()) return;
-  std::string a = alpha_register_text();
-  int w = cs.alpha_scroll_width > 0 ? cs.alpha_scroll_width : 1;
-  if (int(a.size()) > w) {
-    for (size_t i = 0; i + size_t(w) <= a.size(); ++i) {
-      cs.display_text = a.substr(i, size_t(w));
-      current_host().run_progress();
-      pause(cs.command_pause);
-    }
-    pause(cs.command_pause);
-  }
-  cs.display_text = a;
+  const std::string a = alpha_register_text();
+  scrolltext(a, cs.alpha_scroll_width, cs.command_pause);
+  cs.display_text = displaytail(a);
 }
-
-
 
 }  // namespace zelvan

@@ -424,7 +424,8 @@ outcome key_program_mode(const argument&) {
 }
 
 outcome key_alpha_mode(const argument&) {
-  cs.alpha_display_width = 13;
+  // Eleven typed characters and the cursor: the display's twelve cells.
+  cs.alpha_display_width = kdisplaycells - 1;
   if (!cs.entering_alpha) cs.alpha_scrolled_out = "";
   if (!passesgate(4)) return outcome::ok();
   cs.allowed_keys = ZELVAN_ALLKEYS;
@@ -454,8 +455,11 @@ outcome key_alpha_mode(const argument&) {
   if (cs.alpha_becomes_step) {
     if (cs.entering_alpha) {
       remove_cursor();
-      size_t b = cs.display_text.find(' ');
-      std::string text = b == std::string::npos ? cs.display_text : cs.display_text.substr(b + 1);
+      // The whole text: its beginning may have scrolled off the display.
+      const std::string d = cs.alpha_scrolled_out + cs.display_text;
+      cs.alpha_scrolled_out = "";
+      size_t b = d.find(' ');
+      std::string text = b == std::string::npos ? d : d.substr(b + 1);
       insertstep("\"" + text + "\"");
       cs.entering_alpha = false;
       cs.alpha_keyed_chars = 0;
@@ -919,6 +923,9 @@ outcome key_run_stop(const argument&) {
       cs.message_text = rtrim(alpha_stored());
       cs.message_shown = cs.view_shown = true;
       print_viewed(cs.message_text, false);
+      // The shift is used up: its annunciator goes before the scroll.
+      cs.shift_pending = false;
+      scrollmessage();
     } else {
       end_number_entry();
       if (!ranassignmentorlabel(84, nullptr)) open_prompt("VIEW", 2);

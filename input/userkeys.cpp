@@ -137,6 +137,7 @@ void assign_to_pressed_key(int code) {
   const std::string msg = base.size() < 5 ? base + " NULL " + c : base + " " + c;
   cs.message_text = msg;
   cs.message_shown = true;
+  holdrightend(msg);
   showdisplay();
   current_host().redraw();
   pause_for_count(cs.command_pause);

@@ -255,6 +255,7 @@ void finish_name_entry() {
   if (cs.in_asn_prompt) {
     cs.message_text = rtrim(d);
     cs.message_shown = true;
+    holdrightend(cs.message_text);
     cs.entering_parameter = false;
     cs.in_xeq_prompt = false;
     return;

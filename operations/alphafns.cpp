@@ -16,6 +16,7 @@
 #include "operations/printer.h"
 #include "operations/registers.h"
 #include "operations/stack.h"
+#include "state/operation.h"
 
 namespace zelvan {
 
@@ -169,6 +170,7 @@ outcome view_alpha(const argument&) {
   cs.message_shown = true;
   cs.view_shown = true;
   print_viewed(cs.message_text, false);
+  scrollshownmessage();
   return outcome::ok();
 }
 

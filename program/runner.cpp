@@ -63,7 +63,7 @@ void showrunning() {
 void stepindicator() {
   std::string base = cs.message_shown ? cs.message_text : cs.running_indicator;
   base.insert(0, 1, ' ');
-  cs.message_text = base.size() > 14 ? cs.running_indicator : base;
+  cs.message_text = int(base.size()) > kdisplaycells ? cs.running_indicator : base;
   cs.message_shown = true;
 }
 
@@ -524,6 +524,7 @@ outcome view_register(const argument& reg) {
   cs.message_text = trim(shown.text());
   cs.message_shown = true;
   cs.view_shown = true;
+  scrollmessage();
   showdisplay();
   // What the display shows of it, the prompt's own text aside.
   print_viewed(shown.is_alpha() ? trim(shown.text()) : displayed_value(shown.text()), !shown.is_alpha());
@@ -540,15 +541,8 @@ outcome prompt_alpha(const argument&) {
   cs.message_shown = true;
   cs.prompt_shown = true;
   cs.view_shown = false;
-  if (a.size() <= 14) {
-    showdisplay();
-    return outcome::ok();
-  }
-  for (size_t i = 0; i + 14 <= a.size(); ++i) {
-    cs.display_text = a.substr(i, 14);
-    current_host().run_progress();
-    pausecount(10000000);
-  }
+  scrollmessage();
+  showdisplay();
   return outcome::ok();
 }
 

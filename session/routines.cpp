@@ -50,6 +50,7 @@ void bindcommandtable() {
   // The calls the lower layers make upward.
   setskiphandler(skip_next_step);
   setfinishentryhandler(end_number_entry);
+  setscrollmessagehandler(scrollmessage);
   set_alarm_program_runner(run_label_of_key);
   // The printer's ACX prints a value as the display shows it («1.2346 03»),
   // and its plots run the user's function.

@@ -49,9 +49,9 @@ inline const std::string kdataerror = "DATA ERROR";
   V(bool, entering_alpha, false, entrandoalfa, si_no)                                            \
   V(int, alpha_keyed_chars, 0, anchoalfa, value)                                                 \
   V(int, alpha_keyed_chars_max, 24, anchomaxalfa, value)                                         \
-  V(int, alpha_display_width, 18, displaywide, value)                                            \
+  V(int, alpha_display_width, 11, displaywide, value)                                            \
   V(std::string, alpha_scrolled_out, "", leftalpha, value)                                       \
-  V(int, alpha_scroll_width, 14, scrollalpha, value)                                             \
+  V(int, alpha_scroll_width, 12, scrollalpha, value)                                             \
   V(bool, alpha_becomes_step, false, nuevoalfapaso, value)                                       \
   /* AON or SF 48 ran: the ALPHA key that ran a name keeps alpha mode on */                        \
   V(bool, alpha_switched_on, false, xeq_aon, value)                                              \

@@ -9,6 +9,7 @@ namespace zelvan {
 namespace {
 void (*g_skip)() = nullptr;
 void (*g_finishentry)() = nullptr;
+void (*g_scrollmessage)() = nullptr;
 }  // namespace
 
 void requestskip() {
@@ -19,6 +20,10 @@ void finishentry() {
   if (g_finishentry) g_finishentry();
 }
 void setfinishentryhandler(void (*fn)()) { g_finishentry = fn; }
+void scrollshownmessage() {
+  if (g_scrollmessage) g_scrollmessage();
+}
+void setscrollmessagehandler(void (*fn)()) { g_scrollmessage = fn; }
 
 void showstorefailure(const std::string& message) {
   cs.operation_failed = true;

@@ -24,5 +24,9 @@ void requestskip();
 void setskiphandler(void (*fn)());
 void finishentry();
 void setfinishentryhandler(void (*fn)());
+// AVIEW of a text wider than the display asks the view to scroll through
+// it before anything goes on, as the HP-41 does.
+void scrollshownmessage();
+void setscrollmessagehandler(void (*fn)());
 
 }  // namespace zelvan

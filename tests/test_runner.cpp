@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -276,15 +277,17 @@ TEST_F(Runner, EscapeStopsBeforeTheNextStepAndTheIndicatorWalks) {
   EXPECT_EQ(pointer(), 2);  // the GTO not yet run
   EXPECT_EQ(h.painted, (std::vector<std::string>{">-", " >-", "  >-", "   >-"}));
   EXPECT_EQ(display(), "0.0000");  // the display shows X again
-  // After 14 characters the indicator starts over.
+  // The bird stays inside the display's twelve cells: from its last place
+  // (cells 11 and 12) it starts over at the left.
   h.painted.clear();
-  h.escapeafter(1 + 13);
+  h.escapeafter(1 + 11);
   run(1);
-  ASSERT_FALSE(h.painted.empty());
+  ASSERT_GE(h.painted.size(), 2u);
   EXPECT_EQ(h.painted.back(), ">-");
-  EXPECT_EQ(h.painted[h.painted.size() - 2], std::string(12, ' ') + ">-");
+  EXPECT_EQ(h.painted[h.painted.size() - 2], std::string(10, ' ') + ">-");
+  for (const std::string& p : h.painted) EXPECT_LE(p.size(), 12u) << p;
   h.painted.clear();
-  h.escapeafter(1 + 14);
+  h.escapeafter(1 + 12);
   run(1);
   ASSERT_FALSE(h.painted.empty());
   EXPECT_EQ(h.painted.back(), " >-");
@@ -339,13 +342,13 @@ TEST_F(RunnerEveryCommit, RunWithoutGtoShowsTheIndicatorWalking) {
     EXPECT_EQ(display(), "160.0000");
   }
   // The bird starts over at the left once it would leave the display.
-  loadcounting(80 * 14);
+  loadcounting(80 * 12);
   h.painted.clear();
   run(1);
-  ASSERT_EQ(h.painted.size(), 15u);
-  for (std::size_t i = 0; i < 13; ++i) EXPECT_EQ(h.painted[i], std::string(i, ' ') + ">-") << i;
-  EXPECT_EQ(h.painted[13], ">-");
-  EXPECT_EQ(h.painted[14], " >-");
+  ASSERT_EQ(h.painted.size(), 13u);
+  for (std::size_t i = 0; i < 11; ++i) EXPECT_EQ(h.painted[i], std::string(i, ' ') + ">-") << i;
+  EXPECT_EQ(h.painted[11], ">-");
+  EXPECT_EQ(h.painted[12], " >-");
 }
 
 TEST_F(RunnerEveryCommit, ViewAndPseKeepTheirTextInALongRun) {
@@ -425,18 +428,63 @@ TEST_F(Runner, PromptStopsWithTheAlphaRegisterOnShow) {
   EXPECT_EQ(value("x"), valueof("5"));
 }
 
-TEST_F(Runner, LongPromptScrollsThenStops) {
-  load({"\"ABCDEFGHIJKLMNO\"", "PROMPT"});
+// PROMPT and AVIEW of a text longer than the display: windows of twelve,
+// one character further left each time, each held for the command pause,
+// ending on the last twelve, which stay. AVIEW scrolls before the run goes
+// on.
+TEST_F(Runner, LongPromptAndAviewScrollThenHoldTheRightEnd) {
+  config(7, "4000000");  // the command pause, 40 ms
+  restart();
+  const std::string text = "ABCDEFGHIJKLMNOPQRSTU";  // 21 characters
+  std::vector<std::string> windows;
+  for (size_t i = 0; i + 12 <= text.size(); ++i) windows.push_back(text.substr(i, 12));
+  ASSERT_EQ(windows.size(), 10u);
+  ASSERT_EQ(windows.back(), "JKLMNOPQRSTU");
+
+  load({"\"ABCDEFGHIJKLMNO\"", "\"|PQRSTU\"", "PROMPT", "1"});
   gotostep(1);
   h.paused_ns = 0;
   h.painted.clear();
   press("84");
-  // 15 characters: two windows of 14, each 10,000,000 counts.
-  EXPECT_EQ(h.paused_ns, 2 * 100000000LL);
-  ASSERT_GE(h.painted.size(), 2u);
-  EXPECT_EQ(h.painted[h.painted.size() - 2], "ABCDEFGHIJKLMN");
-  EXPECT_EQ(h.painted.back(), "BCDEFGHIJKLMNO");
-  EXPECT_EQ(display(), "ABCDEFGHIJKLMNO");
+  EXPECT_EQ(h.paused_ns, 10 * 40000000LL);
+  ASSERT_GE(h.painted.size(), windows.size());
+  EXPECT_EQ(std::vector<std::string>(h.painted.end() - 10, h.painted.end()), windows);
+  EXPECT_EQ(display(), "JKLMNOPQRSTU");
+  EXPECT_EQ(pointer(), 4) << "stopped after the PROMPT";
+
+  // AVIEW in a run: the scroll, then the run goes on (the VIEW pause is 0
+  // here) to the step after it.
+  load({"\"ABCDEFGHIJKLMNO\"", "\"|PQRSTU\"", "AVIEW", "7"});
+  gotostep(1);
+  h.paused_ns = 0;
+  h.painted.clear();
+  press("84");
+  ASSERT_GE(h.painted.size(), 11u);
+  EXPECT_EQ(std::vector<std::string>(h.painted.begin() + 1, h.painted.begin() + 11), windows);
+  EXPECT_EQ(h.paused_ns, 10 * 40000000LL);
+  EXPECT_EQ(value("x"), valueof("7")) << "the run went on after the scroll";
+  EXPECT_EQ(display(), "JKLMNOPQRSTU");
+  // A step number of the alpha register stays whole: only the display holds
+  // the right end.
+  EXPECT_EQ(stacktext("alpha"), text);
+
+  // From the keyboard: shifted R/S in ALPHA, and XEQ AVIEW by name.
+  struct keyboardcase {
+    const char* name;
+    std::function<void()> keys;
+  };
+  for (const keyboardcase& c : {keyboardcase{"shifted R/S", [this] { press("04 31 84"); }},
+                                keyboardcase{"XEQ AVIEW", [this] { xeq("AVIEW"); }}}) {
+    SCOPED_TRACE(c.name);
+    h.paused_ns = 0;
+    h.painted.clear();
+    c.keys();
+    ASSERT_GE(h.painted.size(), windows.size());
+    EXPECT_EQ(std::vector<std::string>(h.painted.end() - 10, h.painted.end()), windows);
+    EXPECT_EQ(display(), "JKLMNOPQRSTU");
+    if (annunciators() == "ALPHA") press("04");
+    EXPECT_EQ(stacktext("alpha"), text);
+  }
 }
 
 TEST_F(Runner, PseShowsXForItsTimeThenTheIndicator) {

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <tuple>
 #include <variant>
 
 #include "state/calcstate.h"
@@ -449,6 +450,9 @@ void calcwin::buildlabels() {
   display_->setObjectName(QStringLiteral("display"));
   display_->setFocusPolicy(Qt::StrongFocus);
   display_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // No indent of its own beside the box's padding: a framed label would
+  // indent its text by half an "x", and the twelve cells need the room.
+  display_->setIndent(0);
   display_->setTextFormat(Qt::PlainText);
   // A text label would take Ctrl+A and Ctrl+C for selecting and copying its
   // own text; the keys belong to the calculator.
@@ -803,18 +807,28 @@ void calcwin::applygeometry() {
   fitdisplay();
 }
 
-// A text wider than its box is drawn smaller rather than cut off.
+// The display's own size is the configured font's, made smaller only where
+// the box cannot hold the HP-41's twelve cells of it, so that every text of
+// twelve cells or fewer is drawn at that one size. A wider text (a long
+// program line, or wide letters of a proportional font) is drawn smaller
+// rather than cut off.
 void calcwin::fitdisplay() {
-  for (auto [box, base] : {std::pair{display_, &display_font_}, std::pair{exponent_box_, &exponent_font_}}) {
+  for (auto [box, base, cells] : {std::tuple{display_, &display_font_, kdisplaycells},
+                                  std::tuple{exponent_box_, &exponent_font_, 0}}) {
     QFont f = zoomed(*base);
-    QString t = box->text();
-    int room = box->contentsRect().width() - 2;
-    if (room > 0 && !t.isEmpty()) {
+    const int room = box->contentsRect().width() - 2;
+    auto shrinkfor = [&f, room](const QString& t) {
       qreal size = f.pointSizeF();
       while (size > 6 && QFontMetrics(f).horizontalAdvance(t) > room) {
         size -= 1;
         f.setPointSizeF(size);
       }
+    };
+    if (room > 0) {
+      // Twelve digit cells: a segment font's cells are all that wide; a
+      // proportional font keeps its size for numbers and plain text.
+      if (cells > 0) shrinkfor(QString(cells, QLatin1Char('8')));
+      if (!box->text().isEmpty()) shrinkfor(box->text());
     }
     if (box->font() != f) box->setFont(f);
   }

@@ -33,13 +33,11 @@ void refreshtick() {
   if (now == g_seen) return;
   g_seen = now;
   store* before = db::current();
-  if (alpha_mode()) {
-    db::stack.go_first();
-    cs.display_text = db::stack.raw("alpha");
-    current_host().redraw();
-    return;
-  }
-  // In program mode the composition shows the program line at the pointer.
+  // Composed as after a key: in alpha mode the alpha register as now
+  // stored, in program mode the program line at the pointer. A prompt, a
+  // message or a catalogue on show keeps its text: writing the register
+  // over an XEQ prompt opened in ALPHA would leave the name typed next
+  // without its "XEQ " (and XEQ would not run it).
   showdisplay();
   if (before) db::select(*before);
   current_host().redraw();

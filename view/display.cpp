@@ -22,6 +22,10 @@ namespace zelvan {
 
 namespace {
 
+// The message the display holds by its right end: the one scrollmessage()
+// last scrolled through, or a name prompt's (holdrightend).
+std::string g_heldbyend;
+
 // A field of the stack record, read without moving any cursor.
 const std::string& stackfield(const char* name) { return db::stack.raw_in(1, db::stack.fieldindex(name)); }
 
@@ -214,6 +218,10 @@ void showdisplay() {
       displaytext d = messagenumber(trim(cs.message_text));
       cs.display_text = d.line;
       cs.exponent_text = d.exponent;
+    } else if (const std::string t = rtrim(cs.message_text); t == g_heldbyend && int(t.size()) > kdisplaycells) {
+      // A text AVIEW, VIEW or PROMPT scrolled through stays where its
+      // scroll ended, its right end; so does a long name prompt.
+      cs.display_text = displaytail(t);
     }
     return;
   }
@@ -226,13 +234,44 @@ void showdisplay() {
   if (!cs.first_composition) cs.exponent_box_visible = true;
   if (alpha_mode()) {
     cs.exponent_box_visible = false;
-    cs.display_text = stackfield("alpha");
+    cs.display_text = displaytail(rtrim(stackfield("alpha")));
     return;
   }
   displaytext d = composex();
   cs.display_text = d.line;
   cs.exponent_text = d.exponent;
 }
+
+std::string displaytail(const std::string& text) {
+  const size_t cells = size_t(kdisplaycells);
+  return text.size() > cells ? text.substr(text.size() - cells) : text;
+}
+
+void scrolltext(const std::string& text, int width, std::int64_t pause) {
+  const size_t w = size_t(std::clamp(width, 1, kdisplaycells));
+  if (text.size() <= w) {
+    cs.display_text = text;
+    return;
+  }
+  for (size_t from = 0; from + w <= text.size(); ++from) {
+    cs.display_text = text.substr(from, w);
+    current_host().run_progress();
+    if (pause > 0) current_host().pause_ns(pause * 10);
+  }
+}
+
+void scrollmessage() {
+  if (!cs.message_shown || is_number_text(cs.message_text)) return;
+  const std::string t = rtrim(cs.message_text);
+  if (int(t.size()) <= std::clamp(cs.alpha_scroll_width, 1, kdisplaycells)) return;
+  cs.exponent_text = "";
+  g_heldbyend = t;
+  scrolltext(t, cs.alpha_scroll_width, cs.command_pause);
+  // The right end stays, as showdisplay() composes it from the message.
+  cs.display_text = displaytail(t);
+}
+
+void holdrightend(const std::string& message) { g_heldbyend = rtrim(message); }
 
 std::string annunciators::describe() const {
   std::string r;

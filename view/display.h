@@ -5,9 +5,39 @@
 // display makes of it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zelvan {
+
+// The HP-41's display: twelve character cells. A longer alpha text is held
+// by its right end; AVIEW, PROMPT, VIEW and the ALPHA key scroll through it
+// first. A number line (at most ten digits, the sign and the point, the
+// exponent in its own box) always fits and is never cut.
+inline constexpr int kdisplaycells = 12;
+
+// The right end of an alpha text as the display holds it: its last twelve
+// characters, or all of it when it fits.
+std::string displaytail(const std::string& text);
+
+// Shows `text` as the HP-41 shows a text wider than its window: windows of
+// `width` characters (1 to 12) from the first character on, one character
+// further left each time, each painted and held for `pause` counts of 10
+// ns, the last (the text's right end) left on show. A text that fits is
+// shown at once, without a pause. Writes only the display line.
+void scrolltext(const std::string& text, int width, std::int64_t pause);
+
+// The message on show scrolled that way, in windows of `alpha_scroll_width`
+// (held to the display's twelve) with the command pause, when it is an
+// alpha text wider than a window (AVIEW, PROMPT, VIEW of a long text); the
+// display then holds its right end. A number or a short text is left to
+// showdisplay().
+void scrollmessage();
+
+// The message `message`, when it is on show and wider than the display, is
+// held by its right end, as a name being typed is (ASN's name waiting for
+// its key).
+void holdrightend(const std::string& message);
 
 // A display line and the exponent box beside it.
 struct displaytext {

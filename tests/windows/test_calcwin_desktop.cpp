@@ -310,7 +310,8 @@ class TestCalcwinDesktop : public QObject {
     // letters and the arrow have no key and are named in a message.
     const std::string a = rtrim(db::stack.raw("alpha"));
     QVERIFY2(a == "HI\xA0" "THeRe,\xA0T\xA0\xA0X", a.c_str());
-    QCOMPARE(f->display(), QStringLiteral("HI THeRe, T  X"));
+    // Fourteen characters: the display holds the last twelve.
+    QCOMPARE(f->display(), QStringLiteral(" THeRe, T  X"));
     QCOMPARE(f->platform().messages.size(), told + 1);
     QVERIFY(QString::fromLatin1(f->platform().messages.back().c_str()).startsWith(QStringLiteral("Not pasted")));
   }

@@ -183,7 +183,20 @@ class TestCalcwinLook : public QObject {
     QCOMPARE(f->win().exponentbox()->text(), QStringLiteral("01"));
     for (QLabel* box : {f->win().displaybox(), f->win().exponentbox()}) {
       QFont font = box->font();
-      QCOMPARE(font.pointSize(), points);
+      if (box == f->win().displaybox()) {
+        // The configured size, or the largest below it at which the box
+        // holds twelve cells.
+        QVERIFY(font.pointSize() <= points);
+        const int room = box->contentsRect().width() - 2;
+        QVERIFY(QFontMetrics(font).horizontalAdvance(QString(12, QLatin1Char('8'))) <= room);
+        if (font.pointSize() < points) {
+          QFont larger = font;
+          larger.setPointSize(font.pointSize() + 1);
+          QVERIFY(QFontMetrics(larger).horizontalAdvance(QString(12, QLatin1Char('8'))) > room);
+        }
+      } else {
+        QCOMPARE(font.pointSize(), points);
+      }
       QCOMPARE(font.bold(), isbold);
       if (found) {
         QCOMPARE(QFontInfo(font).family(), name);
@@ -204,20 +217,56 @@ class TestCalcwinLook : public QObject {
     QCOMPARE(style->text(), bold.toUpper().startsWith("YES") ? QStringLiteral("B") : QStringLiteral("N"));
   }
 
-  void aLongTextIsDrawnSmallerNotCutOff() {
+  // The display holds the HP-41's twelve cells in one font: twelve typed
+  // characters, the register they make, the right end of a longer entry and
+  // of a 24-character AVIEW are all drawn at the display's own size, which
+  // holds twelve of its digit cells.
+  void aLongTextScrollsInTheDisplaysOwnFont() {
     QLabel* d = f->win().displaybox();
-    int full = d->font().pointSize();
-    // AVIEW of 24 characters typed in ALPHA.
+    const int full = d->font().pointSize();
+    // Measured, and as drawn: no ink of the text in the last columns
+    // inside the border, where a text cut off by the box would end.
+    auto fits = [d] {
+      if (QFontMetrics(d->font()).horizontalAdvance(d->text()) > d->contentsRect().width()) return false;
+      const QImage img = d->grab().toImage();
+      for (int x = img.width() - 4; x < img.width() - 1; ++x)
+        for (int y = 3; y < img.height() - 3; ++y)
+          if (qGray(img.pixel(x, y)) < 60) return false;
+      return true;
+    };
+    QVERIFY(QFontMetrics(d->font()).horizontalAdvance(QString(12, QLatin1Char('8'))) <= d->contentsRect().width());
     f->pc(Qt::Key_F5);
-    f->pctext("ABCDEFGHIJKLMNOPQRSTUVWX");
-    f->clicks({31, 84});
-    QCOMPARE(f->display(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX"));
-    QVERIFY(d->font().pointSize() < full);
-    QVERIFY(QFontMetrics(d->font()).horizontalAdvance(d->text()) <= d->contentsRect().width());
-    f->pc(Qt::Key_F5);
-    f->click(72);
-    QCOMPARE(f->display(), QStringLiteral("1_"));
+    f->pctext("WWWWWWWWWWWW");
+    QCOMPARE(f->display(), QStringLiteral("WWWWWWWWWWW_"));
     QCOMPARE(d->font().pointSize(), full);
+    QVERIFY(fits());
+    f->pc(Qt::Key_F5);
+    f->pc(Qt::Key_F5);
+    QCOMPARE(f->display(), QStringLiteral("WWWWWWWWWWWW"));
+    QCOMPARE(d->font().pointSize(), full);
+    QVERIFY(fits());
+    f->pctext("ABCDEFGHIJKLMNOPQRSTUVWX");
+    QCOMPARE(f->display(), QStringLiteral("NOPQRSTUVWX_"));
+    QCOMPARE(d->font().pointSize(), full);
+    QVERIFY(fits());
+    f->clicks({31, 84});
+    QCOMPARE(f->display(), QStringLiteral("MNOPQRSTUVWX"));
+    QCOMPARE(d->font().pointSize(), full);
+    QVERIFY(fits());
+    f->pc(Qt::Key_F5);
+    // The widest numbers: ten digits, the sign and the point, in FIX 0 and
+    // in SCI 9 beside the exponent box.
+    f->clicks({31, 72, 82});
+    for (const char* k : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}) f->pctext(k);
+    f->click(42);
+    f->pc(Qt::Key_Return, "\r");
+    QCOMPARE(f->display(), QStringLiteral("-1234567890."));
+    QCOMPARE(d->font().pointSize(), full);
+    QVERIFY(fits());
+    f->clicks({31, 73, 54});
+    QCOMPARE(f->display(), QStringLiteral("-1.234567890"));
+    QCOMPARE(d->font().pointSize(), full);
+    QVERIFY(fits());
   }
 
   void theKeyedBlankShowsAsABlank() {

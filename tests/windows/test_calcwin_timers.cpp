@@ -188,6 +188,43 @@ class TestCalcwinTimers : public QObject {
     f->click(4);
   }
 
+  // XEQ and ALPHA clicked, then a pause before the name is typed: the
+  // refresh timer's tick (a real one, the stores having changed with the
+  // ALPHA key) leaves the prompt on show, and the name typed after it goes
+  // behind "XEQ " and runs. So does a PRGM-mode text step begun after a
+  // tick, and ASN's prompt.
+  void refreshLeavesAPromptOpenInAlphaMode() {
+    QVERIFY(f->platform().timer_running(timerid::refresh));
+    struct promptcase {
+      const char* name;
+      std::initializer_list<int> opening;
+      QString before, typed;  // before: "" where the step number tells
+    };
+    for (const promptcase& c : {promptcase{"XEQ", {32, 4}, "XEQ _", "XEQ LONG_"},
+                                promptcase{"ASN", {31, 32, 4}, "ASN _", "ASN LONG_"},
+                                promptcase{"PRGM text step", {3, 4}, "", "01 LONG_"}}) {
+      QTest::qWait(50);
+      f->clicks(c.opening);
+      // The prompt, or in program mode the program line.
+      const QString before = f->display();
+      if (!c.before.isEmpty()) QCOMPARE(before, c.before);
+      // A second and a bit: the timer fires at least once.
+      QTest::qWait(1300);
+      QCOMPARE(f->display(), before);
+      f->pctext(QStringLiteral("LONG"));
+      QVERIFY2(f->display() == c.typed, c.name);
+      f->click(4);
+      if (std::string(c.name) == "ASN") f->click(11);
+      if (std::string(c.name) == "PRGM text step") {
+        QCOMPARE(f->display(), QStringLiteral("01 \"LONG\""));
+        f->click(3);
+      } else if (std::string(c.name) == "XEQ") {
+        QCOMPARE(f->display(), QStringLiteral("NONEXISTENT"));
+        f->click(44);
+      }
+    }
+  }
+
   void refreshInAlphaModeShowsTheAlphaRegister() {
     store other("stack");
     std::string err;
