@@ -7,7 +7,7 @@
 #include "session/startup.h"
 
 #ifndef ZELVAN_HEADLESS_ONLY
-#include "ui/shell.h"
+#include "app/windowmodule.h"
 #endif
 
 namespace {
@@ -61,6 +61,6 @@ int main(int argc, char** argv) {
   std::cerr << "zelvan: built without windows; use --script\n";
   return 2;
 #else
-  return zelvan::runwindow(argc, argv, folder);
+  return zelvan::runwindowmodule(argc, argv, folder);
 #endif
 }

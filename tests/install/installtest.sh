@@ -32,6 +32,9 @@ if [ "$WINDOWS" = 1 ]; then
   need share/zelvan/bmps/back41.bmp
   need share/zelvan/bmps/teclaon-on@2x.bmp
   need share/zelvan/bmps/layout.txt
+  # The window module, where the program looks for it.
+  MODULE=$(find "$PRE" -name zelvan-window.so -type f)
+  [ -n "$MODULE" ] || fail "not installed: the window module zelvan-window.so"
   head -c 8 "$PRE/share/icons/hicolor/256x256/apps/$ID.png" | od -An -c | grep -q 'P   N   G' || fail "the PNG icon is no PNG"
   grep -q '<svg' "$PRE/share/icons/hicolor/scalable/apps/$ID.svg" || fail "the SVG icon is no SVG"
   if command -v desktop-file-validate >/dev/null 2>&1; then
@@ -62,6 +65,19 @@ echo "$OUT"
 echo "$OUT" | grep -q '^x: 3.0000000000000$' || fail "unexpected script output"
 echo "$OUT" | grep -q '^display: 3.0000$' || fail "unexpected display"
 [ -f "$P/home/.local/share/zelvan/dat/config.41c" ] || fail "no working folder under the home"
+if [ "$WINDOWS" = 1 ]; then
+  # The installed program opens its window (through its module) and keeps
+  # running until it is stopped.
+  set +e
+  (cd "$P/elsewhere" && env -u XDG_DATA_HOME HOME="$P/home" PATH="$PRE/bin:/usr/bin:/bin" QT_QPA_PLATFORM=offscreen \
+     timeout 4 zelvan --workdir "$P/windowed" 2>"$P/window.log")
+  STATUS=$?
+  set -e
+  [ "$STATUS" = 124 ] || { cat "$P/window.log"; fail "the installed window did not stay up (status $STATUS)"; }
+  ! grep -q "window module" "$P/window.log" || { cat "$P/window.log"; fail "the window module did not load"; }
+  [ -f "$P/windowed/dat/config.41c" ] || fail "the window made no working folder"
+  echo "window: started through the installed module"
+fi
 VERSION=$(cd / && env PATH="$PRE/bin:/usr/bin:/bin" zelvan --version)
 [ "$VERSION" = "zelvan 0.2.0" ] || fail "version: $VERSION"
 echo "installed and ran from $PRE"
