@@ -239,7 +239,8 @@ int main(int argc, char** argv) {
     close(done[1]);
     std::vector<double> next, xeq;
     size_t sink = 0;
-    for (int i = 0; i < 11; ++i) {
+    const int rounds = getenv("ZELVAN_BENCH_ROUNDS") ? std::atoi(getenv("ZELVAN_BENCH_ROUNDS")) : 11;
+    for (int i = 0; i < rounds; ++i) {
       // Program memory read once, so that only the other's edit is new.
       begin_operation();
       sink += steptext().size() + size_t(labelrecord(labelof("\"ZZ\"")));
@@ -248,10 +249,18 @@ int main(int argc, char** argv) {
       if (write(cmd[1], &c, 1) != 1 || read(done[0], &c, 1) != 1) return 1;
       auto t0 = clk::now();
       begin_operation();
-      db::program.go(stepcount() - 1);
-      sink += decodedstepat(pointerstep()).text.size() + steptext().size();
+      const double t1 = ms(t0);
+      const int sc = stepcount();
+      const double t2 = ms(t0);
+      db::program.go(sc - 1);
+      const double t3 = ms(t0);
+      sink += decodedstepat(pointerstep()).text.size();
+      const double t4 = ms(t0);
+      sink += steptext().size();
+      const double t5 = ms(t0);
       end_operation();
       next.push_back(ms(t0));
+      if (getenv("ZELVAN_BENCH_SPLIT")) std::printf("  next: begin %.3f count %.3f go %.3f decoded %.3f text %.3f end %.3f\n", t1, t2, t3, t4, t5, ms(t0));
       // This instance's own edit, then XEQ of the last label.
       begin_operation();
       db::program.go(10);
