@@ -101,8 +101,9 @@ int store::apply_logged_changes(std::string& err) {
     ++others;
     if (sqlite3_column_type(read_changes_, 1) == SQLITE_NULL) {
       auto kind = reinterpret_cast<const char*>(sqlite3_column_text(read_changes_, 2));
-      // The cursor is this instance's own; a change of the fields is read whole.
-      if (!kind || std::string_view(kind) != "state") whole = true;
+      // The cursor is this instance's own; a change of the fields is read
+      // whole, the fields first.
+      if (!kind || std::string_view(kind) != "state") whole = fields_stale_ = true;
       continue;
     }
     keys.push_back(sqlite3_column_int64(read_changes_, 1));

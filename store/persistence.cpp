@@ -373,6 +373,8 @@ bool store::load_fields(std::string& err) {
     }
   }
   if (!change_log_) log_seq_ = -1;
+  log_repair_due_ = !change_log_;
+  fields_stale_ = false;
   return true;
 }
 
@@ -405,6 +407,10 @@ bool store::load_records(std::string& err) {
     // With the same fields, the change log may name the rows to read.
     logged = samefields ? apply_logged_changes(err) : 0;
     if (logged < 0) ok = false;
+    if (ok && fields_stale_) {
+      samefields = false;
+      ok = load_fields(err);
+    }
     if (logged > 0) {
       ++reloads_.logged;
       data_version_ = v;
@@ -700,6 +706,14 @@ bool store::begin(std::string& err) {
   if (read_data_version_) sqlite3_reset(read_data_version_);
   const bool others = transaction_version_ != data_version_;
   if (fields_changed_ && !write_columns(err)) return false;
+  // A log that a tool dropped is made again (once; a file that refuses it
+  // is read whole by every reader, as it was before the log). Until it is,
+  // the triggers of a log dropped alone would fail every write.
+  if (log_repair_due_) {
+    log_repair_due_ = false;
+    std::string ignored;
+    add_change_log(connection_, table_, ignored);
+  }
   // The log rows this commit writes through the triggers, so that memory,
   // which holds them already, skips them.
   const std::int64_t before = last_logged_change();

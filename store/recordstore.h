@@ -330,6 +330,10 @@ class store {
   std::int64_t log_seq_ = -1;
   std::int64_t own_first_ = 0, own_last_ = -1;
   bool keys_unsorted_ = false;
+  // The log named a change of _fields that altered no table (a tool's).
+  bool fields_stale_ = false;
+  // A log found missing is made again once, at the next commit.
+  bool log_repair_due_ = false;
   reloadcounts reloads_;
   sqlite3_stmt* read_changes_ = nullptr;
   sqlite3_stmt* read_last_change_ = nullptr;

@@ -270,6 +270,12 @@ TEST_F(DecodedSteps, TheIndexesFollowAnotherInstancesEdits) {
       {"a step rewritten as END", [&](store& o) { o.set_in(3, line, "END"); }},
       {"the last label deleted", [&](store& o) { o.go(o.record_count()); o.remove(); o.compact(); }},
       {"a label rewritten", [&](store& o) { o.set_in(1, line, "COS"); }},
+      {"ten steps inserted apart and two deleted", [&](store& o) {
+         for (int k = 0; k < 10; ++k) { o.insertblank(2 + 4 * k); o.set(line, k % 2 ? "END" : "LBL " + std::to_string(60 + k)); }
+         o.go(7); o.remove();
+         o.go(30); o.remove();
+         o.compact();
+       }},
   };
   for (const editcase& c : cases) {
     SCOPED_TRACE(c.name);
