@@ -107,8 +107,9 @@ double ceilingrun(long steps, std::string& r01) {
 const std::vector<int> kmix = {72, 83, 63, 41, 73, 61, 74, 43, 73, 71, 62, 81, 42,
                                22, 21, 52, 53, 44, 41, 54, 51, 31, 83, 61, 31, 44};
 
-// `n` instances pressing keys together for `span` seconds; the keys of all.
-double keysofinstances(const std::string& dir, int n, double span) {
+// `n` instances pressing keys together for `span` seconds; the keys of all,
+// and in `slowest` those of the instance that pressed the fewest.
+double keysofinstances(const std::string& dir, int n, double span, double& slowest) {
   std::vector<pid_t> kids;
   std::vector<int> results;
   int go[2];
@@ -146,9 +147,11 @@ double keysofinstances(const std::string& dir, int n, double span) {
   for (int i = 0; i < n; ++i)
     if (write(go[1], "g", 1) != 1) return 0;
   double sum = 0;
+  slowest = 0;
   for (int i = 0; i < n; ++i) {
     double r = 0;
     if (read(results[size_t(i)], &r, sizeof r) == sizeof r) sum += r;
+    slowest = i == 0 ? r : std::min(slowest, r);
     close(results[size_t(i)]);
     waitpid(kids[size_t(i)], nullptr, 0);
   }
@@ -212,12 +215,13 @@ int main(int argc, char** argv) {
 
   // 2. Keys per second, one and more instances.
   {
-    const double one = keysofinstances(dir, 1, span);
-    const double two = keysofinstances(dir, 2, span);
-    const double four = keysofinstances(dir, 4, span);
+    double s1, s2, s4;
+    const double one = keysofinstances(dir, 1, span, s1);
+    const double two = keysofinstances(dir, 2, span, s2);
+    const double four = keysofinstances(dir, 4, span, s4);
     std::printf("committed keys/s, one instance:            %12.0f\n", one);
-    std::printf("committed keys/s, two instances together:  %12.0f (%.2f of one)\n", two, two / one);
-    std::printf("committed keys/s, four instances together: %12.0f (%.2f of one)\n", four, four / one);
+    std::printf("committed keys/s, two instances together:  %12.0f (%.2f of one; slowest instance %.0f)\n", two, two / one, s2);
+    std::printf("committed keys/s, four instances together: %12.0f (%.2f of one; slowest instance %.0f)\n", four, four / one, s4);
   }
 
   // 3. A 50,000-step program edited by another instance, and XEQ after an edit.
