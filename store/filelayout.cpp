@@ -96,6 +96,11 @@ bool add_change_log(sqlite3* db, const std::string& table, std::string& err) {
   return true;
 }
 
+bool has_change_triggers(sqlite3* db) {
+  statement q(db, "SELECT 1 FROM sqlite_schema WHERE type = 'trigger' AND name LIKE '\\_changes\\_%' ESCAPE '\\'");
+  return q && sqlite3_step(q.get()) == SQLITE_ROW;
+}
+
 bool has_change_log(sqlite3* db, const std::string& table) {
   if (!has_table(db, "_changes")) return false;
   statement q(db, "SELECT name, tbl_name FROM sqlite_schema WHERE type = 'trigger' AND name LIKE '\\_changes\\_%' ESCAPE '\\'");
@@ -399,7 +404,7 @@ bool build_store_file(const std::string& tmp, const std::string& table, const st
     if (!ok) err = sqlite3_errmsg(db);
   }
   // The log starts after the first records: a new file has no changes.
-  ok = ok && add_change_log(db, table, err) &&
+  ok = ok && (records.size() < change_log_from_records || add_change_log(db, table, err)) &&
        execute_sql(db, "PRAGMA user_version=" + std::to_string(layout_version), err) &&
        execute_sql(db, "COMMIT", err);
   if (!ok) {

@@ -179,14 +179,16 @@ bool store::open(const std::string& path, bool exclusive, std::string& err) {
   }
   std::string ignored;
   execute("PRAGMA journal_mode=WAL", ignored);
-  // A file from before the change log gets one; where it cannot (a write
-  // refused), every reload reads whole, as it did.
-  if (!has_change_log(connection_, table_) && execute("BEGIN IMMEDIATE", ignored)) {
-    const bool made = add_change_log(connection_, table_, ignored);
-    execute(made ? "COMMIT" : "ROLLBACK", ignored);
-  }
   cursor_ = 1;
   if (!load_records(why)) return unusable(why);
+  // A file from before the change log gets one; where it cannot (a write
+  // refused), every reload reads whole, as it did. Read again at once, so
+  // that this connection follows it from the start.
+  if (!change_log_ && records_.size() >= change_log_from_records && execute("BEGIN IMMEDIATE", ignored)) {
+    const bool made = add_change_log(connection_, table_, ignored);
+    execute(made ? "COMMIT" : "ROLLBACK", ignored);
+    if (made && !load_records(why)) return unusable(why);
+  }
   checked_at_operation_ = db::operation_counter;
   go_first();
   std::int64_t cur = query_int(connection_, "SELECT cursor FROM _state WHERE id = 1");
@@ -374,6 +376,7 @@ bool store::load_fields(std::string& err) {
   }
   if (!change_log_) log_seq_ = -1;
   log_repair_due_ = !change_log_;
+  log_triggers_checked_ = false;
   fields_stale_ = false;
   return true;
 }
@@ -706,13 +709,30 @@ bool store::begin(std::string& err) {
   if (read_data_version_) sqlite3_reset(read_data_version_);
   const bool others = transaction_version_ != data_version_;
   if (fields_changed_ && !write_columns(err)) return false;
-  // A log that a tool dropped is made again (once; a file that refuses it
-  // is read whole by every reader, as it was before the log). Until it is,
-  // the triggers of a log dropped alone would fail every write.
+  // A store grown to the size that has a log, or whose log a tool dropped,
+  // gets it (once; a file that refuses it is read whole by every reader, as
+  // it was before the log). Until it is, the triggers of a log dropped alone
+  // would fail every write.
   if (log_repair_due_) {
-    log_repair_due_ = false;
+    bool make = records_.size() >= change_log_from_records;
+    if (!make && !log_triggers_checked_) {
+      log_triggers_checked_ = true;
+      make = has_change_triggers(connection_);
+    }
     std::string ignored;
-    add_change_log(connection_, table_, ignored);
+    if (make && add_change_log(connection_, table_, ignored)) {
+      log_repair_due_ = false;
+      // Followed from this commit on; with no one else's commit since memory
+      // was read, the schema's only change is this one.
+      change_log_ = true;
+      prepare_log_statements();
+      log_seq_ = last_logged_change();
+      if (!others && read_schema_version_ && sqlite3_step(read_schema_version_) == SQLITE_ROW)
+        schema_version_ = sqlite3_column_int64(read_schema_version_, 0);
+      if (read_schema_version_) sqlite3_reset(read_schema_version_);
+    } else if (make) {
+      log_repair_due_ = false;
+    }
   }
   // The log rows this commit writes through the triggers, so that memory,
   // which holds them already, skips them.

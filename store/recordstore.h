@@ -334,6 +334,7 @@ class store {
   bool fields_stale_ = false;
   // A log found missing is made again once, at the next commit.
   bool log_repair_due_ = false;
+  bool log_triggers_checked_ = false;
   reloadcounts reloads_;
   sqlite3_stmt* read_changes_ = nullptr;
   sqlite3_stmt* read_last_change_ = nullptr;

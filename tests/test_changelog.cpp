@@ -102,7 +102,7 @@ TEST(ChangeLog, AReaderTakesInWhatAnotherConnectionCommitted) {
       {"appended at the end", [&](store& a, const std::string&) { a.appendblank(); a.set(line, "last"); }, true},
       {"inserts and removals all over", [&](store& a, const std::string&) {
          for (int k = 0; k < 12; ++k) { a.insertblank(2 + 3 * k); a.set(line, "m" + std::to_string(k)); }
-         for (int k = 0; k < 5; ++k) { a.go(30 - 4 * k); a.remove(); }
+         for (int k = 0; k < 5; ++k) { a.go(130 - 4 * k); a.remove(); }
          a.compact();
        }, true},
       {"many inserted at one place, keys handed out anew", [&](store& a, const std::string&) {
@@ -126,7 +126,7 @@ TEST(ChangeLog, AReaderTakesInWhatAnotherConnectionCommitted) {
   store a("t"), b("t");
   ASSERT_TRUE(a.create(path, logfields(), err)) << err;
   ASSERT_TRUE(a.open(path, false, err)) << err;
-  fill(a, 40);
+  fill(a, 150);
   ASSERT_TRUE(b.open(path, false, err)) << err;
   EXPECT_TRUE(b.follows_change_log());
   for (const changecase& c : cases) {
@@ -201,7 +201,7 @@ TEST(ChangeLog, WhatTheLogCannotVouchForIsReadWhole) {
   store a("t"), b("t");
   ASSERT_TRUE(a.create(path, logfields(), err)) << err;
   ASSERT_TRUE(a.open(path, false, err)) << err;
-  fill(a, 40);
+  fill(a, 150);
   ASSERT_TRUE(b.open(path, false, err)) << err;
   for (const changecase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,7 +228,7 @@ TEST(ChangeLog, TheLogStaysShort) {
   store a("t");
   ASSERT_TRUE(a.create(path, logfields(), err)) << err;
   ASSERT_TRUE(a.open(path, false, err)) << err;
-  fill(a, 10);
+  fill(a, 150);
   for (int i = 0; i < 3 * int(filelayout::change_log_kept); ++i) {
     a.set_in(1 + i % 10, 1, "P" + std::to_string(i));
     a.set_in(1 + (i + 5) % 10, 1, "Q" + std::to_string(i));
@@ -251,7 +251,7 @@ TEST(ChangeLog, AFileFromBeforeTheLogGetsOneWhenOpened) {
     store a("t");
     ASSERT_TRUE(a.create(path, logfields(), err)) << err;
     ASSERT_TRUE(a.open(path, false, err)) << err;
-    fill(a, 25);
+    fill(a, 150);
     a.go(7);
     ASSERT_TRUE(a.flush(err)) << err;
     before = contents(a);
@@ -290,7 +290,7 @@ TEST(ChangeLog, TwoWritersStayEqualToTheFile) {
   store a("t"), b("t");
   ASSERT_TRUE(a.create(path, logfields(), err)) << err;
   ASSERT_TRUE(a.open(path, false, err)) << err;
-  fill(a, 30);
+  fill(a, 150);
   ASSERT_TRUE(b.open(path, false, err)) << err;
   unsigned seed = 2718;
   auto next = [&](int n) {
@@ -327,4 +327,39 @@ TEST(ChangeLog, TwoWritersStayEqualToTheFile) {
     ASSERT_EQ(contents(b), file);
   }
   EXPECT_GT(a.reloads().logged + b.reloads().logged, 200u) << "most rounds followed the log";
+}
+
+// A store too small to gain from a log has none, and its readers read it
+// whole; grown to the size that has one, its next commit makes it.
+TEST(ChangeLog, AStoreGetsItsLogWhenItHasGrown) {
+  tempdir d;
+  const std::string path = d.file("a.41c");
+  std::string err;
+  store a("t"), b("t");
+  ASSERT_TRUE(a.create(path, logfields(), err)) << err;
+  ASSERT_TRUE(a.open(path, false, err)) << err;
+  fill(a, 20);
+  ASSERT_TRUE(b.open(path, false, err)) << err;
+  EXPECT_FALSE(a.follows_change_log());
+  EXPECT_EQ(rawfile(path).one("SELECT count(*) FROM sqlite_schema WHERE name LIKE '\\_changes%' ESCAPE '\\'"), "0");
+  db::beginop();
+  store::reloadcounts seen = b.reloads();
+  a.set_in(3, 1, "small");
+  ASSERT_TRUE(a.flush(err)) << err;
+  db::beginop();
+  EXPECT_EQ(contents(b), fresh(path));
+  EXPECT_EQ(b.reloads().whole, seen.whole + 1);
+  // Grown: the commit that passes the size makes the log, the next is followed.
+  db::beginop();
+  fill(a, int(filelayout::change_log_from_records));
+  db::beginop();
+  EXPECT_EQ(contents(b), fresh(path));
+  EXPECT_TRUE(b.follows_change_log());
+  seen = b.reloads();
+  db::beginop();
+  a.set_in(30, 1, "large");
+  ASSERT_TRUE(a.flush(err)) << err;
+  db::beginop();
+  EXPECT_EQ(contents(b), fresh(path));
+  EXPECT_EQ(b.reloads().logged, seen.logged + 1);
 }

@@ -253,7 +253,8 @@ TEST_F(DecodedSteps, TheIndexesFollowEveryChangeOfProgramMemory) {
 // indexes follow them without being built again.
 TEST_F(DecodedSteps, TheIndexesFollowAnotherInstancesEdits) {
   std::vector<std::string> start;
-  for (int i = 0; i < 40; ++i) start.push_back(i % 5 == 0 ? "LBL " + std::to_string(10 + i) : i % 9 == 8 ? "END" : "SIN");
+  // Long enough to have a change log, which the reload follows.
+  for (int i = 0; i < 150; ++i) start.push_back(i % 5 == 0 ? "LBL " + std::to_string(10 + i) : i % 9 == 8 ? "END" : "SIN");
   start.push_back("LBL \"ZZ\"");
   replaceprogram(start);
   std::string err;
