@@ -8,12 +8,15 @@
 //    their ratio.
 // 2. Committed keys per second of one instance pressing ordinary
 //    calculating keys, then of two and four instances pressing them together
-//    on the same folder (each a process of its own), summed.
+//    on the same folder (each a process of its own), summed, with the keys
+//    of the slowest of them (an instance kept waiting shows there).
 // 3. On a 50,000-step program: the next operation of this instance that
 //    reads program memory after another instance inserted one step; and
 //    XEQ of the label at the end of program memory after an edit.
 // Medians of several runs where a figure is short.
 // Usage: build/bench/bench_speed [loop-steps] [seconds-per-key-figure]
+// ZELVAN_BENCH_SPLIT=1 prints where the time of each round of 3 goes;
+// ZELVAN_BENCH_ROUNDS=n runs n rounds of 3 instead of 11 (for a profiler).
 #include <sys/wait.h>
 #include <unistd.h>
 
