@@ -77,9 +77,8 @@ bool store::note_row_change(rowchange::kind_t kind, int at) {
 }
 
 // Inside load_records' read transaction. 1: memory now equals the file;
-// 0: the log cannot tell (memory untouched, read whole instead); -1: a
-// failure of the file.
-int store::apply_logged_changes(std::string& err) {
+// 0: the log cannot tell (memory untouched, read whole instead).
+int store::apply_logged_changes() {
   const std::int64_t ownfirst = own_first_, ownlast = own_last_;
   own_first_ = 0;
   own_last_ = -1;
@@ -109,10 +108,9 @@ int store::apply_logged_changes(std::string& err) {
     keys.push_back(sqlite3_column_int64(read_changes_, 1));
   }
   sqlite3_reset(read_changes_);
-  if (rc != SQLITE_DONE) {
-    err = sqlite3_errmsg(connection_);
-    return -1;
-  }
+  // A log that cannot be read leaves the table to be read whole, which
+  // tells of a failure of the file itself.
+  if (rc != SQLITE_DONE) return 0;
   // The file changed with no row of the log to say how (a writer that went
   // around the triggers), the log was pruned past what memory took in, or
   // reading the rows one by one costs more than reading them all: whole.
@@ -137,10 +135,7 @@ int store::apply_logged_changes(std::string& err) {
       read_record(select_row_, f.r);
     }
     sqlite3_reset(select_row_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-      err = sqlite3_errmsg(connection_);
-      return -1;
-    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return 0;
     got.push_back(std::move(f));
   }
 

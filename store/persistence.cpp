@@ -408,9 +408,8 @@ bool store::load_records(std::string& err) {
     if (v < 0 && read_data_version_ && sqlite3_step(read_data_version_) == SQLITE_ROW) v = sqlite3_column_int64(read_data_version_, 0);
     if (read_data_version_) sqlite3_reset(read_data_version_);
     // With the same fields, the change log may name the rows to read.
-    logged = samefields ? apply_logged_changes(err) : 0;
-    if (logged < 0) ok = false;
-    if (ok && fields_stale_) {
+    logged = samefields ? apply_logged_changes() : 0;
+    if (fields_stale_) {
       samefields = false;
       ok = load_fields(err);
     }
@@ -722,6 +721,7 @@ bool store::begin(std::string& err) {
     std::string ignored;
     if (make && add_change_log(connection_, table_, ignored)) {
       log_repair_due_ = false;
+      log_made_in_transaction_ = true;
       // Followed from this commit on; with no one else's commit since memory
       // was read, the schema's only change is this one.
       change_log_ = true;
@@ -773,6 +773,7 @@ bool store::finish(std::string& err) {
   if (!in_transaction_) return true;
   if (!run_statement(commit_, "COMMIT", err)) { err = failure_text(err); return false; }
   in_transaction_ = false;
+  log_made_in_transaction_ = false;
   const bool others = transaction_version_ != data_version_;
   mark_committed();
   data_version_ = transaction_version_;
@@ -851,6 +852,14 @@ void store::abort() {
     std::string e;
     execute("ROLLBACK", e);
     in_transaction_ = false;
+  }
+  if (log_made_in_transaction_) {
+    // The log went with the rollback: made again at the next commit.
+    log_made_in_transaction_ = false;
+    change_log_ = false;
+    prepare_log_statements();
+    log_seq_ = -1;
+    log_repair_due_ = true;
   }
   restore_committed_memory();
   // Another instance's commit may be what made this one fail.

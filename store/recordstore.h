@@ -334,6 +334,7 @@ class store {
   bool fields_stale_ = false;
   // A log found missing is made again once, at the next commit.
   bool log_repair_due_ = false;
+  bool log_made_in_transaction_ = false;
   bool log_triggers_checked_ = false;
   reloadcounts reloads_;
   sqlite3_stmt* read_changes_ = nullptr;
@@ -342,7 +343,7 @@ class store {
   sqlite3_stmt* prune_changes_ = nullptr;
   void prepare_log_statements();
   std::int64_t last_logged_change();
-  int apply_logged_changes(std::string& err);
+  int apply_logged_changes();
   void read_record(sqlite3_stmt* q, record& r);
   std::int64_t data_version_ = -1;
   std::uint64_t checked_at_operation_ = 0;

@@ -363,3 +363,42 @@ TEST(ChangeLog, AStoreGetsItsLogWhenItHasGrown) {
   EXPECT_EQ(contents(b), fresh(path));
   EXPECT_EQ(b.reloads().logged, seen.logged + 1);
 }
+
+// A commit that makes the log and then fails takes the log back with it; the
+// store goes on as one without a log and makes it at its next commit.
+TEST(ChangeLog, AFailedCommitTakesItsNewLogBackWithIt) {
+  tempdir d;
+  const std::string path = d.file("a.41c");
+  std::string err;
+  store a("t"), b("t");
+  ASSERT_TRUE(a.create(path, logfields(), err)) << err;
+  ASSERT_TRUE(a.open(path, false, err)) << err;
+  fill(a, 10);
+  ASSERT_TRUE(b.open(path, false, err)) << err;
+  // Another program's rule refuses one of the records to come.
+  rawfile(path).run("CREATE TRIGGER refuse BEFORE INSERT ON a WHEN NEW.line = 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  db::beginop();
+  const std::vector<std::string> before = contents(a);
+  for (int i = 0; i < int(filelayout::change_log_from_records); ++i) {
+    a.appendblank();
+    a.set("line", i == 50 ? "boom" : "g" + std::to_string(i));
+  }
+  EXPECT_FALSE(a.flush(err));
+  EXPECT_FALSE(a.follows_change_log());
+  EXPECT_EQ(contents(a), before);
+  EXPECT_EQ(rawfile(path).one("SELECT count(*) FROM sqlite_schema WHERE name = '_changes'"), "0");
+  rawfile(path).run("DROP TRIGGER refuse");
+  db::beginop();
+  fill(a, int(filelayout::change_log_from_records));
+  EXPECT_TRUE(a.follows_change_log());
+  db::beginop();
+  EXPECT_EQ(contents(b), fresh(path));
+  EXPECT_EQ(contents(a), fresh(path));
+  const store::reloadcounts seen = b.reloads();
+  db::beginop();
+  a.set_in(100, 1, "after");
+  ASSERT_TRUE(a.flush(err)) << err;
+  db::beginop();
+  EXPECT_EQ(contents(b), fresh(path));
+  EXPECT_EQ(b.reloads().logged, seen.logged + 1);
+}
