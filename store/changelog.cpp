@@ -100,8 +100,9 @@ int store::apply_logged_changes() {
     ++others;
     if (sqlite3_column_type(read_changes_, 1) == SQLITE_NULL) {
       auto kind = reinterpret_cast<const char*>(sqlite3_column_text(read_changes_, 2));
-      // The cursor is this instance's own; a change of the fields is read
-      // whole, the fields first.
+      // The cursor is this instance's own; a change of the fields, or a
+      // commit that rewrote much of the store ('all'), is read whole, the
+      // fields first.
       if (!kind || std::string_view(kind) != "state") whole = fields_stale_ = true;
       continue;
     }

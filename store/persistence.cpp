@@ -737,7 +737,25 @@ bool store::begin(std::string& err) {
   // The log rows this commit writes through the triggers, so that memory,
   // which holds them already, skips them.
   const std::int64_t before = last_logged_change();
-  if (!write_records(others, err)) return false;
+  // A commit that rewrites much of the store (a program loaded, a store
+  // emptied) logs one row that has every reader read it whole, rather than
+  // a row for each record: the triggers are off for its own writes.
+  bool bulk = false;
+  if (before >= 0 && (emptied_ || records_.size() >= 2048)) {
+    size_t changed = dropped_records_.size();
+    for (auto& r : records_) changed += r.changed;
+    bulk = emptied_ || changed > records_.size() / 8;
+  }
+  if (bulk) sqlite3_db_config(connection_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  bool written = write_records(others, err);
+  if (bulk) {
+    sqlite3_db_config(connection_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+    if (written && !execute("INSERT INTO _changes(row, kind) VALUES (NULL, 'all')", err)) {
+      err = failure_text(err);
+      written = false;
+    }
+  }
+  if (!written) return false;
   if (before >= 0) {
     own_first_ = before + 1;
     own_last_ = last_logged_change();

@@ -402,3 +402,47 @@ TEST(ChangeLog, AFailedCommitTakesItsNewLogBackWithIt) {
   EXPECT_EQ(contents(b), fresh(path));
   EXPECT_EQ(b.reloads().logged, seen.logged + 1);
 }
+
+// A commit that rewrites much of the store logs one row for all of it, and
+// its readers read the store whole; a small change after it is followed.
+TEST(ChangeLog, ABigCommitIsLoggedAsOneRow) {
+  const int line = 1;
+  const std::vector<changecase> cases = {
+      {"a store emptied and filled anew", [&](store& a, const std::string&) {
+         a.empty();
+         for (int i = 0; i < 3000; ++i) { a.appendblank(); a.set(line, "n" + std::to_string(i)); }
+       }, false},
+      {"a third of the records rewritten", [&](store& a, const std::string&) {
+         for (int n = 1; n <= 1000; ++n) a.set_in(3 * n, line, "third " + std::to_string(n));
+       }, false},
+      {"ten rewritten", [&](store& a, const std::string&) {
+         for (int n = 1; n <= 10; ++n) a.set_in(200 * n, line, "ten " + std::to_string(n));
+       }, true},
+  };
+  tempdir d;
+  const std::string path = d.file("a.41c");
+  std::string err;
+  store a("t"), b("t");
+  ASSERT_TRUE(a.create(path, logfields(), err)) << err;
+  ASSERT_TRUE(a.open(path, false, err)) << err;
+  fill(a, 3000);
+  ASSERT_TRUE(b.open(path, false, err)) << err;
+  for (const changecase& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::beginop();
+    contents(b);
+    const store::reloadcounts before = b.reloads();
+    const long logged = std::stol(rawfile(path).one("SELECT count(*) FROM _changes"));
+    db::beginop();
+    c.change(a, path);
+    ASSERT_TRUE(a.flush(err)) << err;
+    db::beginop();
+    EXPECT_EQ(contents(b), fresh(path));
+    EXPECT_EQ(b.reloads().whole, before.whole + (c.logged ? 0 : 1));
+    EXPECT_EQ(b.reloads().logged, before.logged + (c.logged ? 1 : 0));
+    EXPECT_LE(std::stol(rawfile(path).one("SELECT count(*) FROM _changes")) - logged, 10);
+    // No record lost or doubled (the last case, followed through the log,
+    // shows the writer's triggers on again).
+    EXPECT_EQ(rawfile(path).one("SELECT count(*) FROM a"), "3000");
+  }
+}
