@@ -283,11 +283,13 @@ TEST_F(DecodedSteps, TheIndexesFollowAnotherInstancesEdits) {
     db::beginop();
     checkindexes(0);
     const std::uint64_t seen = progversion();
+    const std::uint64_t logged = db::program.reloads().logged;
     c.edit(other);
     ASSERT_TRUE(other.flush(err)) << err;
     db::beginop();
     std::vector<programchange> changes;
     EXPECT_TRUE(program_changes_since(seen, changes)) << "followed, not built again";
+    EXPECT_EQ(db::program.reloads().logged, logged + 1) << "only the changed rows read";
     EXPECT_FALSE(changes.empty());
     checkindexes(1);
   }
