@@ -8,12 +8,15 @@
 //    their ratio.
 // 2. Committed keys per second of one instance pressing ordinary
 //    calculating keys, then of two and four instances pressing them together
-//    on the same folder (each a process of its own), summed.
+//    on the same folder (each a process of its own), summed, with the keys
+//    of the slowest of them (an instance kept waiting shows there).
 // 3. On a 50,000-step program: the next operation of this instance that
 //    reads program memory after another instance inserted one step; and
 //    XEQ of the label at the end of program memory after an edit.
 // Medians of several runs where a figure is short.
 // Usage: build/bench/bench_speed [loop-steps] [seconds-per-key-figure]
+// ZELVAN_BENCH_SPLIT=1 prints where the time of each round of 3 goes;
+// ZELVAN_BENCH_ROUNDS=n runs n rounds of 3 instead of 11 (for a profiler).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,8 +110,9 @@ double ceilingrun(long steps, std::string& r01) {
 const std::vector<int> kmix = {72, 83, 63, 41, 73, 61, 74, 43, 73, 71, 62, 81, 42,
                                22, 21, 52, 53, 44, 41, 54, 51, 31, 83, 61, 31, 44};
 
-// `n` instances pressing keys together for `span` seconds; the keys of all.
-double keysofinstances(const std::string& dir, int n, double span) {
+// `n` instances pressing keys together for `span` seconds; the keys of all,
+// and in `slowest` those of the instance that pressed the fewest.
+double keysofinstances(const std::string& dir, int n, double span, double& slowest) {
   std::vector<pid_t> kids;
   std::vector<int> results;
   int go[2];
@@ -146,9 +150,11 @@ double keysofinstances(const std::string& dir, int n, double span) {
   for (int i = 0; i < n; ++i)
     if (write(go[1], "g", 1) != 1) return 0;
   double sum = 0;
+  slowest = 0;
   for (int i = 0; i < n; ++i) {
     double r = 0;
     if (read(results[size_t(i)], &r, sizeof r) == sizeof r) sum += r;
+    slowest = i == 0 ? r : std::min(slowest, r);
     close(results[size_t(i)]);
     waitpid(kids[size_t(i)], nullptr, 0);
   }
@@ -212,12 +218,13 @@ int main(int argc, char** argv) {
 
   // 2. Keys per second, one and more instances.
   {
-    const double one = keysofinstances(dir, 1, span);
-    const double two = keysofinstances(dir, 2, span);
-    const double four = keysofinstances(dir, 4, span);
+    double s1, s2, s4;
+    const double one = keysofinstances(dir, 1, span, s1);
+    const double two = keysofinstances(dir, 2, span, s2);
+    const double four = keysofinstances(dir, 4, span, s4);
     std::printf("committed keys/s, one instance:            %12.0f\n", one);
-    std::printf("committed keys/s, two instances together:  %12.0f (%.2f of one)\n", two, two / one);
-    std::printf("committed keys/s, four instances together: %12.0f (%.2f of one)\n", four, four / one);
+    std::printf("committed keys/s, two instances together:  %12.0f (%.2f of one; slowest instance %.0f)\n", two, two / one, s2);
+    std::printf("committed keys/s, four instances together: %12.0f (%.2f of one; slowest instance %.0f)\n", four, four / one, s4);
   }
 
   // 3. A 50,000-step program edited by another instance, and XEQ after an edit.
@@ -239,7 +246,8 @@ int main(int argc, char** argv) {
     close(done[1]);
     std::vector<double> next, xeq;
     size_t sink = 0;
-    for (int i = 0; i < 11; ++i) {
+    const int rounds = getenv("ZELVAN_BENCH_ROUNDS") ? std::atoi(getenv("ZELVAN_BENCH_ROUNDS")) : 11;
+    for (int i = 0; i < rounds; ++i) {
       // Program memory read once, so that only the other's edit is new.
       begin_operation();
       sink += steptext().size() + size_t(labelrecord(labelof("\"ZZ\"")));
@@ -248,10 +256,18 @@ int main(int argc, char** argv) {
       if (write(cmd[1], &c, 1) != 1 || read(done[0], &c, 1) != 1) return 1;
       auto t0 = clk::now();
       begin_operation();
-      db::program.go(stepcount() - 1);
-      sink += decodedstepat(pointerstep()).text.size() + steptext().size();
+      const double t1 = ms(t0);
+      const int sc = stepcount();
+      const double t2 = ms(t0);
+      db::program.go(sc - 1);
+      const double t3 = ms(t0);
+      sink += decodedstepat(pointerstep()).text.size();
+      const double t4 = ms(t0);
+      sink += steptext().size();
+      const double t5 = ms(t0);
       end_operation();
       next.push_back(ms(t0));
+      if (getenv("ZELVAN_BENCH_SPLIT")) std::printf("  next: begin %.3f count %.3f go %.3f decoded %.3f text %.3f end %.3f\n", t1, t2, t3, t4, t5, ms(t0));
       // This instance's own edit, then XEQ of the last label.
       begin_operation();
       db::program.go(10);

@@ -58,7 +58,75 @@ std::string create_records_table_sql(const std::string& table, const std::vector
   return sql + ")";
 }
 
+const char* create_changes_table_sql =
+    "CREATE TABLE IF NOT EXISTS _changes(seq INTEGER PRIMARY KEY, row INTEGER, kind TEXT NOT NULL)";
+
+// The triggers of the change log, by name, with their bodies. A row that
+// moves to another order key is logged as deleted under its old key and
+// inserted under its new one.
+std::vector<std::pair<std::string, std::string>> change_triggers(const std::string& table) {
+  const std::string t = quote_identifier(table);
+  return {
+      {"_changes_insert", "AFTER INSERT ON " + t + " BEGIN INSERT INTO _changes(row, kind) VALUES (NEW._order, 'insert'); END"},
+      {"_changes_update", "AFTER UPDATE ON " + t +
+                              " BEGIN INSERT INTO _changes(row, kind) VALUES (OLD._order, "
+                              "CASE WHEN NEW._order = OLD._order THEN 'update' ELSE 'delete' END); "
+                              "INSERT INTO _changes(row, kind) SELECT NEW._order, 'insert' WHERE NEW._order <> OLD._order; END"},
+      {"_changes_delete", "AFTER DELETE ON " + t + " BEGIN INSERT INTO _changes(row, kind) VALUES (OLD._order, 'delete'); END"},
+      {"_changes_state", "AFTER UPDATE ON _state BEGIN INSERT INTO _changes(row, kind) VALUES (NULL, 'state'); END"},
+      {"_changes_fields_insert", "AFTER INSERT ON _fields BEGIN INSERT INTO _changes(row, kind) VALUES (NULL, 'fields'); END"},
+      {"_changes_fields_update", "AFTER UPDATE ON _fields BEGIN INSERT INTO _changes(row, kind) VALUES (NULL, 'fields'); END"},
+      {"_changes_fields_delete", "AFTER DELETE ON _fields BEGIN INSERT INTO _changes(row, kind) VALUES (NULL, 'fields'); END"},
+  };
+}
+
+// The table each trigger of the log must be on.
+std::string trigger_table(const std::string& trigger, const std::string& table) {
+  if (trigger == "_changes_state") return "_state";
+  if (trigger.rfind("_changes_fields", 0) == 0) return "_fields";
+  return table;
+}
+
 }  // namespace
+
+bool add_change_log(sqlite3* db, const std::string& table, std::string& err) {
+  if (!execute_sql(db, create_changes_table_sql, err)) return false;
+  for (auto& [name, body] : change_triggers(table)) {
+    // A trigger of that name on another table (the records table renamed)
+    // is replaced.
+    statement q(db, "SELECT tbl_name FROM sqlite_schema WHERE type = 'trigger' AND name = ?1");
+    if (!q) { err = sqlite3_errmsg(db); return false; }
+    sqlite3_bind_text(q.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(q.get()) == SQLITE_ROW) {
+      auto on = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+      if (on && trigger_table(name, table) == on) continue;
+      if (!execute_sql(db, "DROP TRIGGER " + quote_identifier(name), err)) return false;
+    }
+    if (!execute_sql(db, "CREATE TRIGGER " + quote_identifier(name) + " " + body, err)) return false;
+  }
+  return true;
+}
+
+bool has_change_triggers(sqlite3* db) {
+  statement q(db, "SELECT 1 FROM sqlite_schema WHERE type = 'trigger' AND name LIKE '\\_changes\\_%' ESCAPE '\\'");
+  return q && sqlite3_step(q.get()) == SQLITE_ROW;
+}
+
+bool has_change_log(sqlite3* db, const std::string& table) {
+  if (!has_table(db, "_changes")) return false;
+  statement q(db, "SELECT name, tbl_name FROM sqlite_schema WHERE type = 'trigger' AND name LIKE '\\_changes\\_%' ESCAPE '\\'");
+  if (!q) return false;
+  size_t found = 0;
+  const auto wanted = change_triggers(table);
+  while (sqlite3_step(q.get()) == SQLITE_ROW) {
+    auto n = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+    auto on = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
+    if (!n || !on) continue;
+    for (auto& w : wanted)
+      if (w.first == n && trigger_table(w.first, table) == on) ++found;
+  }
+  return found == wanted.size();
+}
 
 const char* kind_code(fieldkind k) {
   switch (k) {
@@ -349,7 +417,9 @@ bool build_store_file(const std::string& tmp, const std::string& table, const st
     }
     if (!ok) err = sqlite3_errmsg(db);
   }
-  ok = ok && execute_sql(db, "PRAGMA user_version=" + std::to_string(layout_version), err) &&
+  // The log starts after the first records: a new file has no changes.
+  ok = ok && (records.size() < change_log_from_records || add_change_log(db, table, err)) &&
+       execute_sql(db, "PRAGMA user_version=" + std::to_string(layout_version), err) &&
        execute_sql(db, "COMMIT", err);
   if (!ok) {
     std::string why = storage_failure(db);

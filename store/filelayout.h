@@ -95,6 +95,26 @@ enum class layout_kind {
 // Nothing is written to find out.
 layout_kind layout_of(sqlite3* db, std::string& why);
 
+// The change log: the _changes table, one row per record row inserted,
+// rewritten or deleted (by its order key), per change of _state and per
+// change of _fields, numbered in commit order, and the triggers that write
+// it. Triggers, so that every writer of the file (this program, an older
+// build of it, any SQLite tool) logs its changes without knowing of the log;
+// another instance then reads only the rows the log names. Committers keep
+// the last `change_log_kept` rows.
+constexpr std::int64_t change_log_kept = 4096;
+// Stores of fewer records have no log: reading such a store whole costs
+// about what following the log does, and the log's page would add a write
+// to every commit (the stack's, at nearly every key). A store gets its log
+// when it has grown to this many.
+constexpr size_t change_log_from_records = 128;
+// Creates what is missing of the log for the records table `table`.
+bool add_change_log(sqlite3* db, const std::string& table, std::string& err);
+// The table and every trigger are there, the record triggers on `table`.
+bool has_change_log(sqlite3* db, const std::string& table);
+// Some trigger of the log is there (whose inserts fail without the table).
+bool has_change_triggers(sqlite3* db);
+
 // Replaces the _fields table's rows with these fields.
 bool write_field_table(sqlite3* db, const std::vector<fielddef>& fields, std::string& err);
 

@@ -40,6 +40,13 @@ int operation_fd = -1, queue_fd = -1;
 // opens its own.
 pid_t lock_owner = 0;
 bool lock_held = false;
+// This instance's turn: from when it last took the lock through the queue.
+// Within a turn it takes the lock again directly, ahead of an instance that
+// waits in the queue, so that the lock changes hands once a turn rather than
+// at every key; the one waiting has it when the turn is over.
+constexpr auto turn_length = std::chrono::microseconds(1000);
+steady_clock::time_point turn_began;
+bool in_turn = false;
 // The operation under way could not take the lock: whatever it changes is
 // dropped at its end instead of committed, for callers that go on anyway.
 bool operation_refused = false;
@@ -52,6 +59,7 @@ void close_lock_files() {
   if (queue_fd >= 0) ::close(queue_fd);
   operation_fd = queue_fd = -1;
   lock_held = false;
+  in_turn = false;
 }
 
 // The signal that ends a wait for a file lock at its deadline. Nothing else
@@ -70,6 +78,32 @@ int deadline_signal() {
   return signo;
 }
 
+// The deadline timer of this thread, made at its first wait and kept: a
+// wait at every handover of the lock would otherwise make and delete one.
+// Timers are not inherited, so a child process makes its own.
+bool deadline_timer(timer_t& out) {
+  static timer_t timer;
+  static pid_t made_in = 0, made_on = 0;
+  const pid_t pid = getpid(), tid = gettid();
+  if (made_in != pid || made_on != tid) {
+    if (made_in == pid) timer_delete(timer);
+    made_in = made_on = 0;
+    struct sigevent ev {};
+    ev.sigev_notify = SIGEV_THREAD_ID;
+    ev.sigev_signo = deadline_signal();
+#ifdef sigev_notify_thread_id
+    ev.sigev_notify_thread_id = tid;
+#else
+    ev._sigev_un._tid = tid;
+#endif
+    if (timer_create(CLOCK_MONOTONIC, &ev, &timer) != 0) return false;
+    made_in = pid;
+    made_on = tid;
+  }
+  out = timer;
+  return true;
+}
+
 // Takes the file lock of fd, waiting in the kernel until it is free (so the
 // lock passes on the moment its holder lets go), but not past the deadline:
 // a timer signals this thread then, and every 2 ms after, until the wait ends.
@@ -78,20 +112,12 @@ bool lock_before(int fd, steady_clock::time_point deadline) {
   if (errno != EWOULDBLOCK && errno != EINTR) return false;
   const auto left = deadline - steady_clock::now();
   if (left <= steady_clock::duration::zero()) return false;
-  struct sigevent ev {};
-  ev.sigev_notify = SIGEV_THREAD_ID;
-  ev.sigev_signo = deadline_signal();
-#ifdef sigev_notify_thread_id
-  ev.sigev_notify_thread_id = gettid();
-#else
-  ev._sigev_un._tid = gettid();
-#endif
   timer_t timer;
-  if (timer_create(CLOCK_MONOTONIC, &ev, &timer) != 0) return false;
+  if (!deadline_timer(timer)) return false;
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
   struct itimerspec when {};
   when.it_value.tv_sec = time_t(ns / 1000000000);
-  when.it_value.tv_nsec = long(ns % 1000000000);
+  when.it_value.tv_nsec = std::max(1L, long(ns % 1000000000));
   when.it_interval.tv_nsec = 2000000;
   bool got = false;
   if (timer_settime(timer, 0, &when, nullptr) == 0) {
@@ -99,8 +125,10 @@ bool lock_before(int fd, steady_clock::time_point deadline) {
       if (flock(fd, LOCK_EX) == 0) { got = true; break; }
       if (errno != EINTR || steady_clock::now() >= deadline) break;
     }
+    // Disarmed, so that no signal comes after the wait.
+    const struct itimerspec off {};
+    timer_settime(timer, 0, &off, nullptr);
   }
-  timer_delete(timer);
   return got;
 }
 
@@ -157,11 +185,17 @@ bool beginop() {
       return false;
     }
   }
-  auto deadline = steady_clock::now() + std::chrono::seconds(5);
-  bool got = lock_before(queue_fd, deadline);
-  if (got) {
-    got = lock_before(operation_fd, deadline);
-    flock(queue_fd, LOCK_UN);
+  const auto now = steady_clock::now();
+  bool got = in_turn && now - turn_began < turn_length && flock(operation_fd, LOCK_EX | LOCK_NB) == 0;
+  if (!got) {
+    auto deadline = now + std::chrono::seconds(5);
+    got = lock_before(queue_fd, deadline);
+    if (got) {
+      got = lock_before(operation_fd, deadline);
+      flock(queue_fd, LOCK_UN);
+    }
+    in_turn = got;
+    turn_began = steady_clock::now();
   }
   if (!got) {
     record_failure("Store busy: another instance keeps the working folder");

@@ -181,6 +181,14 @@ bool store::open(const std::string& path, bool exclusive, std::string& err) {
   execute("PRAGMA journal_mode=WAL", ignored);
   cursor_ = 1;
   if (!load_records(why)) return unusable(why);
+  // A file from before the change log gets one; where it cannot (a write
+  // refused), every reload reads whole, as it did. Read again at once, so
+  // that this connection follows it from the start.
+  if (!change_log_ && records_.size() >= change_log_from_records && execute("BEGIN IMMEDIATE", ignored)) {
+    const bool made = add_change_log(connection_, table_, ignored);
+    execute(made ? "COMMIT" : "ROLLBACK", ignored);
+    if (made && !load_records(why)) return unusable(why);
+  }
   checked_at_operation_ = db::operation_counter;
   go_first();
   std::int64_t cur = query_int(connection_, "SELECT cursor FROM _state WHERE id = 1");
@@ -242,6 +250,10 @@ void store::close() {
   undo_log_.clear();
   snapshot_.reset();
   data_version_ = -1;
+  change_log_ = keys_unsorted_ = false;
+  log_seq_ = -1;
+  own_first_ = 0;
+  own_last_ = -1;
   cursor_ = 1;
   committed_cursor_ = -1;
 }
@@ -291,8 +303,10 @@ void store::finalize_statements() {
   read_data_version_ = insert_row_ = set_deleted_mark_ = delete_row_ = move_row_ = save_cursor_ = begin_immediate_ = commit_ = nullptr;
   read_schema_version_ = select_records_ = nullptr;
   schema_version_ = -1;
-  for (auto* st : update_field_) sqlite3_finalize(st);
-  update_field_.clear();
+  for (auto& u : update_fields_) sqlite3_finalize(u.second);
+  update_fields_.clear();
+  for (auto* st : {read_changes_, read_last_change_, select_row_, prune_changes_}) sqlite3_finalize(st);
+  read_changes_ = read_last_change_ = select_row_ = prune_changes_ = nullptr;
 }
 
 void store::prepare_statements() {
@@ -312,7 +326,7 @@ void store::prepare_statements() {
     if (!f.recno) sql += ", " + quote_identifier(f.name);
   sql += " FROM " + t + " ORDER BY _order";
   sqlite3_prepare_v2(connection_, sql.c_str(), -1, &select_records_, nullptr);
-  update_field_.assign(fields_.size(), nullptr);
+  prepare_log_statements();
 }
 
 bool store::load_fields(std::string& err) {
@@ -344,14 +358,26 @@ bool store::load_fields(std::string& err) {
   bool changed = f.size() != fields_.size() || table != table_;
   for (size_t i = 0; !changed && i < f.size(); ++i)
     changed = f[i].name != fields_[i].name || f[i].kind != fields_[i].kind || f[i].recno != fields_[i].recno;
+  // Read at every change of the schema: a log made or dropped meanwhile
+  // shows there.
+  const bool logged = has_change_log(connection_, table);
   if (changed || !insert_row_) {
     fields_ = std::move(f);
     table_ = table;
+    change_log_ = logged;
     rebuild_field_index();
     prepare_statements();
   } else {
     fields_ = std::move(f);  // widths and decimals may have changed
+    if (logged != change_log_ || (logged && !read_changes_)) {
+      change_log_ = logged;
+      prepare_log_statements();
+    }
   }
+  if (!change_log_) log_seq_ = -1;
+  log_repair_due_ = !change_log_;
+  log_triggers_checked_ = false;
+  fields_stale_ = false;
   return true;
 }
 
@@ -377,47 +403,57 @@ bool store::load_records(std::string& err) {
     if (ok && read_schema_version_ && sqlite3_step(read_schema_version_) == SQLITE_ROW) sv = sqlite3_column_int64(read_schema_version_, 0);
     if (read_schema_version_) sqlite3_reset(read_schema_version_);
   }
+  int logged = 0;
   if (ok) {
     if (v < 0 && read_data_version_ && sqlite3_step(read_data_version_) == SQLITE_ROW) v = sqlite3_column_int64(read_data_version_, 0);
     if (read_data_version_) sqlite3_reset(read_data_version_);
+    // With the same fields, the change log may name the rows to read.
+    logged = samefields ? apply_logged_changes() : 0;
+    if (fields_stale_) {
+      samefields = false;
+      ok = load_fields(err);
+    }
+    if (logged > 0) {
+      ++reloads_.logged;
+      data_version_ = v;
+      schema_version_ = sv;
+    }
+  } else {
+    own_first_ = 0;
+    own_last_ = -1;
+  }
+  if (ok && logged == 0) {
     sqlite3_stmt* q = select_records_;
     if (!q) {
       err = sqlite3_errmsg(connection_);
       ok = false;
     } else {
       std::vector<record> loaded;
-      loaded.reserve(records_.size());
+      // Room for a few more, so that the next insertion moves records
+      // rather than the whole array.
+      loaded.reserve(records_.size() + records_.size() / 8 + 16);
       int rc;
-      const int nf = int(fields_.size());
       while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
         record r;
-        r.cells.resize(nf);
-        r.identity = next_identity_++;
-        r.order_key = r.stored_key = sqlite3_column_int64(q, 0);
-        r.deleted = sqlite3_column_int(q, 1) != 0;
-        for (int f = 0; f < nf; ++f) {
-          int col = select_column_[f];
-          if (col < 0) continue;
-          if (fields_[f].kind == fieldkind::text) {
-            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, col));
-            if (t) r.cells[f].text.assign(t, size_t(sqlite3_column_bytes(q, col)));
-          } else {
-            r.cells[f].number = sqlite3_column_double(q, col);
-          }
-        }
+        read_record(q, r);
         loaded.push_back(std::move(r));
       }
       if (rc != SQLITE_DONE) err = sqlite3_errmsg(connection_);
       sqlite3_reset(q);
+      // Where the log stands for what was read, in the same transaction.
+      const std::int64_t seq = rc == SQLITE_DONE ? last_logged_change() : -1;
       if (rc != SQLITE_DONE) {
         ok = false;
       } else {
         note_reload_changes(records_, loaded, samefields && !has_changes_);
         records_ = std::move(loaded);
         ++generation_;
+        ++reloads_.whole;
         reload_generation_ = generation_;
         data_version_ = v;
         schema_version_ = sv;
+        log_seq_ = seq;
+        keys_unsorted_ = false;
       }
     }
   }
@@ -438,17 +474,7 @@ void store::note_reload_changes(const std::vector<record>& before, const std::ve
   reload_changes_.clear();
   reload_changes_known_ = false;
   if (!samefields) return;
-  constexpr size_t most = 64;
-  auto add = [&](rowchange::kind_t kind, int at) {
-    if (!reload_changes_.empty()) {
-      rowchange& last = reload_changes_.back();
-      if (last.kind == kind && kind == rowchange::remove && last.first == at) { ++last.count; return true; }
-      if (last.kind == kind && kind != rowchange::remove && last.first + last.count == at) { ++last.count; return true; }
-    }
-    if (reload_changes_.size() >= most) return false;
-    reload_changes_.push_back({kind, at, 1});
-    return true;
-  };
+  auto add = [&](rowchange::kind_t kind, int at) { return note_row_change(kind, at); };
   auto same = [](const record& a, const record& b) {
     if (a.deleted != b.deleted || a.cells.size() != b.cells.size()) return false;
     for (size_t f = 0; f < a.cells.size(); ++f)
@@ -539,6 +565,15 @@ bool store::write_columns(std::string& err) {
   return true;
 }
 
+namespace {
+
+// A field index of a set of changed fields, two bytes each.
+size_t field_at(const std::string& set, size_t k) {
+  return size_t((unsigned char)set[k]) | size_t((unsigned char)set[k + 1]) << 8;
+}
+
+}  // namespace
+
 bool store::write_records(bool otherscommitted, std::string& err) {
   auto stepdone = [&](sqlite3_stmt* st) {
     int rc = st ? sqlite3_step(st) : SQLITE_ERROR;
@@ -553,6 +588,8 @@ bool store::write_records(bool otherscommitted, std::string& err) {
       if (!stepdone(delete_row_)) { err = failure_text(sqlite3_errmsg(connection_)); return false; }
     }
   }
+  // Only the cursor moved: no record to look at.
+  if (!has_changes_) return save_cursor(err);
   // Records whose keys were spread out anew move through negative keys, so
   // that no two rows ever share one.
   bool moved = false;
@@ -590,6 +627,7 @@ bool store::write_records(bool otherscommitted, std::string& err) {
         if (attempt == 0 && otherscommitted && (rc & 0xFF) == SQLITE_CONSTRAINT) {
           std::int64_t top = query_int(connection_, ("SELECT coalesce(max(_order), 0) FROM " + quote_identifier(table_)).c_str());
           r.order_key = std::max<std::int64_t>(top, 0) + order_key_gap;
+          keys_unsorted_ = true;
           continue;
         }
         err = failure_text(sqlite3_errmsg(connection_));
@@ -597,22 +635,47 @@ bool store::write_records(bool otherscommitted, std::string& err) {
       }
       continue;
     }
-    for (int f = 0; f < nf; ++f) {
-      const cell& c = r.cells[f];
-      if (!c.changed || fields_[f].recno) continue;
-      sqlite3_stmt*& st = update_field_[f];
+    // The record's changed fields, written by one statement.
+    std::string changed;
+    for (int f = 0; f < nf; ++f)
+      if (r.cells[f].changed && !fields_[f].recno) {
+        changed += char(f & 0xFF);
+        changed += char(f >> 8);
+      }
+    if (!changed.empty()) {
+      sqlite3_stmt* st = nullptr;
+      for (auto& u : update_fields_)
+        if (u.first == changed) st = u.second;
       if (!st) {
-        std::string sql = "UPDATE " + quote_identifier(table_) + " SET " + quote_identifier(fields_[f].name) + " = ?1 WHERE _order = ?2";
+        std::string sql = "UPDATE " + quote_identifier(table_) + " SET ";
+        int param = 1;
+        for (size_t k = 0; k < changed.size(); k += 2, ++param) {
+          if (param > 1) sql += ", ";
+          sql += quote_identifier(fields_[field_at(changed, k)].name) + " = ?" + std::to_string(param);
+        }
+        sql += " WHERE _order = ?" + std::to_string(param);
         if (sqlite3_prepare_v2(connection_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
           err = failure_text(sqlite3_errmsg(connection_));
           return false;
         }
+        // A few sets recur (the stack's registers after each key); a store
+        // whose writes vary more keeps only the latest.
+        if (update_fields_.size() >= 32) {
+          sqlite3_finalize(update_fields_.front().second);
+          update_fields_.erase(update_fields_.begin());
+        }
+        update_fields_.emplace_back(changed, st);
       }
-      if (fields_[f].kind == fieldkind::text)
-        sqlite3_bind_text(st, 1, c.text.data(), int(c.text.size()), SQLITE_STATIC);
-      else
-        sqlite3_bind_double(st, 1, c.number);
-      sqlite3_bind_int64(st, 2, r.order_key);
+      int param = 1;
+      for (size_t k = 0; k < changed.size(); k += 2) {
+        const size_t f = field_at(changed, k);
+        const cell& c = r.cells[f];
+        if (fields_[f].kind == fieldkind::text)
+          sqlite3_bind_text(st, param++, c.text.data(), int(c.text.size()), SQLITE_STATIC);
+        else
+          sqlite3_bind_double(st, param++, c.number);
+      }
+      sqlite3_bind_int64(st, param, r.order_key);
       if (!stepdone(st)) { err = failure_text(sqlite3_errmsg(connection_)); return false; }
     }
     if (r.deleted_mark_changed) {
@@ -621,10 +684,15 @@ bool store::write_records(bool otherscommitted, std::string& err) {
       if (!stepdone(set_deleted_mark_)) { err = failure_text(sqlite3_errmsg(connection_)); return false; }
     }
   }
-  if (cursor_ != committed_cursor_) {
-    sqlite3_bind_int(save_cursor_, 1, cursor_);
-    if (!stepdone(save_cursor_)) { err = failure_text(sqlite3_errmsg(connection_)); return false; }
-  }
+  return save_cursor(err);
+}
+
+bool store::save_cursor(std::string& err) {
+  if (cursor_ == committed_cursor_) return true;
+  sqlite3_bind_int(save_cursor_, 1, cursor_);
+  const int rc = save_cursor_ ? sqlite3_step(save_cursor_) : SQLITE_ERROR;
+  if (save_cursor_) sqlite3_reset(save_cursor_);
+  if (rc != SQLITE_DONE) { err = failure_text(sqlite3_errmsg(connection_)); return false; }
   return true;
 }
 
@@ -640,7 +708,66 @@ bool store::begin(std::string& err) {
   if (read_data_version_) sqlite3_reset(read_data_version_);
   const bool others = transaction_version_ != data_version_;
   if (fields_changed_ && !write_columns(err)) return false;
-  return write_records(others, err);
+  // A store grown to the size that has a log, or whose log a tool dropped,
+  // gets it (once; a file that refuses it is read whole by every reader, as
+  // it was before the log). Until it is, the triggers of a log dropped alone
+  // would fail every write.
+  if (log_repair_due_) {
+    bool make = records_.size() >= change_log_from_records;
+    if (!make && !log_triggers_checked_) {
+      log_triggers_checked_ = true;
+      make = has_change_triggers(connection_);
+    }
+    std::string ignored;
+    if (make && add_change_log(connection_, table_, ignored)) {
+      log_repair_due_ = false;
+      log_made_in_transaction_ = true;
+      // Followed from this commit on; with no one else's commit since memory
+      // was read, the schema's only change is this one.
+      change_log_ = true;
+      prepare_log_statements();
+      log_seq_ = last_logged_change();
+      if (!others && read_schema_version_ && sqlite3_step(read_schema_version_) == SQLITE_ROW)
+        schema_version_ = sqlite3_column_int64(read_schema_version_, 0);
+      if (read_schema_version_) sqlite3_reset(read_schema_version_);
+    } else if (make) {
+      log_repair_due_ = false;
+    }
+  }
+  // The log rows this commit writes through the triggers, so that memory,
+  // which holds them already, skips them.
+  const std::int64_t before = last_logged_change();
+  // A commit that rewrites much of the store (a program loaded, a store
+  // emptied) logs one row that has every reader read it whole, rather than
+  // a row for each record: the triggers are off for its own writes.
+  bool bulk = false;
+  if (before >= 0 && (emptied_ || records_.size() >= 2048)) {
+    size_t changed = dropped_records_.size();
+    for (auto& r : records_) changed += r.changed;
+    bulk = emptied_ || changed > records_.size() / 8;
+  }
+  if (bulk) sqlite3_db_config(connection_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  bool written = write_records(others, err);
+  if (bulk) {
+    sqlite3_db_config(connection_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+    if (written && !execute("INSERT INTO _changes(row, kind) VALUES (NULL, 'all')", err)) {
+      err = failure_text(err);
+      written = false;
+    }
+  }
+  if (!written) return false;
+  if (before >= 0) {
+    own_first_ = before + 1;
+    own_last_ = last_logged_change();
+    // Pruned in batches, each time the log passes a multiple of the batch,
+    // so that most commits touch only the log's last page.
+    constexpr std::int64_t batch = 1024;
+    if (prune_changes_ && own_last_ / batch != before / batch) {
+      sqlite3_bind_int64(prune_changes_, 1, own_last_ - change_log_kept);
+      if (!run_statement(prune_changes_, "", err)) { err = failure_text(err); return false; }
+    }
+  }
+  return true;
 }
 
 // What memory holds is now what the file holds.
@@ -664,13 +791,19 @@ bool store::finish(std::string& err) {
   if (!in_transaction_) return true;
   if (!run_statement(commit_, "COMMIT", err)) { err = failure_text(err); return false; }
   in_transaction_ = false;
+  log_made_in_transaction_ = false;
   const bool others = transaction_version_ != data_version_;
   mark_committed();
   data_version_ = transaction_version_;
+  // With nothing else logged since memory was read, memory takes in the log
+  // up to this commit's own rows.
+  if (!others && log_seq_ >= 0 && own_first_ == log_seq_ + 1) log_seq_ = own_last_;
   // Others' commits that this one was laid over are read in, so that memory
   // equals the file again.
   std::string e;
   if (others && !load_records(e)) data_version_ = -1;
+  own_first_ = 0;
+  own_last_ = -1;
   if (large_delete_) vacuum_if_sparse();
   large_delete_ = false;
   return true;
@@ -731,10 +864,20 @@ void store::restore_committed_memory() {
 void store::abort() {
   // Writes kept aside belong to the operation undone: in, then undone too.
   write_deferred();
+  own_first_ = 0;
+  own_last_ = -1;
   if (in_transaction_) {
     std::string e;
     execute("ROLLBACK", e);
     in_transaction_ = false;
+  }
+  if (log_made_in_transaction_) {
+    // The log went with the rollback: made again at the next commit.
+    log_made_in_transaction_ = false;
+    change_log_ = false;
+    prepare_log_statements();
+    log_seq_ = -1;
+    log_repair_due_ = true;
   }
   restore_committed_memory();
   // Another instance's commit may be what made this one fail.

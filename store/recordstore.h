@@ -205,6 +205,15 @@ class store {
   std::uint64_t schemageneration() { see_other_commits(); return schema_generation_; }
   // The SQLite result code of the last failure (SQLITE_BUSY and the like).
   int last_sqlite_code() const { return last_code_; }
+  // How this store took in other instances' commits so far: reading every
+  // record, or only the rows the file's change log names.
+  struct reloadcounts {
+    std::uint64_t whole = 0;
+    std::uint64_t logged = 0;
+  };
+  reloadcounts reloads() const { return reloads_; }
+  // The file's change log is there and followed.
+  bool follows_change_log() const { return change_log_; }
 
  private:
   struct cell {
@@ -270,6 +279,7 @@ class store {
   std::string failure_text(const std::string& what);
   bool write_columns(std::string& err);
   bool write_records(bool otherscommitted, std::string& err);
+  bool save_cursor(std::string& err);
   void mark_committed();
   void restore_committed_memory();
   void vacuum_if_sparse();
@@ -310,6 +320,31 @@ class store {
   std::uint64_t reload_generation_ = 0;
   bool reload_changes_known_ = false;
   void note_reload_changes(const std::vector<record>& before, const std::vector<record>& after, bool samefields);
+  bool note_row_change(rowchange::kind_t kind, int at);
+  // The change log of the file (filelayout.h): there and complete; the last
+  // sequence number memory has taken in (-1: unknown); the rows this
+  // instance's begun commit logs, which a reload after it skips; records
+  // whose order is not their keys' (a key taken again after a clash), which
+  // only a whole reload puts right.
+  bool change_log_ = false;
+  std::int64_t log_seq_ = -1;
+  std::int64_t own_first_ = 0, own_last_ = -1;
+  bool keys_unsorted_ = false;
+  // The log named a change of _fields that altered no table (a tool's).
+  bool fields_stale_ = false;
+  // A log found missing is made again once, at the next commit.
+  bool log_repair_due_ = false;
+  bool log_made_in_transaction_ = false;
+  bool log_triggers_checked_ = false;
+  reloadcounts reloads_;
+  sqlite3_stmt* read_changes_ = nullptr;
+  sqlite3_stmt* read_last_change_ = nullptr;
+  sqlite3_stmt* select_row_ = nullptr;
+  sqlite3_stmt* prune_changes_ = nullptr;
+  void prepare_log_statements();
+  std::int64_t last_logged_change();
+  int apply_logged_changes();
+  void read_record(sqlite3_stmt* q, record& r);
   std::int64_t data_version_ = -1;
   std::uint64_t checked_at_operation_ = 0;
   sqlite3_stmt* read_data_version_ = nullptr;
@@ -325,7 +360,10 @@ class store {
   sqlite3_stmt* save_cursor_ = nullptr;
   sqlite3_stmt* begin_immediate_ = nullptr;  // BEGIN IMMEDIATE and COMMIT, run at
   sqlite3_stmt* commit_ = nullptr;           // every commit: parsed once
-  std::vector<sqlite3_stmt*> update_field_;  // per field, prepared on first use
+  // Per set of fields changed together in one record (the field indexes,
+  // two bytes each), prepared on first use: a record's changes are one
+  // UPDATE, so one trigger run and one log row.
+  std::vector<std::pair<std::string, sqlite3_stmt*>> update_fields_;
   void (*deferred_write_)(void*) = nullptr;
   void* deferred_owner_ = nullptr;
   bool deferred_pending_ = false;

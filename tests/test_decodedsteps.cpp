@@ -253,7 +253,8 @@ TEST_F(DecodedSteps, TheIndexesFollowEveryChangeOfProgramMemory) {
 // indexes follow them without being built again.
 TEST_F(DecodedSteps, TheIndexesFollowAnotherInstancesEdits) {
   std::vector<std::string> start;
-  for (int i = 0; i < 40; ++i) start.push_back(i % 5 == 0 ? "LBL " + std::to_string(10 + i) : i % 9 == 8 ? "END" : "SIN");
+  // Long enough to have a change log, which the reload follows.
+  for (int i = 0; i < 150; ++i) start.push_back(i % 5 == 0 ? "LBL " + std::to_string(10 + i) : i % 9 == 8 ? "END" : "SIN");
   start.push_back("LBL \"ZZ\"");
   replaceprogram(start);
   std::string err;
@@ -270,17 +271,25 @@ TEST_F(DecodedSteps, TheIndexesFollowAnotherInstancesEdits) {
       {"a step rewritten as END", [&](store& o) { o.set_in(3, line, "END"); }},
       {"the last label deleted", [&](store& o) { o.go(o.record_count()); o.remove(); o.compact(); }},
       {"a label rewritten", [&](store& o) { o.set_in(1, line, "COS"); }},
+      {"ten steps inserted apart and two deleted", [&](store& o) {
+         for (int k = 0; k < 10; ++k) { o.insertblank(2 + 4 * k); o.set(line, k % 2 ? "END" : "LBL " + std::to_string(60 + k)); }
+         o.go(7); o.remove();
+         o.go(30); o.remove();
+         o.compact();
+       }},
   };
   for (const editcase& c : cases) {
     SCOPED_TRACE(c.name);
     db::beginop();
     checkindexes(0);
     const std::uint64_t seen = progversion();
+    const std::uint64_t logged = db::program.reloads().logged;
     c.edit(other);
     ASSERT_TRUE(other.flush(err)) << err;
     db::beginop();
     std::vector<programchange> changes;
     EXPECT_TRUE(program_changes_since(seen, changes)) << "followed, not built again";
+    EXPECT_EQ(db::program.reloads().logged, logged + 1) << "only the changed rows read";
     EXPECT_FALSE(changes.empty());
     checkindexes(1);
   }
