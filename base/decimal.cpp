@@ -301,7 +301,10 @@ decimal decimal::floor() const noexcept {
   return from_bid(bid128_round_integral_negative(to_bid(*this), &f));
 }
 decimal decimal::frac() const noexcept { return *this - trunc(); }
-bool decimal::isinteger() const noexcept { return finite() && trunc() == *this; }
+bool decimal::isinteger() const noexcept {
+  long long n;
+  return small_whole(n) || (finite() && trunc() == *this);
+}
 
 decimal decimal::rem(const decimal& m) const noexcept {
   _IDEC_flags f = 0;
@@ -362,6 +365,8 @@ int decimal::exponent() const noexcept {
 }
 
 long long decimal::toint() const noexcept {
+  long long n;
+  if (small_whole(n)) return n;
   unpacked u = unpack(trunc());
   if (!u.finite) return isnan() ? 0 : (u.neg ? INT64_MIN : INT64_MAX);
   if (u.coeff == 0) return 0;

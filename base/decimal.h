@@ -106,6 +106,14 @@ class decimal {
 
   // A whole number in long long, truncated toward zero and saturated.
   long long toint() const noexcept;
+  // True, with the number, for a whole number from 0 kept with exponent 0 and
+  // a coefficient of at most 63 bits (how register numbers and counters read
+  // from their texts are held); false says nothing, ask the general way.
+  bool small_whole(long long& out) const noexcept {
+    if (hi_ != kzerohi || lo_ > std::uint64_t(INT64_MAX)) return false;
+    out = (long long)lo_;
+    return true;
+  }
   // For pixels, timers and other places outside the arithmetic only.
   double todouble() const noexcept;
 

@@ -33,6 +33,10 @@ bool address_value(const value& r, decimal& v) {
 }
 
 bool whole_register(const decimal& a) {
+  // Register numbers are mostly small whole numbers kept as such: the
+  // general comparison is for the rest.
+  long long n;
+  if (a.small_whole(n)) return n < regcount();
   return !a.negative() && a.isinteger() && a < decimal(regcount());
 }
 

@@ -72,7 +72,7 @@ void decoded_cells::see_changes() {
 }
 
 // Called after see_changes(), which keeps the store's size current.
-decoded_cells::cell* decoded_cells::at(int record, int field) {
+decoded_cells::cell* decoded_cells::make_cell(int record, int field) {
   if (record < 1 || record > records_ || field < 0 || field >= fields_) return nullptr;
   if (rows_.size() < size_t(record)) rows_.resize(size_t(record));
   std::vector<cell>& row = rows_[size_t(record) - 1];

@@ -110,7 +110,16 @@ class decoded_cells {
     bool unwritten = false;  // put, and not yet in the store
   };
   void see_changes();
-  cell* at(int record, int field);
+  // Every get and put goes through here: the cell already made is found
+  // inline, and making one is out of line.
+  cell* at(int record, int field) {
+    if (record >= 1 && record <= records_ && field >= 0 && field < fields_ && size_t(record) <= rows_.size()) {
+      std::vector<cell>& row = rows_[size_t(record) - 1];
+      if (size_t(field) < row.size()) return &row[size_t(field)];
+    }
+    return make_cell(record, field);
+  }
+  cell* make_cell(int record, int field);
 
   store& store_;
   std::uint64_t generation_ = ~std::uint64_t(0);

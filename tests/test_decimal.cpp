@@ -100,6 +100,40 @@ TEST(Decimal, ExactPartsAndRemainders) {
   EXPECT_EQ(decimal::make(true, 15, -1), d("-1.5"));
 }
 
+// The quick answer for whole numbers must never disagree with the general
+// one: where it answers, it is the number; where it declines, isinteger and
+// toint still give what the library computes.
+TEST(Decimal, TheQuickWholeNumberAnswerAgreesWithTheGeneralOne) {
+  struct row {
+    const char* text;
+    bool whole;
+    long long value;
+  } rows[] = {
+      {"0", true, 0},       {"1", true, 1},       {"01", true, 1},        {"319", true, 319},
+      {"1.0", true, 1},     {"1E3", true, 1000},  {"-0", true, 0},        {"-5", true, -5},
+      {"5.5", false, 5},    {"-5.5", false, -5},  {"0.000", true, 0},     {"9999999999", true, 9999999999LL},
+      {"1E30", true, INT64_MAX},                  {"-1E30", true, INT64_MIN},
+      {"9223372036854775807", true, INT64_MAX},   {"9223372036854775808", true, INT64_MAX},
+  };
+  for (const row& r : rows) {
+    const decimal v = d(r.text);
+    EXPECT_EQ(v.isinteger(), r.whole) << r.text;
+    EXPECT_EQ(v.toint(), r.value) << r.text;
+    long long n = -1;
+    if (v.small_whole(n)) {
+      EXPECT_TRUE(v.finite() && v.trunc() == v) << r.text;
+      EXPECT_FALSE(v.negative()) << r.text;
+      EXPECT_EQ(n, r.value) << r.text;
+    }
+  }
+  long long n = -1;
+  EXPECT_TRUE(d("42").small_whole(n));
+  EXPECT_EQ(n, 42);
+  EXPECT_FALSE(d("-42").small_whole(n));
+  EXPECT_FALSE(d("4.2").small_whole(n));
+  EXPECT_FALSE((d("0") / d("0")).small_whole(n));
+}
+
 // The texts the engine writes for values into the stores: the store edge,
 // where files written before must keep reading the same.
 TEST(DecimalStoredText, TextForms) {
