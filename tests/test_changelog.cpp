@@ -87,6 +87,40 @@ struct changecase {
   bool logged;  // the reader takes it in through the log
 };
 
+// A writer and a reader on one file of `records` records.
+struct twoconnections {
+  tempdir d;
+  const std::string path = d.file("a.41c");
+  store a{"t"}, b{"t"};
+
+  explicit twoconnections(int records) {
+    std::string err;
+    EXPECT_TRUE(a.create(path, logfields(), err)) << err;
+    EXPECT_TRUE(a.open(path, false, err)) << err;
+    fill(a, records);
+    EXPECT_TRUE(b.open(path, false, err)) << err;
+  }
+
+  // The case's change committed, then the reader's next operation: it must
+  // equal a fresh load, having read the file through the log or whole as the
+  // case says. Gives what the reader then holds.
+  std::vector<std::string> takein(const changecase& c) {
+    db::beginop();
+    contents(b);
+    const store::reloadcounts before = b.reloads();
+    db::beginop();
+    c.change(a, path);
+    std::string err;
+    EXPECT_TRUE(a.flush(err)) << err;
+    db::beginop();
+    std::vector<std::string> seen = contents(b);
+    EXPECT_EQ(seen, fresh(path));
+    EXPECT_EQ(b.reloads().logged, before.logged + (c.logged ? 1 : 0));
+    EXPECT_EQ(b.reloads().whole, before.whole + (c.logged ? 0 : 1));
+    return seen;
+  }
+};
+
 }  // namespace
 
 // One writer, one reader on the same file: each change, then the reader's
@@ -120,34 +154,17 @@ TEST(ChangeLog, AReaderTakesInWhatAnotherConnectionCommitted) {
          f.run("INSERT OR REPLACE INTO a(_order, _deleted, line, weight) SELECT _order, 0, 'redone', 2 FROM a WHERE _order = " + keyof(3));
        }, true},
   };
-  tempdir d;
-  const std::string path = d.file("a.41c");
-  std::string err;
-  store a("t"), b("t");
-  ASSERT_TRUE(a.create(path, logfields(), err)) << err;
-  ASSERT_TRUE(a.open(path, false, err)) << err;
-  fill(a, 150);
-  ASSERT_TRUE(b.open(path, false, err)) << err;
-  EXPECT_TRUE(b.follows_change_log());
+  twoconnections t(150);
+  EXPECT_TRUE(t.b.follows_change_log());
   for (const changecase& c : cases) {
     SCOPED_TRACE(c.name);
-    db::beginop();
-    contents(b);
-    const store::reloadcounts before = b.reloads();
-    db::beginop();
-    c.change(a, path);
-    ASSERT_TRUE(a.flush(err)) << err;
-    db::beginop();
-    const std::vector<std::string> seen = contents(b);
-    EXPECT_EQ(seen, fresh(path));
-    EXPECT_EQ(b.reloads().logged, before.logged + (c.logged ? 1 : 0));
-    EXPECT_EQ(b.reloads().whole, before.whole + (c.logged ? 0 : 1));
+    const std::vector<std::string> seen = t.takein(c);
     // The writer took in the tool's writes too.
     db::beginop();
-    EXPECT_EQ(contents(a), seen);
+    EXPECT_EQ(contents(t.a), seen);
   }
   // The log names rows by key and kind, readable by any tool.
-  rawfile f(path);
+  rawfile f(t.path);
   EXPECT_EQ(f.one("SELECT kind FROM _changes WHERE row IS NULL ORDER BY seq DESC LIMIT 1"), "state");
   EXPECT_EQ(f.one("SELECT count(*) > 0 FROM _changes WHERE kind = 'delete'"), "1");
 }
@@ -195,29 +212,13 @@ TEST(ChangeLog, WhatTheLogCannotVouchForIsReadWhole) {
       {"a write after that", [&](store& a, const std::string&) { a.set_in(6, line, "table back"); }, false},
       {"and the next", [&](store& a, const std::string&) { a.set_in(7, line, "followed"); }, true},
   };
-  tempdir d;
-  const std::string path = d.file("a.41c");
-  std::string err;
-  store a("t"), b("t");
-  ASSERT_TRUE(a.create(path, logfields(), err)) << err;
-  ASSERT_TRUE(a.open(path, false, err)) << err;
-  fill(a, 150);
-  ASSERT_TRUE(b.open(path, false, err)) << err;
+  twoconnections t(150);
   for (const changecase& c : cases) {
     SCOPED_TRACE(c.name);
-    db::beginop();
-    contents(b);
-    const store::reloadcounts before = b.reloads();
-    db::beginop();
-    c.change(a, path);
-    ASSERT_TRUE(a.flush(err)) << err;
-    db::beginop();
-    EXPECT_EQ(contents(b), fresh(path));
-    EXPECT_EQ(b.reloads().whole, before.whole + (c.logged ? 0 : 1));
-    EXPECT_EQ(b.reloads().logged, before.logged + (c.logged ? 1 : 0));
-    EXPECT_EQ(b.fields()[1].width, std::stoi(rawfile(path).one("SELECT width FROM _fields WHERE name = 'line'")));
+    t.takein(c);
+    EXPECT_EQ(t.b.fields()[1].width, std::stoi(rawfile(t.path).one("SELECT width FROM _fields WHERE name = 'line'")));
   }
-  EXPECT_TRUE(b.follows_change_log()) << "the log was made again";
+  EXPECT_TRUE(t.b.follows_change_log()) << "the log was made again";
 }
 
 // Commits keep the log to a bounded length.
@@ -284,14 +285,10 @@ TEST(ChangeLog, AFileFromBeforeTheLogGetsOneWhenOpened) {
 // pending while the other commits, in a long random run: after every round
 // both equal a fresh load.
 TEST(ChangeLog, TwoWritersStayEqualToTheFile) {
-  tempdir d;
-  const std::string path = d.file("a.41c");
+  twoconnections t(150);
+  store &a = t.a, &b = t.b;
+  const std::string& path = t.path;
   std::string err;
-  store a("t"), b("t");
-  ASSERT_TRUE(a.create(path, logfields(), err)) << err;
-  ASSERT_TRUE(a.open(path, false, err)) << err;
-  fill(a, 150);
-  ASSERT_TRUE(b.open(path, false, err)) << err;
   unsigned seed = 2718;
   auto next = [&](int n) {
     seed = seed * 1103515245u + 12345u;
@@ -332,14 +329,10 @@ TEST(ChangeLog, TwoWritersStayEqualToTheFile) {
 // A store too small to gain from a log has none, and its readers read it
 // whole; grown to the size that has one, its next commit makes it.
 TEST(ChangeLog, AStoreGetsItsLogWhenItHasGrown) {
-  tempdir d;
-  const std::string path = d.file("a.41c");
+  twoconnections t(20);
+  store &a = t.a, &b = t.b;
+  const std::string& path = t.path;
   std::string err;
-  store a("t"), b("t");
-  ASSERT_TRUE(a.create(path, logfields(), err)) << err;
-  ASSERT_TRUE(a.open(path, false, err)) << err;
-  fill(a, 20);
-  ASSERT_TRUE(b.open(path, false, err)) << err;
   EXPECT_FALSE(a.follows_change_log());
   EXPECT_EQ(rawfile(path).one("SELECT count(*) FROM sqlite_schema WHERE name LIKE '\\_changes%' ESCAPE '\\'"), "0");
   db::beginop();
@@ -367,14 +360,10 @@ TEST(ChangeLog, AStoreGetsItsLogWhenItHasGrown) {
 // A commit that makes the log and then fails takes the log back with it; the
 // store goes on as one without a log and makes it at its next commit.
 TEST(ChangeLog, AFailedCommitTakesItsNewLogBackWithIt) {
-  tempdir d;
-  const std::string path = d.file("a.41c");
+  twoconnections t(10);
+  store &a = t.a, &b = t.b;
+  const std::string& path = t.path;
   std::string err;
-  store a("t"), b("t");
-  ASSERT_TRUE(a.create(path, logfields(), err)) << err;
-  ASSERT_TRUE(a.open(path, false, err)) << err;
-  fill(a, 10);
-  ASSERT_TRUE(b.open(path, false, err)) << err;
   // Another program's rule refuses one of the records to come.
   rawfile(path).run("CREATE TRIGGER refuse BEFORE INSERT ON a WHEN NEW.line = 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END");
   db::beginop();
@@ -419,30 +408,14 @@ TEST(ChangeLog, ABigCommitIsLoggedAsOneRow) {
          for (int n = 1; n <= 10; ++n) a.set_in(200 * n, line, "ten " + std::to_string(n));
        }, true},
   };
-  tempdir d;
-  const std::string path = d.file("a.41c");
-  std::string err;
-  store a("t"), b("t");
-  ASSERT_TRUE(a.create(path, logfields(), err)) << err;
-  ASSERT_TRUE(a.open(path, false, err)) << err;
-  fill(a, 3000);
-  ASSERT_TRUE(b.open(path, false, err)) << err;
+  twoconnections t(3000);
   for (const changecase& c : cases) {
     SCOPED_TRACE(c.name);
-    db::beginop();
-    contents(b);
-    const store::reloadcounts before = b.reloads();
-    const long logged = std::stol(rawfile(path).one("SELECT count(*) FROM _changes"));
-    db::beginop();
-    c.change(a, path);
-    ASSERT_TRUE(a.flush(err)) << err;
-    db::beginop();
-    EXPECT_EQ(contents(b), fresh(path));
-    EXPECT_EQ(b.reloads().whole, before.whole + (c.logged ? 0 : 1));
-    EXPECT_EQ(b.reloads().logged, before.logged + (c.logged ? 1 : 0));
-    EXPECT_LE(std::stol(rawfile(path).one("SELECT count(*) FROM _changes")) - logged, 10);
+    const long logged = std::stol(rawfile(t.path).one("SELECT count(*) FROM _changes"));
+    t.takein(c);
+    EXPECT_LE(std::stol(rawfile(t.path).one("SELECT count(*) FROM _changes")) - logged, 10);
     // No record lost or doubled (the last case, followed through the log,
     // shows the writer's triggers on again).
-    EXPECT_EQ(rawfile(path).one("SELECT count(*) FROM a"), "3000");
+    EXPECT_EQ(rawfile(t.path).one("SELECT count(*) FROM a"), "3000");
   }
 }

@@ -256,7 +256,7 @@ void scrolltext(const std::string& text, int width, std::int64_t pause) {
   for (size_t from = 0; from + w <= text.size(); ++from) {
     cs.display_text = text.substr(from, w);
     current_host().run_progress();
-    if (pause > 0) current_host().pause_ns(pause * 10);
+    pause_for_count(pause);
   }
 }
 

@@ -23,24 +23,6 @@ class TestModulewins : public QObject {
 
   calcfixture* f = nullptr;
 
-  void program(const std::vector<std::string>& steps) {
-    db::beginop();
-    std::string err;
-    QVERIFY(loadsteps(steps, false, err) == loadresult::loaded);
-    db::commitop();
-  }
-  // Types a name in alpha mode through the keys, as the user would.
-  void alphaname(const char* name) {
-    f->click(4);
-    for (const char* p = name; *p; ++p) {
-      int code = 0;
-      bool shifted = false;
-      QVERIFY(alphakey(*p, code, shifted));
-      if (shifted) f->click(31);
-      f->click(code);
-    }
-    f->click(4);
-  }
 
  private slots:
   void init() {
@@ -59,19 +41,19 @@ class TestModulewins : public QObject {
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Trace"));
     QVERIFY(windowup(sidewindow::trace));
-    program({"LBL \"T\"", "2", "3", "+", "RTN"});
+    f->loadprogram({"LBL \"T\"", "2", "3", "+", "RTN"});
     storemodel* m = w->grid()->model();
     // Not recording until the box is ticked: a run leaves no rows.
     QVERIFY(!w->activebox()->isChecked());
     f->click(32);  // XEQ "T"
-    alphaname("T");
+    f->typealpha("T");
     QCoreApplication::processEvents();
     QCOMPARE(m->rowCount(), 0);
     QCOMPARE(db::trace.count(), 0);
     w->activebox()->click();
     QVERIFY(w->activebox()->isChecked());
     f->click(32);  // XEQ "T"
-    alphaname("T");
+    f->typealpha("T");
     QTRY_VERIFY(m->rowCount() >= 4);
     const int rows = m->rowCount();
     QString file = QString::fromStdString(f->folder.file("Run.TRC"));
@@ -96,7 +78,7 @@ class TestModulewins : public QObject {
     QTRY_VERIFY(!xmemwindow());
     // CRFLD "abc" with 3 registers, SAVEX 42 at record 1.
     f->clicks({74});  // 3
-    alphaname("ABC");
+    f->typealpha("ABC");
     f->click(41);
     QVERIFY(callroutine(find_routine_id("crfld")));
     callwindow(sidewindow::xmem_file);
@@ -123,11 +105,11 @@ class TestModulewins : public QObject {
     };
     QCOMPARE(assigned("11"), QStringLiteral("NULL"));
     f->clicks({31, 32});  // ASN
-    alphaname("T");
+    f->typealpha("T");
     f->click(11);         // to Σ+
     QCOMPARE(assigned("11"), QStringLiteral("T"));
     f->click(32);         // XEQ "CLKEYS"
-    alphaname("CLKEYS");
+    f->typealpha("CLKEYS");
     QCOMPARE(assigned("11"), QStringLiteral("NULL"));
   }
 

@@ -22,12 +22,6 @@ class TestProgwin : public QObject {
 
   calcfixture* f = nullptr;
 
-  void program(const std::vector<std::string>& steps) {
-    db::beginop();
-    std::string err;
-    QVERIFY(loadsteps(steps, false, err) == loadresult::loaded);
-    db::commitop();
-  }
   QString cell(int row, int column) {
     storemodel* m = programwindow()->grid()->model();
     return m->data(m->index(row, column), Qt::DisplayRole).toString();
@@ -38,7 +32,7 @@ class TestProgwin : public QObject {
     f = new calcfixture;
     QVERIFY(f->open());
     f->scriptdialogs();
-    program({"LBL \"SQ\"", "RCL 01", "X^2", "STO 05", "RCL 02", "+", "7", "RCL 03", "RTN"});
+    f->loadprogram({"LBL \"SQ\"", "RCL 01", "X^2", "STO 05", "RCL 02", "+", "7", "RCL 03", "RTN"});
   }
   void cleanup() {
     delete f;

@@ -52,26 +52,9 @@ class TestWindowsFollow : public QObject {
     static const int code[10] = {82, 72, 73, 74, 62, 63, 64, 52, 53, 54};
     for (const char* p = n; *p; ++p) f->click(*p == '.' ? 83 : code[*p - '0']);
   }
-  void alphaname(const char* name) {
-    f->click(4);
-    for (const char* p = name; *p; ++p) {
-      int code = 0;
-      bool shifted = false;
-      QVERIFY(alphakey(*p, code, shifted));
-      if (shifted) f->click(31);
-      f->click(code);
-    }
-    f->click(4);
-  }
   void xeq(const char* name) {
     f->click(32);
-    alphaname(name);
-  }
-  void program(const std::vector<std::string>& steps) {
-    db::beginop();
-    std::string err;
-    QVERIFY(loadsteps(steps, false, err) == loadresult::loaded);
-    db::commitop();
+    f->typealpha(name);
   }
 
  private slots:
@@ -108,10 +91,10 @@ class TestWindowsFollow : public QObject {
     const sidewindow w = sidewindow(window);
     // Set-up that is not what the window must follow.
     if (w == sidewindow::subroutines)
-      program({"LBL \"A\"", "XEQ \"B\"", "RTN", "LBL \"B\"", "STOP", "RTN"});
-    if (w == sidewindow::trace) program({"LBL \"A\"", "4271", "RTN"});
+      f->loadprogram({"LBL \"A\"", "XEQ \"B\"", "RTN", "LBL \"B\"", "STOP", "RTN"});
+    if (w == sidewindow::trace) f->loadprogram({"LBL \"A\"", "4271", "RTN"});
     if (w == sidewindow::xmem_file) {
-      alphaname("ABC");
+      f->typealpha("ABC");
       digits("3");
       xeq("CRFLD");
       QTRY_VERIFY(cs.current_xmem_file == "abc.dat");
@@ -172,7 +155,7 @@ class TestWindowsFollow : public QObject {
         break;
       case sidewindow::usermap:
         f->clicks({31, 32});  // ASN
-        alphaname("T");
+        f->typealpha("T");
         f->click(11);
         follows = [&] {
           auto* m = x->findChild<QAbstractItemModel*>();

@@ -9,11 +9,13 @@
 #include <QTest>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "state/calcstate.h"
 #include "store/stores.h"
 #include "base/textutil.h"
 #include "input/keys.h"
+#include "program/progfiles.h"
 #include "tests/support.h"
 #include "ui/calcwin.h"
 #include "ui/dialogs.h"
@@ -73,6 +75,26 @@ struct calcfixture {
                                 : Qt::Key(c.unicode());
       pc(k, QString(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
     }
+  }
+  // A name typed in alpha mode on the key pictures: ALPHA, the letters
+  // (shifted where the key table says so), ALPHA.
+  void typealpha(const char* name) {
+    click(4);
+    for (const char* p = name; *p; ++p) {
+      int code = 0;
+      bool shifted = false;
+      QVERIFY(alphakey(*p, code, shifted));
+      if (shifted) click(31);
+      click(code);
+    }
+    click(4);
+  }
+  // Program memory replaced by these steps, as loading a file does.
+  void loadprogram(const std::vector<std::string>& steps) {
+    db::beginop();
+    std::string err;
+    QVERIFY(loadsteps(steps, false, err) == loadresult::loaded);
+    db::commitop();
   }
   QString display() { return win().shown(); }
   std::string x() {
